@@ -1,0 +1,1 @@
+#include "win/compat/compat.h"

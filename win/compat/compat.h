@@ -1,0 +1,2 @@
+// Switches of the stand-in layer that the program and its tools set before start-up.
+#pragma once

@@ -1,0 +1,2 @@
+#pragma once
+int WinMain(void* instance, void* prevInstance, char* cmdLine, int showCmd);
