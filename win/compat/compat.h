@@ -1,2 +1,36 @@
-// Switches of the stand-in layer that the program and its tools set before start-up.
+// Switches and hooks of the stand-in layer, set by the program, its tools and its tests.
+// Nothing here exposes SDL or OpenGL.
 #pragma once
+#include <cstdint>
+
+namespace compat {
+
+// The time source behind QueryPerformanceCounter, timeGetTime and Sleep. The real one is
+// the monotonic clock; tests install a fake whose Sleep moves its time forward.
+struct Clock {
+    virtual ~Clock() = default;
+    virtual int64_t Counter() = 0;     // counts since an arbitrary origin
+    virtual int64_t Frequency() = 0;   // counts per second
+    virtual void SleepMs(uint32_t ms) = 0;
+};
+void SetClock(Clock* clock);  // null puts the real clock back
+Clock& GetClock();
+
+// A fake clock for tests: time moves only when told to, or by Sleep.
+struct FakeClock : Clock {
+    int64_t now = 0;
+    int64_t freq = 1000000;
+    uint32_t sleptMs = 0;   // total of all sleeps
+    uint32_t sleeps = 0;    // number of sleeps
+    int64_t Counter() override { return now; }
+    int64_t Frequency() override { return freq; }
+    void SleepMs(uint32_t ms) override { now += int64_t(ms) * freq / 1000; sleptMs += ms; ++sleeps; }
+    void AdvanceMs(double ms) { now += int64_t(ms * double(freq) / 1000.0); }
+};
+
+// True when the layer runs with no display: SDL's offscreen video driver is used, and message
+// boxes print to stderr and take their answer from SetMessageBoxAnswer.
+bool Headless();
+void SetHeadless(bool on);
+
+}  // namespace compat
