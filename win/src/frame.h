@@ -24,3 +24,13 @@ void GameTaskSwitch();
 
 // Ends the game from any depth of game code: answers every later switch with quit code -1.
 [[noreturn]] void FatalStop();
+
+// Inputs the frame loop reads once per frame or step (written by the game and the input layer).
+extern int gFrameWeight;        // frame-time weight in percent left by the game on a draw step (0: none)
+extern int gGameSpeed;          // game speed in percent: 100, 50 or 200
+extern uint8_t gStageActive;    // 1 while a stage scene runs
+extern int gStepCountOverride;  // replay fast-forward: steps per presented frame when 2 or more
+extern uint8_t gPacingOff;      // replay fast-forward: no pacing while set
+extern int gDrawStep;           // 1 on the last game step of a presented frame (its packets are drawn)
+extern void (*gPostStepHook)(); // called after each game step when set
+extern uint32_t gDiskReadBytes; // bytes read from disk since the last presented frame
