@@ -1,1 +1,166 @@
-int main(int, char**) { return 0; }
+// The headless runner: plays the real program with no display, audio device or controller.
+//
+//   vk_headless [--frames N] [--press FRAME:KEY[:HOLD]]... [--shot FRAME:FILE.png]...
+//               [--answer ok|cancel] [--paced] [--window] [-- game options...]
+//
+// Key presses are SDL key names ("Z", "Return", "Escape", "Left") queued as key events before
+// the given presented frame, so they travel the program's real input path; HOLD is the
+// number of frames the key stays down (default 2). Pacing is off unless --paced is given.
+// After N presented frames (default 300) the window is closed as if by the system; the
+// program then shuts down normally. The last line printed is a one-line summary.
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "win/compat/compat.h"
+#include "win/compat/d3d8.h"
+#include "win/compat/windows.h"
+#include "win/src/app.h"
+#include "win/src/frame.h"
+#include "win/src/winmain.h"
+
+namespace {
+
+struct KeyEvent {
+    uint64_t frame;
+    std::string key;
+    bool down;
+};
+struct Shot {
+    uint64_t frame;
+    std::string file;
+};
+
+std::vector<KeyEvent> gKeys;
+std::vector<Shot> gShots;
+uint64_t gFrames = 300;
+uint64_t gPresented = 0;
+int gShotsWritten = 0;
+
+bool WritePng(const std::string& file, const uint8_t* rgba, int w, int h) {
+    FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y) png_write_row(png, const_cast<uint8_t*>(rgba + size_t(y) * w * 4));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return true;
+}
+
+void InjectFor(uint64_t frame) {
+    for (auto& k : gKeys)
+        if (k.frame == frame && !compat::InjectKey(k.key.c_str(), k.down))
+            std::fprintf(stderr, "headless: unknown key name \"%s\"\n", k.key.c_str());
+}
+
+void OnCapture(uint64_t presented) {
+    for (auto& s : gShots) {
+        if (s.frame != presented) continue;
+        int w = 0, h = 0;
+        compat::BackBufferSize(&w, &h);
+        std::vector<uint8_t> rgba(size_t(w) * h * 4);
+        if (w > 0 && compat::ReadBackBuffer(rgba.data(), w, h) && WritePng(s.file, rgba.data(), w, h))
+            ++gShotsWritten;
+        else
+            std::fprintf(stderr, "headless: could not save frame %llu to %s\n",
+                         static_cast<unsigned long long>(presented), s.file.c_str());
+    }
+}
+
+void OnPresent(uint64_t presented) {
+    gPresented = presented;
+    InjectFor(presented + 1);
+    if (presented == gFrames && gMainWindow) PostMessageA(gMainWindow, WM_CLOSE, 0, 0);
+}
+
+bool ParseFrameArg(const char* arg, uint64_t* frame, std::string* rest) {
+    const char* colon = std::strchr(arg, ':');
+    if (!colon) return false;
+    char* end = nullptr;
+    *frame = std::strtoull(arg, &end, 10);
+    if (end != colon) return false;
+    *rest = colon + 1;
+    return !rest->empty();
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: vk_headless [--frames N] [--press FRAME:KEY[:HOLD]]... "
+                 "[--shot FRAME:FILE.png]... [--answer ok|cancel] [--paced] [--window] [-- options]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool paced = false, window = false;
+    std::string options;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (a == "--frames") {
+            const char* v = next();
+            if (!v) return Usage();
+            gFrames = std::strtoull(v, nullptr, 10);
+        } else if (a == "--press") {
+            const char* v = next();
+            uint64_t f;
+            std::string rest;
+            if (!v || !ParseFrameArg(v, &f, &rest)) return Usage();
+            uint64_t hold = 2;
+            auto c = rest.rfind(':');
+            if (c != std::string::npos) {
+                hold = std::strtoull(rest.c_str() + c + 1, nullptr, 10);
+                rest.resize(c);
+            }
+            gKeys.push_back({f, rest, true});
+            gKeys.push_back({f + (hold ? hold : 1), rest, false});
+        } else if (a == "--shot") {
+            const char* v = next();
+            uint64_t f;
+            std::string file;
+            if (!v || !ParseFrameArg(v, &f, &file)) return Usage();
+            gShots.push_back({f, file});
+        } else if (a == "--answer") {
+            const char* v = next();
+            if (!v) return Usage();
+            compat::SetMessageBoxAnswer(std::strcmp(v, "cancel") == 0 ? IDCANCEL : IDOK);
+        } else if (a == "--paced") {
+            paced = true;
+        } else if (a == "--window") {
+            window = true;
+        } else if (a == "--") {
+            for (++i; i < argc; ++i) {
+                if (!options.empty()) options += ' ';
+                options += argv[i];
+            }
+        } else {
+            return Usage();
+        }
+    }
+    compat::SetHeadless(!window);
+    compat::SetPresentHook(OnPresent);
+    compat::SetCaptureHook(OnCapture);
+    std::string line = paced ? options : "-vsync=no " + options;
+    int rc = WinMain(nullptr, nullptr, line.data(), 1);
+    std::printf("headless: frames=%llu steps=%llu quit=%d boxes=%d shots=%d exit=%d\n",
+                static_cast<unsigned long long>(gPresented),
+                static_cast<unsigned long long>(gTotalGameSteps), gQuitCode,
+                compat::MessageBoxCount(), gShotsWritten, rc);
+    return gQuitCode != 0 ? 3 : rc;
+}

@@ -14,3 +14,30 @@ void SdlAddEventListener(SdlEventListener listener);
 void SdlDispatchToListeners(const SDL_Event& e);
 
 }  // namespace compat
+
+#include <deque>
+#include <string>
+
+#include "win/compat/windows.h"
+
+// A window of the stand-in: the SDL window (created with an OpenGL surface) and what the
+// Win32 calls say about it.
+struct CompatWindow {
+    SDL_Window* sdl = nullptr;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    RECT rect{};         // outer rectangle in screen coordinates
+    RECT client{};       // client size (left/top 0)
+    HMENU menu = nullptr;
+    bool visible = false;
+    bool minimized = false;
+    bool alive = true;
+    std::string title;
+};
+
+namespace compat {
+// The window, when one exists (there is at most one).
+HWND MainWindow();
+// Frame sizes the stand-in adds around a client area (caption, borders, menu).
+constexpr LONG kFrameX = 4, kCaptionY = 24, kMenuY = 20;
+}  // namespace compat

@@ -59,7 +59,7 @@ vk_ctx_start:
 
 namespace {
 // The fiber that switched last; read by a new fiber's first instructions (ASan builds).
-thread_local CtxFiber* tPrevFiber = nullptr;
+[[maybe_unused]] thread_local CtxFiber* tPrevFiber = nullptr;
 
 inline void FinishSwitch(CtxFiber* self) {
 #if defined(VK_ASAN)

@@ -1,6 +1,8 @@
 // The frame loop's side of the game coroutine, as the engine and the game see it.
 #pragma once
 #include <cstddef>
+
+#include "win/compat/wintypes.h"
 #include <cstdint>
 
 // The game stack region: four engine task stacks at its base, then the top-level game task's
@@ -34,3 +36,52 @@ extern uint8_t gPacingOff;      // replay fast-forward: no pacing while set
 extern int gDrawStep;           // 1 on the last game step of a presented frame (its packets are drawn)
 extern void (*gPostStepHook)(); // called after each game step when set
 extern uint32_t gDiskReadBytes; // bytes read from disk since the last presented frame
+
+// ---- the frame driver's own parts ----
+struct D3DApp;
+
+// Application timer commands.
+enum TimerCommand { TIMER_RESET = 0, TIMER_START = 1, TIMER_STOP = 2, TIMER_ADVANCE = 3,
+                    TIMER_GETABSOLUTETIME = 4, TIMER_GETAPPTIME = 5, TIMER_GETELAPSEDTIME = 6 };
+
+int AppRunGame();
+HRESULT AppOneTimeInit(D3DApp* app);
+HRESULT AppFrameMove(D3DApp* app);
+HRESULT AppRenderFrame(D3DApp* app);
+HRESULT AppReadInputStep(D3DApp* app);
+
+void GameTaskCreate(uint8_t* stackTop, int contextIndex, void (*entry)());
+[[noreturn]] void GameQuitLoop();
+
+// Game steps of the next presented frame: the skip level in the adaptive modes, else 1;
+// doubled at game speed 200; the replay fast-forward override when it is 2 or more.
+int FrameStepCount();
+// Frames of time one game step counts for, from the weight in percent the game left (0: none).
+double StepFrameTime(int weight);
+// A presented frame's time in frames at the current game speed.
+double FrameTimeForSpeed(double frames);
+
+void TimerStart();
+double TimerSeconds();
+void PaceFrame(double frames, int adaptiveMode);
+void AdaptFrameSkip(int msAhead);
+void FpsStatsUpdate(int steps);
+double TimerService(int command);
+void DetectCpu();
+
+// Frame-skip and pacing state.
+extern int gSkipLevel;        // 1..8
+extern int gSkipStreak;       // -1, 0 or 1
+extern int gAdaptiveMode;     // 0 off, 1 "FrameSkip" configuration, 2 "-vsync=slow"
+extern int gVsyncMode;        // 0 none given, 1, 2 "no", 3 "slow"
+extern double gPaceTarget;    // target time in frames
+extern double gTimerPeriod;   // seconds per counter tick (0 before TimerStart)
+extern int64_t gTimerStartCount;
+extern int gCpuHasSse;
+extern uint32_t gPresentedFrames;  // presented-frame counter (incremented by the input read)
+extern float gFps, gStepsPerSecond;
+extern uint64_t gTotalGameSteps;
+extern int gFramesThisSecond, gStepsThisSecond;
+extern double gLastStatsTime;
+extern int gGameContextCreated;
+extern int gRunningContext;

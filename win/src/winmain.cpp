@@ -1,2 +1,206 @@
 #include "win/src/winmain.h"
-int WinMain(void*, void*, char*, int) { return 0; }
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "win/compat/windows.h"
+#include "win/src/frame.h"
+#include "win/src/version.h"
+
+int gBackBufferWidth = 640;
+int gBackBufferHeight = 480;
+int gShowFps = 0;
+int gSoundOff = 0;
+HINSTANCE gInstance = nullptr;
+HANDLE gInstanceMutex = nullptr;
+int gJoystickInitResult = 0;
+RestoreRecord gRestore{};
+
+const char* const kMainArchive = "media\\cdimg\\system.kar";
+const char* const kUsageText =
+    "翠鏡の塔II 起動オプション\n"
+    "　-fps            フレームレート表示あり\n"
+    "　-nosound     サウンドなし\n"
+    "　-vsync=slow 遅いビデオカード用のフレームスキップ処理あり\n"
+    "　-vsync=no    フレーム待ちを一切しない\n"
+    "\n"
+    "                   フレームバッファサイズの指定\n"
+    "　-640x480 \n"
+    "　-800x600 \n"
+    "　-1024x768 \n"
+    "　-1280x1024 \n"
+    "　-1600x1200 \n";
+
+namespace {
+
+const char* const kMutexName = "VarnoskMutex";
+const char* const kDisplayKey = "Software\\Microsoft\\DirectDraw";
+
+char gCmdCopy[CMDLINE_MAX_CHARS + 1];
+const char* gTokens[CMDLINE_MAX_TOKENS];
+int gTokenCount = 0;
+
+bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
+
+// The main archive's size, without the read-error retry.
+long MainArchiveSize() {
+    std::string path = kMainArchive;
+    for (auto& c : path)
+        if (c == '\\') c = '/';
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return 0;
+    std::fseek(f, 0, SEEK_END);
+    long n = std::ftell(f);
+    std::fclose(f);
+    return n;
+}
+
+struct PowerFeature {
+    UINT get, set;
+    int RestoreRecord::*flag;
+};
+const PowerFeature kPowerFeatures[] = {
+    {SPI_GETSCREENSAVEACTIVE, SPI_SETSCREENSAVEACTIVE, &RestoreRecord::screenSaver},
+    {SPI_GETLOWPOWERACTIVE, SPI_SETLOWPOWERACTIVE, &RestoreRecord::lowPower},
+    {SPI_GETPOWEROFFACTIVE, SPI_SETPOWEROFFACTIVE, &RestoreRecord::powerOff},
+};
+
+}  // namespace
+
+int ParseCommandLine(const char* text) {
+    gTokenCount = 0;
+    gCmdCopy[0] = 0;
+    if (!text) return 0;
+    std::strncpy(gCmdCopy, text, CMDLINE_MAX_CHARS);
+    gCmdCopy[CMDLINE_MAX_CHARS] = 0;
+    char* p = gCmdCopy;
+    while (*p && gTokenCount < CMDLINE_MAX_TOKENS) {
+        while (*p && IsSeparator(*p)) *p++ = 0;
+        if (!*p) break;
+        gTokens[gTokenCount++] = p;
+        while (*p && !IsSeparator(*p)) ++p;
+    }
+    return gTokenCount;
+}
+
+const char* FindOption(const char* option) {
+    size_t n = std::strlen(option);
+    for (int i = 0; i < gTokenCount; ++i)
+        if (std::strncmp(gTokens[i], option, n) == 0) return gTokens[i] + n;
+    return nullptr;
+}
+
+void ApplyStartOptions() {
+    if (FindOption("--help") || FindOption("-help")) {
+        std::string text = kUsageText;
+        text += "\n　" VARNOSK_VERSION " " __DATE__ "\n";
+        MessageBoxA(nullptr, text.c_str(), "USAGE", MB_ICONINFORMATION);
+    }
+    if (FindOption("-fps")) gShowFps = 1;
+}
+
+int SetupWorkingDirectory(HINSTANCE instance) {
+    char path[MAX_PATH * 4];
+    DWORD n = GetModuleFileNameA(static_cast<HMODULE>(instance), path, sizeof path);
+    if (n > 0) {
+        char* cut = std::strrchr(path, '\\');
+        if (cut) *cut = 0;
+        SetCurrentDirectoryA(path);
+    }
+    if (MainArchiveSize() > 0) return 1;
+    MessageBoxA(nullptr, "データファイルの読み込みに失敗しました。\nインストールをやり直してください",
+                "ERROR", MB_ICONINFORMATION);
+    return 0;
+}
+
+void ApplyResolutionOption() {
+    static const struct { const char* opt; int w, h; } kSizes[] = {
+        {"-640", 640, 480}, {"-800", 800, 600}, {"-1024", 1024, 768},
+        {"-1280", 1280, 1024}, {"-1600", 1600, 1200}};
+    for (auto& s : kSizes)
+        if (FindOption(s.opt)) {
+            gBackBufferWidth = s.w;
+            gBackBufferHeight = s.h;
+        }
+}
+
+void RefreshRateForce() {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kDisplayKey, 0,
+                      KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY, &key) != ERROR_SUCCESS)
+        return;
+    DWORD value = 0, size = sizeof value, type = 0;
+    if (RegQueryValueExA(key, "ForceRefreshRate", nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                         &size) == ERROR_SUCCESS) {
+        gRestore.refreshState = 1;
+        gRestore.refreshValue = value;
+    } else {
+        gRestore.refreshState = -1;
+    }
+    DWORD sixty = 60;
+    if (RegSetValueExA(key, "ForceRefreshRate", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&sixty),
+                       sizeof sixty) != ERROR_SUCCESS)
+        gRestore.refreshState = 0;
+    RegCloseKey(key);
+}
+
+void RefreshRateRestore() {
+    if (gRestore.refreshState == 0) return;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kDisplayKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) !=
+        ERROR_SUCCESS)
+        return;
+    if (gRestore.refreshState == 1)
+        RegSetValueExA(key, "ForceRefreshRate", 0, REG_DWORD,
+                       reinterpret_cast<const BYTE*>(&gRestore.refreshValue), sizeof(DWORD));
+    else
+        RegDeleteValueA(key, "ForceRefreshRate");
+    RegCloseKey(key);
+    gRestore.refreshState = 0;
+}
+
+void SystemStartup() {
+    if (FindOption("-nosound")) {
+        gSoundOff = 1;
+    } else {
+        gSoundOff = 0;
+    }
+    for (auto& f : kPowerFeatures) {
+        BOOL active = FALSE;
+        if (SystemParametersInfoA(f.get, 0, &active, 0) && active == 1) {
+            gRestore.*f.flag = 1;
+            SystemParametersInfoA(f.set, 0, nullptr, SPIF_SENDWININICHANGE);
+        }
+    }
+    RefreshRateForce();
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE, char* cmdLine, int) {
+    HANDLE existing = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, kMutexName);
+    if (existing) {
+        CloseHandle(existing);
+        return 0;
+    }
+    gInstanceMutex = CreateMutexA(nullptr, FALSE, kMutexName);
+    ParseCommandLine(cmdLine);
+    gInstance = instance;
+    gBackBufferWidth = 640;
+    gBackBufferHeight = 480;
+    ApplyStartOptions();
+    if (!SetupWorkingDirectory(instance)) {
+        ReleaseMutex(gInstanceMutex);
+        return 0;
+    }
+    ApplyResolutionOption();
+    AppRunGame();
+
+    RefreshRateRestore();
+    if (gRestore.powerOff == 1) SystemParametersInfoA(SPI_SETPOWEROFFACTIVE, 1, nullptr, SPIF_SENDWININICHANGE);
+    if (gRestore.lowPower == 1) SystemParametersInfoA(SPI_SETLOWPOWERACTIVE, 1, nullptr, SPIF_SENDWININICHANGE);
+    if (gRestore.screenSaver == 1)
+        SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, 1, nullptr, SPIF_SENDWININICHANGE);
+    gRestore.powerOff = gRestore.lowPower = gRestore.screenSaver = 0;
+    ReleaseMutex(gInstanceMutex);
+    return 0;
+}

@@ -1,0 +1,54 @@
+// Runs the headless runner as a child process and reads its summary line.
+#pragma once
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+struct HeadlessResult {
+    int status = -1;          // exit status of the runner
+    std::string output;       // everything it printed (stdout and stderr)
+    std::map<std::string, long long> summary;  // the "headless:" line's fields
+    bool ran() const { return summary.count("frames") > 0; }
+};
+
+// `args` are appended to the runner's command line as they stand; `env` is a prefix of
+// variable assignments. Each call gets its own lock directory, so runs may go in parallel.
+inline HeadlessResult RunHeadless(const std::string& args, const std::string& lockDir,
+                                  const std::string& exe = VK_HEADLESS) {
+    HeadlessResult r;
+    std::string cmd = "VARNOSK_LOCK_DIR='" + lockDir + "' SDL_AUDIODRIVER=dummy '" + exe + "' " +
+                      args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    auto pos = r.output.rfind("headless: ");
+    if (pos != std::string::npos) {
+        std::string line = r.output.substr(pos + 10, r.output.find('\n', pos) - pos - 10);
+        size_t i = 0;
+        while (i < line.size()) {
+            size_t eq = line.find('=', i), sp = line.find(' ', i);
+            if (eq == std::string::npos) break;
+            if (sp == std::string::npos) sp = line.size();
+            r.summary[line.substr(i, eq - i)] = std::atoll(line.substr(eq + 1, sp - eq - 1).c_str());
+            i = sp + 1;
+        }
+    }
+    return r;
+}
+
+// A fresh temporary directory for one test.
+inline std::string TestTempDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("vk_" + name + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}

@@ -1,0 +1,165 @@
+#include "win/src/winmain.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "tests/headless_run.h"
+#include "win/compat/windows.h"
+
+namespace {
+
+struct SizeCase {
+    const char* cmdLine;
+    int width, height;
+};
+
+TEST(StartOptions, BackBufferSizeOptions) {
+    const SizeCase cases[] = {
+        {"", 640, 480},
+        {"-800", 800, 600},
+        {"-800x600", 800, 600},
+        {"-800x600 -1600x1200", 1600, 1200},
+        {"-1600x1200 -800x600", 1600, 1200},  // the largest given wins
+        {"-1024x768\t\t-1280x1024", 1280, 1024},
+        {"-640x480", 640, 480},
+        {"-800foo", 800, 600},   // a prefix match
+        {"x-800", 640, 480},     // not at the token's start
+    };
+    for (const auto& c : cases) {
+        gBackBufferWidth = 640;
+        gBackBufferHeight = 480;
+        ParseCommandLine(c.cmdLine);
+        ApplyResolutionOption();
+        EXPECT_EQ(gBackBufferWidth, c.width) << c.cmdLine;
+        EXPECT_EQ(gBackBufferHeight, c.height) << c.cmdLine;
+    }
+}
+
+TEST(StartOptions, FindOptionIsACaseSensitivePrefixMatch) {
+    EXPECT_EQ(ParseCommandLine("  -fpsx   -vsync=slow -FPS "), 3);
+    ASSERT_NE(FindOption("-fps"), nullptr);
+    EXPECT_STREQ(FindOption("-fps"), "x");
+    EXPECT_STREQ(FindOption("-vsync="), "slow");
+    EXPECT_STREQ(FindOption("-FPS"), "");
+    EXPECT_EQ(FindOption("-nosound"), nullptr);
+    EXPECT_EQ(ParseCommandLine(""), 0);
+    EXPECT_EQ(ParseCommandLine(nullptr), 0);
+    EXPECT_EQ(FindOption("-fps"), nullptr);
+}
+
+TEST(StartOptions, OnlyTheFirst250CharactersAreSeen) {
+    std::string line(245, 'a');
+    line += " -fps -nosound";  // "-fps" ends at 250, "-nosound" lies behind it
+    ParseCommandLine(line.c_str());
+    EXPECT_NE(FindOption("-fps"), nullptr);
+    EXPECT_EQ(FindOption("-nosound"), nullptr);
+
+    std::string many;
+    for (int i = 0; i < 2000; ++i) many += "-x ";  // far more tokens than fit
+    EXPECT_LE(ParseCommandLine(many.c_str()), CMDLINE_MAX_TOKENS);
+    EXPECT_NE(FindOption("-x"), nullptr);
+}
+
+TEST(DisplaySettings, RefreshRateIsForcedAndRestored) {
+    const char* key = "HKLM\\Software\\Microsoft\\DirectDraw";
+    compat::RegistryClear();
+    gRestore = {};
+    RefreshRateForce();
+    EXPECT_EQ(compat::ForcedRefreshRate(), 60u);
+    EXPECT_EQ(gRestore.refreshState, -1);
+    RefreshRateRestore();
+    EXPECT_FALSE(compat::RegistryHasValue(key, "ForceRefreshRate"));  // deleted again
+
+    compat::RegistrySetDword(key, "ForceRefreshRate", 75);
+    RefreshRateForce();
+    EXPECT_EQ(compat::ForcedRefreshRate(), 60u);
+    RefreshRateRestore();
+    EXPECT_EQ(compat::ForcedRefreshRate(), 75u);
+    compat::RegistryClear();
+}
+
+TEST(DisplaySettings, OnlyFeaturesThatWereOnAreSwitchedOffAndRecorded) {
+    gRestore = {};
+    compat::SetSystemParameterActive(SPI_GETSCREENSAVEACTIVE, FALSE);
+    compat::SetSystemParameterActive(SPI_GETLOWPOWERACTIVE, TRUE);
+    compat::SetSystemParameterActive(SPI_GETPOWEROFFACTIVE, TRUE);
+    ParseCommandLine("-nosound");
+    SystemStartup();
+    EXPECT_EQ(gSoundOff, 1);
+    EXPECT_EQ(gRestore.screenSaver, 0);
+    EXPECT_EQ(gRestore.lowPower, 1);
+    EXPECT_EQ(gRestore.powerOff, 1);
+    EXPECT_FALSE(compat::SystemParameterActive(SPI_GETLOWPOWERACTIVE));
+    EXPECT_FALSE(compat::SystemParameterActive(SPI_GETSCREENSAVEACTIVE));
+    RefreshRateRestore();
+    compat::SetSystemParameterActive(SPI_GETSCREENSAVEACTIVE, TRUE);
+    compat::SetSystemParameterActive(SPI_GETLOWPOWERACTIVE, TRUE);
+    compat::RegistryClear();
+}
+
+// ---- the real program, headless ----
+
+TEST(ProgramRun, RunsHeadlessForHundredsOfFramesAndExitsCleanly) {
+    auto r = RunHeadless("--frames 300", TestTempDir("run"));
+    ASSERT_TRUE(r.ran()) << r.output;
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.summary["frames"], 300);
+    EXPECT_EQ(r.summary["quit"], 0);
+    EXPECT_EQ(r.summary["boxes"], 0) << r.output;
+}
+
+TEST(ProgramRun, ExitQuestionOkEndsAndCancelKeepsRunning) {
+    auto ok = RunHeadless("--frames 200 --press 40:Escape --answer ok", TestTempDir("exit_ok"));
+    ASSERT_TRUE(ok.ran()) << ok.output;
+    EXPECT_EQ(ok.summary["boxes"], 1);
+    EXPECT_LT(ok.summary["frames"], 60);
+    EXPECT_NE(ok.output.find("「翠鏡の塔II」を終了しますか？"), std::string::npos);
+
+    auto cancel = RunHeadless("--frames 120 --press 40:Escape --answer cancel", TestTempDir("exit_cancel"));
+    ASSERT_TRUE(cancel.ran()) << cancel.output;
+    EXPECT_EQ(cancel.summary["boxes"], 1);
+    EXPECT_EQ(cancel.summary["frames"], 120);
+}
+
+TEST(ProgramRun, ASecondInstanceEndsAtOnceAndSilently) {
+    std::string dir = TestTempDir("second");
+    setenv("VARNOSK_LOCK_DIR", dir.c_str(), 1);
+    HANDLE first = CreateMutexA(nullptr, FALSE, "VarnoskMutex");  // this process is the first
+    ASSERT_NE(first, nullptr);
+    auto r = RunHeadless("--frames 50", dir);
+    ASSERT_TRUE(r.ran()) << r.output;
+    EXPECT_EQ(r.summary["frames"], 0);
+    EXPECT_EQ(r.summary["boxes"], 0);
+    EXPECT_EQ(r.summary["exit"], 0);
+    CloseHandle(first);
+    auto again = RunHeadless("--frames 5", dir);  // the lock is gone with its holder
+    EXPECT_EQ(again.summary["frames"], 5);
+    unsetenv("VARNOSK_LOCK_DIR");
+}
+
+TEST(ProgramRun, MissingMainArchiveShowsTheErrorBox) {
+    std::string dir = TestTempDir("nomedia");
+    std::string exe = dir + "/vk_headless";
+    std::filesystem::copy_file(VK_HEADLESS, exe);  // a program folder without media
+    auto r = RunHeadless("--frames 10", dir, exe);
+    ASSERT_TRUE(r.ran()) << r.output;
+    EXPECT_EQ(r.summary["frames"], 0);
+    EXPECT_EQ(r.summary["boxes"], 1);
+    EXPECT_NE(r.output.find("[ERROR] データファイルの読み込みに失敗しました。"), std::string::npos);
+}
+
+TEST(ProgramRun, OddCommandLinesNeverCrash) {
+    std::string longLine(600, 'q');
+    const std::string cases[] = {"-- " + longLine, "-- -x -y -z -x -x -fps -fps -nosound -nosound",
+                                 "-- -vsync= -vsync=zz -800 -800 -1600x1200", "-- -help --help"};
+    int i = 0;
+    for (const auto& c : cases) {
+        auto r = RunHeadless("--frames 20 " + c, TestTempDir("odd" + std::to_string(i++)));
+        ASSERT_TRUE(r.ran()) << c << "\n" << r.output;
+        EXPECT_EQ(r.summary["frames"], 20) << c;
+    }
+}
+
+}  // namespace

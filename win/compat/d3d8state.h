@@ -1,0 +1,30 @@
+// Inside the stand-in layer only: the live device's state shared by the device, texture and
+// drawing code. Never include this outside win/compat/.
+#pragma once
+// OpenGL 1.x-3.x entry points are taken from Mesa's libGL directly.
+#ifndef GL_GLEXT_PROTOTYPES
+#define GL_GLEXT_PROTOTYPES 1
+#endif
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_opengl.h>
+
+#include <vector>
+
+#include "win/compat/d3d8.h"
+#include "win/compat/sdlglue.h"
+
+struct CompatDeviceState {
+    HWND window = nullptr;
+    SDL_GLContext gl = nullptr;
+    D3DPRESENT_PARAMETERS pp{};
+    bool windowed = true;
+    bool inScene = false;
+    BOOL cursorShown = FALSE;
+    // The back buffer: a framebuffer object of exactly the presentation size, bound as the
+    // drawing target at all times except inside Present.
+    GLuint fbo = 0, colorTex = 0, depthRb = 0;
+    UINT width = 0, height = 0;
+    uint64_t presents = 0;
+    unsigned resets = 0;
+    std::vector<double> presentTimes;  // seconds of the last presents, oldest first
+};

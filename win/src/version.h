@@ -1,0 +1,2 @@
+#pragma once
+#define VARNOSK_VERSION "Ver 1.00"
