@@ -123,6 +123,27 @@ TEST(ProgramRun, ExitQuestionOkEndsAndCancelKeepsRunning) {
     EXPECT_EQ(cancel.summary["frames"], 120);
 }
 
+TEST(ProgramRun, FullScreenTogglesAndEscapeReturnsToAWindowBeforeAsking) {
+    auto full = RunHeadless("--frames 60 --press 20:Alt+Return", TestTempDir("full"));
+    ASSERT_TRUE(full.ran()) << full.output;
+    EXPECT_EQ(full.summary["windowed"], 0);
+    EXPECT_EQ(full.summary["frames"], 60);
+
+    auto esc = RunHeadless("--frames 80 --press 20:Alt+Return --press 40:Escape --answer cancel",
+                           TestTempDir("full_esc"));
+    ASSERT_TRUE(esc.ran()) << esc.output;
+    EXPECT_EQ(esc.summary["boxes"], 1);
+    EXPECT_EQ(esc.summary["windowed"], 1);  // Cancel keeps the game running, windowed
+    EXPECT_EQ(esc.summary["frames"], 80);
+}
+
+TEST(ProgramRun, SizeOptionSetsTheBackBuffer) {
+    auto r = RunHeadless("--frames 5 -- -800x600", TestTempDir("size"));
+    ASSERT_TRUE(r.ran()) << r.output;
+    EXPECT_EQ(r.summary["width"], 800);
+    EXPECT_EQ(r.summary["height"], 600);
+}
+
 TEST(ProgramRun, ASecondInstanceEndsAtOnceAndSilently) {
     std::string dir = TestTempDir("second");
     setenv("VARNOSK_LOCK_DIR", dir.c_str(), 1);

@@ -3,7 +3,8 @@
 //   vk_headless [--frames N] [--press FRAME:KEY[:HOLD]]... [--shot FRAME:FILE.png]...
 //               [--answer ok|cancel] [--paced] [--window] [-- game options...]
 //
-// Key presses are SDL key names ("Z", "Return", "Escape", "Left") queued as key events before
+// Key presses are SDL key names ("Z", "Return", "Escape", "Left", "Alt+Return") queued as key
+// events before
 // the given presented frame, so they travel the program's real input path; HOLD is the
 // number of frames the key stays down (default 2). Pacing is off unless --paced is given.
 // After N presented frames (default 300) the window is closed as if by the system; the
@@ -39,6 +40,7 @@ std::vector<KeyEvent> gKeys;
 std::vector<Shot> gShots;
 uint64_t gFrames = 300;
 uint64_t gPresented = 0;
+int gLastWidth = 0, gLastHeight = 0, gLastWindowed = 1;
 int gShotsWritten = 0;
 
 bool WritePng(const std::string& file, const uint8_t* rgba, int w, int h) {
@@ -84,6 +86,8 @@ void OnCapture(uint64_t presented) {
 
 void OnPresent(uint64_t presented) {
     gPresented = presented;
+    compat::BackBufferSize(&gLastWidth, &gLastHeight);
+    if (gApp) gLastWindowed = gApp->windowed ? 1 : 0;
     InjectFor(presented + 1);
     if (presented == gFrames && gMainWindow) PostMessageA(gMainWindow, WM_CLOSE, 0, 0);
 }
@@ -158,9 +162,10 @@ int main(int argc, char** argv) {
     compat::SetCaptureHook(OnCapture);
     std::string line = paced ? options : "-vsync=no " + options;
     int rc = WinMain(nullptr, nullptr, line.data(), 1);
-    std::printf("headless: frames=%llu steps=%llu quit=%d boxes=%d shots=%d exit=%d\n",
+    std::printf("headless: frames=%llu steps=%llu quit=%d boxes=%d shots=%d width=%d height=%d "
+                "windowed=%d exit=%d\n",
                 static_cast<unsigned long long>(gPresented),
                 static_cast<unsigned long long>(gTotalGameSteps), gQuitCode,
-                compat::MessageBoxCount(), gShotsWritten, rc);
+                compat::MessageBoxCount(), gShotsWritten, gLastWidth, gLastHeight, gLastWindowed, rc);
     return gQuitCode != 0 ? 3 : rc;
 }

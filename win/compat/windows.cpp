@@ -705,13 +705,22 @@ void RegistryClear() {
 
 bool InjectKey(const char* keyName, bool down) {
     if (!SdlEnsure(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) return false;
-    SDL_Keycode key = SDL_GetKeyFromName(keyName);
+    std::string name = keyName;
+    Uint16 mod = KMOD_NONE;
+    for (;;) {  // modifier prefixes: "Alt+", "Ctrl+", "Shift+"
+        if (name.rfind("Alt+", 0) == 0) { mod |= KMOD_LALT; name.erase(0, 4); }
+        else if (name.rfind("Ctrl+", 0) == 0) { mod |= KMOD_LCTRL; name.erase(0, 5); }
+        else if (name.rfind("Shift+", 0) == 0) { mod |= KMOD_LSHIFT; name.erase(0, 6); }
+        else break;
+    }
+    SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
     if (key == SDLK_UNKNOWN) return false;
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = key;
     e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    e.key.keysym.mod = mod;
     e.key.windowID = gWindow && gWindow->sdl ? SDL_GetWindowID(gWindow->sdl) : 0;
     return SDL_PushEvent(&e) == 1;
 }

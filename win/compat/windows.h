@@ -190,7 +190,8 @@ bool RegistryHasValue(const char* keyPath, const char* name);
 void RegistrySetDword(const char* keyPath, const char* name, DWORD value);
 void RegistryClear();
 
-// Queues an SDL key press or release by SDL key name ("Z", "Escape", "Left", ...), as if typed;
+// Queues an SDL key press or release by SDL key name ("Z", "Escape", "Left", ...), optionally
+// with modifier prefixes ("Alt+Return", "Ctrl+Shift+X"), as if typed;
 // it reaches the program through the message pump. False for an unknown name.
 bool InjectKey(const char* keyName, bool down);
 
