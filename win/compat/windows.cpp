@@ -13,6 +13,7 @@
 
 #include "win/compat/compat.h"
 #include "win/compat/sdlglue.h"
+#include "win/compat/winfile.h"
 
 namespace {
 
@@ -527,6 +528,7 @@ BOOL ReleaseMutex(HANDLE mutex) { return mutex ? TRUE : FALSE; }
 
 BOOL CloseHandle(HANDLE handle) {
     if (!handle || handle == INVALID_HANDLE_VALUE) return FALSE;
+    if (compat::FileHandleClose(handle)) return TRUE;  // files and searches (winfile.cpp)
     auto* m = static_cast<CompatMutex*>(handle);
     if (m->fd >= 0) close(m->fd);
     delete m;

@@ -1,0 +1,149 @@
+#include "win/src/datafile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "tests/testdir.h"
+#include "win/src/frame.h"
+
+namespace {
+
+TEST(DataFile, PathJoinAndResolve) {
+    struct Case {
+        bool resolve;
+        const char* folder;
+        const char* name;
+        const char* expect;
+    } cases[] = {
+        {false, "media\\", "se.bin", "media\\se.bin"},
+        {false, "cdimg", "system.kar", "cdimg\\system.kar"},
+        {false, "", "config.dat", "config.dat"},
+        {false, "media\\", "\\abs.bin", "media\\\\abs.bin"},
+        {false, "cdimg", "\\abs.bin", "cdimg\\abs.bin"},
+        {false, "cdimg", "/abs.bin", "cdimg/abs.bin"},
+        {false, "replay/", "a.dat", "replay/a.dat"},
+        {false, "replay", "c:x.dat", "replayc:x.dat"},
+        {true, ".\\", "c:\\game\\config.dat", "c:\\game\\config.dat"},
+        {true, ".\\", "\\root.dat", "\\root.dat"},
+        {true, ".\\", "config.dat", ".\\config.dat"},
+        {true, "replay\\", "r01.dat", "replay\\r01.dat"},
+    };
+    for (const Case& c : cases) {
+        char out[DATAFILE_PATH_MAX];
+        const char* r = c.resolve ? PathResolve(out, c.folder, c.name) : PathJoin(out, c.folder, c.name);
+        EXPECT_EQ(r, out);
+        EXPECT_STREQ(out, c.expect) << c.folder << " + " << c.name;
+    }
+}
+
+TEST(DataFile, PathJoinNeverPassesItsBuffer) {
+    const std::string longName(400, 'n');
+    char out[DATAFILE_PATH_MAX + 8];
+    std::memset(out, 0x7E, sizeof out);
+    PathJoin(out, "media\\", longName.c_str());
+    EXPECT_EQ(std::strlen(out), size_t(DATAFILE_PATH_MAX - 1));
+    for (size_t i = DATAFILE_PATH_MAX; i < sizeof out; ++i) EXPECT_EQ(out[i], 0x7E);
+}
+
+TEST(DataFile, SizesAndWholeAndPartialReads) {
+    TestDir dir;
+    TestDir::Write("media/se.bin", std::string("0123456789"));
+    TestDir::Write("media/cdimg/a.kar", std::string("KAR!"));
+    TestDir::Write("media/empty.bin", std::string());
+    EXPECT_EQ(MediaFileSize("se.bin", 0), 10);
+    EXPECT_EQ(MediaFileSize("MEDIA\\se.bin", 0), 10);  // the leading folder word is dropped in any case
+    EXPECT_EQ(MediaFileSize("missing.bin", 0), -1);
+    EXPECT_EQ(CdimgFileSize("a.kar"), 4);
+    EXPECT_EQ(CdimgFileSize("b.kar"), -1);
+    EXPECT_EQ(FileGetSize("media\\se.bin", 0), 10);
+
+    char buf[16] = {};
+    gDiskReadBytes = 0;
+    EXPECT_EQ(MediaFileRead(0, "se.bin", buf, 0), 10);
+    EXPECT_EQ(std::string(buf, 10), "0123456789");
+    EXPECT_EQ(MediaFileRead(3, "se.bin", buf, 4), 3);
+    EXPECT_EQ(std::string(buf, 3), "456");
+    EXPECT_EQ(gDiskReadBytes, 13u);
+    EXPECT_EQ(CdimgFileRead("a.kar", buf, 4, 0), 4);
+    EXPECT_EQ(std::string(buf, 4), "KAR!");
+    EXPECT_EQ(MediaFileRead(0, "missing.bin", buf, 0), -1);  // whole-file read of an absent file: no retry
+    EXPECT_EQ(MediaFileRead(0, "empty.bin", buf, 0), 0);
+}
+
+// The read-error screen: counts frames, presses A early (ignored), puts the file in place and
+// presses again after the first second.
+struct ScreenScript {
+    static int frames;
+    static int putAt;
+    static void Present() { ++frames; }
+    static uint32_t Pressed() {
+        if (frames == 10) return 0x10;  // inside the first 60 frames: does not end the screen
+        if (frames == putAt) TestDir::Write("media/late.bin", std::string("late!"));
+        return frames >= putAt ? 0x80 : 0;
+    }
+};
+int ScreenScript::frames = 0;
+int ScreenScript::putAt = 0;
+
+TEST(DataFile, ReadRetriesBehindTheErrorScreenUntilTheFileReads) {
+    TestDir dir;
+    ScreenScript::frames = 0;
+    ScreenScript::putAt = 90;
+    const ReadErrorHooks hooks{ScreenScript::Present, ScreenScript::Pressed};
+    ReadErrorSetHooks(&hooks);
+    gDiskReadBytes = 0;
+    char buf[8] = {};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MediaFileRead(5, "late.bin", buf, 0), 5);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ReadErrorSetHooks(nullptr);
+    EXPECT_EQ(std::string(buf, 5), "late!");
+    EXPECT_EQ(ScreenScript::frames, 91);  // the blank frame, then frames up to the press
+    EXPECT_EQ(gDiskReadBytes, 10u);     // two attempts of 5 bytes
+    EXPECT_NE(err.find("late.bin"), std::string::npos) << err;
+}
+
+TEST(DataFile, ShortReadIsRetriedAndSizeProbeWithRetryWaits) {
+    TestDir dir;
+    TestDir::Write("media/late.bin", std::string("ab"));  // shorter than asked for
+    ScreenScript::frames = 0;
+    ScreenScript::putAt = 61;
+    const ReadErrorHooks hooks{ScreenScript::Present, ScreenScript::Pressed};
+    ReadErrorSetHooks(&hooks);
+    char buf[8] = {};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MediaFileRead(5, "late.bin", buf, 0), 5);
+    ScreenScript::frames = 0;
+    std::filesystem::remove("media/late.bin");
+    EXPECT_EQ(MediaFileSize("late.bin", 1), 5);
+    testing::internal::GetCapturedStderr();
+    ReadErrorSetHooks(nullptr);
+}
+
+TEST(DataFile, UserFiles) {
+    TestDir dir;
+    std::filesystem::create_directory("replay");
+    EXPECT_EQ(UserFileWrite(4, 0, "config.dat", "abcd"), 4);
+    EXPECT_EQ(UserFileWrite(3, DATAFILE_KIND_REPLAY, "r1.dat", "xyz"), 3);
+    char buf[8] = {};
+    EXPECT_EQ(UserFileRead(0, "config.dat", buf, 8), 4);
+    EXPECT_EQ(std::string(buf, 4), "abcd");
+    EXPECT_EQ(UserFileRead(DATAFILE_KIND_REPLAY, "r1.dat", buf, 2), 2);
+    EXPECT_EQ(std::string(buf, 2), "xy");
+    EXPECT_EQ(UserFileRead(0, "absent.dat", buf, 8), -1);
+    EXPECT_EQ(UserFileWrite(3, 0, "nofolder\\x.dat", "xyz"), 0);  // cannot be created
+}
+
+TEST(DataFile, ShortWriteIsAFailure) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    TestDir dir;
+    std::filesystem::current_path("/");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(UserFileWrite(5, 0, "dev\\full", "12345"), 0);
+    testing::internal::GetCapturedStderr();
+    std::filesystem::current_path(dir.Path());
+}
+
+}  // namespace

@@ -1,0 +1,305 @@
+// Win32 file and directory calls on POSIX (see winfile.h).
+#include "win/compat/winfile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace {
+
+struct FileObject {
+    int fd;
+};
+struct FindObject {
+    std::string folder;
+    std::vector<std::string> names;
+    size_t next = 0;
+};
+
+// Live handles of this module, so CloseHandle can tell them from the other kinds.
+std::mutex gLock;
+std::set<void*> gFiles, gFinds;
+
+FileObject* AsFile(HANDLE h) {
+    std::lock_guard<std::mutex> g(gLock);
+    return gFiles.count(h) ? static_cast<FileObject*>(h) : nullptr;
+}
+
+bool Exists(const std::string& p) {
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0;
+}
+
+// The entry of `folder` whose name equals `part` ignoring case, or "" when none.
+std::string FindFolded(const std::string& folder, const std::string& part) {
+    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!d) return "";
+    std::string found;
+    while (dirent* e = ::readdir(d)) {
+        if (::strcasecmp(e->d_name, part.c_str()) == 0) {
+            found = e->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+bool FillFind(FindObject* f, WIN32_FIND_DATAA* data) {
+    while (f->next < f->names.size()) {
+        const std::string& name = f->names[f->next++];
+        struct stat st;
+        const std::string full = (f->folder.empty() ? std::string() : f->folder + "/") + name;
+        if (::stat(full.c_str(), &st) != 0) continue;
+        std::memset(data, 0, sizeof *data);
+        data->dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+        const uint64_t size = S_ISDIR(st.st_mode) ? 0 : uint64_t(st.st_size);
+        data->nFileSizeLow = DWORD(size);
+        data->nFileSizeHigh = DWORD(size >> 32);
+        // Windows file times: 100 ns units since 1601.
+        const uint64_t t = (uint64_t(st.st_mtime) + 11644473600ull) * 10000000ull;
+        data->ftLastWriteTime = {DWORD(t), DWORD(t >> 32)};
+        data->ftCreationTime = data->ftLastAccessTime = data->ftLastWriteTime;
+        std::snprintf(data->cFileName, sizeof data->cFileName, "%s", name.c_str());
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+namespace compat {
+
+std::string HostPath(const char* path) {
+    std::string p = path ? path : "";
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    if (p.empty() || Exists(p)) return p;
+    // Resolve part by part, ignoring case where the spelling given does not exist.
+    std::string out;
+    size_t i = 0;
+    if (p[0] == '/') {
+        out = "/";
+        i = 1;
+    }
+    bool resolving = true;
+    while (i <= p.size()) {
+        size_t j = p.find('/', i);
+        if (j == std::string::npos) j = p.size();
+        const std::string part = p.substr(i, j - i);
+        if (!part.empty()) {
+            std::string base = out;
+            if (!base.empty() && base.back() != '/') base += '/';
+            std::string use = part;
+            if (resolving && part != "." && part != ".." && !Exists(base + part)) {
+                const std::string folded = FindFolded(base.empty() ? "." : base, part);
+                if (!folded.empty()) use = folded;
+                else resolving = false;  // below a missing part nothing can exist
+            }
+            out = base + use;
+        }
+        if (j < p.size() && j + 1 == p.size()) out += '/';
+        i = j + 1;
+    }
+    return out;
+}
+
+bool FileHandleClose(HANDLE handle) {
+    std::lock_guard<std::mutex> g(gLock);
+    if (gFiles.erase(handle)) {
+        auto* f = static_cast<FileObject*>(handle);
+        ::close(f->fd);
+        delete f;
+        return true;
+    }
+    if (gFinds.erase(handle)) {
+        delete static_cast<FindObject*>(handle);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace compat
+
+HANDLE CreateFileA(const char* path, DWORD access, DWORD, void*, DWORD disposition, DWORD, HANDLE) {
+    if (!path) return INVALID_HANDLE_VALUE;
+    int flags = 0;
+    const bool rd = access & GENERIC_READ, wr = access & GENERIC_WRITE;
+    flags = rd && wr ? O_RDWR : wr ? O_WRONLY : O_RDONLY;
+    switch (disposition) {
+        case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
+        case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
+        case OPEN_EXISTING: break;
+        case OPEN_ALWAYS: flags |= O_CREAT; break;
+        case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
+        default: return INVALID_HANDLE_VALUE;
+    }
+    const std::string host = compat::HostPath(path);
+    struct stat st;
+    if (::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return INVALID_HANDLE_VALUE;
+    const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
+    if (fd < 0) return INVALID_HANDLE_VALUE;
+    auto* f = new FileObject{fd};
+    std::lock_guard<std::mutex> g(gLock);
+    gFiles.insert(f);
+    return f;
+}
+
+BOOL ReadFile(HANDLE file, void* buffer, DWORD size, DWORD* read, void*) {
+    if (read) *read = 0;
+    FileObject* f = AsFile(file);
+    if (!f || (size && !buffer)) return FALSE;
+    DWORD total = 0;
+    while (total < size) {
+        const ssize_t n = ::read(f->fd, static_cast<char*>(buffer) + total, size - total);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (read) *read = total;
+            return FALSE;
+        }
+        if (n == 0) break;
+        total += DWORD(n);
+    }
+    if (read) *read = total;
+    return TRUE;
+}
+
+BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void*) {
+    if (written) *written = 0;
+    FileObject* f = AsFile(file);
+    if (!f || (size && !data)) return FALSE;
+    DWORD total = 0;
+    while (total < size) {
+        const ssize_t n = ::write(f->fd, static_cast<const char*>(data) + total, size - total);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        total += DWORD(n);
+    }
+    if (written) *written = total;
+    return total == size;
+}
+
+DWORD GetFileSize(HANDLE file, DWORD* high) {
+    FileObject* f = AsFile(file);
+    struct stat st;
+    if (!f || ::fstat(f->fd, &st) != 0) return INVALID_FILE_SIZE;
+    if (high) *high = DWORD(uint64_t(st.st_size) >> 32);
+    return DWORD(uint64_t(st.st_size));
+}
+
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method) {
+    FileObject* f = AsFile(file);
+    if (!f) return INVALID_SET_FILE_POINTER;
+    const int whence = method == FILE_CURRENT ? SEEK_CUR : method == FILE_END ? SEEK_END : SEEK_SET;
+    int64_t d = distanceHigh ? (int64_t(*distanceHigh) << 32 | uint32_t(distance)) : int64_t(distance);
+    const off_t pos = ::lseek(f->fd, off_t(d), whence);
+    if (pos < 0) return INVALID_SET_FILE_POINTER;
+    if (distanceHigh) *distanceHigh = LONG(uint64_t(pos) >> 32);
+    return DWORD(uint64_t(pos));
+}
+
+BOOL FlushFileBuffers(HANDLE file) {
+    FileObject* f = AsFile(file);
+    return f && ::fsync(f->fd) == 0;
+}
+
+BOOL CreateDirectoryA(const char* path, void*) {
+    return path && ::mkdir(compat::HostPath(path).c_str(), 0755) == 0;
+}
+BOOL RemoveDirectoryA(const char* path) { return path && ::rmdir(compat::HostPath(path).c_str()) == 0; }
+BOOL DeleteFileA(const char* path) { return path && ::unlink(compat::HostPath(path).c_str()) == 0; }
+BOOL MoveFileA(const char* from, const char* to) {
+    if (!from || !to) return FALSE;
+    const std::string dst = compat::HostPath(to);
+    if (Exists(dst)) return FALSE;  // MoveFile never replaces
+    return ::rename(compat::HostPath(from).c_str(), dst.c_str()) == 0;
+}
+BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists) {
+    if (!from || !to) return FALSE;
+    const std::string dst = compat::HostPath(to);
+    if (failIfExists && Exists(dst)) return FALSE;
+    FILE* in = std::fopen(compat::HostPath(from).c_str(), "rb");
+    if (!in) return FALSE;
+    FILE* out = std::fopen(dst.c_str(), "wb");
+    if (!out) {
+        std::fclose(in);
+        return FALSE;
+    }
+    char buf[65536];
+    bool ok = true;
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;)
+        if (std::fwrite(buf, 1, n, out) != n) ok = false;
+    if (std::ferror(in)) ok = false;
+    std::fclose(in);
+    if (std::fclose(out) != 0) ok = false;
+    return ok;
+}
+
+DWORD GetFileAttributesA(const char* path) {
+    struct stat st;
+    if (!path || ::stat(compat::HostPath(path).c_str(), &st) != 0) return INVALID_FILE_ATTRIBUTES;
+    DWORD a = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    if (!(st.st_mode & S_IWUSR)) a |= FILE_ATTRIBUTE_READONLY;
+    return a;
+}
+
+HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
+    if (!pattern || !data) return INVALID_HANDLE_VALUE;
+    std::string p = pattern;
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    const size_t cut = p.rfind('/');
+    const std::string folderPart = cut == std::string::npos ? "" : p.substr(0, cut);
+    const std::string mask = cut == std::string::npos ? p : p.substr(cut + 1);
+    auto* f = new FindObject;
+    f->folder = folderPart.empty() ? (cut == 0 ? "/" : "") : compat::HostPath(folderPart.c_str());
+    DIR* d = ::opendir(f->folder.empty() ? "." : f->folder.c_str());
+    if (d) {
+        while (dirent* e = ::readdir(d)) {
+            if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
+            // "*.*" matches every name on Windows, with or without a dot.
+            if (mask == "*.*" || ::fnmatch(mask.c_str(), e->d_name, FNM_CASEFOLD) == 0) f->names.push_back(e->d_name);
+        }
+        ::closedir(d);
+    }
+    std::sort(f->names.begin(), f->names.end());
+    if (!FillFind(f, data)) {
+        delete f;
+        return INVALID_HANDLE_VALUE;
+    }
+    std::lock_guard<std::mutex> g(gLock);
+    gFinds.insert(f);
+    return f;
+}
+
+BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data) {
+    FindObject* f = nullptr;
+    {
+        std::lock_guard<std::mutex> g(gLock);
+        if (gFinds.count(find)) f = static_cast<FindObject*>(find);
+    }
+    return f && data && FillFind(f, data);
+}
+
+BOOL FindClose(HANDLE find) {
+    {
+        std::lock_guard<std::mutex> g(gLock);
+        if (!gFinds.count(find)) return FALSE;
+    }
+    return compat::FileHandleClose(find);
+}
+
+FILE* WinFopen(const char* path, const char* mode) {
+    if (!path || !mode) return nullptr;
+    return std::fopen(compat::HostPath(path).c_str(), mode);
+}

@@ -1,0 +1,80 @@
+// The stand-in for the Win32 file and directory calls (and the C runtime's fopen as Windows
+// programs use it), on POSIX.
+//
+// Paths are Windows paths as the program writes them: '\' and '/' both separate folders
+// (backslashes become slashes at the system call), and a name that does not exist with the
+// spelling given is looked up again ignoring case, folder by folder, as the Windows file
+// system would find it. Drive letters are not supported. Handles are closed with CloseHandle
+// (win/compat/windows.h), which hands file handles back here.
+#pragma once
+#include <cstdio>
+#include <string>
+
+#include "win/compat/wintypes.h"
+
+// ---- CreateFile ----
+constexpr DWORD GENERIC_READ = 0x80000000u, GENERIC_WRITE = 0x40000000u;
+constexpr DWORD FILE_SHARE_READ = 0x1, FILE_SHARE_WRITE = 0x2;
+constexpr DWORD CREATE_NEW = 1, CREATE_ALWAYS = 2, OPEN_EXISTING = 3, OPEN_ALWAYS = 4, TRUNCATE_EXISTING = 5;
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x1, FILE_ATTRIBUTE_HIDDEN = 0x2, FILE_ATTRIBUTE_DIRECTORY = 0x10,
+                FILE_ATTRIBUTE_ARCHIVE = 0x20, FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr DWORD FILE_FLAG_SEQUENTIAL_SCAN = 0x08000000u, FILE_FLAG_RANDOM_ACCESS = 0x10000000u;
+constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu, INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu,
+                INVALID_SET_FILE_POINTER = 0xFFFFFFFFu;
+constexpr DWORD FILE_BEGIN = 0, FILE_CURRENT = 1, FILE_END = 2;
+
+// Opens or creates a file; INVALID_HANDLE_VALUE when it cannot. Sharing flags, security,
+// attributes and the template are accepted and ignored.
+HANDLE CreateFileA(const char* path, DWORD access, DWORD share, void* security, DWORD disposition, DWORD flags,
+                   HANDLE templateFile);
+// Reads up to `size` bytes; *read gets the count (0 at the end of the file). FALSE on an error.
+BOOL ReadFile(HANDLE file, void* buffer, DWORD size, DWORD* read, void* overlapped);
+// Writes `size` bytes; *written gets the count. FALSE when not everything could be written.
+BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void* overlapped);
+// The size's low 32 bits (the high ones into *high when given); INVALID_FILE_SIZE on error.
+DWORD GetFileSize(HANDLE file, DWORD* high);
+// Moves the position; returns its new low 32 bits, INVALID_SET_FILE_POINTER on error.
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
+BOOL FlushFileBuffers(HANDLE file);
+
+// ---- folders and names ----
+BOOL CreateDirectoryA(const char* path, void* security);  // FALSE when it exists or cannot be made
+BOOL RemoveDirectoryA(const char* path);
+BOOL DeleteFileA(const char* path);
+BOOL MoveFileA(const char* from, const char* to);
+BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists);
+DWORD GetFileAttributesA(const char* path);  // INVALID_FILE_ATTRIBUTES when absent
+
+struct FILETIME {
+    DWORD dwLowDateTime, dwHighDateTime;
+};
+struct WIN32_FIND_DATAA {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime, ftLastAccessTime, ftLastWriteTime;
+    DWORD nFileSizeHigh, nFileSizeLow;
+    DWORD dwReserved0, dwReserved1;
+    char cFileName[MAX_PATH];
+    char cAlternateFileName[14];
+};
+// Lists the names of one folder that match the last part of the pattern ('*' and '?', case
+// ignored), in name order, "." and ".." excluded. INVALID_HANDLE_VALUE when nothing matches.
+HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data);
+BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data);
+BOOL FindClose(HANDLE find);
+
+// ---- the C runtime ----
+// fopen of a Windows path ("rb", "wb", ...): the path is found as the file calls above find it.
+FILE* WinFopen(const char* path, const char* mode);
+
+namespace compat {
+
+// The host path of a Windows path: separators made '/', and each part that does not exist
+// with its spelling replaced by an existing entry of the same name ignoring case (parts that
+// exist in no spelling are kept as given, so a new file is made with the name asked for).
+std::string HostPath(const char* path);
+
+// Closes a handle made by CreateFileA or FindFirstFileA; false (and nothing done) for any
+// other handle. CloseHandle calls it first.
+bool FileHandleClose(HANDLE handle);
+
+}  // namespace compat

@@ -1,0 +1,63 @@
+// Data files and user files, and the read-error screen.
+//
+// Data files live under "media\" (archives under "media\cdimg\"); user files ("config.dat",
+// the replay folder "replay\") in the working directory. A data file that cannot be read is
+// never an error for the game: the readers show the read-error screen until the player presses
+// a button, then try again, as often as it takes. Every data read adds the size it asks for to
+// gDiskReadBytes (win/src/frame.h) at every attempt, so time spent loading does not count
+// against the frame pacing.
+#pragma once
+#include <cstdint>
+
+constexpr int DATAFILE_PATH_MAX = 256;  // path buffers, terminating NUL included
+
+constexpr const char DATAFILE_MEDIA_FOLDER[] = "media\\";
+constexpr const char DATAFILE_CDIMG_FOLDER[] = "cdimg";
+constexpr const char DATAFILE_USER_FOLDER[] = ".\\";
+constexpr const char DATAFILE_REPLAY_FOLDER[] = "replay\\";
+constexpr int DATAFILE_KIND_REPLAY = 2;  // user-file folder kind of "replay\"; any other: ".\"
+
+// out := folder, then "\" when the folder is not empty, does not end in "/" or "\", and the
+// name neither begins with "/" or "\" nor has ':' as its second character; then the name.
+// out holds DATAFILE_PATH_MAX characters; a longer result is cut (never overrun). Returns out.
+char* PathJoin(char* out, const char* folder, const char* name);
+// As PathJoin, except that a name beginning with "\" or with ':' as its second character is
+// taken alone.
+char* PathResolve(char* out, const char* folder, const char* name);
+
+// Size of the file in bytes (low 32 bits). While it cannot be opened: with retry 0 returns -1,
+// otherwise shows the read-error screen and tries again without limit.
+int32_t FileGetSize(const char* path, int retry);
+// Size of "media\" + name (a leading "media\" of the name, in any case, is dropped first).
+int32_t MediaFileSize(const char* name, int retry);
+// Size of "media\cdimg\" + name; -1 when absent (no retry).
+int32_t CdimgFileSize(const char* name);
+
+// Reads size bytes of "media\" + name from byte offset into buffer (which holds them) and
+// returns size. A size below 1 reads the whole file: -1 at once when it does not exist, 0 for
+// an empty file. A file that cannot be opened or reads short (or empty, for a given size) is
+// named on stderr and retried behind the read-error screen until it reads completely.
+int32_t MediaFileRead(int32_t size, const char* name, void* buffer, int32_t offset);
+// MediaFileRead of "cdimg\" + name.
+int32_t CdimgFileRead(const char* name, void* buffer, int32_t size, int32_t offset);
+
+// Reads up to size bytes of a user file (folder kind, see above); the count read, or -1 when
+// it cannot be opened. No retry.
+int32_t UserFileRead(int folderKind, const char* name, void* buffer, int32_t size);
+// Creates or truncates the user file and writes size bytes. Returns size, or 0 when the file
+// cannot be created or not all of it could be written (a short write is a failure).
+int32_t UserFileWrite(int32_t size, int folderKind, const char* name, const void* data);
+
+// Shows the read-error picture for at least 60 frames and until button 0x10 or 0x80 is newly
+// pressed, then returns 0. Runs inside the game coroutine only: each frame is presented by
+// switching to the frame loop.
+int ReadErrorScreen();
+
+// The read-error screen's frame services. present: hands one frame to the frame loop and
+// returns on the next one. pressed: runs the pad update and returns the newly pressed word of
+// both players (masked by their enable masks). Tests replace them; null restores the defaults.
+struct ReadErrorHooks {
+    void (*present)();
+    uint32_t (*pressed)();
+};
+void ReadErrorSetHooks(const ReadErrorHooks* hooks);
