@@ -5,6 +5,7 @@
 #include <string>
 
 #include "win/compat/windows.h"
+#include "win/src/datafile.h"
 #include "win/src/frame.h"
 #include "win/src/version.h"
 
@@ -42,19 +43,6 @@ const char* gTokens[CMDLINE_MAX_TOKENS];
 int gTokenCount = 0;
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
-
-// The main archive's size, without the read-error retry.
-long MainArchiveSize() {
-    std::string path = kMainArchive;
-    for (auto& c : path)
-        if (c == '\\') c = '/';
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return 0;
-    std::fseek(f, 0, SEEK_END);
-    long n = std::ftell(f);
-    std::fclose(f);
-    return n;
-}
 
 struct PowerFeature {
     UINT get, set;
@@ -108,7 +96,7 @@ int SetupWorkingDirectory(HINSTANCE instance) {
         if (cut) *cut = 0;
         SetCurrentDirectoryA(path);
     }
-    if (MainArchiveSize() > 0) return 1;
+    if (MediaFileSize(kMainArchive, 0) > 0) return 1;
     MessageBoxA(nullptr, "データファイルの読み込みに失敗しました。\nインストールをやり直してください",
                 "ERROR", MB_ICONINFORMATION);
     return 0;
