@@ -130,6 +130,96 @@ public:
     ULONG refs_ = 1;
 };
 
+// ================================================================ drawing: types
+// Render states, texture stage states, transforms, lights, materials, the viewport and
+// user-pointer drawing of Direct3D 8's fixed function, as the renderer uses them. The numbers
+// are Direct3D's own, so code written against them keeps its constants.
+enum D3DRENDERSTATETYPE : uint32_t {
+    D3DRS_ZENABLE = 7, D3DRS_FILLMODE = 8, D3DRS_SHADEMODE = 9, D3DRS_ZWRITEENABLE = 14,
+    D3DRS_ALPHATESTENABLE = 15, D3DRS_SRCBLEND = 19, D3DRS_DESTBLEND = 20, D3DRS_CULLMODE = 22,
+    D3DRS_ZFUNC = 23, D3DRS_ALPHAREF = 24, D3DRS_ALPHAFUNC = 25, D3DRS_DITHERENABLE = 26,
+    D3DRS_ALPHABLENDENABLE = 27, D3DRS_FOGENABLE = 28, D3DRS_SPECULARENABLE = 29,
+    D3DRS_FOGCOLOR = 34, D3DRS_FOGTABLEMODE = 35, D3DRS_FOGSTART = 36, D3DRS_FOGEND = 37,
+    D3DRS_FOGDENSITY = 38, D3DRS_RANGEFOGENABLE = 48, D3DRS_TEXTUREFACTOR = 60,
+    D3DRS_LIGHTING = 137, D3DRS_AMBIENT = 139, D3DRS_FOGVERTEXMODE = 140, D3DRS_COLORVERTEX = 141,
+    D3DRS_LOCALVIEWER = 142, D3DRS_NORMALIZENORMALS = 143, D3DRS_DIFFUSEMATERIALSOURCE = 145,
+    D3DRS_SPECULARMATERIALSOURCE = 146, D3DRS_AMBIENTMATERIALSOURCE = 147,
+    D3DRS_EMISSIVEMATERIALSOURCE = 148, D3DRS_BLENDOP = 171,
+};
+constexpr uint32_t D3DRS_COUNT = 256;  // render-state numbers are below this
+enum D3DTEXTURESTAGESTATETYPE : uint32_t {
+    D3DTSS_COLOROP = 1, D3DTSS_COLORARG1 = 2, D3DTSS_COLORARG2 = 3, D3DTSS_ALPHAOP = 4,
+    D3DTSS_ALPHAARG1 = 5, D3DTSS_ALPHAARG2 = 6, D3DTSS_TEXCOORDINDEX = 11, D3DTSS_ADDRESSU = 13,
+    D3DTSS_ADDRESSV = 14, D3DTSS_BORDERCOLOR = 15, D3DTSS_MAGFILTER = 16, D3DTSS_MINFILTER = 17,
+    D3DTSS_MIPFILTER = 18, D3DTSS_ADDRESSW = 25,
+};
+constexpr uint32_t D3DTSS_COUNT = 32;
+enum D3DTEXTUREOP : uint32_t {
+    D3DTOP_DISABLE = 1, D3DTOP_SELECTARG1 = 2, D3DTOP_SELECTARG2 = 3, D3DTOP_MODULATE = 4,
+    D3DTOP_MODULATE2X = 5, D3DTOP_MODULATE4X = 6, D3DTOP_ADD = 7,
+};
+constexpr DWORD D3DTA_DIFFUSE = 0, D3DTA_CURRENT = 1, D3DTA_TEXTURE = 2, D3DTA_TFACTOR = 3;
+enum D3DTEXTUREFILTERTYPE : uint32_t { D3DTEXF_NONE = 0, D3DTEXF_POINT = 1, D3DTEXF_LINEAR = 2 };
+enum D3DTEXTUREADDRESS : uint32_t { D3DTADDRESS_WRAP = 1, D3DTADDRESS_MIRROR = 2, D3DTADDRESS_CLAMP = 3 };
+enum D3DBLEND : uint32_t {
+    D3DBLEND_ZERO = 1, D3DBLEND_ONE = 2, D3DBLEND_SRCCOLOR = 3, D3DBLEND_INVSRCCOLOR = 4,
+    D3DBLEND_SRCALPHA = 5, D3DBLEND_INVSRCALPHA = 6, D3DBLEND_DESTALPHA = 7,
+    D3DBLEND_INVDESTALPHA = 8, D3DBLEND_DESTCOLOR = 9, D3DBLEND_INVDESTCOLOR = 10,
+};
+enum D3DBLENDOP : uint32_t { D3DBLENDOP_ADD = 1, D3DBLENDOP_SUBTRACT = 2, D3DBLENDOP_REVSUBTRACT = 3 };
+enum D3DCMPFUNC : uint32_t {
+    D3DCMP_NEVER = 1, D3DCMP_LESS = 2, D3DCMP_EQUAL = 3, D3DCMP_LESSEQUAL = 4,
+    D3DCMP_GREATER = 5, D3DCMP_NOTEQUAL = 6, D3DCMP_GREATEREQUAL = 7, D3DCMP_ALWAYS = 8,
+};
+enum D3DCULL : uint32_t { D3DCULL_NONE = 1, D3DCULL_CW = 2, D3DCULL_CCW = 3 };
+enum D3DFILLMODE : uint32_t { D3DFILL_POINT = 1, D3DFILL_WIREFRAME = 2, D3DFILL_SOLID = 3 };
+enum D3DSHADEMODE : uint32_t { D3DSHADE_FLAT = 1, D3DSHADE_GOURAUD = 2 };
+enum D3DFOGMODE : uint32_t { D3DFOG_NONE = 0, D3DFOG_EXP = 1, D3DFOG_EXP2 = 2, D3DFOG_LINEAR = 3 };
+enum D3DMATERIALCOLORSOURCE : uint32_t { D3DMCS_MATERIAL = 0, D3DMCS_COLOR1 = 1, D3DMCS_COLOR2 = 2 };
+enum D3DTRANSFORMSTATETYPE : uint32_t { D3DTS_VIEW = 2, D3DTS_PROJECTION = 3, D3DTS_WORLD = 256 };
+enum D3DPRIMITIVETYPE : uint32_t {
+    D3DPT_POINTLIST = 1, D3DPT_LINELIST = 2, D3DPT_LINESTRIP = 3, D3DPT_TRIANGLELIST = 4,
+    D3DPT_TRIANGLESTRIP = 5, D3DPT_TRIANGLEFAN = 6,
+};
+enum D3DLIGHTTYPE : uint32_t { D3DLIGHT_POINT = 1, D3DLIGHT_SPOT = 2, D3DLIGHT_DIRECTIONAL = 3 };
+// Flexible vertex format bits: position, normal, diffuse colour, specular colour, one texture set.
+constexpr DWORD D3DFVF_XYZ = 0x002, D3DFVF_NORMAL = 0x010, D3DFVF_DIFFUSE = 0x040,
+                D3DFVF_SPECULAR = 0x080, D3DFVF_TEX1 = 0x100;
+
+struct D3DCOLORVALUE { float r, g, b, a; };
+struct D3DVECTOR { float x, y, z; };
+// Row by row; a point p becomes p x M (translation in the fourth row).
+struct D3DMATRIX { float m[4][4]; };
+struct D3DMATERIAL8 {
+    D3DCOLORVALUE Diffuse, Ambient, Specular, Emissive;
+    float Power;
+};
+struct D3DLIGHT8 {
+    D3DLIGHTTYPE Type;
+    D3DCOLORVALUE Diffuse, Specular, Ambient;
+    D3DVECTOR Position, Direction;  // world space
+    float Range, Falloff, Attenuation0, Attenuation1, Attenuation2, Theta, Phi;
+};
+struct D3DVIEWPORT8 { DWORD X, Y, Width, Height; float MinZ, MaxZ; };
+
+// What every texture is to the drawing code; the texture section's textures derive from it.
+class IDirect3DBaseTexture8 {
+public:
+    uint32_t glName_ = 0;  // the texture object bound when drawing (0: none)
+    UINT levels_ = 1;      // mip levels the object holds
+};
+
+// The drawing state of one device (render states, transforms, lights, the recorder); owned
+// by the device and freed with it.
+struct CompatDrawState;
+struct CompatDrawHolder {
+    CompatDrawState* p = nullptr;
+    CompatDrawHolder() = default;
+    CompatDrawHolder(const CompatDrawHolder&) = delete;
+    CompatDrawHolder& operator=(const CompatDrawHolder&) = delete;
+    ~CompatDrawHolder();
+};
+
 // Creates the Direct3D object; null when the SDK version is not 220 or video cannot start.
 IDirect3D8* Direct3DCreate8(UINT sdkVersion);
 
@@ -154,6 +244,22 @@ public:
     // ---- textures (see the textures section) ----
 
     // ---- drawing (see the drawing section) ----
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
+    HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value);
+    HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value);
+    HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value);
+    HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture8* texture);
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX* matrix);
+    HRESULT GetTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX* matrix);
+    HRESULT SetMaterial(const D3DMATERIAL8* material);
+    HRESULT GetMaterial(D3DMATERIAL8* material);
+    HRESULT SetLight(DWORD index, const D3DLIGHT8* light);
+    HRESULT LightEnable(DWORD index, BOOL enable);
+    HRESULT SetViewport(const D3DVIEWPORT8* viewport);
+    HRESULT GetViewport(D3DVIEWPORT8* viewport);
+    HRESULT SetVertexShader(DWORD fvf);  // fixed function: the flexible vertex format
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride);
+    CompatDrawHolder draw_;
 
     CompatDeviceState* state_ = nullptr;
     ULONG refs_ = 1;
@@ -180,5 +286,48 @@ void SimulateDeviceLoss(int lostFrames);
 bool PresentPacesAt60Hz();
 // Presents counted by the live device.
 uint64_t PresentCount();
+
+}  // namespace compat
+
+// ================================================================ drawing: the recording device
+// A device that records the drawing calls instead of drawing, so renderer tests run without
+// OpenGL. Every Set call is logged in order; every draw keeps a copy of its vertices and of
+// the whole state in force.
+#include <vector>
+namespace compat {
+
+struct RecordedCall {
+    enum Kind : uint32_t {
+        RenderState, TextureStage, Texture, Transform, Material, Light, LightEnable, Viewport,
+        VertexShader, Draw
+    } kind;
+    DWORD a = 0, b = 0, c = 0;  // state and value; stage, type, value; or the draw's index
+};
+struct RecordedDraw {
+    D3DPRIMITIVETYPE type;
+    UINT primitives, stride;
+    DWORD fvf;
+    std::vector<uint8_t> data;  // the vertices as given
+    DWORD rs[D3DRS_COUNT];
+    DWORD tss[D3DTSS_COUNT];    // stage 0
+    IDirect3DBaseTexture8* texture;  // stage 0
+    D3DMATRIX world, view, projection;
+    D3DMATERIAL8 material;
+    D3DLIGHT8 lights[8];
+    BOOL lightOn[8];
+    UINT vertices() const { return stride ? UINT(data.size() / stride) : 0; }
+    float F(UINT vertex, UINT word) const;       // word of a vertex as a float
+    DWORD D(UINT vertex, UINT word) const;       // word of a vertex as a DWORD
+};
+struct Recording {
+    std::vector<RecordedCall> calls;
+    std::vector<RecordedDraw> draws;
+    void Clear() { calls.clear(); draws.clear(); }
+};
+
+// A new recording device (no window, no OpenGL). Released like any device.
+IDirect3DDevice8* CreateRecordingDevice();
+// The device's recording, or null for a live device.
+Recording* RecordingOf(IDirect3DDevice8* device);
 
 }  // namespace compat

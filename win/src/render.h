@@ -1,0 +1,96 @@
+// The packet renderer: turns packets into Direct3D 8 draw calls through one system-memory
+// batch of 2,048 vertices, drawn with a single user-pointer call whenever the state changes,
+// the batch is nearly full or a frame part ends. Owns the device's render states, texture
+// stage states, material, lights and transforms for the two drawing spaces (world-space 3D
+// and 640 x 480 screen space, which the screen orientation can turn by 90 degrees).
+#pragma once
+#include <cstdint>
+
+#include "win/src/packet.h"
+
+class IDirect3DDevice8;
+class IDirect3DBaseTexture8;
+
+constexpr int RENDER_BATCH_VERTICES = 2048;
+constexpr int RENDER_BATCH_FLUSH_AT = 2016;
+constexpr int RENDER_LIGHT_SETS = 64;
+
+// The device the renderer draws on (the live one, or a recording one in tests). Null: every
+// draw is dropped.
+void RenderDeviceSet(IDirect3DDevice8* device);
+IDirect3DDevice8* RenderDevice();
+
+// ---- light sets ----
+struct LightSetLight {
+    float r, g, b;
+    float x, y, z;       // position (point) or direction
+    float level;         // range or level
+    float attenuation;
+    uint8_t kind;        // 1 point, otherwise directional
+    uint8_t enabled;
+    uint8_t pad[2];
+};
+struct LightSet {
+    float level;
+    float ambient[3];
+    float intensity;
+    int32_t mode, count;  // written by the model drawer
+    LightSetLight light[3];
+};
+extern LightSet gLightSets[RENDER_LIGHT_SETS];  // index 0 unused; 1..gLightSetCount live
+
+// ---- screen orientation (set by the game's screen-mode switch) ----
+extern int gRenderProjMode;         // 0 normal, 1 turned 90 degrees, 2 plain screen
+extern float gRenderAxisSign[2];    // mode 0
+extern float gRenderRotSign[2];     // mode 1
+extern int gGameScreenMode;         // the game's screen mode 0..5 (0-3 turned: border boxes, side panels)
+
+// ---- frame and step state ----
+extern uint32_t gRenderClearColour;  // ARGB
+extern int gRenderDrawFlag;          // 1 only on the draw step
+struct RenderStats { int calls, prims, largest; };
+extern RenderStats gRenderStats;
+
+void RenderInit();
+// The frame loop's three calls: once per presented frame before its steps (default states,
+// the normal-mode projection, fog states); at the start of each game step (screen projection,
+// default 2D states, a new batch, RenderStepBegin, PacketBufferReset); after each step's
+// DrawFrameOutput (close the batch, drawing what it holds).
+void RenderFramePrepare();
+void RenderStepPrepare(int drawFlag);
+void RenderStepEnd();  // allocates nothing: the batch is static; sets the start-up values
+void RenderStepBegin(int drawFlag);
+void RenderFrameStates();
+void RenderStepStates();
+void FogSet(float start, float end, float strength, uint32_t colour);
+void FogStates();
+
+void ScreenProjectionSet(int mode);
+void WorldProjectionSet(const float* matrix);  // null: identity world
+
+// ---- the batch ----
+void DrawBatchBegin();
+void DrawBatchFlush();  // draw what the batch holds and open a new one (forgets the caches)
+void DrawBatchClose();  // draw what the batch holds and leave it closed (end of a step)
+void DrawBatchCheck();
+int DrawBatchCount();   // vertices in the open batch
+
+void DrawPacket(Packet* p);
+
+// ---- immediate primitives for the platform's own screens ----
+void DrawTexturedRect(int32_t texture, float x, float y, float z, float w, float h,
+                      int u0, int v0, int u1, int v1, const uint32_t colours[4]);
+void DrawGradientRect(float x, float y, float w, float h, const uint32_t colours[4]);
+void DrawTexturedStrip(int32_t texture, const PacketTexVertex* v, int count);
+void DrawFilledRect(uint32_t colour, float x, float y, float w, float h, float z);
+
+void MaterialSet(uint32_t diffuse, uint32_t specular, uint32_t ambient, float power);
+int LightSetApply(uint32_t index);  // 1 normal, 2 bright, -1 invalid
+
+// ---- what the texture table provides (slot lookups of a handle) ----
+// The device texture of a current handle, or null (none, stale, out of range).
+IDirect3DBaseTexture8* TextureDeviceGet(int32_t handle);
+// 1 when the handle's picture has partial alpha, 1 for a stale handle.
+int TextureHasAlpha(int32_t handle);
+// The power-of-two size of a current handle's texture (1 x 1 otherwise); 1 when current.
+int TextureSizeGet(int32_t handle, int* width, int* height);
