@@ -1,0 +1,14 @@
+#include "src/korun/krinit.h"
+
+#include "src/korun/krassert.h"
+#include "src/korun/krmalloc.h"
+#include "src/korun/krmem.h"
+
+void* pKorunMemory = nullptr;
+
+void krSystemKorunInit() {
+    krMallocInit(nullptr, KRMALLOC_HEAP_SIZE);
+    pKorunMemory = krMallocMalloc("krinit", KRINIT_HANDLE_HEAP_SIZE, __LINE__);
+    if (pKorunMemory == nullptr) krAssertFailed("(pKorunMemory != NULL)", __func__, "krinit", __LINE__);
+    krMemHeap = krMemHeapInit(pKorunMemory, KRINIT_HANDLE_HEAP_SIZE);
+}

@@ -1,0 +1,329 @@
+#include "src/korun/krmem.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "src/korun/krassert.h"
+
+KRMM_HEAP* krMemHeap = nullptr;
+
+namespace {
+// Heaps laid out so far, found by address when a block is freed by its data address alone.
+constexpr int kMaxHeaps = 8;
+KRMM_HEAP* gHeaps[kMaxHeaps];
+
+inline uint8_t* U8(void* p) { return static_cast<uint8_t*>(p); }
+inline uint8_t* BlockEnd(KRMM_BLOCK* b) { return U8(b) + b->size; }
+inline void* DataOf(KRMM_BLOCK* b) { return U8(b) + sizeof(KRMM_BLOCK); }
+
+KRMM_HEAP* HeapOf(void* p) {
+    for (KRMM_HEAP* h : gHeaps)
+        if (h && U8(p) > U8(h) && U8(p) < h->arenaEnd) return h;
+    return nullptr;
+}
+
+void Fail(const char* expr, int line) { krAssertFailed(expr, "kr_mem_alloc", "krmem", line); }
+
+// Best fit below the boundary: the smallest node that holds bsize, the lowest on equal sizes.
+KRMM_FREE* BestFit(KRMM_HEAP* h, size_t bsize) {
+    KRMM_FREE* best = nullptr;
+    for (KRMM_FREE* f = h->freeHead; f && U8(f) < U8(h->boundary); f = f->next)
+        if (f->size >= bsize && (!best || f->size < best->size)) best = f;
+    return best;
+}
+
+void InsertFree(KRMM_HEAP* h, uint8_t* at, size_t size) {
+    KRMM_FREE* prev = h->freeHead;
+    while (prev->next && U8(prev->next) < at) prev = prev->next;
+    KRMM_FREE* next = prev->next;
+    auto* n = reinterpret_cast<KRMM_FREE*>(at);
+    n->size = size;
+    n->prev = prev;
+    n->next = next;
+    prev->next = n;
+    if (next) next->prev = n;
+    if (next && at + size == U8(next)) {  // merge with the node that begins where this one ends
+        n->size += next->size;
+        n->next = next->next;
+        if (n->next) n->next->prev = n;
+    }
+    if (U8(prev) + prev->size == at) {  // merge into the node that ends where this one begins
+        prev->size += n->size;
+        prev->next = n->next;
+        if (prev->next) prev->next->prev = prev;
+    }
+}
+
+void FreeBlock(KRMM_HEAP* h, KRMM_BLOCK* b) {
+    KRMM_BLOCK* p = h->first;
+    while (p && p->next != b) p = p->next;
+    if (!p) {
+        krAssertFailed("mb!=NULL", "krMemFree", "krmem", __LINE__);
+        return;
+    }
+    p->next = b->next;
+    h->freeBytes += b->size;
+    b->hed = 0;  // a second free of the same address is caught by the magic
+    InsertFree(h, U8(b), b->size);
+}
+}  // namespace
+
+KRMM_HEAP* krMemHeapInit(void* arena, size_t size) {
+    size &= ~(KRMM_UNIT - 1);
+    uint8_t* a = U8(arena);
+    for (KRMM_HEAP*& old : gHeaps)
+        if (old && U8(old) < a + size && old->arenaEnd > a) old = nullptr;
+    auto* h = reinterpret_cast<KRMM_HEAP*>(a);
+    std::memset(h, 0, KRMM_UNIT);
+    auto* head = reinterpret_cast<KRMM_FREE*>(a + KRMM_UNIT);
+    auto* low = reinterpret_cast<KRMM_BLOCK*>(a + 2 * KRMM_UNIT);
+    auto* mid = reinterpret_cast<KRMM_FREE*>(a + 3 * KRMM_UNIT);
+    auto* high = reinterpret_cast<KRMM_BLOCK*>(a + size - 2 * KRMM_UNIT);
+    auto* tail = reinterpret_cast<KRMM_FREE*>(a + size - KRMM_UNIT);
+    h->capacity = size - KRMM_OVERHEAD;
+    h->freeBytes = h->capacity;
+    h->first = low;
+    h->boundary = high;
+    h->freeHead = head;
+    h->freeTail = tail;
+    h->arenaEnd = a + size;
+    *head = {mid, nullptr, KRMM_UNIT};
+    *mid = {tail, head, h->capacity};
+    *tail = {nullptr, mid, KRMM_UNIT};
+    for (KRMM_BLOCK* b : {low, high}) {
+        std::memset(b, 0, sizeof(*b));
+        b->hed = KRMM_BLOCK_HEADER;
+        b->size = KRMM_UNIT;
+    }
+    low->next = high;
+    high->side = 1;
+    for (KRMM_HEAP*& slot : gHeaps)
+        if (!slot) {
+            slot = h;
+            break;
+        }
+    return h;
+}
+
+void* kr_mem_alloc(KRMM_HEAP* h, void** handle, size_t size, int fromTop) {
+    (void)fromTop;
+    if (handle && *handle) {
+        Fail("adi == NULL || *adi == 0", __LINE__);
+        return nullptr;
+    }
+    if (!h || size > h->capacity) {
+        Fail("FALSE", __LINE__);
+        Fail("minad != NULL", __LINE__);
+        return nullptr;
+    }
+    size_t bsize = krMemBlockSize(size);
+    KRMM_FREE* f = BestFit(h, bsize);
+    if (!f) {
+        krMemCompactStep(h);
+        f = BestFit(h, bsize);
+    }
+    if (!f) {
+        Fail("FALSE", __LINE__);
+        Fail("minad != NULL", __LINE__);
+        return nullptr;
+    }
+    auto* b = reinterpret_cast<KRMM_BLOCK*>(f);
+    size_t d = f->size;
+    if (d - bsize > KRMM_UNIT) {  // split: the node moves up, keeping its links
+        auto* rest = reinterpret_cast<KRMM_FREE*>(U8(f) + bsize);
+        KRMM_FREE* prev = f->prev;
+        KRMM_FREE* next = f->next;
+        rest->prev = prev;
+        rest->next = next;
+        rest->size = d - bsize;
+        prev->next = rest;
+        next->prev = rest;
+    } else {  // taken whole
+        f->prev->next = f->next;
+        f->next->prev = f->prev;
+        bsize = d;
+    }
+    h->freeBytes -= bsize;
+    KRMM_BLOCK* p = h->first;
+    while (U8(p->next) < U8(b)) p = p->next;
+    std::memset(b, 0, sizeof(*b));
+    b->hed = KRMM_BLOCK_HEADER;
+    b->size = uint32_t(bsize);
+    b->handle = handle;
+    b->next = p->next;
+    p->next = b;
+    void* data = DataOf(b);
+    std::memset(data, 0, size);
+    if (handle) *handle = data;
+    return data;
+}
+
+void krMemFree(void* data) {
+    if (!data) return;
+    KRMM_BLOCK* b = krMemBlockOf(data);
+    KRMM_HEAP* h = HeapOf(data);
+    if (!h || b->hed != KRMM_BLOCK_HEADER) {
+        krAssertFailed("fmb->hed == KRMM_BLOCK_HEADER", __func__, "krmem", __LINE__);
+        return;
+    }
+    FreeBlock(h, b);
+}
+
+void krMemFreePtr(void** handle) {
+    if (!handle || !*handle) return;
+    void* data = *handle;
+    KRMM_BLOCK* b = krMemBlockOf(data);
+    KRMM_HEAP* h = HeapOf(data);
+    if (!h || b->hed != KRMM_BLOCK_HEADER) {
+        krAssertFailed("fmb->hed == KRMM_BLOCK_HEADER", __func__, "krmem", __LINE__);
+        return;
+    }
+    if (b->callback) b->callback(KRMM_CB_FREE, data);
+    *handle = nullptr;
+    FreeBlock(h, b);
+}
+
+int krMemCompactStep(KRMM_HEAP* h) {
+    KRMM_BLOCK* p = h->first;
+    KRMM_BLOCK* n = p->next;
+    while (n && (U8(n) == BlockEnd(p) || !n->handle)) {
+        p = n;
+        n = n->next;
+    }
+    if (!n) return 0;
+    uint8_t* to = BlockEnd(p);
+    auto* gap = reinterpret_cast<KRMM_FREE*>(to);
+    KRMM_FREE* gapPrev = gap->prev;
+    KRMM_FREE* gapNext = gap->next;
+    size_t gapSize = gap->size;
+    size_t nsize = n->size;
+    uint8_t* from = U8(n);
+    uint8_t* oldData = from + sizeof(KRMM_BLOCK);
+    uint8_t* newData = to + sizeof(KRMM_BLOCK);
+    *n->handle = newData;
+    if (n->callback) n->callback(KRMM_CB_MOVING, oldData);
+    std::memmove(to, from, nsize);
+    auto* moved = reinterpret_cast<KRMM_BLOCK*>(to);
+    auto* node = reinterpret_cast<KRMM_FREE*>(to + nsize);
+    node->size = gapSize;
+    node->prev = gapPrev;
+    node->next = gapNext;
+    if (U8(gapNext) == from + nsize) {  // the free space after the old place joins in
+        node->size += gapNext->size;
+        node->next = gapNext->next;
+    }
+    gapPrev->next = node;
+    if (node->next) node->next->prev = node;
+    p->next = moved;
+    // Handles that live inside the moved block itself moved with it.
+    ptrdiff_t delta = to - from;
+    for (KRMM_BLOCK* b = h->first; b; b = b->next) {
+        auto* at = reinterpret_cast<uint8_t*>(b->handle);
+        if (at && at >= from && at < from + nsize) b->handle = reinterpret_cast<void**>(at + delta);
+    }
+    if (moved->callback) moved->callback(KRMM_CB_MOVED, newData);
+    return 1;
+}
+
+void krMemSetName(void* data, const char* name) {
+    KRMM_BLOCK* b = krMemBlockOf(data);
+    std::memset(b->name, 0, sizeof(b->name));
+    if (name) std::memcpy(b->name, name, strnlen(name, sizeof(b->name) - 1));
+}
+
+void krMemSetCallback(void* data, KRMM_CALLBACK callback) { krMemBlockOf(data)->callback = callback; }
+
+// ---- pools ----
+
+namespace {
+KRMEM_POOL_BLOCK* PoolBlockNew(KRMEM_POOL* pool) {
+    auto* blk = static_cast<KRMEM_POOL_BLOCK*>(kr_mem_alloc(pool->heap, nullptr, KRMEM_POOL_BLOCK_SIZE, 0));
+    if (!blk) return nullptr;
+    krMemSetName(blk, "Memory Pool Block");
+    uint8_t* e = U8(blk) + sizeof(KRMEM_POOL_BLOCK);
+    blk->first = e;
+    for (uint32_t i = 0; i < pool->perBlock; ++i, e += pool->esize)
+        *reinterpret_cast<void**>(e) = i + 1 < pool->perBlock ? e + pool->esize : nullptr;
+    blk->nfree = pool->perBlock;
+    return blk;
+}
+}  // namespace
+
+KRMEM_POOL* krMemPoolCreate(size_t esize, const char* name) {
+    esize = (esize < sizeof(void*) ? sizeof(void*) : esize + 7) & ~size_t(7);
+    if (esize > KRMEM_POOL_AREA) {
+        krAssertFailed("esize <= KRMEM_POOL_AREA", __func__, "krmem", __LINE__);
+        return nullptr;
+    }
+    auto* pool = static_cast<KRMEM_POOL*>(kr_mem_alloc(krMemHeap, nullptr, sizeof(KRMEM_POOL), 0));
+    if (!pool) return nullptr;
+    char label[32] = {1};
+    if (name) std::memcpy(label + 1, name, strnlen(name, sizeof(label) - 2));
+    krMemSetName(pool, label);
+    pool->heap = krMemHeap;
+    pool->esize = uint32_t(esize);
+    pool->perBlock = uint32_t(KRMEM_POOL_AREA / esize);
+    pool->first = PoolBlockNew(pool);
+    if (!pool->first) {
+        krMemFree(pool);
+        return nullptr;
+    }
+    pool->nfree = pool->perBlock;
+    pool->reserved = krMemPoolAlloc(pool);
+    return pool;
+}
+
+void* krMemPoolAlloc(KRMEM_POOL* pool) {
+    if (!pool) {
+        krAssertFailed("pool != NULL", __func__, "krmem", __LINE__);
+        return nullptr;
+    }
+    if (pool->nfree == 0) {
+        KRMEM_POOL_BLOCK* last = pool->first;
+        while (last->next) last = last->next;
+        KRMEM_POOL_BLOCK* blk = PoolBlockNew(pool);
+        if (!blk) {
+            krAssertFailed("blk != NULL", __func__, "krmem", __LINE__);
+            return nullptr;
+        }
+        blk->prev = last;
+        last->next = blk;
+        pool->nfree += blk->nfree;
+    }
+    KRMEM_POOL_BLOCK* blk = pool->first;
+    while (blk && blk->nfree == 0) blk = blk->next;
+    if (!blk) {
+        krAssertFailed("blk != NULL", __func__, "krmem", __LINE__);
+        return nullptr;
+    }
+    void* e = blk->first;
+    blk->first = *static_cast<void**>(e);
+    --blk->nfree;
+    --pool->nfree;
+    std::memset(e, 0, pool->esize);
+    return e;
+}
+
+void krMemPoolFree(void* element, KRMEM_POOL* pool) {
+    if (!pool) {
+        krAssertFailed("pool != NULL", __func__, "krmem", __LINE__);
+        return;
+    }
+    KRMEM_POOL_BLOCK* blk = pool->first;
+    auto* e = U8(element);
+    while (blk && !(e >= U8(blk) + sizeof(KRMEM_POOL_BLOCK) && e < U8(blk) + KRMEM_POOL_BLOCK_SIZE)) blk = blk->next;
+    if (!blk) {
+        krAssertFailed("blk->next != NULL", __func__, "krmem", __LINE__);
+        return;
+    }
+    *reinterpret_cast<void**>(e) = blk->first;
+    blk->first = e;
+    ++blk->nfree;
+    ++pool->nfree;
+    if (blk->nfree == pool->perBlock && blk != pool->first) {
+        blk->prev->next = blk->next;
+        if (blk->next) blk->next->prev = blk->prev;
+        pool->nfree -= pool->perBlock;
+        krMemFree(blk);
+    }
+}
