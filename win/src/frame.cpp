@@ -13,6 +13,9 @@
 #include "win/compat/windows.h"
 #include "win/src/app.h"
 #include "win/src/ctxswitch.h"
+#include "win/src/packet.h"
+#include "win/src/render.h"
+#include "win/src/sidepanel.h"
 #include "win/src/winmain.h"
 
 uint8_t* gGameStackBase = nullptr;
@@ -242,6 +245,8 @@ HRESULT AppOneTimeInit(D3DApp*) {
             default: break;
         }
     }
+    RenderInit();
+    SidePanelInit();
     gOneTimeDone = true;
     return S_OK;
 }
@@ -274,12 +279,15 @@ double FrameTimeForSpeed(double frames) {
 
 HRESULT AppRenderFrame(D3DApp* app) {
     IDirect3DDevice8* dev = app->device;
-    dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    if (RenderDevice() != dev) RenderDeviceSet(dev);
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, gRenderClearColour, 1.0f, 0);
     dev->BeginScene();
+    RenderFramePrepare();
     int steps = FrameStepCount();
     double frameTime = 0.0;
     for (int i = 0; i < steps; ++i) {
         gDrawStep = i == steps - 1;
+        RenderStepPrepare(gDrawStep);
         if (!gGameContextCreated) {
             GameTaskCreate(gGameStackBase + GAME_STACK_REGION_SIZE - 0x40, 1, GameFrameLoop);
             gGameContextCreated = 1;
@@ -289,7 +297,9 @@ HRESULT AppRenderFrame(D3DApp* app) {
             frameTime += StepFrameTime(gFrameWeight);
             gFrameWeight = 0;
         }
+        DrawFrameOutput();
         if (gPostStepHook) gPostStepHook();
+        RenderStepEnd();
         if (gQuitCode != 0) break;
     }
     dev->EndScene();
