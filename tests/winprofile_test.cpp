@@ -1,0 +1,91 @@
+#include "win/compat/winprofile.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+class ProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/vk_profile_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        file_ = (dir_ / "test.ini").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void Write(const std::string& text) { std::ofstream(file_, std::ios::binary) << text; }
+    std::string Get(const char* section, const char* key, const char* def = "DEF") {
+        char buf[64];
+        GetPrivateProfileStringA(section, key, def, buf, sizeof buf, file_.c_str());
+        return buf;
+    }
+    std::string Contents() {
+        std::ifstream f(file_, std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+    std::filesystem::path dir_;
+    std::string file_;
+};
+
+TEST_F(ProfileTest, ReadsSectionsKeysAndLineEndsAsWindowsDoes) {
+    Write("; comment\r\n[Control]\r\nPad1KeyMap = 01020304 \r\nname=\"quoted value\"\n"
+          "empty=\n[screen]\nResolution=800x600\nFrameSkip=1");  // last line without LF
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* want;
+    } cases[] = {
+        {"Control", "Pad1KeyMap", "01020304"},
+        {"CONTROL", "pad1keymap", "01020304"},  // names without regard to case
+        {"Control", "name", "quoted value"},
+        {"Control", "empty", ""},                // present but empty: not the default
+        {"Control", "Resolution", "DEF"},        // key of another section
+        {"Screen", "Resolution", "800x600"},
+        {"Screen", "FrameSkip", "1"},
+        {"Missing", "FrameSkip", "DEF"},
+    };
+    for (auto& c : cases) EXPECT_EQ(Get(c.section, c.key), c.want) << c.section << "/" << c.key;
+    EXPECT_EQ(GetPrivateProfileIntA("Screen", "FrameSkip", 7, file_.c_str()), 1u);
+    EXPECT_EQ(GetPrivateProfileIntA("Screen", "Nothing", 7, file_.c_str()), 7u);
+    EXPECT_EQ(int(GetPrivateProfileIntA("Screen", "Resolution", 7, file_.c_str())), 800);
+}
+
+TEST_F(ProfileTest, MissingFileGivesDefaultsAndTruncatesToBuffer) {
+    char buf[4];
+    DWORD n = GetPrivateProfileStringA("A", "B", "longdefault", buf, sizeof buf,
+                                       (dir_ / "none.ini").c_str());
+    EXPECT_EQ(n, 3u);
+    EXPECT_STREQ(buf, "lon");
+    EXPECT_EQ(GetPrivateProfileIntA("A", "B", -5, (dir_ / "none.ini").c_str()), UINT(-5));
+}
+
+TEST_F(ProfileTest, WritesCreateReplaceAndDelete) {
+    ASSERT_TRUE(WritePrivateProfileStringA("Control", "KeyBoardPlayer", "1", file_.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringA("Screen", "FullScreen", "0", file_.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringA("control", "keyboardplayer", "2", file_.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringA("Control", "KeyBoardMap", "2c2d2e1c3b", file_.c_str()));
+    EXPECT_EQ(Contents(),
+              "[Control]\r\nkeyboardplayer=2\r\nKeyBoardMap=2c2d2e1c3b\r\n[Screen]\r\nFullScreen=0\r\n");
+    ASSERT_TRUE(WritePrivateProfileStringA("Control", "keyboardplayer", nullptr, file_.c_str()));
+    EXPECT_EQ(Get("Control", "KeyBoardPlayer"), "DEF");
+    ASSERT_TRUE(WritePrivateProfileStringA("Control", nullptr, nullptr, file_.c_str()));
+    EXPECT_EQ(Contents(), "[Screen]\r\nFullScreen=0\r\n");
+    // Backslashes of a Windows path are the folder separator.
+    std::string winPath = file_;
+    for (auto& c : winPath)
+        if (c == '/') c = '\\';
+    EXPECT_EQ(Get("Screen", "FullScreen"), "0");
+    char buf[8];
+    GetPrivateProfileStringA("Screen", "FullScreen", "", buf, sizeof buf, winPath.c_str());
+    EXPECT_STREQ(buf, "0");
+}
+
+}  // namespace
