@@ -1,8 +1,10 @@
 #include "src/korun/krinit.h"
 
 #include "src/korun/krassert.h"
+#include "src/korun/krfile.h"
 #include "src/korun/krmalloc.h"
 #include "src/korun/krmem.h"
+#include "src/korun/krrefer.h"
 
 void* pKorunMemory = nullptr;
 
@@ -11,4 +13,6 @@ void krSystemKorunInit() {
     pKorunMemory = krMallocMalloc("krinit", KRINIT_HANDLE_HEAP_SIZE, __LINE__);
     if (pKorunMemory == nullptr) krAssertFailed("(pKorunMemory != NULL)", __func__, "krinit", __LINE__);
     krMemHeap = krMemHeapInit(pKorunMemory, KRINIT_HANDLE_HEAP_SIZE);
+    krFileInit();   // files and archives (after objects, prims and materials)
+    krReferInit();  // shared file data (after the task stacks)
 }
