@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/input_test_util.h"
+#include "win/compat/windows.h"
+#include "win/src/sidepanel.h"
 
 namespace {
 
@@ -65,6 +67,42 @@ TEST_F(PadTest, KeyboardDirectionsAndButtonsReachTheGameBits) {
         Frame();
         EXPECT_EQ(gPadButtons[0].held, 0u);
     }
+}
+
+TEST_F(PadTest, ScriptedKeysThroughTheMessagePumpReachThePadWords) {
+    // The headless runner's way: SDL key events queued, taken off by the window's pump.
+    JoystickInit();
+    ASSERT_EQ(KeyboardInit(0), 0);
+    ASSERT_TRUE(compat::InjectKey("Z", true));
+    ASSERT_TRUE(compat::InjectKey("Left", true));
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    Frame();
+    EXPECT_EQ(gPadButtons[0].held, 0x18u);
+    ASSERT_TRUE(compat::InjectKey("Z", false));
+    ASSERT_TRUE(compat::InjectKey("Left", false));
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    Frame();
+    EXPECT_EQ(gPadButtons[0].held, 0u);
+}
+
+TEST_F(PadTest, GammaKeyCyclesOncePerPress) {
+    WriteText(dir_ / "keyconf.ini", "gamma=F5\nshot=z\n");
+    JoystickInit();
+    ASSERT_EQ(KeyboardInit(0), 0);
+    int level = gGammaLevel;
+    PressKey(DIK_F1 + 4, true);
+    Frame();
+    Frame();  // held: no second step
+    EXPECT_EQ(gGammaLevel, (level + 1) % 5);
+    PressKey(DIK_F1 + 4, false);
+    Frame();
+    PressKey(DIK_F1 + 4, true);
+    Frame();
+    EXPECT_EQ(gGammaLevel, (level + 2) % 5);
+    gGammaKey = 0;
 }
 
 TEST_F(PadTest, AnalogHeldFrom32) {

@@ -8,6 +8,7 @@
 #include "win/src/app.h"
 #include "win/src/frame.h"
 #include "win/src/settings.h"
+#include "win/src/sidepanel.h"
 
 PadRecord gPadRecord[3];
 PadButtons gPadButtons[2];
@@ -20,7 +21,6 @@ int gKeyMapCount = 0;
 int gGammaKey = 0;
 int gFullScreenKey = 0;
 int gKeyboardPlayer = 0;
-void (*gGammaCycleHook)() = nullptr;
 const int kFastForwardSteps[PAD_FASTFORWARD_MAX] = {2, 3, 4, 6, 8, 12, 16, 24, 32, 64};
 int gFastForwardLevel = 0;
 
@@ -342,8 +342,8 @@ HRESULT KeyboardRead(PadRecord* record) {
         if (down && !gKeysPrev[i] && newIndex < 0) newIndex = i;
         gKeysPrev[i] = down ? 1 : 0;
     }
-    if (gGammaKey > 0 && gGammaKey < 256 && (gKeys[gGammaKey] & 0x80) && !(gammaWas & 0x80) && gGammaCycleHook)
-        gGammaCycleHook();
+    if (gGammaKey > 0 && gGammaKey < 256 && (gKeys[gGammaKey] & 0x80) && !(gammaWas & 0x80))
+        GammaCycle();
     if (newIndex >= 0 && newIndex == gFullScreenKey && gMainWindow)
         PostMessageA(gMainWindow, WM_COMMAND, IDM_TOGGLEFULLSCREEN, 0);
     FillRecord(record, digital, analog, newIndex);

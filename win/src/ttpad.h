@@ -84,8 +84,6 @@ extern int gKeyMapCount;
 extern int gGammaKey;        // scan code, 0 for none
 extern int gFullScreenKey;   // scan code, 0 for none
 extern int gKeyboardPlayer;  // 0 or 1: the player whose record the keyboard feeds
-// The gamma key's action (set by the gamma-ramp module; null: the key does nothing).
-extern void (*gGammaCycleHook)();
 
 // ---- replay fast-forward ----
 constexpr int PAD_FASTFORWARD_MAX = 10;
