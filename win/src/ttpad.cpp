@@ -190,6 +190,7 @@ int JoystickFindGuid(const GUID& guid) {
 }
 
 int JoystickInit() {
+    for (auto& j : gJoystick) ReleaseSlot(j);
     gSettings = kSettingsDefault;
     for (auto& r : gPadRecord) ClearRecord(&r);
     int result = -1;
@@ -244,6 +245,11 @@ void JoystickRelease() {
 }
 
 int KeyboardInit(int background) {
+    if (gKeyboard) {
+        gKeyboard->Unacquire();
+        gKeyboard->Release();
+        gKeyboard = nullptr;
+    }
     if (!gKeyInput && FAILED(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A,
                                                 reinterpret_cast<void**>(&gKeyInput), nullptr))) {
         gKeyInput = nullptr;
