@@ -53,7 +53,7 @@ protected:
         std::vector<uint32_t> out;
         for (const auto& d : rec->draws)
             for (UINT i = 0; i < d.vertices(); ++i) {
-                uint32_t c = d.D(i, 8);
+                uint32_t c = d.D(i, 6);
                 if (out.empty() || out.back() != c) out.push_back(c);
             }
         return out;
@@ -117,7 +117,7 @@ TEST_F(RenderTest, OpaquePacketsDrawAtOnceInSubmissionOrderAndJoinAsOneStrip) {
     // The joins repeat the last vertex of one strip and the first of the next.
     EXPECT_EQ(d.F(4, 0), d.F(3, 0));
     EXPECT_EQ(d.F(5, 0), d.F(6, 0));
-    EXPECT_EQ(d.D(5, 8), 0xFF000002u);
+    EXPECT_EQ(d.D(5, 6), 0xFF000002u);
     EXPECT_EQ((std::vector<uint32_t>{0xFF000001, 0xFF000002, 0xFE000003}), ColourOrder());
     RenderStepPrepare(1);
     rec->Clear();
@@ -220,7 +220,7 @@ TEST_F(RenderTest, WorldPacketsUseThePerspectiveAndHalveTexturelessColoursNot) {
     EXPECT_FLOAT_EQ(d.projection.m[2][3], -1.0f);
     EXPECT_NEAR(d.projection.m[1][1], d.projection.m[0][0] * 4.0f / 3.0f, 1e-5);
     EXPECT_NEAR(d.projection.m[0][0], 1.0f / std::tan(0.7853982f / 2), 1e-5);
-    EXPECT_EQ(d.D(0, 8), 0xFF204060u) << "untextured world colour is not halved";
+    EXPECT_EQ(d.D(0, 6), 0xFF204060u) << "untextured world colour is not halved";
     EXPECT_FLOAT_EQ(d.F(0, 2), -10.0f);
     RenderStepPrepare(1);
     rec->Clear();
@@ -256,7 +256,7 @@ TEST_F(RenderTest, TurnedModesDrawBlackBordersOnTheDrawStepOnly) {
             size_t quads = drawFlag ? 1 : 0;
             EXPECT_EQ(rec->draws.size(), borders + quads) << "mode " << mode << " draw flag " << drawFlag;
             for (size_t i = 0; i < borders; ++i) {
-                EXPECT_EQ(rec->draws[i].D(0, 8), 0xFF000000u);
+                EXPECT_EQ(rec->draws[i].D(0, 6), 0xFF000000u);
                 EXPECT_FLOAT_EQ(rec->draws[i].F(0, 0), i == 0 ? 0.0f : 500.0f);
                 EXPECT_FLOAT_EQ(rec->draws[i].F(3, 0), i == 0 ? 140.0f : 640.0f);
             }

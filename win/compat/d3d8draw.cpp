@@ -409,7 +409,7 @@ void GlDraw(IDirect3DDevice8* dev, CompatDrawState* s, D3DPRIMITIVETYPE type, UI
     if (rs[D3DRS_DITHERENABLE]) glEnable(GL_DITHER);
     else glDisable(GL_DITHER);
 
-    // Vertex arrays.
+    // Vertex layout of the flexible format.
     UINT off = 0;
     UINT posOff = off;
     if (fvf & D3DFVF_XYZ) off += 12;
@@ -420,6 +420,27 @@ void GlDraw(IDirect3DDevice8* dev, CompatDrawState* s, D3DPRIMITIVETYPE type, UI
     if (fvf & D3DFVF_SPECULAR) off += 4;
     UINT texOff = off;
     UINT texSets = (fvf >> 8) & 0xF;
+
+    // Vertex fog from the eye-space distance.
+    bool fogOn = rs[D3DRS_FOGENABLE] && (rs[D3DRS_FOGVERTEXMODE] != D3DFOG_NONE || rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE);
+    bool range = rs[D3DRS_RANGEFOGENABLE] && rs[D3DRS_FOGTABLEMODE] == D3DFOG_NONE;
+    if (fogOn) {
+        DWORD mode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
+        glEnable(GL_FOG);
+        glFogi(GL_FOG_COORD_SRC, GL_FOG_COORD);
+        glFogi(GL_FOG_MODE, mode == D3DFOG_EXP ? GL_EXP : mode == D3DFOG_EXP2 ? GL_EXP2 : GL_LINEAR);
+        glFogf(GL_FOG_START, BitsFloat(rs[D3DRS_FOGSTART]));
+        glFogf(GL_FOG_END, BitsFloat(rs[D3DRS_FOGEND]));
+        glFogf(GL_FOG_DENSITY, BitsFloat(rs[D3DRS_FOGDENSITY]));
+        float c[4];
+        Colour4(rs[D3DRS_FOGCOLOR], c);
+        glFogfv(GL_FOG_COLOR, c);
+    } else {
+        glDisable(GL_FOG);
+    }
+
+    // Client arrays straight from the caller's vertices; ARGB words are B, G, R, A bytes.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, GLsizei(stride), data + posOff);
     if (hasNormal) {
@@ -434,7 +455,7 @@ void GlDraw(IDirect3DDevice8* dev, CompatDrawState* s, D3DPRIMITIVETYPE type, UI
         glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, GLsizei(stride), data + difOff);
     } else {
         glDisableClientState(GL_COLOR_ARRAY);
-        glColor4f(1, 1, 1, 1);
+        glColor4ub(255, 255, 255, 255);
     }
     glClientActiveTexture(GL_TEXTURE0);
     if (texSets) {
@@ -443,36 +464,19 @@ void GlDraw(IDirect3DDevice8* dev, CompatDrawState* s, D3DPRIMITIVETYPE type, UI
     } else {
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     }
-
-    // Vertex fog from the eye-space distance.
-    bool fogOn = rs[D3DRS_FOGENABLE] && (rs[D3DRS_FOGVERTEXMODE] != D3DFOG_NONE || rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE);
     if (fogOn) {
-        DWORD mode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
-        bool range = rs[D3DRS_RANGEFOGENABLE] && rs[D3DRS_FOGTABLEMODE] == D3DFOG_NONE;
         s->fog.resize(n);
         for (UINT i = 0; i < n; ++i) {
-            float p[3];
+            float p[3], e[3];
             std::memcpy(p, data + size_t(i) * stride + posOff, 12);
-            float e[3];
             for (int j = 0; j < 3; ++j) e[j] = p[0] * wv.m[0][j] + p[1] * wv.m[1][j] + p[2] * wv.m[2][j] + wv.m[3][j];
             s->fog[i] = range ? std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]) : std::fabs(e[2]);
         }
-        glEnable(GL_FOG);
-        glFogi(GL_FOG_COORD_SRC, GL_FOG_COORD);
         glEnableClientState(GL_FOG_COORD_ARRAY);
         glFogCoordPointer(GL_FLOAT, 0, s->fog.data());
-        glFogi(GL_FOG_MODE, mode == D3DFOG_EXP ? GL_EXP : mode == D3DFOG_EXP2 ? GL_EXP2 : GL_LINEAR);
-        glFogf(GL_FOG_START, BitsFloat(rs[D3DRS_FOGSTART]));
-        glFogf(GL_FOG_END, BitsFloat(rs[D3DRS_FOGEND]));
-        glFogf(GL_FOG_DENSITY, BitsFloat(rs[D3DRS_FOGDENSITY]));
-        float c[4];
-        Colour4(rs[D3DRS_FOGCOLOR], c);
-        glFogfv(GL_FOG_COLOR, c);
     } else {
-        glDisable(GL_FOG);
         glDisableClientState(GL_FOG_COORD_ARRAY);
     }
-
     glDrawArrays(GlPrim(type), 0, GLsizei(n));
     glDisableClientState(GL_FOG_COORD_ARRAY);
 }

@@ -21,9 +21,17 @@ constexpr DWORD kFvfModel = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;          
 
 IDirect3DDevice8* sDev = nullptr;
 
+// The batch's vertex, in the device's flexible-format order: position, normal, diffuse, u v.
+struct BatchVertex {
+    float x, y, z, nx, ny, nz;
+    uint32_t colour;
+    float u, v;
+};
+static_assert(sizeof(BatchVertex) == 36);
+
 // The batch: a fixed vertex array and the state every vertex in it shares.
 struct Batch {
-    PacketVertex v[RENDER_BATCH_VERTICES];
+    BatchVertex v[RENDER_BATCH_VERTICES];
     int count = 0;
     uint32_t flags = 0;
     IDirect3DBaseTexture8* tex = nullptr;
@@ -152,7 +160,7 @@ void DrawWithState(const void* verts, int n, UINT stride, bool model) {
 
 // Draws what the batch holds; the batch stays open and empty.
 void BatchDraw() {
-    if (sBatch.count > 0) DrawWithState(sBatch.v, sBatch.count, sizeof(PacketVertex), false);
+    if (sBatch.count > 0) DrawWithState(sBatch.v, sBatch.count, sizeof(BatchVertex), false);
     sBatch.count = 0;
     sBatch.joinSlot = -1;
 }
@@ -176,22 +184,23 @@ void SetProjectionFor(bool world) {
     sCacheProj = want;
 }
 
-// Copies a packet's vertices into `out` in the batch format.
-void Convert(const Packet* p, const PacketVertex* in, PacketVertex* out, int n, bool textured) {
-    if (p->flags & PACKET_LIT) {
-        std::memcpy(out, in, sizeof(PacketVertex) * size_t(n));
-    } else if (p->flags & PACKET_WORLD) {
-        for (int i = 0; i < n; ++i) {
-            out[i] = in[i];
-            out[i].nx = out[i].ny = out[i].nz = 0.0f;
-            if (textured) out[i].colour = Halve(in[i].colour);
+// Copies a packet's vertices into `out` in the batch format (`out` may be `in` itself: each
+// vertex is read whole before it is written).
+void Convert(const Packet* p, const PacketVertex* in, BatchVertex* out, int n, bool textured) {
+    const bool lit = (p->flags & PACKET_LIT) != 0, world = (p->flags & PACKET_WORLD) != 0;
+    for (int i = 0; i < n; ++i) {
+        PacketVertex s = in[i];
+        BatchVertex o{s.x, s.y, s.z, 0, 0, 0, s.colour, s.u, s.v};
+        if (lit) {
+            o.nx = s.nx;
+            o.ny = s.ny;
+            o.nz = s.nz;
+        } else if (world) {
+            if (textured) o.colour = Halve(s.colour);
+        } else {
+            o.z = ScreenDepth(s.z);
         }
-    } else {
-        for (int i = 0; i < n; ++i) {
-            out[i] = in[i];
-            out[i].z = ScreenDepth(in[i].z);
-            out[i].nx = out[i].ny = out[i].nz = 0.0f;
-        }
+        out[i] = o;
     }
 }
 
@@ -509,8 +518,9 @@ void DrawPacket(Packet* p) {
 
     if (!join && n > RENDER_BATCH_VERTICES) {
         // Larger than the whole batch: drawn on its own, converted in place.
-        Convert(p, in, const_cast<PacketVertex*>(in), n, tex != nullptr);
-        DrawWithState(in, n, sizeof(PacketVertex), false);
+        auto* out = reinterpret_cast<BatchVertex*>(const_cast<PacketVertex*>(in));
+        Convert(p, in, out, n, tex != nullptr);
+        DrawWithState(out, n, sizeof(BatchVertex), false);
         return;
     }
     if (join) {

@@ -1,0 +1,86 @@
+// A live OpenGL device on a hidden 640 x 480 window for picture tests, and probe helpers.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "win/compat/compat.h"
+#include "win/compat/d3d8.h"
+#include "win/compat/windows.h"
+#include "win/src/packet.h"
+#include "win/src/render.h"
+#include "win/src/sidepanel.h"
+
+class GlDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        compat::SetHeadless(true);
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "GlDeviceTest";
+        RegisterClassA(&wc);
+        hwnd = CreateWindowA("GlDeviceTest", "test", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        d3d = Direct3DCreate8(D3D_SDK_VERSION);
+        ASSERT_NE(d3d, nullptr);
+        D3DPRESENT_PARAMETERS pp{};
+        pp.BackBufferWidth = 640;
+        pp.BackBufferHeight = 480;
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.BackBufferCount = 1;
+        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        pp.hDeviceWindow = hwnd;
+        pp.Windowed = TRUE;
+        pp.EnableAutoDepthStencil = TRUE;
+        pp.AutoDepthStencilFormat = D3DFMT_D16;
+        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+        RenderDeviceSet(dev);
+        RenderInit();
+        SidePanelInit();
+        gGameScreenMode = 4;
+        gPacketBlendMode = 0;
+        gPacketFogWord = gPacketOverlayWord = gPacketDepthOffWord = gPacketCullWord = 0;
+        gPacketTexture = -1;
+        gPacketLinkMode = 2;
+        gRenderFov = 0.7853982f;
+    }
+    void TearDown() override {
+        RenderDeviceSet(nullptr);
+        if (dev) dev->Release();
+        if (d3d) d3d->Release();
+        if (hwnd) DestroyWindow(hwnd);
+    }
+    // One presented frame's worth of drawing: `before` runs ahead of the frame states (fog
+    // settings), `draw` during the one drawn game step. The picture is read back afterwards.
+    void Frame(const std::function<void()>& draw, const std::function<void()>& before = [] {},
+               uint32_t clear = 0xFF000000u) {
+        FogSet(0, 0, 0, 0);
+        before();
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clear, 1.0f, 0);
+        dev->BeginScene();
+        RenderFramePrepare();
+        RenderStepPrepare(1);
+        draw();
+        DrawFrameOutput();
+        RenderStepEnd();
+        dev->EndScene();
+        pixels.assign(640 * 480 * 4, 0);
+        ASSERT_TRUE(compat::ReadBackBuffer(pixels.data(), 640, 480));
+    }
+    static void ScreenQuad(float x, float y, float w, float h, float z, uint32_t colour) {
+        PacketColVertex v[4] = {{x, y, z, colour}, {x + w, y, z, colour}, {x, y + h, z, colour}, {x + w, y + h, z, colour}};
+        PacketStrip2DColour(4, v);
+    }
+    void ExpectPixel(int x, int y, int r, int g, int b, int tol = 2) {
+        const uint8_t* p = &pixels[(size_t(y) * 640 + size_t(x)) * 4];
+        EXPECT_TRUE(std::abs(p[0] - r) <= tol && std::abs(p[1] - g) <= tol && std::abs(p[2] - b) <= tol)
+            << "pixel (" << x << ", " << y << ") is " << int(p[0]) << ", " << int(p[1]) << ", " << int(p[2])
+            << "; expected " << r << ", " << g << ", " << b;
+    }
+    HWND hwnd = nullptr;
+    IDirect3D8* d3d = nullptr;
+    IDirect3DDevice8* dev = nullptr;
+    std::vector<uint8_t> pixels;
+};

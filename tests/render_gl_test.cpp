@@ -1,0 +1,108 @@
+// The packet renderer on the real OpenGL device (Mesa llvmpipe under the offscreen video
+// driver), checked by probe pixels with a tolerance at chosen points of the picture.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "win/compat/compat.h"
+#include "win/compat/d3d8.h"
+#include "win/compat/windows.h"
+#include "win/src/packet.h"
+#include "win/src/render.h"
+#include "win/src/sidepanel.h"
+#include "tests/render_gl.h"
+
+namespace {
+class RenderGlTest : public GlDeviceTest {};
+
+TEST_F(RenderGlTest, PixelCentresLieOnWholePixels) {
+    // A quad 0.8 pixels wide around x = 10 covers exactly the pixel centred there; with
+    // centres on half pixels it would cover none.
+    Frame([] {
+        PacketColVertex v[4] = {{9.6f, 20.4f, 1.5f, 0xFFFFFFFF}, {10.4f, 20.4f, 1.5f, 0xFFFFFFFF},
+                                {9.6f, 30.4f, 1.5f, 0xFFFFFFFF}, {10.4f, 30.4f, 1.5f, 0xFFFFFFFF}};
+        gPacketLinkMode = 0;
+        PacketStrip2DColour(4, v);
+    });
+    ExpectPixel(10, 25, 255, 255, 255);
+    ExpectPixel(9, 25, 0, 0, 0);
+    ExpectPixel(11, 25, 0, 0, 0);
+    ExpectPixel(10, 20, 0, 0, 0);  // row 20's centre (20.0) lies above the quad's top edge
+    ExpectPixel(10, 21, 255, 255, 255);
+}
+
+TEST_F(RenderGlTest, ColoursAreArgbAndTheDepthRangeIsZeroToOne) {
+    Frame([] {
+        gPacketLinkMode = 0;
+        // Red, nearer (input depth 1.8), drawn first; then green farther over it: the depth test keeps red.
+        ScreenQuad(100, 100, 50, 50, 1.8f, 0xFFFF0000);
+        ScreenQuad(120, 120, 50, 50, 1.2f, 0xFF00FF00);
+        // Blue at input depth 2.1 lies in front of the near plane (device z below 0): clipped.
+        ScreenQuad(300, 100, 50, 50, 2.1f, 0xFF0000FF);
+        // Translucent blue over the green: alpha blending.
+        ScreenQuad(400, 300, 50, 50, 1.5f, 0xFFFFFFFF);
+        ScreenQuad(400, 300, 50, 50, 1.6f, 0x800000FF);
+    });
+    ExpectPixel(110, 110, 255, 0, 0);
+    ExpectPixel(140, 140, 255, 0, 0);
+    ExpectPixel(160, 160, 0, 255, 0);
+    ExpectPixel(320, 120, 0, 0, 0);
+    ExpectPixel(420, 320, 127, 127, 255, 3);
+}
+
+TEST_F(RenderGlTest, LitStripWithRangeFog) {
+    // A lit model strip facing the eye under one directional light along -z, then the same
+    // strip unlit, fogged by radial distance: 20 degrees off axis at depth 100 the distance is
+    // 106.4, so linear fog 0..200 leaves 46.8 % of the colour (by |z| it would be 50 %).
+    auto strip = [](float cx, float cy, float z, uint32_t colour, uint8_t flags) {
+        PacketChunkVertex mv[4] = {{cx - 2, cy - 2, z, 0, 0, 1, colour, flags, {}},
+                                   {cx + 2, cy - 2, z, 0, 0, 1, colour, 0, {}},
+                                   {cx - 2, cy + 2, z, 0, 0, 1, colour, 0, {}},
+                                   {cx + 2, cy + 2, z, 0, 0, 1, colour, 0, {}}};
+        uint16_t idx[4] = {0, 1, 2, 3};
+        PacketChunkStrip(idx, mv, 4, 0);
+    };
+    Frame([&] {
+        gLightSetCount = 2;
+        LightSet& s = gLightSets[2];
+        s = {};
+        s.level = 1.0f;
+        s.intensity = 1.0f;
+        s.light[0] = {0.5f, 0.25f, 1.0f, 0, 0, -1, 0, 0, 0, 1, {}};
+        gRenderMatDiffuse = 0xFFFFFFFFu;  // vertex colours
+        gRenderMatAmbient = 0;
+        gRenderMatSpecular = 0;
+        strip(0, 0, -100, 0xFFFFFFFF, PACKET_LIT);
+        gPacketFogWord = PACKET_FOG;
+        float x = 100.0f * std::tan(20.0f * 3.14159265f / 180.0f);
+        strip(x, 0, -100, 0xFFFFFFFF, 0);
+        gPacketFogWord = 0;
+    }, [] {
+        FogSet(0.0f, 200.0f, 1.0f, 0x00000000);
+    });
+    ExpectPixel(320, 240, 128, 64, 255, 4);
+    // x = 36.4 at depth 100 with a horizontal field of view of 45 degrees: pixel 320 + 36.4 / 41.42 * 320.
+    int px = int(320 + 36.397f / 41.421f * 320.0f + 0.5f);
+    ExpectPixel(px, 240, 119, 119, 119, 4);
+}
+
+TEST_F(RenderGlTest, TurnedModesShowBordersAndTheBand) {
+    // Screen mode 0 (turned): black borders 140 pixels wide; projection mode 1 turns the
+    // picture into the centre band 360 pixels wide.
+    gGameScreenMode = 0;
+    gRenderProjMode = 1;
+    Frame([] {
+        gPacketLinkMode = 0;
+        // Screen (x, y) = (0..640, 0..40): in the turned band it is a column along the left.
+        ScreenQuad(0, 0, 640, 40, 1.5f, 0xFFFFFFFF);
+    }, [] {}, 0xFF303030);
+    ExpectPixel(70, 240, 0, 0, 0);    // left border
+    ExpectPixel(570, 240, 0, 0, 0);   // right border
+    ExpectPixel(145, 240, 255, 255, 255);
+    ExpectPixel(250, 240, 48, 48, 48);  // the clear colour inside the band
+    gRenderProjMode = 0;
+    gGameScreenMode = 4;
+}
+}  // namespace
