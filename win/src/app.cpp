@@ -5,6 +5,7 @@
 #include <string>
 
 #include "win/src/frame.h"
+#include "win/src/ttpad.h"
 #include "win/src/winmain.h"
 
 D3DApp* gApp = nullptr;
@@ -627,7 +628,7 @@ const AppOps kAppOps = {
     AppOneTimeInit,
     OpsOk,
     OpsOk,
-    AppReadInputStep,
+    AppReadInput,
     AppFrameMove,
     AppRenderFrame,
     OpsNoneHr,

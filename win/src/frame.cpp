@@ -16,6 +16,7 @@
 #include "win/src/packet.h"
 #include "win/src/render.h"
 #include "win/src/sidepanel.h"
+#include "win/src/ttpad.h"
 #include "win/src/winmain.h"
 
 uint8_t* gGameStackBase = nullptr;
@@ -251,11 +252,16 @@ HRESULT AppOneTimeInit(D3DApp*) {
     return S_OK;
 }
 
-HRESULT AppReadInputStep(D3DApp*) { return S_OK; }
-
 HRESULT AppFrameMove(D3DApp* app) {
     gPresentedFrames += 1;
-    app->ops->readInput(app);
+    for (;;) {
+        app->ops->readInput(app);
+        PadProcess(&gPadRecord[0], 0);
+        PadProcess(&gPadRecord[1], 1);
+        // SysRq (or the key with scan code 0x54) freezes the game while it is held.
+        if (!KeyboardKeyHeld(0xB7) && !KeyboardKeyHeld(0x54)) break;
+        Sleep(100);
+    }
     return S_OK;
 }
 
@@ -319,6 +325,8 @@ HRESULT AppRenderFrame(D3DApp* app) {
 int AppRunGame() {
     static D3DApp app;
     AppInit(&app, &kAppOps);
+    std::memset(&gPadRecord[0], 0, sizeof gPadRecord[0]);
+    std::memset(&gPadRecord[1], 0, sizeof gPadRecord[1]);
     if (!gGameStackBase) gGameStackBase = MapGameStackRegion();
     if (!gGameStackBase) return -1;
     if (FAILED(app.ops->create(&app))) return -1;

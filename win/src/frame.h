@@ -48,7 +48,6 @@ int AppRunGame();
 HRESULT AppOneTimeInit(D3DApp* app);
 HRESULT AppFrameMove(D3DApp* app);
 HRESULT AppRenderFrame(D3DApp* app);
-HRESULT AppReadInputStep(D3DApp* app);
 
 void GameTaskCreate(uint8_t* stackTop, int contextIndex, void (*entry)());
 [[noreturn]] void GameQuitLoop();

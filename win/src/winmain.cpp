@@ -7,6 +7,8 @@
 #include "win/compat/windows.h"
 #include "win/src/datafile.h"
 #include "win/src/frame.h"
+#include "win/src/settings.h"
+#include "win/src/ttpad.h"
 #include "win/src/version.h"
 
 int gBackBufferWidth = 640;
@@ -149,6 +151,8 @@ void RefreshRateRestore() {
 }
 
 void SystemStartup() {
+    gJoystickInitResult = JoystickInit();
+    KeyboardInit(0);
     if (FindOption("-nosound")) {
         gSoundOff = 1;
     } else {
@@ -180,9 +184,12 @@ int WinMain(HINSTANCE instance, HINSTANCE, char* cmdLine, int) {
         ReleaseMutex(gInstanceMutex);
         return 0;
     }
+    ConfigIniRead();
     ApplyResolutionOption();
     AppRunGame();
 
+    JoystickRelease();
+    KeyboardRelease();
     RefreshRateRestore();
     if (gRestore.powerOff == 1) SystemParametersInfoA(SPI_SETPOWEROFFACTIVE, 1, nullptr, SPIF_SENDWININICHANGE);
     if (gRestore.lowPower == 1) SystemParametersInfoA(SPI_SETLOWPOWERACTIVE, 1, nullptr, SPIF_SENDWININICHANGE);
