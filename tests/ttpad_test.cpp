@@ -88,6 +88,23 @@ TEST_F(PadTest, ScriptedKeysThroughTheMessagePumpReachThePadWords) {
     EXPECT_EQ(gPadButtons[0].held, 0u);
 }
 
+TEST_F(PadTest, KeyboardFollowsQueuedKeysEvenWhileNobodyPumps) {
+    // A loop that waits for a key to be let go reads the keyboard without pumping messages.
+    JoystickInit();
+    ASSERT_EQ(KeyboardInit(0), 0);
+    ASSERT_TRUE(compat::InjectKey("PrintScreen", true));
+    AppReadInput(nullptr);
+    EXPECT_TRUE(KeyboardKeyHeld(DIK_SYSRQ));
+    ASSERT_TRUE(compat::InjectKey("PrintScreen", false));
+    AppReadInput(nullptr);
+    EXPECT_FALSE(KeyboardKeyHeld(DIK_SYSRQ));
+    MSG m;  // the pump sees the same events later and ends in the same state
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    AppReadInput(nullptr);
+    EXPECT_FALSE(KeyboardKeyHeld(DIK_SYSRQ));
+}
+
 TEST_F(PadTest, GammaKeyCyclesOncePerPress) {
     WriteText(dir_ / "keyconf.ini", "gamma=F5\nshot=z\n");
     JoystickInit();

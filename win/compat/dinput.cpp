@@ -87,6 +87,18 @@ void OnSdlEvent(const SDL_Event& e) {
     }
 }
 
+// Applies the key events still waiting in SDL's queue, leaving them there for the message
+// pump (which shows them to the listener again: the same events in the same order end in
+// the same state). So the keyboard reads like a device even while nobody pumps messages,
+// as in a loop that waits for a key to be let go.
+void TakeQueuedKeys() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    SDL_PumpEvents();
+    SDL_Event events[64];
+    int n = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP);
+    for (int i = 0; i < n; ++i) OnSdlEvent(events[i]);
+}
+
 void Listen() {
     if (gListening) return;
     compat::SdlAddEventListener(OnSdlEvent);
@@ -352,6 +364,7 @@ public:
         if (!data || !format_ || size != format_) return DIERR_INVALIDPARAM;
         if (!acquired_) return DIERR_NOTACQUIRED;
         if (keyboard_) {
+            TakeQueuedKeys();
             std::memcpy(data, gKeys, 256);
             return DI_OK;
         }
