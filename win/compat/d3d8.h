@@ -224,6 +224,8 @@ struct CompatDrawHolder {
 IDirect3D8* Direct3DCreate8(UINT sdkVersion);
 
 struct CompatDeviceState;
+class IDirect3DTexture8;
+enum D3DPOOL : uint32_t { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1, D3DPOOL_SYSTEMMEM = 2, D3DPOOL_SCRATCH = 3 };
 
 class IDirect3DDevice8 {
 public:
@@ -242,6 +244,8 @@ public:
     ULONG Release();
 
     // ---- textures (see the textures section) ----
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                          IDirect3DTexture8** texture);
 
     // ---- drawing (see the drawing section) ----
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
@@ -331,3 +335,65 @@ IDirect3DDevice8* CreateRecordingDevice();
 Recording* RecordingOf(IDirect3DDevice8* device);
 
 }  // namespace compat
+
+// ================================================================ textures (d3d8tex.cpp)
+// Textures keep every mip level in memory in their own format (for LockRect) and in an OpenGL
+// texture object (glName_) that UnlockRect refreshes; formats A8R8G8B8, X8R8G8B8, A1R5G5B5,
+// X1R5G5B5, R5G6B5 and A4R4G4B4. A device without OpenGL (the recording device) makes textures
+// that live in memory only. The D3DX image loader reads TGA files (types 1, 2, 3, 9, 10, 11).
+constexpr DWORD D3DLOCK_READONLY = 0x10, D3DLOCK_NOSYSLOCK = 0x800, D3DLOCK_DISCARD = 0x2000;
+
+struct D3DLOCKED_RECT {
+    INT Pitch;
+    void* pBits;
+};
+
+struct CompatTextureLevel;
+class IDirect3DTexture8 : public IDirect3DBaseTexture8 {
+public:
+    DWORD GetLevelCount();
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc);
+    // The whole level (rect null) or a part of it; the bits stay valid until UnlockRect.
+    HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
+    HRESULT UnlockRect(UINT level);
+    ULONG AddRef();
+    ULONG Release();
+
+    D3DFORMAT format_ = D3DFMT_UNKNOWN;
+    D3DPOOL pool_ = D3DPOOL_MANAGED;
+    UINT width_ = 0, height_ = 0;
+    std::vector<std::vector<uint8_t>> bits_;  // each level, rows top-down, packed
+    std::vector<bool> locked_;
+    ULONG refs_ = 1;
+};
+
+// ---- D3DX: the image loader and mip filter ----
+constexpr UINT D3DX_DEFAULT = 0xFFFFFFFFu;
+constexpr DWORD D3DX_FILTER_NONE = 1, D3DX_FILTER_POINT = 2, D3DX_FILTER_LINEAR = 3, D3DX_FILTER_TRIANGLE = 4,
+                D3DX_FILTER_BOX = 5;
+constexpr HRESULT D3DXERR_INVALIDDATA = HRESULT(0x88760B59u);
+enum D3DXIMAGE_FILEFORMAT : uint32_t { D3DXIFF_BMP = 0, D3DXIFF_JPG = 1, D3DXIFF_TGA = 2, D3DXIFF_PNG = 3 };
+struct D3DXIMAGE_INFO {
+    UINT Width, Height, Depth, MipLevels;
+    D3DFORMAT Format;
+    D3DRESOURCETYPE ResourceType;
+    D3DXIMAGE_FILEFORMAT ImageFileFormat;
+};
+struct PALETTEENTRY {
+    BYTE peRed, peGreen, peBlue, peFlags;
+};
+
+// Makes a texture from an image file held in memory. width/height 0 or D3DX_DEFAULT: the
+// image's size rounded up to powers of two; mipLevels 0 or D3DX_DEFAULT: a full chain; format
+// D3DFMT_UNKNOWN: the image's own. filter D3DX_FILTER_NONE puts the image at the top-left
+// corner unscaled (the rest of the level is transparent black); any other filter scales it
+// to the level. Mip levels come from the level above by a 2 x 2 box. colorKey (ARGB, 0: none)
+// turns matching pixels transparent. D3DXERR_INVALIDDATA for an image that cannot be read
+// (never reading outside [data, data + size)).
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, UINT size, UINT width,
+                                            UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
+                                            D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
+                                            D3DXIMAGE_INFO* srcInfo, PALETTEENTRY* palette,
+                                            IDirect3DTexture8** texture);
+// Remakes every level below srcLevel from the one above it (2 x 2 box).
+HRESULT D3DXFilterTexture(IDirect3DBaseTexture8* texture, const PALETTEENTRY* palette, UINT srcLevel, DWORD filter);

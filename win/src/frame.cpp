@@ -16,6 +16,7 @@
 #include "win/src/packet.h"
 #include "win/src/render.h"
 #include "win/src/sidepanel.h"
+#include "win/src/texture.h"
 #include "win/src/ttpad.h"
 #include "win/src/winmain.h"
 
@@ -247,6 +248,7 @@ HRESULT AppOneTimeInit(D3DApp*) {
         }
     }
     RenderInit();
+    TextureTableInit();
     SidePanelInit();
     gOneTimeDone = true;
     return S_OK;

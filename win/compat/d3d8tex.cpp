@@ -1,0 +1,346 @@
+// Direct3D 8 textures on OpenGL, and the D3DX image loader (TGA) and mip filter.
+#include <algorithm>
+#include <cstring>
+
+#include "win/compat/d3d8.h"
+#include "win/compat/d3d8state.h"
+
+namespace {
+
+UINT BytesPerPixel(D3DFORMAT f) {
+    switch (f) {
+        case D3DFMT_A8R8G8B8:
+        case D3DFMT_X8R8G8B8: return 4;
+        case D3DFMT_A1R5G5B5:
+        case D3DFMT_X1R5G5B5:
+        case D3DFMT_R5G6B5:
+        case D3DFMT_A4R4G4B4: return 2;
+        default: return 0;
+    }
+}
+
+bool HasGl(IDirect3DDevice8* d) { return d && d->state_ && d->state_->gl; }
+
+// ARGB 8888 <-> a texture format.
+uint32_t Pack(D3DFORMAT f, uint32_t argb) {
+    const uint32_t a = argb >> 24, r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+    switch (f) {
+        case D3DFMT_A8R8G8B8: return argb;
+        case D3DFMT_X8R8G8B8: return argb | 0xFF000000u;
+        case D3DFMT_A1R5G5B5: return (a >= 128 ? 0x8000u : 0) | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+        case D3DFMT_X1R5G5B5: return 0x8000u | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+        case D3DFMT_R5G6B5: return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
+        case D3DFMT_A4R4G4B4: return (a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4;
+        default: return 0;
+    }
+}
+uint32_t Expand5(uint32_t v) { return v << 3 | v >> 2; }
+uint32_t Unpack(D3DFORMAT f, uint32_t p) {
+    switch (f) {
+        case D3DFMT_A8R8G8B8: return p;
+        case D3DFMT_X8R8G8B8: return p | 0xFF000000u;
+        case D3DFMT_A1R5G5B5:
+        case D3DFMT_X1R5G5B5: {
+            const uint32_t a = (f == D3DFMT_X1R5G5B5 || (p & 0x8000)) ? 0xFF : 0;
+            return a << 24 | Expand5((p >> 10) & 31) << 16 | Expand5((p >> 5) & 31) << 8 | Expand5(p & 31);
+        }
+        case D3DFMT_R5G6B5:
+            return 0xFF000000u | Expand5((p >> 11) & 31) << 16 | (((p >> 5) & 63) << 2 | ((p >> 5) & 63) >> 4) << 8 |
+                   Expand5(p & 31);
+        case D3DFMT_A4R4G4B4:
+            return ((p >> 12) & 15) * 0x11u << 24 | ((p >> 8) & 15) * 0x11u << 16 | ((p >> 4) & 15) * 0x11u << 8 |
+                   (p & 15) * 0x11u;
+        default: return 0;
+    }
+}
+uint32_t Get(const IDirect3DTexture8* t, UINT level, UINT x, UINT y, UINT w) {
+    const UINT bpp = BytesPerPixel(t->format_);
+    const uint8_t* p = t->bits_[level].data() + (size_t(y) * w + x) * bpp;
+    uint32_t v = 0;
+    std::memcpy(&v, p, bpp);
+    return Unpack(t->format_, v);
+}
+void Put(IDirect3DTexture8* t, UINT level, UINT x, UINT y, UINT w, uint32_t argb) {
+    const UINT bpp = BytesPerPixel(t->format_);
+    const uint32_t v = Pack(t->format_, argb);
+    std::memcpy(t->bits_[level].data() + (size_t(y) * w + x) * bpp, &v, bpp);
+}
+UINT LevelW(const IDirect3DTexture8* t, UINT level) { return t->width_ >> level ? t->width_ >> level : 1; }
+UINT LevelH(const IDirect3DTexture8* t, UINT level) { return t->height_ >> level ? t->height_ >> level : 1; }
+
+void Upload(IDirect3DTexture8* t, UINT level) {
+    if (!t->glName_) return;
+    GLenum fmt = GL_BGRA, type = GL_UNSIGNED_BYTE;
+    GLint internal = GL_RGBA8;
+    switch (t->format_) {
+        case D3DFMT_X8R8G8B8: internal = GL_RGB8; break;
+        case D3DFMT_A1R5G5B5: type = GL_UNSIGNED_SHORT_1_5_5_5_REV; internal = GL_RGB5_A1; break;
+        case D3DFMT_X1R5G5B5: type = GL_UNSIGNED_SHORT_1_5_5_5_REV; internal = GL_RGB5; break;
+        case D3DFMT_R5G6B5: fmt = GL_RGB; type = GL_UNSIGNED_SHORT_5_6_5; internal = GL_RGB; break;
+        case D3DFMT_A4R4G4B4: type = GL_UNSIGNED_SHORT_4_4_4_4_REV; internal = GL_RGBA4; break;
+        default: break;
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, t->glName_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, GLint(level), internal, GLsizei(LevelW(t, level)), GLsizei(LevelH(t, level)), 0, fmt,
+                 type, t->bits_[level].data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(t->levels_ - 1));
+    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+}
+
+// ---- TGA ----
+struct Image {
+    UINT w = 0, h = 0;
+    std::vector<uint32_t> argb;  // top-down
+    D3DFORMAT format = D3DFMT_A8R8G8B8;
+};
+
+struct Reader {
+    const uint8_t* p;
+    size_t n, at = 0;
+    bool ok = true;
+    uint32_t U8() {
+        if (at + 1 > n) {
+            ok = false;
+            return 0;
+        }
+        return p[at++];
+    }
+    uint32_t U16() {
+        const uint32_t a = U8();
+        return a | U8() << 8;
+    }
+    uint32_t Pixel(UINT bits) {  // little-endian pixel of 8, 15/16, 24 or 32 bits
+        uint32_t v = 0;
+        for (UINT i = 0; i < (bits + 7) / 8; ++i) v |= U8() << (8 * i);
+        return v;
+    }
+};
+
+uint32_t TgaColour(uint32_t v, UINT bits, bool alphaBits) {
+    switch (bits) {
+        case 15:
+        case 16:
+            return ((bits == 16 && alphaBits && !(v & 0x8000)) ? 0u : 0xFF000000u) | Expand5((v >> 10) & 31) << 16 |
+                   Expand5((v >> 5) & 31) << 8 | Expand5(v & 31);
+        case 24: return 0xFF000000u | v;
+        case 32: return v;
+        case 8: return 0xFF000000u | v * 0x010101u;  // grey
+        default: return 0;
+    }
+}
+
+bool ReadTga(const uint8_t* data, size_t size, Image* img) {
+    Reader r{data, size};
+    const UINT idLength = r.U8(), mapType = r.U8(), type = r.U8();
+    const UINT mapFirst = r.U16(), mapLength = r.U16(), mapBits = r.U8();
+    r.U16();
+    r.U16();
+    const UINT w = r.U16(), h = r.U16(), bits = r.U8(), desc = r.U8();
+    if (!r.ok || w == 0 || h == 0 || mapType > 1) return false;
+    const bool rle = type >= 9;
+    const UINT base = rle ? type - 8 : type;
+    if (base < 1 || base > 3) return false;
+    if (base == 1 && (mapType != 1 || bits != 8)) return false;
+    if (base == 2 && bits != 15 && bits != 16 && bits != 24 && bits != 32) return false;
+    if (base == 3 && bits != 8) return false;
+    if (mapType == 1 && mapBits != 15 && mapBits != 16 && mapBits != 24 && mapBits != 32) return false;
+    r.at += idLength;
+    std::vector<uint32_t> map;
+    if (mapType == 1) {
+        if (r.at + size_t(mapLength) * ((mapBits + 7) / 8) > size) return false;
+        map.resize(mapFirst + mapLength);
+        for (UINT i = 0; i < mapLength; ++i) map[mapFirst + i] = TgaColour(r.Pixel(mapBits), mapBits, true);
+    }
+    const bool alphaBits = (desc & 15) != 0;
+    auto colour = [&](uint32_t v) -> uint32_t {
+        if (base == 1) return v < map.size() ? map[v] : 0;
+        return TgaColour(v, bits, alphaBits || bits == 32);
+    };
+    // Refuse sizes the data cannot hold before allocating (RLE packets hold at least 128
+    // pixels in 1 + pixel bytes, raw data exactly w * h pixels).
+    const size_t pixels = size_t(w) * h;
+    const size_t pixelBytes = (bits + 7) / 8;
+    if (!rle && r.at + pixels * pixelBytes > size) return false;
+    if (rle && (size - std::min(size, r.at)) * 128 < pixels) return false;
+    std::vector<uint32_t> flat(pixels);
+    size_t i = 0;
+    while (i < pixels && r.ok) {
+        if (rle) {
+            const uint32_t head = r.U8();
+            const size_t count = (head & 0x7F) + 1;
+            if (head & 0x80) {
+                const uint32_t c = colour(r.Pixel(bits));
+                for (size_t k = 0; k < count && i < pixels; ++k) flat[i++] = c;
+            } else {
+                for (size_t k = 0; k < count && i < pixels; ++k) flat[i++] = colour(r.Pixel(bits));
+            }
+        } else {
+            flat[i++] = colour(r.Pixel(bits));
+        }
+    }
+    if (!r.ok) return false;
+    img->w = w;
+    img->h = h;
+    img->argb.resize(pixels);
+    const bool topDown = desc & 0x20, rightLeft = desc & 0x10;
+    for (UINT y = 0; y < h; ++y)
+        for (UINT x = 0; x < w; ++x) {
+            const UINT sy = topDown ? y : h - 1 - y, sx = rightLeft ? w - 1 - x : x;
+            img->argb[size_t(y) * w + x] = flat[size_t(sy) * w + sx];
+        }
+    img->format = base == 1 ? D3DFMT_A8R8G8B8 : bits == 32 ? D3DFMT_A8R8G8B8 : bits == 24 ? D3DFMT_X8R8G8B8
+                  : bits == 8 ? D3DFMT_X8R8G8B8 : (alphaBits ? D3DFMT_A1R5G5B5 : D3DFMT_X1R5G5B5);
+    return true;
+}
+
+UINT Pow2(UINT v) {
+    UINT p = 1;
+    while (p < v && p < 0x80000000u) p <<= 1;
+    return p;
+}
+
+}  // namespace
+
+// ---- the device ----
+HRESULT IDirect3DDevice8::CreateTexture(UINT width, UINT height, UINT levels, DWORD, D3DFORMAT format, D3DPOOL pool,
+                                        IDirect3DTexture8** texture) {
+    if (!texture) return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    if (width == 0 || height == 0 || width > 4096 || height > 4096 || BytesPerPixel(format) == 0)
+        return D3DERR_INVALIDCALL;
+    UINT full = 1;
+    while ((width >> full) || (height >> full)) ++full;
+    if (levels == 0 || levels > full) levels = full;
+    auto* t = new IDirect3DTexture8;
+    t->format_ = format;
+    t->pool_ = pool;
+    t->width_ = width;
+    t->height_ = height;
+    t->levels_ = levels;
+    t->bits_.resize(levels);
+    t->locked_.assign(levels, false);
+    for (UINT l = 0; l < levels; ++l) t->bits_[l].assign(size_t(LevelW(t, l)) * LevelH(t, l) * BytesPerPixel(format), 0);
+    if (HasGl(this)) {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        t->glName_ = name;
+        for (UINT l = 0; l < levels; ++l) Upload(t, l);
+    }
+    *texture = t;
+    return D3D_OK;
+}
+
+// ---- the texture ----
+DWORD IDirect3DTexture8::GetLevelCount() { return levels_; }
+
+HRESULT IDirect3DTexture8::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
+    if (level >= levels_ || !desc) return D3DERR_INVALIDCALL;
+    *desc = {};
+    desc->Format = format_;
+    desc->Type = D3DRTYPE_TEXTURE;
+    desc->Pool = pool_;
+    desc->Width = LevelW(this, level);
+    desc->Height = LevelH(this, level);
+    desc->Size = UINT(bits_[level].size());
+    return D3D_OK;
+}
+
+HRESULT IDirect3DTexture8::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
+    if (level >= levels_ || !locked || locked_[level]) return D3DERR_INVALIDCALL;
+    const UINT w = LevelW(this, level), h = LevelH(this, level), bpp = BytesPerPixel(format_);
+    size_t offset = 0;
+    if (rect) {
+        if (rect->left < 0 || rect->top < 0 || rect->right > LONG(w) || rect->bottom > LONG(h) ||
+            rect->left >= rect->right || rect->top >= rect->bottom)
+            return D3DERR_INVALIDCALL;
+        offset = (size_t(rect->top) * w + size_t(rect->left)) * bpp;
+    }
+    locked->Pitch = INT(w * bpp);
+    locked->pBits = bits_[level].data() + offset;
+    locked_[level] = true;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DTexture8::UnlockRect(UINT level) {
+    if (level >= levels_ || !locked_[level]) return D3DERR_INVALIDCALL;
+    locked_[level] = false;
+    Upload(this, level);
+    return D3D_OK;
+}
+
+ULONG IDirect3DTexture8::AddRef() { return ++refs_; }
+ULONG IDirect3DTexture8::Release() {
+    const ULONG r = --refs_;
+    if (r) return r;
+    if (glName_) {
+        GLuint name = glName_;
+        glDeleteTextures(1, &name);
+    }
+    delete this;
+    return 0;
+}
+
+// ---- D3DX ----
+HRESULT D3DXFilterTexture(IDirect3DBaseTexture8* base, const PALETTEENTRY*, UINT srcLevel, DWORD) {
+    auto* t = static_cast<IDirect3DTexture8*>(base);
+    if (!t) return D3DERR_INVALIDCALL;
+    if (srcLevel == D3DX_DEFAULT) srcLevel = 0;
+    for (UINT l = srcLevel + 1; l < t->levels_; ++l) {
+        const UINT w = LevelW(t, l), h = LevelH(t, l), pw = LevelW(t, l - 1), ph = LevelH(t, l - 1);
+        for (UINT y = 0; y < h; ++y)
+            for (UINT x = 0; x < w; ++x) {
+                uint32_t sum[4] = {};
+                for (UINT dy = 0; dy < 2; ++dy)
+                    for (UINT dx = 0; dx < 2; ++dx) {
+                        const uint32_t c = Get(t, l - 1, std::min(pw - 1, 2 * x + dx), std::min(ph - 1, 2 * y + dy), pw);
+                        for (int k = 0; k < 4; ++k) sum[k] += (c >> (8 * k)) & 0xFF;
+                    }
+                uint32_t c = 0;
+                for (int k = 0; k < 4; ++k) c |= ((sum[k] + 2) / 4) << (8 * k);
+                Put(t, l, x, y, w, c);
+            }
+        Upload(t, l);
+    }
+    return D3D_OK;
+}
+
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, UINT size, UINT width,
+                                            UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                            DWORD filter, DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo,
+                                            PALETTEENTRY*, IDirect3DTexture8** texture) {
+    if (!texture) return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    if (!device || !data) return D3DERR_INVALIDCALL;
+    Image img;
+    if (!ReadTga(static_cast<const uint8_t*>(data), size, &img)) return D3DXERR_INVALIDDATA;
+    if (srcInfo) *srcInfo = {img.w, img.h, 1, 1, img.format, D3DRTYPE_TEXTURE, D3DXIFF_TGA};
+    if (width == 0 || width == D3DX_DEFAULT) width = Pow2(img.w);
+    if (height == 0 || height == D3DX_DEFAULT) height = Pow2(img.h);
+    if (mipLevels == D3DX_DEFAULT) mipLevels = 0;
+    if (format == D3DFMT_UNKNOWN) format = img.format;
+    if (colorKey)
+        for (uint32_t& c : img.argb)
+            if (c == colorKey) c = 0;
+    IDirect3DTexture8* t = nullptr;
+    const HRESULT hr = device->CreateTexture(width, height, mipLevels, usage, format, pool, &t);
+    if (FAILED(hr)) return hr;
+    if ((filter & 0xFF) == D3DX_FILTER_NONE) {
+        for (UINT y = 0; y < std::min(img.h, height); ++y)
+            for (UINT x = 0; x < std::min(img.w, width); ++x) Put(t, 0, x, y, width, img.argb[size_t(y) * img.w + x]);
+    } else {  // scaled to the level, point-sampled at pixel centres
+        for (UINT y = 0; y < height; ++y)
+            for (UINT x = 0; x < width; ++x) {
+                const UINT sx = UINT((uint64_t(x) * 2 + 1) * img.w / (2ull * width));
+                const UINT sy = UINT((uint64_t(y) * 2 + 1) * img.h / (2ull * height));
+                Put(t, 0, x, y, width, img.argb[size_t(sy) * img.w + sx]);
+            }
+    }
+    Upload(t, 0);
+    D3DXFilterTexture(t, nullptr, 0, mipFilter);
+    *texture = t;
+    return D3D_OK;
+}
