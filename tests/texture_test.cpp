@@ -160,13 +160,14 @@ TEST_F(TextureTable, UnreadableImagesUseNoSlot) {
 
 TEST_F(TextureTable, ReplacingImages) {
     const int32_t h = Make(Flat(4, 4, 0xFF0000FFu));
-    EXPECT_EQ(TextureReplaceImage(h, Flat(4, 4, 0xFFFF0000u).data(), 0), h);
+    const Bytes red = Flat(4, 4, 0xFFFF0000u);
+    EXPECT_EQ(TextureReplaceImage(h, red.data(), uint32_t(red.size())), h);
     EXPECT_EQ(Texel(h, 0, 1, 1), 0xFFFF0000u);
-    EXPECT_EQ(TextureReplaceImage(h + (1 << 16), Flat(4, 4, 0).data(), 0), 0);  // stale
+    EXPECT_EQ(TextureReplaceImage(h + (1 << 16), red.data(), uint32_t(red.size())), 0);  // stale
     const Bytes junk = {1, 2, 3};
     EXPECT_EQ(TextureReplaceImage(h, junk.data(), uint32_t(junk.size())), -1);
     EXPECT_EQ(TextureDeviceGet(h), nullptr);
-    EXPECT_EQ(TextureReplaceImage(h, Flat(4, 4, 0).data(), 0), 0);  // slot without texture
+    EXPECT_EQ(TextureReplaceImage(h, red.data(), uint32_t(red.size())), 0);  // slot without texture
     TextureRelease(h);  // the slot is freed all the same
     EXPECT_EQ(Make(Flat(2, 2, 0)) & 0xFFFF, 0);
 }
