@@ -5,6 +5,7 @@
 #include "src/korun/krmalloc.h"
 #include "src/korun/krmem.h"
 #include "src/korun/krrefer.h"
+#include "src/korun/win32/vecmat.h"
 
 void* pKorunMemory = nullptr;
 
@@ -15,4 +16,6 @@ void krSystemKorunInit() {
     krMemHeap = krMemHeapInit(pKorunMemory, KRINIT_HANDLE_HEAP_SIZE);
     krFileInit();   // files and archives (after objects, prims and materials)
     krReferInit();  // shared file data (after the task stacks)
+
+    krMatrixStackInit();
 }
