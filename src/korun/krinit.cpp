@@ -5,6 +5,7 @@
 #include "src/korun/krmalloc.h"
 #include "src/korun/krmem.h"
 #include "src/korun/krrefer.h"
+#include "src/korun/krtask.h"
 #include "src/korun/win32/vecmat.h"
 
 void* pKorunMemory = nullptr;
@@ -15,6 +16,10 @@ void krSystemKorunInit() {
     if (pKorunMemory == nullptr) krAssertFailed("(pKorunMemory != NULL)", __func__, "krinit", __LINE__);
     krMemHeap = krMemHeapInit(pKorunMemory, KRINIT_HANDLE_HEAP_SIZE);
     krFileInit();   // files and archives (after objects, prims and materials)
+
+    krTaskCurrent = nullptr;  // task stacks from the platform's game stack region
+    krTaskInit();
+
     krReferInit();  // shared file data (after the task stacks)
 
     krMatrixStackInit();
