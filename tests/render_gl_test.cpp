@@ -13,9 +13,52 @@
 #include "win/src/render.h"
 #include "win/src/sidepanel.h"
 #include "tests/render_gl.h"
+#include "win/src/app.h"
+#include "win/src/texture.h"
 
 namespace {
-class RenderGlTest : public GlDeviceTest {};
+class RenderGlTest : public GlDeviceTest {
+protected:
+    void SetUp() override {
+        GlDeviceTest::SetUp();
+        gD3DDevice = dev;
+        TextureTableInit();
+    }
+    void TearDown() override {
+        TextureTableInit();
+        gD3DDevice = nullptr;
+        GlDeviceTest::TearDown();
+    }
+};
+
+// A 32-bit top-left-origin TGA of w x h BGRA pixels from a function of (x, y) -> ARGB.
+template <typename F>
+std::vector<uint8_t> Tga(int w, int h, F pixel) {
+    std::vector<uint8_t> t(18, 0);
+    t[2] = 2;
+    t[12] = uint8_t(w);
+    t[13] = uint8_t(w >> 8);
+    t[14] = uint8_t(h);
+    t[15] = uint8_t(h >> 8);
+    t[16] = 32;
+    t[17] = 0x28;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t c = pixel(x, y);
+            t.push_back(uint8_t(c));
+            t.push_back(uint8_t(c >> 8));
+            t.push_back(uint8_t(c >> 16));
+            t.push_back(uint8_t(c >> 24));
+        }
+    return t;
+}
+
+void TexQuad(float x, float y, float w, float h, float z, uint32_t colour, bool world = false) {
+    PacketTexVertex v[4] = {{x, y, z, 0, 0, colour}, {x + w, y, z, 1, 0, colour},
+                            {x, y + h, z, 0, 1, colour}, {x + w, y + h, z, 1, 1, colour}};
+    if (world) PacketStrip3DTex(4, v);
+    else PacketStrip2DTex(4, v);
+}
 
 TEST_F(RenderGlTest, PixelCentresLieOnWholePixels) {
     // A quad 0.8 pixels wide around x = 10 covers exactly the pixel centred there; with
@@ -86,6 +129,64 @@ TEST_F(RenderGlTest, LitStripWithRangeFog) {
     // x = 36.4 at depth 100 with a horizontal field of view of 45 degrees: pixel 320 + 36.4 / 41.42 * 320.
     int px = int(320 + 36.397f / 41.421f * 320.0f + 0.5f);
     ExpectPixel(px, 240, 119, 119, 119, 4);
+}
+
+TEST_F(RenderGlTest, TexturesModulateTwiceAndBlendByMode) {
+    auto img = Tga(8, 8, [](int, int) { return 0xFFC86432u; });  // (200, 100, 50), opaque
+    int32_t tex = TextureCreateFromImage(img.data(), uint32_t(img.size()), 0);
+    ASSERT_GE(tex, 0);
+    Frame([&] {
+        gPacketTexture = tex;
+        gPacketLinkMode = 0;
+        TexQuad(10, 10, 40, 40, 1.5f, 0xFF808080);   // 128 per channel: the texture's own colour
+        TexQuad(60, 10, 40, 40, 1.5f, 0xFF404040);   // 64: half
+        // World space: 0xFF is halved to 0x7F and doubled back by the stage.
+        gPacketLinkMode = 0;
+        {
+            PacketTexVertex v[4] = {{-2, 2, -10, 0, 0, 0xFFFFFFFF}, {2, 2, -10, 1, 0, 0xFFFFFFFF},
+                                    {-2, -2, -10, 0, 1, 0xFFFFFFFF}, {2, -2, -10, 1, 1, 0xFFFFFFFF}};
+            PacketStrip3DTex(4, v);
+        }
+        // Blend modes over a grey ground (opaque untextured, drawn at once).
+        gPacketTexture = -1;
+        ScreenQuad(100, 300, 400, 60, 1.2f, 0xFF404040);
+        gPacketTexture = tex;
+        gPacketLinkMode = 1;
+        gPacketBlendMode = 0;
+        TexQuad(110, 310, 40, 40, 1.5f, 0x80808080);  // alpha 0x80: half over the ground
+        gPacketBlendMode = 1;
+        TexQuad(210, 310, 40, 40, 1.5f, 0x80808080);  // additive: ground + half the texture
+        gPacketBlendMode = 3;
+        TexQuad(310, 310, 40, 40, 1.1f, 0xFF808080);  // depth test off: drawn though farther
+        gPacketBlendMode = 0;
+        gPacketTexture = -1;
+    });
+    ExpectPixel(30, 30, 200, 100, 50);
+    ExpectPixel(80, 30, 100, 50, 25);
+    ExpectPixel(320, 240, 199, 99, 49, 3);
+    ExpectPixel(130, 330, (200 + 64) / 2, (100 + 64) / 2, (50 + 64) / 2, 3);
+    ExpectPixel(230, 330, 64 + 100, 64 + 50, 64 + 25, 3);
+    ExpectPixel(330, 330, 200, 100, 50);
+    TextureRelease(tex);
+}
+
+TEST_F(RenderGlTest, TexelsMapOneToOneWithoutBlur) {
+    // One-texel columns, black and white, drawn at their texel size with Direct3D's
+    // half-pixel rule (edges on pixel boundaries at -0.5) under linear filtering.
+    auto img = Tga(8, 8, [](int x, int) { return (x & 1) ? 0xFFFFFFFFu : 0xFF000000u; });
+    int32_t tex = TextureCreateFromImage(img.data(), uint32_t(img.size()), 0);
+    ASSERT_GE(tex, 0);
+    Frame([&] {
+        gPacketTexture = tex;
+        gPacketLinkMode = 0;
+        TexQuad(99.5f, 99.5f, 8, 8, 1.5f, 0xFF808080);
+        gPacketTexture = -1;
+    });
+    for (int x = 0; x < 8; ++x) {
+        int v = (x & 1) ? 255 : 0;
+        ExpectPixel(100 + x, 103, v, v, v, 1);
+    }
+    TextureRelease(tex);
 }
 
 TEST_F(RenderGlTest, TurnedModesShowBordersAndTheBand) {

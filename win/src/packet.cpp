@@ -6,6 +6,7 @@
 #include "win/src/frame.h"
 #include "win/src/render.h"
 #include "win/src/sidepanel.h"
+#include "win/src/texture.h"
 #include "win/src/transform.h"
 
 uint32_t gPacketBlendMode = 0;

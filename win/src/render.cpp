@@ -5,6 +5,7 @@
 
 #include "win/compat/d3d8.h"
 #include "win/src/frame.h"
+#include "win/src/texture.h"
 
 LightSet gLightSets[RENDER_LIGHT_SETS];
 int gRenderProjMode = 0;
@@ -237,14 +238,6 @@ uint32_t Doubled(uint32_t c) {
     return out;
 }
 }  // namespace
-
-// ---- texture-table lookups: the texture table's own definitions replace these ----
-__attribute__((weak)) IDirect3DBaseTexture8* TextureDeviceGet(int32_t) { return nullptr; }
-__attribute__((weak)) int TextureHasAlpha(int32_t) { return 1; }
-__attribute__((weak)) int TextureSizeGet(int32_t, int* w, int* h) {
-    *w = *h = 1;
-    return 0;
-}
 
 void RenderDeviceSet(IDirect3DDevice8* device) {
     sDev = device;

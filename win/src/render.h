@@ -86,11 +86,3 @@ void DrawFilledRect(uint32_t colour, float x, float y, float w, float h, float z
 
 void MaterialSet(uint32_t diffuse, uint32_t specular, uint32_t ambient, float power);
 int LightSetApply(uint32_t index);  // 1 normal, 2 bright, -1 invalid
-
-// ---- what the texture table provides (slot lookups of a handle) ----
-// The device texture of a current handle, or null (none, stale, out of range).
-IDirect3DBaseTexture8* TextureDeviceGet(int32_t handle);
-// 1 when the handle's picture has partial alpha, 1 for a stale handle.
-int TextureHasAlpha(int32_t handle);
-// The power-of-two size of a current handle's texture (1 x 1 otherwise); 1 when current.
-int TextureSizeGet(int32_t handle, int* width, int* height);
