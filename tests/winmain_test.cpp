@@ -137,6 +137,21 @@ TEST(ProgramRun, FullScreenTogglesAndEscapeReturnsToAWindowBeforeAsking) {
     EXPECT_EQ(esc.summary["frames"], 80);
 }
 
+TEST(ProgramRun, FullScreenEntryOfConfigIniStartsInFullScreen) {
+    std::string dir = TestTempDir("fullstart");
+    std::string exe = dir + "/vk_headless";
+    std::filesystem::copy_file(VK_HEADLESS, exe);
+    std::filesystem::create_directory_symlink(std::string(VK_BUILD_DIR) + "/media", dir + "/media");
+    FILE* f = std::fopen((dir + "/config.ini").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("[Screen]\nFullScreen=1\n", f);
+    std::fclose(f);
+    auto r = RunHeadless("--frames 10", dir, exe);
+    ASSERT_TRUE(r.ran()) << r.output;
+    EXPECT_EQ(r.summary["windowed"], 0);
+    EXPECT_EQ(r.summary["frames"], 10);
+}
+
 TEST(ProgramRun, SizeOptionSetsTheBackBuffer) {
     auto r = RunHeadless("--frames 5 -- -800x600", TestTempDir("size"));
     ASSERT_TRUE(r.ran()) << r.output;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "win/src/frame.h"
+#include "win/src/settings.h"
 #include "win/src/ttpad.h"
 #include "win/src/winmain.h"
 
@@ -455,21 +456,22 @@ HRESULT AppCreate(D3DApp* app) {
     app->windowStyle = DWORD(GetWindowLongA(app->hwnd, GWL_STYLE));
     GetWindowRect(app->hwnd, &app->windowRect);
     GetClientRect(app->hwnd, &app->clientRect);
-    hr = app->ops->oneTimeInit(app);
-    if (FAILED(hr)) {
-        app->d3d->Release();
-        app->d3d = nullptr;
-        return AppShowError(hr, app);
-    }
     hr = AppInitDevice(app);
     if (FAILED(hr)) {
         app->d3d->Release();
         app->d3d = nullptr;
         return AppShowError(hr, app);
     }
-    TimerService(TIMER_RESET);
+    hr = app->ops->oneTimeInit(app);
+    if (FAILED(hr)) {
+        app->d3d->Release();
+        app->d3d = nullptr;
+        return AppShowError(hr, app);
+    }
+    TimerService(TIMER_START);
     app->ready = TRUE;
     app->active = TRUE;
+    if (gSettings.fullScreen == 1) AppToggleFullscreen(app);
     return S_OK;
 }
 
@@ -600,7 +602,10 @@ LRESULT AppWindowProc(D3DApp* app, HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
             break;
         case WM_TIMER:
             KillTimer(hwnd, 1);
-            if (app->settingsDialogOpen) SetTimer(hwnd, 1, 100, nullptr);
+            if (app->settingsDialogOpen) {
+                SettingsDialogTick();
+                SetTimer(hwnd, 1, 100, nullptr);
+            }
             return 0;
         case WM_MOUSEMOVE:
             if (app->active && app->ready && app->device)
