@@ -6,6 +6,7 @@
 #include "src/korun/krmem.h"
 #include "src/korun/krrefer.h"
 #include "src/korun/krtask.h"
+#include "src/korun/krtex.h"
 #include "src/korun/win32/vecmat.h"
 
 void* pKorunMemory = nullptr;
@@ -21,6 +22,7 @@ void krSystemKorunInit() {
     krTaskInit();
 
     krReferInit();  // shared file data (after the task stacks)
+    krTextureInit();
 
     krMatrixStackInit();
 }
