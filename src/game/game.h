@@ -1,5 +1,42 @@
-// The game coroutine's body.
+// The game coroutine's body: the game frame loop and its frame state.
 #pragma once
+#include <cstdint>
 
-// Entry of the game coroutine that the platform switches into once per game step. Never returns.
+struct KRTASK;
+
+// Entry of the game coroutine that the platform switches into once per game step. Its first
+// pass starts the engine and creates the top-level game task; every later pass is one game
+// frame (input, pause check, logic pass, draw pass) ending in a switch back. Never returns.
 void GameFrameLoop();
+
+// The top-level game task's body (priority 256): runs the game's scenes; never returns.
+void StartMainTask(KRTASK* task);
+
+// Frame weight in percent for the present load: 0, or 100..200 (100 at a load of 7000, 200 from
+// 10000 up). Reads the per-frame draw counters and clears them.
+int ProcessingLoad();
+// True while WAIT is on and a slow-down runs (countdown or forced): such frames weigh double.
+bool GameSlowdownActive();
+// The pause check of one frame: counts the frames a pause is allowed and opens the pause once 16
+// have passed and START (0x80) is among startRequests; steps an open pause menu. Returns the
+// pause-open flag.
+uint8_t GamePauseCheck(uint32_t startRequests);
+
+// ---- frame-loop state (all 0 at start unless said otherwise) ----
+extern uint8_t GamePauseOpen;          // non-zero while the pause menu is open
+extern uint8_t GameReplayPrompt;       // non-zero while the replay-playback prompt is shown (4)
+extern int GameReplayPromptFrames;     // frames the prompt has been open; 0 while closed
+extern uint8_t GameReplayAbort;        // the prompt was confirmed; cleared by the system task
+extern int GamePauseAllowedFrames;     // consecutive frames in which a pause was allowed
+extern uint8_t GamePauseResult;        // the pause menu's last result: 0, 2 and 3 end, 4 restart
+extern int GameWorldRuns;              // 1; 0 while the game world stands still
+extern uint8_t GameScreenBusy;         // 1 story demo, 2 stage-clear results: no pause
+extern uint8_t GameWaitOption;         // 0: WAIT on (frames may weigh more); else WAIT off
+extern int GameSlowdownCount;          // frames that still count as heavy
+extern int GameSlowdownForced;         // non-zero while a stage asks for slow motion
+extern int ProcessingLoadBonus;        // added to the processing load
+extern int GameStepCounter;            // game steps since the stage start
+extern int GameFrameClock;             // +1 a frame, +2 on a weighted frame
+extern int GameMenuFrames;             // +1 a frame from start-up: the free-running frame counter
+extern int GameDrawnSprites;           // sprites plus effect points drawn this frame
+extern int GameDrawnTrailSegments;     // trail-bullet segments drawn this frame
