@@ -9,6 +9,7 @@
 #include "win/compat/compat.h"
 #include "win/compat/d3d8.h"
 #include "win/compat/windows.h"
+#include "src/korun/win32/vecmat.h"
 #include "win/src/packet.h"
 #include "win/src/render.h"
 #include "win/src/sidepanel.h"
@@ -38,6 +39,7 @@ protected:
         ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
         RenderDeviceSet(dev);
         RenderInit();
+        krMatrixStackInit();  // the builders transform by the current matrix
         SidePanelInit();
         gGameScreenMode = 4;
         gPacketBlendMode = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "win/compat/d3d8.h"
+#include "src/korun/win32/vecmat.h"
 #include "win/src/packet.h"
 #include "win/src/render.h"
 #include "win/src/sidepanel.h"
@@ -23,6 +24,7 @@ protected:
         rec = compat::RecordingOf(dev);
         RenderDeviceSet(dev);
         RenderInit();
+        krMatrixStackInit();  // the builders transform by the current matrix
         SidePanelInit();
         gGameScreenMode = 4;
         gPacketBlendMode = 0;

@@ -4,6 +4,7 @@
 #include "src/korun/krfile.h"
 #include "src/korun/krmalloc.h"
 #include "src/korun/krmem.h"
+#include "src/korun/krobject.h"
 #include "src/korun/krrefer.h"
 #include "src/korun/krtask.h"
 #include "src/korun/krtex.h"
@@ -16,6 +17,7 @@ void krSystemKorunInit() {
     pKorunMemory = krMallocMalloc("krinit", KRINIT_HANDLE_HEAP_SIZE, __LINE__);
     if (pKorunMemory == nullptr) krAssertFailed("(pKorunMemory != NULL)", __func__, "krinit", __LINE__);
     krMemHeap = krMemHeapInit(pKorunMemory, KRINIT_HANDLE_HEAP_SIZE);
+    krObjectInit();  // object tree
     krFileInit();   // files and archives (after objects, prims and materials)
 
     krTaskCurrent = nullptr;  // task stacks from the platform's game stack region

@@ -1,9 +1,8 @@
 #include "win/src/transform.h"
 
-namespace {
-const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-}
-const float* gTransformMatrix = kIdentity;
+#include "src/korun/win32/vecmat.h"
+
+const float* gTransformMatrix = &krMatrixCurrent.m[0][0];
 
 // One path for every processor: the plain one, storing x, y, z (and the normal's three
 // components) only, so the words after them keep what the caller put there.

@@ -2,8 +2,7 @@
 // fourth row), used by every world-space packet builder and the chunk-model drawer.
 #pragma once
 
-// The matrix the transforms read: 16 floats, row by row. The engine's matrix stack points it
-// at its current matrix; until then it is the identity.
+// The matrix the transforms read: 16 floats, row by row: the engine's current matrix.
 extern const float* gTransformMatrix;
 
 // out xyz := (x, y, z, 1) x M for count vertices; strides are in 32-bit words.
