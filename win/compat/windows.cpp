@@ -14,6 +14,7 @@
 #include "win/compat/compat.h"
 #include "win/compat/sdlglue.h"
 #include "win/compat/winfile.h"
+#include "win/compat/winthread.h"
 
 namespace {
 
@@ -529,6 +530,7 @@ BOOL ReleaseMutex(HANDLE mutex) { return mutex ? TRUE : FALSE; }
 BOOL CloseHandle(HANDLE handle) {
     if (!handle || handle == INVALID_HANDLE_VALUE) return FALSE;
     if (compat::FileHandleClose(handle)) return TRUE;  // files and searches (winfile.cpp)
+    if (compat::SyncHandleClose(handle)) return TRUE;  // threads and events (winthread.cpp)
     auto* m = static_cast<CompatMutex*>(handle);
     if (m->fd >= 0) close(m->fd);
     delete m;
