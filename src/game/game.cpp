@@ -5,7 +5,9 @@
 #include "src/korun/krinit.h"
 #include "src/korun/krpad.h"
 #include "src/korun/krrand.h"
+#include "src/korun/krrefer.h"
 #include "src/korun/krtask.h"
+#include "src/korun/krtex.h"
 #include "win/src/frame.h"
 
 #include "src/korun/krdeterm.h"
@@ -92,6 +94,8 @@ void RenderStep() {
     if (gDrawStep) {
     }
 
+    krReferFreeUnused();
+    krTextureFreeUnused();
     FrameWeightStep();
 
     GameTaskSwitch();
