@@ -5,6 +5,7 @@
 #include "src/korun/krmalloc.h"
 #include "src/korun/krmem.h"
 #include "src/korun/krobject.h"
+#include "src/korun/krpad.h"
 #include "src/korun/krrefer.h"
 #include "src/korun/krtask.h"
 #include "src/korun/krtex.h"
@@ -25,6 +26,8 @@ void krSystemKorunInit() {
 
     krReferInit();  // shared file data (after the task stacks)
     krTextureInit();
+
+    krPadInit();  // both pad blocks cleared, enable masks open, one pad update
 
     krMatrixStackInit();
 }
