@@ -6,7 +6,11 @@
 #include <string>
 
 #include "tests/testdir.h"
+#include "win/compat/d3d8.h"
+#include "win/src/app.h"
 #include "win/src/frame.h"
+#include "win/src/render.h"
+#include "win/src/texture.h"
 
 namespace {
 
@@ -144,6 +148,49 @@ TEST(DataFile, ShortWriteIsAFailure) {
     EXPECT_EQ(UserFileWrite(5, 0, "dev\\full", "12345"), 0);
     testing::internal::GetCapturedStderr();
     std::filesystem::current_path(dir.Path());
+}
+
+// What the screen draws: over the recording device, the frame after the first one holds the
+// black screen and the built-in picture at (120, 176) 400 x 128, textured with a 320 x 80 image.
+struct DrawProbe {
+    static int frames;
+    static bool sawPicture;
+    static int slotsInUse;
+    static void Present() {
+        ++frames;
+        compat::Recording* rec = compat::RecordingOf(gD3DDevice);
+        for (const compat::RecordedDraw& d : rec->draws)
+            if (d.texture && d.vertices() == 4 && d.F(0, 0) == 120.0f && d.F(3, 0) == 520.0f && d.F(3, 1) == 304.0f)
+                sawPicture = true;
+        rec->Clear();
+        slotsInUse = 0;
+        for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i) slotsInUse += gTextureTable[i].inUse;
+    }
+    static uint32_t Pressed() { return frames >= 61 ? 0x10 : 0; }
+};
+int DrawProbe::frames = 0;
+bool DrawProbe::sawPicture = false;
+int DrawProbe::slotsInUse = 0;
+
+TEST(DataFile, TheScreenShowsTheBuiltInPictureAndGivesItsTextureBack) {
+    gD3DDevice = compat::CreateRecordingDevice();
+    RenderDeviceSet(gD3DDevice);
+    gRenderDrawFlag = 1;  // as on the draw step of a frame
+    TextureTableInit();
+    const ReadErrorHooks hooks{DrawProbe::Present, DrawProbe::Pressed};
+    ReadErrorSetHooks(&hooks);
+    EXPECT_EQ(ReadErrorScreen(), 0);
+    ReadErrorSetHooks(nullptr);
+    EXPECT_EQ(DrawProbe::frames, 62);
+    EXPECT_TRUE(DrawProbe::sawPicture);
+    EXPECT_EQ(DrawProbe::slotsInUse, 1);  // the picture's texture while the screen shows
+    int inUse = 0;
+    for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i) inUse += gTextureTable[i].inUse;
+    EXPECT_EQ(inUse, 0);
+    RenderDeviceSet(nullptr);
+    gRenderDrawFlag = 0;
+    gD3DDevice->Release();
+    gD3DDevice = nullptr;
 }
 
 }  // namespace

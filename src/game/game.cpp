@@ -2,12 +2,14 @@
 
 #include <climits>
 
+#include "src/korun/krfile.h"
 #include "src/korun/krinit.h"
 #include "src/korun/krpad.h"
 #include "src/korun/krrand.h"
 #include "src/korun/krrefer.h"
 #include "src/korun/krtask.h"
 #include "src/korun/krtex.h"
+#include "src/media/mediaid.h"
 #include "win/src/frame.h"
 
 #include "src/korun/krdeterm.h"
@@ -106,6 +108,8 @@ void RenderStep() {
 void FirstPass() {
     GameMenuFrames = 0;
     krSystemKorunInit();
+
+    krFileArchiveLoad(KAR_SYSTEM);  // "system.kar", loaded for the whole run (every scene keeps it)
 
     GamePauseOpen = 0;
     GameReplayPrompt = 0;

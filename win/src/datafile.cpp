@@ -5,9 +5,16 @@
 #include <cstring>
 #include <strings.h>
 
+#include <vector>
+
+#include "src/korun/krinflate.h"
+#include "src/korun/krpad.h"
 #include "win/compat/windows.h"
 #include "win/compat/winfile.h"
 #include "win/src/frame.h"
+#include "win/src/packet.h"
+#include "win/src/render.h"
+#include "win/src/texture.h"
 
 namespace {
 
@@ -21,16 +28,46 @@ bool HasDrive(const char* name) { return name[0] && name[1] == ':'; }
 
 const char* UserFolder(int kind) { return kind == DATAFILE_KIND_REPLAY ? DATAFILE_REPLAY_FOLDER : DATAFILE_USER_FOLDER; }
 
-// ---- the read-error screen's default services ----
+// ---- the read-error screen ----
+#include "win/src/readerrpic.inc"
+
 void PresentFrame() { GameTaskSwitch(); }
-// The engine's pad block arrives with the input module; until then nothing reads as pressed.
-uint32_t PressedNone() { return 0; }
+// The pad update, and both players' newly pressed buttons within their enable masks.
+uint32_t PressedFromPads() {
+    krPadUpdate();
+    return (krPad[0].trigger & krPadEnableMask[0]) | (krPad[1].trigger & krPadEnableMask[1]);
+}
 
-ReadErrorHooks gHooks{PresentFrame, PressedNone};
+ReadErrorHooks gHooks{PresentFrame, PressedFromPads};
+int32_t gReadErrorTexture = TEXTURE_NONE;
 
-// One frame of the screen: the pressed word of this frame, and the frame presented.
+uint32_t U32At(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+// The built-in picture unpacked into a texture (none when there is no device).
+void ReadErrorTextureMake() {
+    const uint32_t packed = U32At(kReadErrorPicture + 4), unpacked = U32At(kReadErrorPicture + 8);
+    if (packed > sizeof kReadErrorPicture - 16) return;
+    std::vector<uint8_t> image(size_t(unpacked) + 256);
+    if (krInflate(kReadErrorPicture + 16, packed, image.data(), image.size()) != int32_t(unpacked)) return;
+    gReadErrorTexture = TextureCreateFromImage(image.data(), unpacked, 0);
+}
+
+// One frame of the screen: the black screen with the picture, drawn on the plain 640 x 480
+// projection whatever the screen mode, then presented. Returns the frame's pressed word.
 uint32_t ReadErrorFrame() {
     const uint32_t pressed = gHooks.pressed();
+    const int mode = gRenderProjMode;
+    ScreenProjectionSet(2);
+    DrawBatchFlush();
+    DrawFilledRect(0xFF000000u, 0.0f, 0.0f, 640.0f, 480.0f, 0.0f);
+    if (gReadErrorTexture != TEXTURE_NONE) {
+        static const uint32_t kNormal[4] = {0xFF7F7F7Fu, 0xFF7F7F7Fu, 0xFF7F7F7Fu, 0xFF7F7F7Fu};
+        // The whole 320 x 80 image (texel units x 1024) stretched over 400 x 128.
+        DrawTexturedRect(gReadErrorTexture, 120.0f, 176.0f, -0.99f, 400.0f, 128.0f, 0, 0, 320 * 1024, 80 * 1024,
+                         kNormal);
+    }
+    DrawBatchFlush();
+    ScreenProjectionSet(mode);
     gHooks.present();
     return pressed;
 }
@@ -137,15 +174,21 @@ int32_t UserFileWrite(int32_t size, int folderKind, const char* name, const void
 }
 
 int ReadErrorScreen() {
-    gHooks.present();  // the interrupted frame goes out with nothing of it drawn
-    for (int i = 0; i < 60; ++i) ReadErrorFrame();
+    PacketBufferReset(gPacketDrawFlag);  // nothing of the interrupted frame is drawn
+    gHooks.present();
+    if (gReadErrorTexture != TEXTURE_NONE) TextureRelease(gReadErrorTexture);
+    gReadErrorTexture = TEXTURE_NONE;
+    ReadErrorTextureMake();
+    for (int i = 0; i < 60; ++i) ReadErrorFrame();  // one second, whatever is pressed
     while ((ReadErrorFrame() & (0x10 | 0x80)) == 0) {
     }
+    TextureRelease(gReadErrorTexture);
+    gReadErrorTexture = TEXTURE_NONE;
     return 0;
 }
 
 void ReadErrorSetHooks(const ReadErrorHooks* hooks) {
-    gHooks = hooks ? *hooks : ReadErrorHooks{PresentFrame, PressedNone};
+    gHooks = hooks ? *hooks : ReadErrorHooks{PresentFrame, PressedFromPads};
     if (!gHooks.present) gHooks.present = PresentFrame;
-    if (!gHooks.pressed) gHooks.pressed = PressedNone;
+    if (!gHooks.pressed) gHooks.pressed = PressedFromPads;
 }
