@@ -52,3 +52,14 @@ inline std::string TestTempDir(const std::string& name) {
     std::filesystem::create_directories(dir);
     return dir.string();
 }
+
+// A program folder of its own for one test: a copy of the runner, and the built media tree
+// linked in when asked. Returns the runner's path inside it; the folder is its parent.
+inline std::string ProgramFolder(const std::string& name, bool withMedia) {
+    std::string dir = TestTempDir(name);
+    std::string exe = dir + "/vk_headless";
+    std::filesystem::copy_file(VK_HEADLESS, exe);
+    if (withMedia)
+        std::filesystem::create_directory_symlink(std::string(VK_BUILD_DIR) + "/media", dir + "/media");
+    return exe;
+}

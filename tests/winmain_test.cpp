@@ -138,10 +138,8 @@ TEST(ProgramRun, FullScreenTogglesAndEscapeReturnsToAWindowBeforeAsking) {
 }
 
 TEST(ProgramRun, FullScreenEntryOfConfigIniStartsInFullScreen) {
-    std::string dir = TestTempDir("fullstart");
-    std::string exe = dir + "/vk_headless";
-    std::filesystem::copy_file(VK_HEADLESS, exe);
-    std::filesystem::create_directory_symlink(std::string(VK_BUILD_DIR) + "/media", dir + "/media");
+    std::string exe = ProgramFolder("fullstart", true);
+    std::string dir = std::filesystem::path(exe).parent_path();
     FILE* f = std::fopen((dir + "/config.ini").c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fputs("[Screen]\nFullScreen=1\n", f);
@@ -176,9 +174,8 @@ TEST(ProgramRun, ASecondInstanceEndsAtOnceAndSilently) {
 }
 
 TEST(ProgramRun, MissingMainArchiveShowsTheErrorBox) {
-    std::string dir = TestTempDir("nomedia");
-    std::string exe = dir + "/vk_headless";
-    std::filesystem::copy_file(VK_HEADLESS, exe);  // a program folder without media
+    std::string exe = ProgramFolder("nomedia", false);
+    std::string dir = std::filesystem::path(exe).parent_path();
     auto r = RunHeadless("--frames 10", dir, exe);
     ASSERT_TRUE(r.ran()) << r.output;
     EXPECT_EQ(r.summary["frames"], 0);
