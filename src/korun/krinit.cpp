@@ -4,8 +4,12 @@
 #include "src/korun/krfile.h"
 #include "src/korun/krmalloc.h"
 #include "src/korun/krmem.h"
+#include "src/korun/krcamera.h"
+#include "src/korun/krdevice.h"
 #include "src/korun/krobject.h"
 #include "src/korun/krpad.h"
+#include "src/korun/krprim.h"
+#include "src/korun/krsprite.h"
 #include "src/korun/krrefer.h"
 #include "src/korun/krtask.h"
 #include "src/korun/krtex.h"
@@ -19,6 +23,8 @@ void krSystemKorunInit() {
     if (pKorunMemory == nullptr) krAssertFailed("(pKorunMemory != NULL)", __func__, "krinit", __LINE__);
     krMemHeap = krMemHeapInit(pKorunMemory, KRINIT_HANDLE_HEAP_SIZE);
     krObjectInit();  // object tree
+    krPrimInit();    // primitive packets
+    krMaterialInit();
     krFileInit();   // files and archives (after objects, prims and materials)
 
     krTaskCurrent = nullptr;  // task stacks from the platform's game stack region
@@ -30,4 +36,13 @@ void krSystemKorunInit() {
     krPadInit();  // both pad blocks cleared, enable masks open, one pad update
 
     krMatrixStackInit();
+    krSinTableInit();
+
+    // Object types, in the order they register.
+    krCameraInit();
+    krLightInit();
+    krSceneInit();
+    krFadeInit();
+    krFogInit();
+    krSpriteInit();
 }
