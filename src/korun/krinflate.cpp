@@ -231,7 +231,7 @@ bool Decoder::Stored() {
     in += 4;
     if ((len ^ 0xFFFF) != nlen) return false;
     if (size_t(inEnd - in) < len || size_t(outEnd - out) < len) return false;
-    std::memcpy(out, in, len);
+    if (len) std::memcpy(out, in, len);  // out may be null when there is no room at all
     out += len;
     in += len;
     return true;
