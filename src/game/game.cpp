@@ -4,6 +4,8 @@
 
 #include "src/korun/krfile.h"
 #include "src/korun/krinit.h"
+#include "src/korun/krobject.h"
+#include "src/korun/krsprite.h"
 #include "src/korun/krpad.h"
 #include "src/korun/krrand.h"
 #include "src/korun/krrefer.h"
@@ -11,6 +13,7 @@
 #include "src/korun/krtex.h"
 #include "src/media/mediaid.h"
 #include "win/src/frame.h"
+#include "win/src/render.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -68,9 +71,9 @@ void LogicPass() {
     if (GameWorldRuns) {
         krTaskWindowSet(256, 511);
         krTaskYield();
-
+        krObjectStepAll();
     } else {
-
+        krSpAnimStepAll(KRSP_ALWAYS);  // only the flagged sprite animations while the world stands
     }
     krRandMode = 1;
 }
@@ -92,9 +95,16 @@ void FrameWeightStep() {
 void RenderStep() {
     GameDrawnSprites = 0;
     GameDrawnTrailSegments = 0;
+    krSpriteDrawCount = 0;
+    krObjectDrawAll();
+    GameDrawnSprites += krSpriteDrawCount;
+    krSpriteDrawCount = 0;
 
     if (gDrawStep) {
     }
+
+    // The engine's fog for the renderer's frame states.
+    FogSet(krFog.start, krFog.end, krFog.enabled ? krFog.density : 0.0f, krFog.colour);
 
     krReferFreeUnused();
     krTextureFreeUnused();
