@@ -1,0 +1,137 @@
+// Drawing throughput: packets built and sorted without a device, and whole presented frames of
+// 2,000 sprites and 1,000 translucent quads through packets, sort and OpenGL (llvmpipe when
+// headless).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/korun/win32/vecmat.h"
+#include "win/compat/compat.h"
+#include "win/compat/d3d8.h"
+#include "win/compat/windows.h"
+#include "win/src/app.h"
+#include "win/src/packet.h"
+#include "win/src/render.h"
+#include "win/src/sidepanel.h"
+#include "win/src/texture.h"
+
+namespace {
+void ResetState() {
+    RenderInit();
+    SidePanelInit();
+    krMatrixStackInit();
+    gGameScreenMode = 4;
+    gPacketBlendMode = 0;
+    gPacketFogWord = gPacketOverlayWord = gPacketDepthOffWord = gPacketCullWord = 0;
+    gPacketLinkMode = 1;
+}
+
+// 2,000 sprite quads (textured, sorted, two blend modes) and 1,000 translucent colour quads.
+void SubmitScene(int32_t tex, uint32_t seed) {
+    gPacketLinkMode = 1;
+    gPacketTexture = tex;
+    for (int i = 0; i < 2000; ++i) {
+        seed = seed * 1566083941u + 1;
+        float x = float(seed % 620), y = float((seed >> 10) % 460), z = 1.0f + float((seed >> 20) & 255) / 256.0f;
+        gPacketBlendMode = (i % 8 == 0) ? 1 : 0;
+        PacketTexVertex v[4] = {{x, y, z, 0, 0, 0x80808080}, {x + 16, y, z, 0.25f, 0, 0x80808080},
+                                {x, y + 16, z, 0, 0.25f, 0x80808080}, {x + 16, y + 16, z, 0.25f, 0.25f, 0x80808080}};
+        PacketStrip2DTexSprite(4, v);
+    }
+    gPacketBlendMode = 0;
+    for (int i = 0; i < 1000; ++i) {
+        seed = seed * 1566083941u + 1;
+        float x = float(seed % 600), y = float((seed >> 10) % 440), z = 1.0f + float((seed >> 20) & 255) / 256.0f;
+        PacketColVertex v[4] = {{x, y, z, 0x60FF8040}, {x + 40, y, z, 0x60FF8040}, {x, y + 40, z, 0x60FF8040},
+                                {x + 40, y + 40, z, 0x60FF8040}};
+        PacketStrip2DColour(4, v);
+    }
+}
+
+// Packets built, sorted and handed to the renderer, with no device behind it.
+void BM_PacketsBuiltAndSorted(benchmark::State& state) {
+    RenderDeviceSet(nullptr);
+    ResetState();
+    uint32_t seed = 1;
+    for (auto _ : state) {
+        RenderStepPrepare(1);
+        SubmitScene(-1, seed++);
+        DrawFrameOutput();
+        RenderStepEnd();
+    }
+    state.SetItemsProcessed(state.iterations() * 3000);
+    state.SetLabel("items = packets");
+}
+BENCHMARK(BM_PacketsBuiltAndSorted);
+
+std::vector<uint8_t> Tga64() {
+    std::vector<uint8_t> t(18, 0);
+    t[2] = 2;
+    t[12] = 64;
+    t[14] = 64;
+    t[16] = 32;
+    t[17] = 0x28;
+    for (int i = 0; i < 64 * 64; ++i) {
+        uint8_t a = uint8_t((i * 7) & 0xFF);
+        t.insert(t.end(), {uint8_t(i), uint8_t(i >> 3), 200, a});
+    }
+    return t;
+}
+
+// One presented frame: clear, frame states, one drawn step with the scene, present.
+void BM_PresentedFrame2000Sprites1000Quads(benchmark::State& state) {
+    compat::SetHeadless(true);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "RenderBench";
+    RegisterClassA(&wc);
+    HWND hwnd = CreateWindowA("RenderBench", "bench", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = 640;
+    pp.BackBufferHeight = 480;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.hDeviceWindow = hwnd;
+    pp.Windowed = TRUE;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D16;
+    IDirect3DDevice8* dev = nullptr;
+    if (!d3d || d3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd, 0, &pp, &dev) != D3D_OK) {
+        state.SkipWithError("no device");
+        return;
+    }
+    gD3DDevice = dev;
+    TextureTableInit();
+    auto img = Tga64();
+    int32_t tex = TextureCreateFromImage(img.data(), uint32_t(img.size()), 0);
+    RenderDeviceSet(dev);
+    ResetState();
+    uint32_t seed = 1;
+    for (auto _ : state) {
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+        dev->BeginScene();
+        RenderFramePrepare();
+        RenderStepPrepare(1);
+        SubmitScene(tex, seed++);
+        DrawFrameOutput();
+        RenderStepEnd();
+        dev->EndScene();
+        dev->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    state.counters["draw_calls"] = gRenderStats.calls;
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel("items = presented frames");
+    RenderDeviceSet(nullptr);
+    TextureTableInit();
+    gD3DDevice = nullptr;
+    dev->Release();
+    d3d->Release();
+    DestroyWindow(hwnd);
+}
+BENCHMARK(BM_PresentedFrame2000Sprites1000Quads)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+BENCHMARK_MAIN();
