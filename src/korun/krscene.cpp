@@ -1,0 +1,285 @@
+#include "src/korun/krscene.h"
+
+#include <cmath>
+#include <vector>
+
+#include "src/korun/win32/vecmat.h"
+#include "win/src/packet.h"
+#include "win/src/render.h"
+
+float krPrimCentreX = 320.0f, krPrimCentreY = 240.0f;
+
+namespace {
+constexpr int kScratch = 4096;
+PacketColVertex sCol[kScratch];
+PacketTexVertex sTex[kScratch];
+
+struct Ctx {
+    const KRPRIMVERTEX* v;
+    const uint16_t* idx;
+    int count;
+    uint32_t flags;
+    bool world, textured, perVertex;
+    int link;
+    uint32_t firstColour;
+    const KRPRIMVERTEX& At(int i) const { return v[idx ? idx[i] : i]; }
+    uint32_t ColourOf(int i) const { return perVertex ? At(i).colour : firstColour; }
+};
+
+// Emits one strip (or fan) of n scratch vertices with the builder the space and texture ask for.
+void Emit(const Ctx& c, int n, bool fan) {
+    if (n <= 0) return;
+    int saved = gPacketLinkMode;
+    gPacketLinkMode = c.link;
+    if (c.textured) {
+        if (c.world) PacketStrip3DTex(n, sTex);
+        else PacketStrip2DTex(n, sTex);
+    } else if (fan) {
+        if (c.world) PacketFan3DColour(sCol, n, c.link);
+        else PacketFan2DColour(sCol, n, c.link);
+    } else {
+        if (c.world) PacketStrip3DColour(sCol, n);
+        else PacketStrip2DColour(n, sCol);
+    }
+    gPacketLinkMode = saved;
+}
+
+void Put(const Ctx& c, int slot, int i) {
+    const KRPRIMVERTEX& s = c.At(i);
+    uint32_t col = c.ColourOf(i);
+    sCol[slot] = {s.x, s.y, s.z, col};
+    sTex[slot] = {s.x, s.y, s.z, s.u, s.v, col};
+}
+
+// A world-space vertex on the screen; keeps the previous position when it lies behind the eye.
+struct Proj { float x, y, zc; };
+Proj Project(const KRPRIMVERTEX& s, Proj prev) {
+    const auto& m = krMatrixCurrent.m;
+    float zc = s.x * m[0][2] + s.y * m[1][2] + s.z * m[2][2] + m[3][2];
+    if (!(zc < 0.0f)) return {prev.x, prev.y, zc};
+    float f = gRenderFocal;
+    float sx = krPrimCentreX + f * (s.x * m[0][0] + s.y * m[1][0] + s.z * m[2][0] + m[3][0]) / -zc;
+    float sy = krPrimCentreY - f * (s.x * m[0][1] + s.y * m[1][1] + s.z * m[2][1] + m[3][1]) / -zc;
+    return {sx, sy, zc};
+}
+
+void Points(const Ctx& c) {
+    Ctx sc = c;
+    sc.world = false;
+    Proj prev{0, 0, 0};
+    for (int i = 0; i < c.count; ++i) {
+        const KRPRIMVERTEX& s = c.At(i);
+        float x = s.x, y = s.y;
+        if (c.world) {
+            prev = Project(s, prev);
+            x = prev.x;
+            y = prev.y;
+        }
+        const float ox[4] = {-0.5f, 0.5f, -0.5f, 0.5f}, oy[4] = {-0.5f, -0.5f, 0.5f, 0.5f};
+        for (int k = 0; k < 4; ++k) {
+            sCol[k] = {x + ox[k], y + oy[k], s.z, s.colour};
+            sTex[k] = {x + ox[k], y + oy[k], s.z, s.u, s.v, s.colour};
+        }
+        Emit(sc, 4, false);
+    }
+}
+
+void Lines(const Ctx& c, bool strip) {
+    Ctx sc = c;
+    sc.world = false;
+    std::vector<Proj> pts(size_t(c.count));
+    Proj prev{0, 0, 0};
+    for (int i = 0; i < c.count; ++i) {
+        const KRPRIMVERTEX& s = c.At(i);
+        if (c.world) {
+            prev = Project(s, prev);
+            pts[size_t(i)] = {prev.x, prev.y, prev.zc != 0.0f ? -1.0f / prev.zc : 0.0f};
+        } else {
+            pts[size_t(i)] = {s.x, s.y, s.z};
+        }
+    }
+    bool smooth = (c.flags & KRPD_SMOOTH) && !c.textured;
+    float widen = (!c.world && !c.textured && gGameScreenMode < 4) ? 3.0f : 1.0f;
+    int step = strip ? 1 : 2;
+    for (int i = 0; i + 1 < c.count; i += step) {
+        const Proj& a = pts[size_t(i)];
+        const Proj& b = pts[size_t(i + 1)];
+        float dx = b.x - a.x, dy = b.y - a.y, L = std::sqrt(dx * dx + dy * dy);
+        float ux = L > 0 ? dx / L : dx, uy = L > 0 ? dy / L : dy;
+        const KRPRIMVERTEX& va = c.At(i);
+        const KRPRIMVERTEX& vb = c.At(i + 1);
+        uint32_t ca = c.ColourOf(i), cb = c.ColourOf(i + 1);
+        if (smooth) {
+            float px[6] = {a.x - ux - uy, b.x - ux - uy, a.x, b.x, a.x - ux + uy, b.x - ux + uy};
+            float py[6] = {a.y - uy + ux, b.y - uy + ux, a.y, b.y, a.y - uy - ux, b.y - uy - ux};
+            float pz[6] = {a.zc, b.zc, a.zc, b.zc, a.zc, b.zc};
+            uint32_t col[6] = {0, 0, ca, cb, 0, 0};
+            for (int k = 0; k < 6; ++k) sCol[k] = {px[k], py[k], pz[k], col[k]};
+            Emit(sc, 6, false);
+            continue;
+        }
+        float p = L > 0 ? 0.5f / L * dx * widen : 0.0f, q = L > 0 ? 0.5f / L * dy * widen : 0.0f;
+        const Proj* e[2] = {&a, &b};
+        const KRPRIMVERTEX* ev[2] = {&va, &vb};
+        uint32_t ec[2] = {ca, cb};
+        for (int k = 0; k < 2; ++k) {
+            float x0 = e[k]->x - p - q, y0 = e[k]->y - q + p, x1 = e[k]->x - p + q, y1 = e[k]->y - q - p;
+            sCol[2 * k] = {x0, y0, e[k]->zc, ec[k]};
+            sCol[2 * k + 1] = {x1, y1, e[k]->zc, ec[k]};
+            sTex[2 * k] = {x0, y0, e[k]->zc, ev[k]->u, ev[k]->v, ec[k]};
+            sTex[2 * k + 1] = {x1, y1, e[k]->zc, ev[k]->u, ev[k]->v, ec[k]};
+        }
+        Emit(sc, 4, false);
+    }
+}
+}  // namespace
+
+void krPrimitiveDraw(const KRPRIMVERTEX* vertices, const uint16_t* indices, int count, uint32_t flags) {
+    if (!vertices || count <= 0) return;
+    uint32_t kind = flags & 0x1E8;
+    if (kind > 0xE8) return;
+    if (count > kScratch) count = kScratch;
+    Ctx c{vertices, indices, count, flags, (flags & KRPD_WORLD) != 0, (flags & KRPD_TEXTURED) != 0,
+          (flags & KRPD_VERTEXCOLOUR) != 0, (flags & KRPD_TRANSLUCENT) ? 1 : 0, 0};
+    c.firstColour = c.At(0).colour;
+    switch (kind & 0x1E0) {
+        case KRPD_POINTS: Points(c); return;
+        case KRPD_LINELIST: Lines(c, false); return;
+        case KRPD_LINESTRIP: Lines(c, true); return;
+        case KRPD_TRILIST:
+            for (int i = 0; i + 2 < count; i += 3) {
+                for (int k = 0; k < 3; ++k) Put(c, k, i + k);
+                Emit(c, 3, false);
+            }
+            return;
+        case KRPD_TRISTRIP:
+            for (int i = 0; i < count; ++i) Put(c, i, i);
+            Emit(c, count, false);
+            return;
+        case KRPD_POLYGON:
+            if (!c.textured) {
+                for (int i = 0; i < count; ++i) Put(c, i, i);
+                Emit(c, count, true);
+            } else {
+                // Zigzag: 0, 1, n-1, 2, n-2, ...
+                int half = (count + 1) / 2;
+                for (int i = 0; i < count; ++i) {
+                    int pos = i == 0 ? 0 : i < half ? 2 * i - 1 : i == half ? count - 1 : 2 * (count - i);
+                    Put(c, pos, i);
+                }
+                Emit(c, count, false);
+            }
+            return;
+        case KRPD_TRIFAN:
+            if (!c.textured) {
+                for (int i = 0; i < count; ++i) Put(c, i, i);
+                Emit(c, count, true);
+            } else {
+                for (int k = 0; k < count - 2; k += 3) {
+                    int n = count - k < 5 ? count - k : 5;
+                    const int from[5] = {k + 1, k + 2, 0, k + 3, k + 4};
+                    for (int j = 0; j < n; ++j) Put(c, j, from[j]);
+                    Emit(c, n, false);
+                }
+            }
+            return;
+        case KRPD_QUADLIST:
+            for (int i = 0; i + 3 < count; i += 4) {
+                for (int k = 0; k < 4; ++k) Put(c, k, i + k);
+                Emit(c, 4, false);
+            }
+            return;
+    }
+}
+
+// ---- polylines ----
+namespace {
+const float kOct[8][4] = {
+    {1, 1, 0.14644662f, 0.8535534f},  {0, 1, 0.0f, 0.5f},         {-1, 1, 0.14644662f, 0.14644662f},
+    {-1, 0, 0.5f, 0.0f},              {-1, -1, 0.8535534f, 0.14644662f}, {0, -1, 1.0f, 0.5f},
+    {1, -1, 0.8535534f, 0.8535534f},  {1, 0, 0.5f, 1.0f},
+};
+
+int Octant(float dx, float dy) {
+    float a = std::atan2(dy, dx);
+    if (a < 0) a += float(2 * M_PI);
+    int o = int(a / float(M_PI / 4));
+    return o > 7 ? 7 : o;
+}
+
+KRPRIMVERTEX Rim(float x, float y, float z, float r, float dx, float dy, uint32_t col) {
+    return {x + dx * r, y + dy * r, z, 0.5f - dy / 2, (dx + 1) / 2, col};
+}
+
+// A round cap around (x, y) from direction a to direction b, counter-clockwise.
+void Cap(float x, float y, float z, float r, float ax, float ay, float bx, float by, uint32_t col) {
+    KRPRIMVERTEX v[12];
+    int n = 0;
+    v[n++] = {x, y, z, 0.5f, 0.5f, col};
+    v[n++] = Rim(x, y, z, r, ax, ay, col);
+    int o = Octant(ax, ay), last = Octant(bx, by);
+    float s = r * 0.70710677f;
+    for (int guard = 0; o != last && guard < 8; ++guard, o = (o + 1) & 7) {
+        const float* e = kOct[o];
+        float px = e[0] != 0 && e[1] != 0 ? e[0] * s : e[0] * r, py = e[0] != 0 && e[1] != 0 ? e[1] * s : e[1] * r;
+        v[n++] = {x + px, y + py, z, e[2], e[3], col};
+    }
+    v[n++] = Rim(x, y, z, r, bx, by, col);
+    krPrimitiveDraw(v, nullptr, n, KRPD_TRIFAN | KRPD_TEXTURED | KRPD_TRANSLUCENT);
+}
+}  // namespace
+
+void krPolylineDraw(const KRPOLYPOINT* p, int count) {
+    if (!p || count <= 0) return;
+    auto white = [](int a) { return 0xFFFFFFu | uint32_t(a & 0xFF) << 24; };
+    if (count == 1) {
+        float x = p[0].x, y = p[0].y, r = p[0].radius;
+        uint32_t col = white(p[0].alpha);
+        KRPRIMVERTEX v[4] = {{x - r, y - r, p[0].z, 0, 0, col}, {x + r, y - r, p[0].z, 0, 1, col},
+                             {x - r, y + r, p[0].z, 1, 0, col}, {x + r, y + r, p[0].z, 1, 1, col}};
+        krPrimitiveDraw(v, nullptr, 4, KRPD_TRISTRIP | KRPD_TEXTURED | KRPD_TRANSLUCENT);
+        return;
+    }
+    float zBoost = 0.0f;
+    bool halved = false;  // the alpha of every later part is halved
+    auto alphaAt = [&](int i, bool cut) { int a = p[i].alpha; return (halved || cut) ? a / 2 : a; };
+    for (int i = 0; i + 1 < count; ++i) {
+        const KRPOLYPOINT& a = p[i];
+        const KRPOLYPOINT& b = p[i + 1];
+        float dx = b.x - a.x, dy = b.y - a.y, L = std::sqrt(dx * dx + dy * dy);
+        float ux = L > 0 ? dx / L : 1, uy = L > 0 ? dy / L : 0, nx = -uy, ny = ux;
+        bool startOfPart = i == 0 || zBoost != 0.0f;
+        float za = a.z + (startOfPart ? zBoost : 0.0f);
+        uint32_t ca = white(alphaAt(i, false)), cb = white(alphaAt(i + 1, false));
+        // A sharp turn at b (not the last point) cuts the polyline there.
+        bool cut = false;
+        if (i + 2 < count) {
+            float ex = p[i + 2].x - b.x, ey = p[i + 2].y - b.y;
+            cut = dx * ex + dy * ey < 0.7f;
+        }
+        if (cut) cb = white(alphaAt(i + 1, true));
+        if (startOfPart) Cap(a.x, a.y, za, a.radius, nx, ny, -nx, -ny, ca);
+        KRPRIMVERTEX v[6] = {
+            {a.x + nx * a.radius, a.y + ny * a.radius, za, 0.5f - ny / 2, 0.5f + nx / 2, ca},
+            {b.x + nx * b.radius, b.y + ny * b.radius, b.z, 0.5f - ny / 2, 0.5f + nx / 2, cb},
+            {a.x, a.y, za, 0.5f, 0.5f, ca},
+            {b.x, b.y, b.z, 0.5f, 0.5f, cb},
+            {a.x - nx * a.radius, a.y - ny * a.radius, za, 0.5f + ny / 2, 0.5f - nx / 2, ca},
+            {b.x - nx * b.radius, b.y - ny * b.radius, b.z, 0.5f + ny / 2, 0.5f - nx / 2, cb},
+        };
+        krPrimitiveDraw(v, nullptr, 6, KRPD_TRISTRIP | KRPD_TEXTURED | KRPD_TRANSLUCENT | KRPD_VERTEXCOLOUR);
+        if (i + 2 >= count || cut) {
+            Cap(b.x, b.y, b.z, b.radius, -nx, -ny, nx, ny, cb);  // end of this part
+            zBoost = cut ? 0.0005f : 0.0f;
+            if (cut) halved = true;
+            continue;
+        }
+        zBoost = 0.0f;
+        // The outer side of the join: a cap between the two segments' edge directions.
+        float ex = p[i + 2].x - b.x, ey = p[i + 2].y - b.y, EL = std::sqrt(ex * ex + ey * ey);
+        float vx = EL > 0 ? ex / EL : ux, vy = EL > 0 ? ey / EL : uy, mx = -vy, my = vx;
+        float cross = ux * vy - uy * vx;
+        if (cross > 0) Cap(b.x, b.y, b.z, b.radius, -nx, -ny, -mx, -my, cb);
+        else if (cross < 0) Cap(b.x, b.y, b.z, b.radius, mx, my, nx, ny, cb);
+    }
+}
