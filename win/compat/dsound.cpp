@@ -145,9 +145,14 @@ struct Buffer final : IDirectSoundBuffer8 {
         const DWORD rate = frequency ? frequency : format.nSamplesPerSec;
         return (uint64_t(rate) << 32) / uint64_t(compat::kSoundRate);
     }
-    void SignalRange(uint32_t fromByte, uint32_t toByte) {  // offsets in [from, to)
+    // The cursor moved from fromByte to toByte: the offsets it reached, (from, to], signal.
+    void SignalReached(uint32_t fromByte, uint32_t toByte) {
         for (const auto& n : notify)
-            if (n.dwOffset != DSBPN_OFFSETSTOP && n.dwOffset >= fromByte && n.dwOffset < toByte) SetEvent(n.hEventNotify);
+            if (n.dwOffset != DSBPN_OFFSETSTOP && n.dwOffset > fromByte && n.dwOffset <= toByte) SetEvent(n.hEventNotify);
+    }
+    void SignalAtStart() {  // the cursor wrapped to offset 0
+        for (const auto& n : notify)
+            if (n.dwOffset == 0) SetEvent(n.hEventNotify);
     }
     void SignalStop() {
         for (const auto& n : notify)
@@ -183,10 +188,11 @@ struct Buffer final : IDirectSoundBuffer8 {
                 pos += step;
             }
             frame = uint32_t(pos >> 32);
-            SignalRange(startByte, std::min(frame, frames) * ba);  // the bytes just played
+            SignalReached(startByte, std::min(frame, frames) * ba);
             if (frame >= frames) {
                 if (looping) {
                     pos -= uint64_t(frames) << 32;
+                    SignalAtStart();
                 } else {
                     playing = false;
                     pos = 0;
