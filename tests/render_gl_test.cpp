@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <cstdlib>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "tests/render_gl.h"
 #include "win/src/app.h"
 #include "win/src/texture.h"
+#include "src/korun/krfile.h"
+#include "src/korun/krinit.h"
+#include "src/media/mediaid.h"
 
 namespace {
 class RenderGlTest : public GlDeviceTest {
@@ -187,6 +191,45 @@ TEST_F(RenderGlTest, TexelsMapOneToOneWithoutBlur) {
         ExpectPixel(100 + x, 103, v, v, v, 1);
     }
     TextureRelease(tex);
+}
+
+TEST_F(RenderGlTest, SidePanelsAndBarsInEachScreenMode) {
+    // The media tree is made in the build folder, the tests' working directory.
+    if (!std::filesystem::exists("media/cdimg/system.kar")) GTEST_SKIP() << "no media tree here";
+    krSystemKorunInit();
+    krMatrixStackInit();
+    ASSERT_GE(krFileArchiveLoad(KAR_SYSTEM), 0);
+    SidePanelImageSet(0, 1);
+    SidePanelImageSet(1, 1);
+    ASSERT_GE(gSidePanels[0].texture, 0);
+    ASSERT_GE(gSidePanels[1].texture, 0);
+    int32_t left = gSidePanels[0].texture;
+    SidePanelImageSet(0, 1);
+    EXPECT_EQ(gSidePanels[0].texture, left) << "the picture already shown: nothing happens";
+    SidePanelDrawingSet(1);
+    for (int mode = 0; mode <= 5; ++mode) {
+        gGameScreenMode = mode;
+        Frame([] {}, [] {}, 0xFF303030);
+        const uint8_t* l = &pixels[(size_t(120) * 640 + 70) * 4];
+        const uint8_t* r = &pixels[(size_t(120) * 640 + 570) * 4];
+        if (mode <= 2) {
+            // The panel picture (a red-brown gradient) on both sides.
+            EXPECT_GT(l[0], 30) << "mode " << mode << " left " << int(l[0]) << "," << int(l[1]) << "," << int(l[2]);
+            EXPECT_GT(l[0], l[2] + 10) << "mode " << mode;
+            EXPECT_GT(r[0], l[2] + 10) << "mode " << mode;
+        } else if (mode == 3) {
+            ExpectPixel(70, 120, 0, 0, 0);  // black panels
+            ExpectPixel(570, 120, 0, 0, 0);
+        } else {
+            ExpectPixel(70, 120, 48, 48, 48);  // upright: neither bars nor panels
+            ExpectPixel(570, 120, 48, 48, 48);
+        }
+        ExpectPixel(320, 120, 48, 48, 48);
+    }
+    SidePanelImageSet(0, 9);
+    EXPECT_EQ(gSidePanels[0].picture, SIDEPANEL_DEFAULT);
+    SidePanelDrawingSet(0);
+    gGameScreenMode = 4;
 }
 
 TEST_F(RenderGlTest, TurnedModesShowBordersAndTheBand) {

@@ -185,6 +185,10 @@ void SetProjectionFor(bool world) {
     sCacheProj = want;
 }
 
+// Set while an immediate primitive draws: its z is the device depth itself (before the
+// projection's z + 1), not a stored -1/depth.
+bool sRawZ = false;
+
 // Copies a packet's vertices into `out` in the batch format (`out` may be `in` itself: each
 // vertex is read whole before it is written).
 void Convert(const Packet* p, const PacketVertex* in, BatchVertex* out, int n, bool textured) {
@@ -198,7 +202,7 @@ void Convert(const Packet* p, const PacketVertex* in, BatchVertex* out, int n, b
             o.nz = s.nz;
         } else if (world) {
             if (textured) o.colour = Halve(s.colour);
-        } else {
+        } else if (!sRawZ) {
             o.z = ScreenDepth(s.z);
         }
         out[i] = o;
@@ -226,7 +230,9 @@ void ImmDraw(int32_t texture, int n) {
     sImm.head.ambient = sImm.head.diffuse = sImm.head.specular = 0;
     sImm.head.fov = sFov;
     sImm.head.count = uint32_t(n);
+    sRawZ = true;
     DrawPacket(&sImm.head);
+    sRawZ = false;
 }
 
 uint32_t Doubled(uint32_t c) {

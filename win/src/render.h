@@ -78,6 +78,8 @@ int DrawBatchCount();   // vertices in the open batch
 void DrawPacket(Packet* p);
 
 // ---- immediate primitives for the platform's own screens ----
+// Their z is the device depth before the screen projection's z + 1 (the side panels at
+// -0.9238 lie in front of the border boxes at -0.9, both in front of every packet).
 void DrawTexturedRect(int32_t texture, float x, float y, float z, float w, float h,
                       int u0, int v0, int u1, int v1, const uint32_t colours[4]);
 void DrawGradientRect(float x, float y, float w, float h, const uint32_t colours[4]);

@@ -2,8 +2,13 @@
 
 #include <cmath>
 
+#include "src/korun/krfile.h"
+#include "src/korun/krmem.h"
+#include "src/korun/krtex.h"
+#include "win/src/frame.h"
 #include "win/src/packet.h"
 #include "win/src/render.h"
+#include "win/src/texture.h"
 
 SidePanel gSidePanels[2] = {{-1, -1, 0}, {-1, -1, 0}};
 const uint32_t kSidePanelFileIds[SIDEPANEL_PICTURES][2] = {
@@ -55,6 +60,43 @@ void SidePanelInit() {
     gGammaLevel = 0;
     for (int c = 0; c < 3; ++c)
         for (int i = 0; i < 256; ++i) gGammaRamp[c][i] = uint16_t(i * 256);
+}
+
+int ArchiveImageRead(uint32_t fileId, uint8_t* buffer) {
+    int h = krFileOpenByID(FileId(fileId));
+    if (h < 0) return -1;
+    KRTEXTURE header{};
+    int32_t headerLen = krTextureKptHeaderRead(h, &header);
+    if (header.boundsBlock) krMemFree(header.boundsBlock);  // the bounds are not wanted here
+    int32_t size = krFileSizeGet(h);
+    if (headerLen < 0 || size < headerLen) {
+        krFileClose(h);
+        return -1;
+    }
+    int32_t n = size - headerLen;
+    if (uint32_t(n) > SIDEPANEL_IMAGE_BYTES) {
+        krFileClose(h);
+        FatalStop();
+    }
+    int32_t got = krFileRead(h, buffer, n);
+    krFileClose(h);
+    return got;
+}
+
+namespace {
+uint8_t sImages[2][SIDEPANEL_IMAGE_BYTES];
+}
+
+void SidePanelImageSet(int side, int picture) {
+    if (side < 0 || side > 1) return;
+    if (picture < 0 || picture > 7) picture = SIDEPANEL_DEFAULT;
+    SidePanel& s = gSidePanels[side];
+    if (picture == s.picture) return;
+    TextureRelease(s.texture);
+    s.texture = -1;
+    s.picture = picture;
+    int n = ArchiveImageRead(kSidePanelFileIds[picture][side], sImages[side]);
+    if (n > 0) s.texture = TextureCreateFromImage(sImages[side], uint32_t(n), 0);
 }
 
 void SidePanelDrawingSet(int on) { gSidePanels[0].drawing = gSidePanels[1].drawing = on ? 1 : 0; }
