@@ -17,6 +17,7 @@
 #include "tests/wavedata.h"
 #include "win/compat/dsound.h"
 #include "win/compat/windows.h"
+#include "win/compat/winthread.h"
 #include "win/src/soundsys.h"
 #include "win/src/winmain.h"
 
@@ -243,6 +244,25 @@ TEST_F(Sound, LoopingRowsLoopAtTheirLoopPoints) {
     }
 }
 
+TEST_F(Sound, ALoopJumpThatComesLateRepeatsNothing) {
+    SoundBankLoad();
+    const uint32_t id = 0x30C;  // loop 78..8996
+    const int row = RowOf(id);
+    const Samples data = BankSamples("se.bin", kSoundTable[row].name);
+    const uint32_t jumps0 = SoundLoopJumps();
+    SoundPlay(id | 0x80);
+    const double gain = std::pow(10.0, SlotVolume(row) / 2000.0);
+    // The mixer runs 1000 frames past the loop end before the loop-point thread moves the cursor.
+    Samples out = Mix(8996 + 1000);
+    ASSERT_TRUE(Eventually([&] { return SoundLoopJumps() == jumps0 + 1; }));
+    const Samples more = Mix(2000);
+    out.insert(out.end(), more.begin(), more.end());
+    for (size_t i = 0; i < out.size() / 2; ++i) {
+        const size_t at = i < 8996 ? i : 78 + (i - 8996);
+        ASSERT_NEAR(out[2 * i], data[at] * gain, 1.0) << i;
+    }
+}
+
 TEST_F(Sound, FadesTakeTheirNumberOfFrames) {
     BgmOpen(3);
     BgmSetLevel(127);
@@ -320,6 +340,30 @@ TEST_F(Sound, StreamRefillsWithoutGapOrRepeat) {
     EXPECT_EQ(StreamStop(0), 0);
     EXPECT_FALSE(SoundObjectIsPlaying(s));
     EXPECT_EQ(s->totalPlayed, 0u) << "rewound";
+}
+
+TEST_F(Sound, ShutdownWhileStreamsRefillReleasesAfterTheThreadsEnd) {
+    BgmOpen(4);
+    BgmSetLevel(127);
+    BgmPlay();
+    SoundPlay(0x20000 + 400);
+    for (int k = 0; k < 6; ++k) Mix(7000);  // notifications pending on both channels
+    // TearDown shuts down at once; the sanitizer build catches a stream released under a refill.
+}
+
+TEST_F(Sound, StreamStopGivesUpWhenTheStreamThreadDoesNotAnswer) {
+    BgmOpen(4);
+    BgmPlay();
+    StreamSound* s = StreamSoundObject(0);
+    ASSERT_NE(s, nullptr);
+    Mix(100);
+    // The stream thread ends early: nobody is left to acknowledge.
+    ASSERT_TRUE(PostThreadMessageA(SoundStreamThreadId(), WM_QUIT, 0, 0));
+    ASSERT_TRUE(Eventually([] { return !PostThreadMessageA(SoundStreamThreadId(), WM_NULL, 0, 0); }));
+    EXPECT_EQ(StreamStop(0), -2) << "a bounded wait, not a hang";
+    EXPECT_FALSE(SoundObjectIsPlaying(s)) << "the buffer is stopped all the same";
+    EXPECT_EQ(StreamOpen(0, "media\\bgm\\05.wav"), -1) << "a stream that may still be in use is not replaced";
+    EXPECT_EQ(StreamSoundObject(0), s);
 }
 
 TEST_F(Sound, NarrationStopsByItselfAfterItsData) {

@@ -357,7 +357,17 @@ DWORD LoopThread(void*) {
         if (r < WAIT_OBJECT_0 + DWORD(count)) {
             const LoopEvent& l = gLoops[r - WAIT_OBJECT_0];
             SoundObject* so = gSlots[l.slot];
-            if (so && !so->buffers.empty()) so->buffers[0]->SetCurrentPosition(DWORD(l.start) * l.bytesPerFrame);
+            if (so && !so->buffers.empty()) {
+                // Back to the loop start, as far into the loop as the cursor has run into the
+                // repeated part meanwhile (the mixer plays on while this thread wakes), so
+                // that no frame of the loop is heard twice.
+                DWORD play = 0;
+                so->buffers[0]->GetCurrentPosition(&play, nullptr);
+                const DWORD endByte = DWORD(l.end) * l.bytesPerFrame;
+                const DWORD loopBytes = DWORD(l.end - l.start) * l.bytesPerFrame;
+                const DWORD past = play >= endByte && play - endByte < loopBytes ? play - endByte : 0;
+                so->buffers[0]->SetCurrentPosition(DWORD(l.start) * l.bytesPerFrame + past);
+            }
             ++gLoopJumps;
         } else if (r == WAIT_OBJECT_0 + DWORD(count)) {
             bool quit = false;
@@ -680,12 +690,12 @@ int StreamStart(int channel, int loop, LONG volume) {
 
 int StreamPlay(LONG volume, int channel, int loop) {
     if (gSoundUnavailable || channel < 0 || channel >= SOUND_STREAM_CHANNELS || !gStreams[channel]) return -1;
+    gStreamLoop[channel] = loop;  // before the ring plays: the stream thread reads it at once
     if (StreamStart(channel, loop, ClampVolume(volume)) != 0) {
         MessageBoxA(gMainWindow, "Error playing DirectSound buffer.App will now exit.", "DirectSound", MB_ICONERROR);
         if (gMainWindow) PostMessageA(gMainWindow, WM_CLOSE, 3, 0);
         return -2;
     }
-    gStreamLoop[channel] = loop;
     return 0;
 }
 
@@ -815,3 +825,4 @@ uint32_t SoundStreamRefills(int channel) {
 }
 uint32_t SoundLoopJumps() { return gLoopJumps; }
 int SoundLoopCount() { return gLoopCount; }
+DWORD SoundStreamThreadId() { return gStreamThreadId; }

@@ -134,3 +134,4 @@ void SoundSetDecoderLibrary(const char* name);
 uint32_t SoundStreamRefills(int channel);
 uint32_t SoundLoopJumps();
 int SoundLoopCount();
+DWORD SoundStreamThreadId();
