@@ -450,6 +450,37 @@ TEST_F(Sound, WaveImagesAreParsedWithinTheirBounds) {
     EXPECT_EQ(SoundSlotStop(-1), -1);
 }
 
+TEST_F(Sound, MalformedMusicFilesLeaveTheChannelEmpty) {
+    TestDir dir;
+    auto patched16 = [](std::vector<uint8_t> b, size_t at, uint16_t v) {
+        b[at] = uint8_t(v);
+        b[at + 1] = uint8_t(v >> 8);
+        return b;
+    };
+    const auto good = wavedata::Wave16(Samples(2000, 5), 2);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int result;
+        bool stream;
+    } cases[] = {
+        {"good", good, 0, true},
+        {"not RIFF", std::vector<uint8_t>(100, 'R'), -1, false},
+        {"three channels", patched16(good, 22, 3), -1, false},
+        {"24-bit", patched16(good, 34, 24), -1, false},
+        {"compressed format", patched16(good, 20, 2), -1, false},
+        {"data past the end", std::vector<uint8_t>(good.begin(), good.end() - 100), -1, false},
+        {"no samples", wavedata::Wave16({}, 2), 0, false},
+        {"not Ogg", good, -1, false},  // written as .ogg below
+    };
+    for (const auto& c : cases) {
+        const std::string path = std::string(c.name) == "not Ogg" ? "x.ogg" : "x.wav";
+        TestDir::Write(path, c.bytes);
+        EXPECT_EQ(StreamOpen(1, path.c_str()), c.result) << c.name;
+        EXPECT_EQ(StreamSoundObject(1) != nullptr, c.stream) << c.name;
+    }
+}
+
 TEST(SoundStartup, NoDeviceOrNoDecoderRunsSilent) {
     for (int kind = 0; kind < 2; ++kind) {
         compat::SoundSetManualMix(true);
