@@ -19,6 +19,8 @@
 #include "src/korun/krfile.h"
 #include "src/korun/krinit.h"
 #include "src/media/mediaid.h"
+#include "src/korun/krsprite.h"
+#include "src/korun/krtex.h"
 
 namespace {
 class RenderGlTest : public GlDeviceTest {
@@ -78,6 +80,18 @@ TEST_F(RenderGlTest, PixelCentresLieOnWholePixels) {
     ExpectPixel(11, 25, 0, 0, 0);
     ExpectPixel(10, 20, 0, 0, 0);  // row 20's centre (20.0) lies above the quad's top edge
     ExpectPixel(10, 21, 255, 255, 255);
+
+    // Edges through pixel centres: the top and left rows are drawn, the bottom and right not.
+    Frame([] {
+        gPacketLinkMode = 0;
+        ScreenQuad(50, 60, 2, 2, 1.5f, 0xFFFFFFFF);
+    });
+    ExpectPixel(50, 60, 255, 255, 255);
+    ExpectPixel(51, 61, 255, 255, 255);
+    ExpectPixel(52, 60, 0, 0, 0);
+    ExpectPixel(50, 62, 0, 0, 0);
+    ExpectPixel(49, 60, 0, 0, 0);
+    ExpectPixel(50, 59, 0, 0, 0);
 }
 
 TEST_F(RenderGlTest, ColoursAreArgbAndTheDepthRangeIsZeroToOne) {
@@ -229,7 +243,74 @@ TEST_F(RenderGlTest, SidePanelsAndBarsInEachScreenMode) {
     SidePanelImageSet(0, 9);
     EXPECT_EQ(gSidePanels[0].picture, SIDEPANEL_DEFAULT);
     SidePanelDrawingSet(0);
+    for (auto& side : gSidePanels) TextureRelease(side.texture);
     gGameScreenMode = 4;
+}
+
+TEST_F(RenderGlTest, SpritesAtEachBlendAndAnimatedCels) {
+    krSystemKorunInit();
+    krMatrixStackInit();
+    auto img = Tga(16, 16, [](int, int) { return 0xFFC86432u; });  // (200, 100, 50)
+    KRTEXTURE tex{};
+    tex.device = TextureCreateFromImage(img.data(), uint32_t(img.size()), 0);
+    ASSERT_GE(tex.device, 0);
+    tex.width = tex.height = 16;
+    tex.invWidth = tex.invHeight = 1.0f / 16.0f;
+    tex.useCount = 100;
+    auto make = [&](int x, int y) {
+        KRSPRITE* s = krSpriteCreate();
+        s->mat->tex = &tex;
+        s->mat->width = s->mat->height = 16;
+        s->x = x;
+        s->y = y;
+        s->z = 1.5f;
+        s->flags = KRSP_DISP;
+        return s;
+    };
+    KRSPRITE* normal = make(100, 100);             // colour 128: the texture's own colour
+    KRSPRITE* half = make(140, 100);
+    half->mat->colour[3] = 64;                     // alpha 64 -> 128: half over black
+    KRSPRITE* add = make(180, 100);
+    add->mat->blend = 2;                           // additive, drawn over a grey ground
+    // An animated sprite: two cels 40 pixels apart, the second additive and translucent.
+    std::vector<uint8_t> kga(8, 0);
+    kga[4] = 1;
+    auto put16 = [&](size_t at, int v) { kga[at] = uint8_t(v); kga[at + 1] = uint8_t(v >> 8); };
+    auto put32 = [&](size_t at, int v) { for (int i = 0; i < 4; ++i) kga[at + i] = uint8_t(v >> (8 * i)); };
+    kga.resize(8 + 4 + 80, 0);
+    put16(8, 2);
+    put16(10, 0xFFFF);
+    for (int c = 0; c < 2; ++c) {
+        size_t e = 12 + 40 * size_t(c);
+        put16(e, c * 40);
+        put16(e + 4, 100);
+        put16(e + 6, 100);
+        put16(e + 16, 16);
+        put16(e + 18, 16);
+        put32(e + 20, c ? 25 : 100);
+        put32(e + 24, 100);
+        put32(e + 28, 100);
+        put32(e + 32, 100);
+        kga[e + 36] = c ? 0x4 : 0;
+    }
+    KRSPRITE* anim = make(300, 200);
+    anim->mat->colour[3] = 128;  // cel alpha: 128 x 25 % x 255 / 12800 = 63, doubled: 126
+    krSpAnimSetData(anim, kga.data(), 1);
+    Frame([&] {
+        gPacketLinkMode = 0;
+        ScreenQuad(170, 90, 40, 40, 1.1f, 0xFF404040);   // ground under the additive sprite
+        krSpriteDrawAll(nullptr, nullptr);
+    });
+    ExpectPixel(100, 100, 200, 100, 50);
+    ExpectPixel(140, 100, 100, 50, 25, 3);
+    ExpectPixel(180, 100, 255, 64 + 100, 64 + 50, 3);  // additive over the grey ground (red clamps)
+    ExpectPixel(300, 200, 200, 100, 50);
+    ExpectPixel(340, 200, 99, 49, 25, 3);  // additive at alpha 126 over black
+    for (KRSPRITE* s : {normal, half, add, anim}) {
+        s->mat->tex = nullptr;
+        krSpriteDestroy(s);
+    }
+    TextureRelease(tex.device);
 }
 
 TEST_F(RenderGlTest, TurnedModesShowBordersAndTheBand) {

@@ -368,3 +368,24 @@ TEST_F(RenderTest, StepsThatAreNotDrawnReachNoDevice) {
     rec->Clear();
 }
 }  // namespace
+
+namespace {
+TEST(GammaTest, FiveStepsReturnToTheIdentity) {
+    SidePanelInit();
+    const int first[5] = {0, 2, 4, 8, 16};
+    for (int step = 1; step <= 5; ++step) {
+        GammaCycle();
+        int level = step % 5;
+        EXPECT_EQ(gGammaLevel, level);
+        EXPECT_EQ(gGammaRamp[0][0], first[level] * 256);
+        EXPECT_EQ(gGammaRamp[2][255], 255 * 256);
+    }
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(gGammaRamp[1][i], i * 256);
+    EXPECT_EQ(gGammaTables[4][127], 180);
+    GammaRampLinear(0, 10, 20, 0x9000);
+    EXPECT_EQ(gGammaRamp[0][10], 0);
+    EXPECT_EQ(gGammaRamp[0][19], 0x9000);
+    GammaRampLinear(0, 0, 256, 0x20000);  // clamped to 0xFFFF
+    EXPECT_EQ(gGammaRamp[1][255], 0xFFFF);
+}
+}  // namespace

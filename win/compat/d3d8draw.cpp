@@ -354,7 +354,10 @@ void GlDraw(IDirect3DDevice8* dev, CompatDrawState* s, D3DPRIMITIVETYPE type, UI
     fix.m[2][2] = 2.0f;
     fix.m[3][2] = -1.0f;
     fix.m[3][0] = vp.Width ? 1.0f / float(vp.Width) : 0.0f;
-    fix.m[3][1] = vp.Height ? -1.0f / float(vp.Height) : 0.0f;
+    // Half a pixel down puts pixel centres on whole coordinates; 1/256 pixel back up turns
+    // OpenGL's lower-left tie rule into Direct3D's top-left one (a pixel whose centre lies on
+    // a top edge is drawn, one on a bottom edge is not).
+    fix.m[3][1] = vp.Height ? -(1.0f - 1.0f / 128.0f) / float(vp.Height) : 0.0f;
     D3DMATRIX proj = Mul(s->proj, fix);
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(&proj.m[0][0]);
