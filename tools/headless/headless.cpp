@@ -8,7 +8,8 @@
 // the given presented frame, so they travel the program's real input path; HOLD is the
 // number of frames the key stays down (default 2). Pacing is off unless --paced is given.
 // After N presented frames (default 300) the window is closed as if by the system; the
-// program then shuts down normally. The last line printed is a one-line summary.
+// program then shuts down normally. Sound plays on SDL's dummy audio driver unless
+// SDL_AUDIODRIVER says otherwise. The last line printed is a one-line summary.
 #include <png.h>
 
 #include <cstdio>
@@ -158,6 +159,8 @@ int main(int argc, char** argv) {
         }
     }
     compat::SetHeadless(!window);
+    // No audio device either: sound runs on SDL's dummy driver unless told otherwise.
+    if (!window) setenv("SDL_AUDIODRIVER", "dummy", 0);
     compat::SetPresentHook(OnPresent);
     compat::SetCaptureHook(OnCapture);
     std::string line = paced ? options : "-vsync=no " + options;

@@ -16,6 +16,7 @@
 #include "win/src/packet.h"
 #include "win/src/render.h"
 #include "win/src/sidepanel.h"
+#include "win/src/sound.h"
 #include "win/src/texture.h"
 #include "win/src/ttpad.h"
 #include "win/src/winmain.h"
@@ -312,6 +313,7 @@ HRESULT AppRenderFrame(D3DApp* app) {
     }
     dev->EndScene();
     if (gQuitCode != 0) return gQuitCode;
+    SoundUpdateFades();
     frameTime = FrameTimeForSpeed(frameTime);
     if (gVsyncMode != 2 && !gPacingOff) PaceFrame(frameTime, gAdaptiveMode);
     dev->Present(nullptr, nullptr, nullptr, nullptr);

@@ -8,6 +8,7 @@
 #include "win/src/datafile.h"
 #include "win/src/frame.h"
 #include "win/src/settings.h"
+#include "win/src/soundsys.h"
 #include "win/src/ttpad.h"
 #include "win/src/version.h"
 
@@ -157,6 +158,7 @@ void SystemStartup() {
         gSoundOff = 1;
     } else {
         gSoundOff = 0;
+        SoundSystemInit();
     }
     for (auto& f : kPowerFeatures) {
         BOOL active = FALSE;
@@ -188,6 +190,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, char* cmdLine, int) {
     ApplyResolutionOption();
     AppRunGame();
 
+    if (!gSoundOff) SoundSystemShutdown();
     JoystickRelease();
     KeyboardRelease();
     RefreshRateRestore();
