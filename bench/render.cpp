@@ -125,6 +125,7 @@ void BM_PresentedFrame2000Sprites1000Quads(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     state.SetLabel("items = presented frames");
     RenderDeviceSet(nullptr);
+    TextureRelease(tex);
     TextureTableInit();
     gD3DDevice = nullptr;
     dev->Release();
