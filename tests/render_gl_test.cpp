@@ -313,6 +313,31 @@ TEST_F(RenderGlTest, SpritesAtEachBlendAndAnimatedCels) {
     TextureRelease(tex.device);
 }
 
+TEST_F(RenderGlTest, BackFacesAreCulledClockwiseOrCounterClockwise) {
+    // Two model strips in front of the eye; the left one runs counter-clockwise on screen, the
+    // right one clockwise. Culling clockwise keeps the left; the 0x2000 bit culls the other way.
+    auto strips = [](uint32_t cull) {
+        gPacketCullWord = PACKET_CULL;
+        PacketChunkVertex ccw[3] = {{-3, -1, -10, 0, 0, 1, 0xFFFFFFFF, 0, {}}, {-1, -1, -10, 0, 0, 1, 0xFFFFFFFF, 0, {}},
+                                    {-3, 1, -10, 0, 0, 1, 0xFFFFFFFF, 0, {}}};
+        PacketChunkVertex cw[3] = {{1, -1, -10, 0, 0, 1, 0xFFFFFFFF, 0, {}}, {1, 1, -10, 0, 0, 1, 0xFFFFFFFF, 0, {}},
+                                   {3, -1, -10, 0, 0, 1, 0xFFFFFFFF, 0, {}}};
+        uint16_t idx[3] = {0, 1, 2};
+        gRenderMatDiffuse = 0xFFFFFFFFu;
+        PacketChunkStrip(idx, ccw, 3, cull);
+        PacketChunkStrip(idx, cw, 3, cull);
+        gPacketCullWord = 0;
+    };
+    // Pixels inside each triangle: x = -2.5 and 1.5 at depth 10 (41.42 wide half-view), y = -0.5.
+    int lx = int(320 - 2.5f / 4.1421f * 320), rx = int(320 + 1.5f / 4.1421f * 320), y = int(240 + 0.5f / 4.1421f * 320);
+    Frame([&] { strips(0); });
+    ExpectPixel(lx, y, 255, 255, 255);
+    ExpectPixel(rx, y, 0, 0, 0);
+    Frame([&] { strips(PACKET_CULL_CCW); });
+    ExpectPixel(lx, y, 0, 0, 0);
+    ExpectPixel(rx, y, 255, 255, 255);
+}
+
 TEST_F(RenderGlTest, TurnedModesShowBordersAndTheBand) {
     // Screen mode 0 (turned): black borders 140 pixels wide; projection mode 1 turns the
     // picture into the centre band 360 pixels wide.
