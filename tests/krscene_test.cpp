@@ -105,6 +105,17 @@ TEST_F(PrimDrawTest, PolylinesCutAtSharpTurns) {
     draw(gentle, 3, &segments, &halved);
     EXPECT_EQ(segments, 2);
     EXPECT_EQ(halved, 0);
+    // The inner edges are cut at their intersection: the first segment's inner edge ends where
+    // the second one's begins, short of the offset point at the join (200, 104).
+    const PacketVertex* first = nullptr;
+    const PacketVertex* second = nullptr;
+    for (const Packet* p : Sorted())
+        if (p->count == 6) (V(p)[2].x == 100.0f ? first : second) = V(p);
+    ASSERT_TRUE(first && second);
+    EXPECT_NEAR(first[1].x, second[0].x, 1e-3);
+    EXPECT_NEAR(first[1].y, second[0].y, 1e-3);
+    EXPECT_NEAR(first[1].y, 104.0f, 1e-3);
+    EXPECT_LT(first[1].x, 200.0f);
     // A cap whose directions lie in one octant is a single triangle: the 30-degree join.
     bool triangle = false;
     for (const Packet* p : Sorted()) triangle |= p->count == 3;

@@ -241,45 +241,112 @@ void krPolylineDraw(const KRPOLYPOINT* p, int count) {
         return;
     }
     float zBoost = 0.0f;
-    bool halved = false;  // the alpha of every later part is halved
-    auto alphaAt = [&](int i, bool cut) { int a = p[i].alpha; return (halved || cut) ? a / 2 : a; };
+    bool halved = false;      // the alpha of every later part is halved
+    bool partStart = true;
+    float startL[2] = {0, 0}, startR[2] = {0, 0};  // where this segment's edges begin
+    float tStart = 0.0f;      // parameter of the inner start on this segment's inner edge
+    int innerSide = 0;        // +1 left, -1 right: the side whose start was cut
     for (int i = 0; i + 1 < count; ++i) {
         const KRPOLYPOINT& a = p[i];
         const KRPOLYPOINT& b = p[i + 1];
         float dx = b.x - a.x, dy = b.y - a.y, L = std::sqrt(dx * dx + dy * dy);
         float ux = L > 0 ? dx / L : 1, uy = L > 0 ? dy / L : 0, nx = -uy, ny = ux;
-        bool startOfPart = i == 0 || zBoost != 0.0f;
-        float za = a.z + (startOfPart ? zBoost : 0.0f);
-        uint32_t ca = white(alphaAt(i, false)), cb = white(alphaAt(i + 1, false));
-        // A sharp turn at b (not the last point) cuts the polyline there.
-        bool cut = false;
-        if (i + 2 < count) {
-            float ex = p[i + 2].x - b.x, ey = p[i + 2].y - b.y;
-            cut = dx * ex + dy * ey < 0.7f;
+        float za = a.z + (partStart ? zBoost : 0.0f);
+        uint32_t ca = white(halved ? a.alpha / 2 : a.alpha), cb = white(halved ? b.alpha / 2 : b.alpha);
+        if (partStart) {
+            startL[0] = a.x + nx * a.radius;
+            startL[1] = a.y + ny * a.radius;
+            startR[0] = a.x - nx * a.radius;
+            startR[1] = a.y - ny * a.radius;
+            tStart = 0.0f;
+            innerSide = 0;
+            Cap(a.x, a.y, za, a.radius, nx, ny, -nx, -ny, ca);
         }
-        if (cut) cb = white(alphaAt(i + 1, true));
-        if (startOfPart) Cap(a.x, a.y, za, a.radius, nx, ny, -nx, -ny, ca);
+        float endL[2] = {b.x + nx * b.radius, b.y + ny * b.radius}, endR[2] = {b.x - nx * b.radius, b.y - ny * b.radius};
+        bool last = i + 2 >= count, cut = false;
+        float nextStart[2] = {0, 0}, nextT = 0.0f, mx = 0, my = 0;
+        int side = 0;
+        if (!last) {
+            const KRPOLYPOINT& c = p[i + 2];
+            float ex = c.x - b.x, ey = c.y - b.y, EL = std::sqrt(ex * ex + ey * ey);
+            float vx = EL > 0 ? ex / EL : ux, vy = EL > 0 ? ey / EL : uy;
+            mx = -vy;
+            my = vx;
+            cut = dx * ex + dy * ey < 0.7f;
+            float cross = ux * vy - uy * vx;
+            side = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+            if (!cut && side != 0) {
+                // The inner edges meet: this edge from a + s n ra to b + s n rb, the next from
+                // b + s m rb to c + s m rc.
+                float s1 = float(side);
+                float p1x = a.x + s1 * nx * a.radius, p1y = a.y + s1 * ny * a.radius;
+                float d1x = b.x + s1 * nx * b.radius - p1x, d1y = b.y + s1 * ny * b.radius - p1y;
+                float p2x = b.x + s1 * mx * b.radius, p2y = b.y + s1 * my * b.radius;
+                float d2x = c.x + s1 * mx * c.radius - p2x, d2y = c.y + s1 * my * c.radius - p2y;
+                float den = d1x * d2y - d1y * d2x;
+                float from = innerSide == side ? tStart : 0.0f;
+                if (den == 0.0f) {
+                    cut = true;
+                } else {
+                    float qx = p2x - p1x, qy = p2y - p1y;
+                    float t = (qx * d2y - qy * d2x) / den, w = (qx * d1y - qy * d1x) / den;
+                    if (t < from || t > 1.0f) {
+                        cut = true;
+                    } else {
+                        float ix = p1x + t * d1x, iy = p1y + t * d1y;
+                        float* end = side > 0 ? endL : endR;
+                        end[0] = ix;
+                        end[1] = iy;
+                        nextStart[0] = ix;
+                        nextStart[1] = iy;
+                        nextT = w;
+                    }
+                }
+            }
+        }
+        if (cut) cb = white(b.alpha / 2);
         KRPRIMVERTEX v[6] = {
-            {a.x + nx * a.radius, a.y + ny * a.radius, za, 0.5f - ny / 2, 0.5f + nx / 2, ca},
-            {b.x + nx * b.radius, b.y + ny * b.radius, b.z, 0.5f - ny / 2, 0.5f + nx / 2, cb},
+            {startL[0], startL[1], za, 0.5f - ny / 2, 0.5f + nx / 2, ca},
+            {endL[0], endL[1], b.z, 0.5f - ny / 2, 0.5f + nx / 2, cb},
             {a.x, a.y, za, 0.5f, 0.5f, ca},
             {b.x, b.y, b.z, 0.5f, 0.5f, cb},
-            {a.x - nx * a.radius, a.y - ny * a.radius, za, 0.5f + ny / 2, 0.5f - nx / 2, ca},
-            {b.x - nx * b.radius, b.y - ny * b.radius, b.z, 0.5f + ny / 2, 0.5f - nx / 2, cb},
+            {startR[0], startR[1], za, 0.5f + ny / 2, 0.5f - nx / 2, ca},
+            {endR[0], endR[1], b.z, 0.5f + ny / 2, 0.5f - nx / 2, cb},
         };
         krPrimitiveDraw(v, nullptr, 6, KRPD_TRISTRIP | KRPD_TEXTURED | KRPD_TRANSLUCENT | KRPD_VERTEXCOLOUR);
-        if (i + 2 >= count || cut) {
-            Cap(b.x, b.y, b.z, b.radius, -nx, -ny, nx, ny, cb);  // end of this part
+        if (last || cut) {
+            // The part ends here with a cap; after a cut the rest starts anew at this point,
+            // a little deeper, with halved alpha so that the two caps add up.
+            Cap(b.x, b.y, b.z, b.radius, -nx, -ny, nx, ny, cb);
+            partStart = true;
             zBoost = cut ? 0.0005f : 0.0f;
             if (cut) halved = true;
             continue;
         }
+        partStart = false;
         zBoost = 0.0f;
-        // The outer side of the join: a cap between the two segments' edge directions.
-        float ex = p[i + 2].x - b.x, ey = p[i + 2].y - b.y, EL = std::sqrt(ex * ex + ey * ey);
-        float vx = EL > 0 ? ex / EL : ux, vy = EL > 0 ? ey / EL : uy, mx = -vy, my = vx;
-        float cross = ux * vy - uy * vx;
-        if (cross > 0) Cap(b.x, b.y, b.z, b.radius, -nx, -ny, -mx, -my, cb);
-        else if (cross < 0) Cap(b.x, b.y, b.z, b.radius, mx, my, nx, ny, cb);
+        // The outer side of the join is filled with a cap between the two edge directions;
+        // the next segment's edges start at the inner intersection and on the outer circle.
+        if (side > 0) Cap(b.x, b.y, b.z, b.radius, -nx, -ny, -mx, -my, cb);
+        else if (side < 0) Cap(b.x, b.y, b.z, b.radius, mx, my, nx, ny, cb);
+        float outer[2] = {b.x - float(side ? side : 1) * mx * b.radius, b.y - float(side ? side : 1) * my * b.radius};
+        if (side > 0) {
+            startL[0] = nextStart[0];
+            startL[1] = nextStart[1];
+            startR[0] = outer[0];
+            startR[1] = outer[1];
+        } else if (side < 0) {
+            startR[0] = nextStart[0];
+            startR[1] = nextStart[1];
+            startL[0] = outer[0];
+            startL[1] = outer[1];
+        } else {
+            startL[0] = b.x + mx * b.radius;
+            startL[1] = b.y + my * b.radius;
+            startR[0] = b.x - mx * b.radius;
+            startR[1] = b.y - my * b.radius;
+        }
+        tStart = nextT;
+        innerSide = side;
     }
 }
