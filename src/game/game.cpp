@@ -12,6 +12,7 @@
 #include "src/korun/krtask.h"
 #include "src/korun/krtex.h"
 #include "src/media/mediaid.h"
+#include "win/src/font.h"
 #include "win/src/frame.h"
 #include "win/src/render.h"
 
@@ -127,6 +128,7 @@ void FirstPass() {
 
     GameFrameClock = 0;
     GameMenuFrames = 0;
+    CommonDataLoad();  // "cs_common.kar", "font.bin" and the side panels, held for the run
 
     KRTASK* main = krTaskMake(StartMainTask, 256);
     if (main) {

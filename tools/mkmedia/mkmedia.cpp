@@ -1,5 +1,6 @@
 // mkmedia OUT: writes the whole placeholder media tree into the folder OUT.
 // mkmedia --readerr-inc FILE: writes the built-in read-error picture as a C++ array include.
+// mkmedia --font-inc FILE: writes the built-in font pages and glyph tables as a C++ include.
 #include "tools/mkmedia/mkmedia.h"
 
 #include <zlib.h>
@@ -199,6 +200,8 @@ bool WriteFile(const std::string& path, const Bytes& data) {
 
 // The built-in read-error picture (defined in readerr.cpp).
 Bytes ReadErrorPictureInclude();
+// The built-in font pages and glyph tables (defined in font.cpp); empty when they cannot be made.
+Bytes FontPagesInclude();
 
 }  // namespace mkmedia
 
@@ -206,8 +209,12 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--readerr-inc") == 0) {
         return mkmedia::WriteFile(argv[2], mkmedia::ReadErrorPictureInclude()) ? 0 : 1;
     }
+    if (argc == 3 && std::strcmp(argv[1], "--font-inc") == 0) {
+        const mkmedia::Bytes inc = mkmedia::FontPagesInclude();
+        return !inc.empty() && mkmedia::WriteFile(argv[2], inc) ? 0 : 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: mkmedia OUTDIR | mkmedia --readerr-inc FILE\n");
+        std::fprintf(stderr, "usage: mkmedia OUTDIR | mkmedia --readerr-inc FILE | mkmedia --font-inc FILE\n");
         return 2;
     }
     return mkmedia::BuildTree(argv[1]) ? 0 : 1;

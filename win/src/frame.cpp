@@ -13,6 +13,7 @@
 #include "win/compat/windows.h"
 #include "win/src/app.h"
 #include "win/src/ctxswitch.h"
+#include "win/src/font.h"
 #include "win/src/packet.h"
 #include "win/src/render.h"
 #include "win/src/sidepanel.h"
@@ -250,6 +251,7 @@ HRESULT AppOneTimeInit(D3DApp*) {
     }
     RenderInit();
     TextureTableInit();
+    FontTexturesBuild();  // the three built-in font pages
     SidePanelInit();
     gOneTimeDone = true;
     return S_OK;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "win/src/font.h"
 #include "win/src/frame.h"
 #include "win/src/render.h"
 #include "win/src/sidepanel.h"
@@ -27,7 +28,6 @@ uint32_t gRenderMatSpecular = 0;
 uint32_t gLightSetCount = 1;
 int gPacketDepthBias = 0;
 int gPacketDrawFlag = 0;
-void (*gDrawFrameTextHook)() = nullptr;
 
 namespace {
 [[noreturn]] void DefaultFullStop() { FatalStop(); }
@@ -366,10 +366,10 @@ void DrawFrameOutput() {
     DrawBatchFlush();
     if (sTable[OT_BUCKETS]) DrawPacketList(sTable[OT_BUCKETS]);
     DrawBatchFlush();
-    if (gDrawFrameTextHook) {
-        gDrawFrameTextHook();
-        DrawBatchFlush();
-    }
+    DebugOverlay();
+    DrawBatchFlush();
+    TextQueueFlush();
+    DrawBatchFlush();
     gRenderProjMode = mode;
 }
 

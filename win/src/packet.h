@@ -137,7 +137,7 @@ void RenderSetFov(int32_t angle);
 // ordering table and the per-step words, rewind the buffer.
 void PacketBufferReset(int drawFlag);
 // After the game has run, on the draw step only: sorted packets back to front, side panels,
-// overlay packets, then the text hook.
+// overlay packets, then the FPS text and the text queue (win/src/font.h).
 void DrawFrameOutput();
 // Draws one bucket list in key order (low byte), equal keys in submission order; returns the
 // number of packets drawn.
@@ -146,4 +146,3 @@ int DrawPacketList(Packet* list);
 // Inspection for tests and the benchmark.
 Packet* OrderingTableBucket(int bucket);
 size_t PacketBufferUsed();
-extern void (*gDrawFrameTextHook)();  // the FPS text and the text queue, when installed
