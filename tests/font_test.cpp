@@ -192,6 +192,8 @@ TEST_F(FontDraw, SmallGlyphRectangleShadowAndDepth) {
     // Depth 255 is nearer than depth 0.
     EXPECT_NEAR(TextDepthZ(255), -1.0f / (1.0f / 256.0f + 1.0f), 1e-6);
     EXPECT_NEAR(TextDepthZ(0), -0.5f, 1e-6);
+    EXPECT_EQ(TextDepthZ(512), TextDepthZ(255));  // no division by zero out of range
+    EXPECT_EQ(TextDepthZ(-7), TextDepthZ(0));
     EXPECT_LT(gl.F(0, 2), draws[2]->F(0, 2));
     // "?" (63): column 31, row 1.
     EXPECT_NEAR(draws[2]->F(0, 7), (31.0f * 32.0f + 2.0f) / 1024.0f, 1e-6);

@@ -151,7 +151,11 @@ int PrintText(int x, int y, const char* format, ...) {
     return PrintString(TEXT_SCALE_ONE, x, 0, y, 255, TEXT_COLOUR_NORMAL, buf, TEXT_SCALE_ONE);
 }
 
-float TextDepthZ(int depth) { return -1.0f / ((256.0f - float(depth)) / 256.0f + 1.0f); }
+float TextDepthZ(int depth) {
+    // Outside 0-255 the formula would pass through a division by zero.
+    depth = depth < 0 ? 0 : depth > 255 ? 255 : depth;
+    return -1.0f / ((256.0f - float(depth)) / 256.0f + 1.0f);
+}
 
 void DrawGlyph(uint32_t flags, uint32_t code, int x, int y, int depth, uint32_t colour, int xScale, int yScale) {
     const uint32_t size = flags & TEXT_SIZE_MASK;

@@ -73,7 +73,8 @@ void TextQueueFlush();
 // Draws one glyph at once: the shadow (TEXT_SHADOW), then the glyph. Nothing is drawn from a
 // page without texture or for a glyph without a rectangle.
 void DrawGlyph(uint32_t flags, uint32_t code, int x, int y, int depth, uint32_t colour, int xScale, int yScale);
-// The vertex z of a screen-text depth 0-255 (larger is nearer): -1 / ((256 - d) / 256 + 1).
+// The vertex z of a screen-text depth 0-255 (larger is nearer): -1 / ((256 - d) / 256 + 1);
+// depths outside 0-255 are clamped to that range.
 float TextDepthZ(int depth);
 
 // ---- "font.bin" ----
