@@ -73,6 +73,16 @@ TEST_F(Pacing, SleepsTheTimeAheadAtMost80Milliseconds) {
     EXPECT_EQ(clock.sleeps, 0u);
 }
 
+TEST_F(Pacing, SteadyWorkRunsAtSixtyFramesPerSecond) {
+    for (double workMs : {1.0, 5.0, 12.5, 16.0}) {
+        gTimerPeriod = 0.0;
+        TimerStart();
+        gPaceTarget = 0.0;
+        for (int i = 0; i < 600; ++i) Frame(workMs, 1.0, 0);
+        EXPECT_NEAR(TimerSeconds(), 10.0, 1.0 / 30.0) << workMs << " ms of work a frame";
+    }
+}
+
 TEST_F(Pacing, ADiskReadMeansNoHurryAndNoSleep) {
     gPaceTarget = TimerSeconds() * 60.0 - 30.0;  // half a second behind
     gDiskReadBytes = 4096;
