@@ -126,7 +126,8 @@ TEST_F(RenderGlTest, LitStripWithRangeFog) {
         PacketChunkStrip(idx, mv, 4, 0);
     };
     Frame([&] {
-        gLightSetCount = 2;
+        gLightSetCount = 3;
+        gPacketLightSet = 2;
         LightSet& s = gLightSets[2];
         s = {};
         s.level = 1.0f;

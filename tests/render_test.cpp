@@ -321,7 +321,8 @@ TEST_F(RenderTest, MaterialBlendCodesAndFieldOfView) {
 }
 
 TEST_F(RenderTest, LitPacketsApplyTheirLightSet) {
-    gLightSetCount = 2;
+    gLightSetCount = 3;
+    gPacketLightSet = 2;
     LightSet& s = gLightSets[2];
     s.level = 1.0f;
     s.intensity = 1.0f;

@@ -4,6 +4,7 @@
 #include "src/korun/krfile.h"
 #include "src/korun/krmalloc.h"
 #include "src/korun/krmem.h"
+#include "src/korun/krmodel.h"
 #include "src/korun/krcamera.h"
 #include "src/korun/krdevice.h"
 #include "src/korun/krobject.h"
@@ -32,6 +33,7 @@ void krSystemKorunInit() {
 
     krReferInit();  // shared file data (after the task stacks)
     krTextureInit();
+    krTexListInit();
 
     krPadInit();  // both pad blocks cleared, enable masks open, one pad update
 
@@ -41,6 +43,7 @@ void krSystemKorunInit() {
     // Object types, in the order they register.
     krCameraInit();
     krLightInit();
+    krModelInit();
     krSceneInit();
     krFadeInit();
     krFogInit();

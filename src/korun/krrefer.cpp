@@ -54,6 +54,7 @@ void krReferFreeUnused() {
         }
         prev->next = e->next;
         if (e->data) krMemFreePtr(&e->data);
+        if (e->native) krMemFree(e->native);
         krMemPoolFree(e, gReferPool);
     }
 }

@@ -28,6 +28,8 @@ uint32_t gRenderMatSpecular = 0;
 uint32_t gLightSetCount = 1;
 int gPacketDepthBias = 0;
 int gPacketDrawFlag = 0;
+uint32_t gPacketLightSet = 0;
+uint32_t gPacketColourOverride = 0;
 
 namespace {
 [[noreturn]] void DefaultFullStop() { FatalStop(); }
@@ -140,7 +142,7 @@ void ChunkStrip(ChunkKind kind, const uint16_t* indices, const PacketUvIndex* t,
     Packet* p = sCurrent;
     bool lit = (p->flags & PACKET_LIT) != 0;
     if (lit) {
-        p->lightSet = gLightSetCount;
+        p->lightSet = gPacketLightSet;
         p->ambient = gRenderMatAmbient;
         p->diffuse = gRenderMatDiffuse;
         p->specular = gRenderMatSpecular;
@@ -324,6 +326,9 @@ void PacketBufferReset(int drawFlag) {
     gPacketDrawFlag = drawFlag;
     std::memset(gLightSets, 0, sizeof gLightSets);
     gLightSetCount = 1;
+    gPacketLightSet = 0;
+    gPacketColourOverride = 0;
+    gPacketCullWord = 0;
     for (auto& b : sTable) b = nullptr;
     gPacketOverlayWord = 0;
     gPacketDepthOffWord = 0;

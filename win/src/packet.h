@@ -89,9 +89,14 @@ extern uint32_t gPacketLineColour;
 extern uint32_t gRenderMatDiffuse;    // -1 (0xFFFFFFFF): use the vertex colours
 extern uint32_t gRenderMatAmbient;
 extern uint32_t gRenderMatSpecular;
-extern uint32_t gLightSetCount;       // light sets in use this step (1 after reset)
+extern uint32_t gLightSetCount;       // the next free light set of this step (1 after reset)
 extern int gPacketDepthBias;          // added to the depth before the key is taken
 extern int gPacketDrawFlag;           // the step's draw flag as PacketBufferReset stored it
+// The chunk-model drawer's words, cleared by PacketBufferReset: the light set of the lit
+// chunk strips that follow (0: none), and the colour-override word (0x810 while a model
+// colour applies).
+extern uint32_t gPacketLightSet;
+extern uint32_t gPacketColourOverride;
 
 // Called when a packet does not fit the buffer. FatalStop by default; tests replace it.
 // It must not return.

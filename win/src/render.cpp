@@ -586,7 +586,7 @@ void MaterialSet(uint32_t diffuse, uint32_t specular, uint32_t ambient, float po
 }
 
 int LightSetApply(uint32_t index) {
-    if (index < 1 || index > gLightSetCount || index >= uint32_t(RENDER_LIGHT_SETS)) return -1;
+    if (index < 1 || index >= gLightSetCount || index >= uint32_t(RENDER_LIGHT_SETS)) return -1;
     if (int(index) == sCacheLightSet) return sCacheLightResult;
     const LightSet& s = gLightSets[index];
     for (DWORD i = 0; i < 3; ++i)

@@ -13,7 +13,8 @@ class IDirect3DBaseTexture8;
 
 constexpr int RENDER_BATCH_VERTICES = 2048;
 constexpr int RENDER_BATCH_FLUSH_AT = 2016;
-constexpr int RENDER_LIGHT_SETS = 64;
+constexpr int RENDER_LIGHT_SET_MAX = 190;  // light sets a step may commit
+constexpr int RENDER_LIGHT_SETS = RENDER_LIGHT_SET_MAX + 2;
 
 // The device the renderer draws on (the live one, or a recording one in tests). Null: every
 // draw is dropped.
@@ -37,7 +38,9 @@ struct LightSet {
     int32_t mode, count;  // written by the model drawer
     LightSetLight light[3];
 };
-extern LightSet gLightSets[RENDER_LIGHT_SETS];  // index 0 unused; 1..gLightSetCount live
+// Index 0 unused; entries 1 .. gLightSetCount - 1 committed this step (gLightSetCount is the
+// next free entry, 1 after PacketBufferReset).
+extern LightSet gLightSets[RENDER_LIGHT_SETS];
 
 // ---- screen orientation (set by the game's screen-mode switch) ----
 extern int gRenderProjMode;         // 0 normal, 1 turned 90 degrees, 2 plain screen

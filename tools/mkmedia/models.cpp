@@ -1,0 +1,24 @@
+// Kind "nj": a placeholder chunk model, a box (parameters: size = half the edge, rgb = the
+// material colour, nodes = boxes in a row, each a child of the one before and 2 x size to its
+// right) with no texture list.
+#include "tools/mkmedia/mkmedia.h"
+#include "tools/mkmedia/njwrite.h"
+
+namespace mkmedia {
+namespace {
+bool NjKind(const Row&, const Params& p, Bytes* out) {
+    const float h = float(p.Int("size", 8));
+    const int count = p.Int("nodes", 1);
+    if (count < 1 || count > 64 || h <= 0) return false;
+    std::vector<nj::Node> nodes(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        nodes[size_t(i)].model = 0;
+        if (i > 0) nodes[size_t(i)].pos[0] = 2 * h;
+        if (i + 1 < count) nodes[size_t(i)].child = i + 1;
+    }
+    *out = nj::File({nj::ModelTree(nodes, {nj::Box(h, 0xFF000000u | p.Rgb("rgb", 0xC0C0C0))})});
+    return true;
+}
+}  // namespace
+MKMEDIA_KIND("nj", NjKind);
+}  // namespace mkmedia
