@@ -1,0 +1,241 @@
+// DeflateCompress: zlib and krInflate read back every stream; block types; bounded output.
+#include "src/game/deflate.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "src/korun/krinflate.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+constexpr uint8_t GUARD = 0xA5;
+
+// Compresses into a buffer of `room` bytes followed by guard bytes that must stay untouched.
+int32_t Compress(const Bytes& in, int level, size_t room, Bytes* out) {
+    Bytes src(in);  // exact size: a read past the end is an ASan report
+    Bytes dst(room + 64, GUARD);
+    const int32_t n = DeflateCompress(src.data(), dst.data(), level, src.size(), room);
+    for (size_t i = room; i < dst.size(); ++i)
+        if (dst[i] != GUARD) {
+            ADD_FAILURE() << "wrote past the room at " << i;
+            break;
+        }
+    dst.resize(n > 0 ? size_t(n) : 0);
+    *out = dst;
+    return n;
+}
+
+bool ZlibInflate(const Bytes& stream, size_t limit, Bytes* result) {
+    z_stream z{};
+    inflateInit2(&z, -15);
+    result->assign(limit + 1, 0);
+    z.next_in = const_cast<uint8_t*>(stream.data());
+    z.avail_in = uInt(stream.size());
+    z.next_out = result->data();
+    z.avail_out = uInt(limit + 1);
+    const int rc = inflate(&z, Z_FINISH);
+    const bool allRead = z.avail_in == 0;
+    result->resize(z.total_out);
+    inflateEnd(&z);
+    return rc == Z_STREAM_END && allRead;
+}
+
+// Block headers of a raw stream, found by letting zlib stop at every block boundary:
+// {final, type} per block.
+std::vector<std::pair<int, int>> BlockHeaders(const Bytes& stream, size_t outSize) {
+    std::vector<std::pair<int, int>> headers;
+    z_stream z{};
+    inflateInit2(&z, -15);
+    Bytes out(outSize + 1);
+    z.next_in = const_cast<uint8_t*>(stream.data());
+    z.avail_in = uInt(stream.size());
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    size_t bit = 0;  // position of the next block header
+    for (;;) {
+        if (bit / 8 >= stream.size()) break;
+        const uint32_t w = uint32_t(stream[bit / 8]) | (bit / 8 + 1 < stream.size() ? uint32_t(stream[bit / 8 + 1]) << 8 : 0);
+        const uint32_t h = (w >> (bit % 8)) & 7;
+        headers.push_back({int(h & 1), int(h >> 1)});
+        if (h & 1) break;
+        int rc;
+        do rc = inflate(&z, Z_BLOCK);
+        while (rc == Z_OK && !(z.data_type & 128));
+        if (rc != Z_OK) break;
+        bit = size_t(z.total_in) * 8 - size_t(z.data_type & 7);
+    }
+    inflateEnd(&z);
+    return headers;
+}
+
+Bytes Random(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes b(n);
+    for (auto& c : b) c = uint8_t(rng());
+    return b;
+}
+
+Bytes TextLike(size_t n, uint32_t seed) {
+    static const char* words[] = {"the ", "stage ", "boss ", "fires ", "bullets ", "at ", "player ",
+                                  "score ", "x8 ",  "tension ", "gauge ", "and ", "a ", "ship\n"};
+    std::mt19937 rng(seed);
+    std::string s;
+    while (s.size() < n) s += words[rng() % 14];
+    s.resize(n);
+    return Bytes(s.begin(), s.end());
+}
+
+// Per-frame records as a replay stores them: two input words that change now and then, and a
+// draw count that climbs by small steps.
+Bytes ReplayLike(size_t frames, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes b;
+    uint16_t held[2] = {0, 0};
+    uint32_t draws = 0;
+    for (size_t f = 0; f < frames; ++f) {
+        for (uint16_t& h : held)
+            if (rng() % 23 == 0) h = uint16_t(rng() & 0x3F);
+        draws += rng() % 4 == 0 ? rng() % 40 : 0;
+        for (uint16_t h : held) b.push_back(uint8_t(h)), b.push_back(uint8_t(h >> 8));
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(draws >> (8 * i)));
+    }
+    return b;
+}
+
+Bytes RunOf(size_t n, uint8_t v) { return Bytes(n, v); }
+
+Bytes Periodic(size_t n, size_t period) {
+    Bytes p = Random(period, 99), b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = p[i % period];
+    return b;
+}
+
+// Literal frequencies along the Fibonacci numbers, which make Huffman codes deeper than 15 bits.
+Bytes FibonacciLike(uint32_t seed) {
+    Bytes b;
+    uint32_t f0 = 1, f1 = 1;
+    for (int sym = 0; sym < 20; ++sym) {
+        b.insert(b.end(), f0, uint8_t(sym * 13));
+        const uint32_t f2 = f0 + f1;
+        f0 = f1, f1 = f2;
+    }
+    std::mt19937 rng(seed);
+    for (size_t i = b.size() - 1; i > 0; --i) std::swap(b[i], b[rng() % (i + 1)]);
+    return b;
+}
+
+struct Input {
+    const char* name;
+    Bytes data;
+};
+
+std::vector<Input> Inputs() {
+    Bytes zeros(1728688, 0);
+    for (size_t i = 0; i < zeros.size(); i += 4093) zeros[i] = uint8_t(i >> 5);
+    Bytes mixed = TextLike(50000, 3);
+    const Bytes r = Random(40000, 4);
+    mixed.insert(mixed.end(), r.begin(), r.end());
+    const Bytes t = RunOf(30000, 7);
+    mixed.insert(mixed.end(), t.begin(), t.end());
+    return {
+        {"empty", {}},
+        {"one byte", {'x'}},
+        {"two bytes", {'a', 'b'}},
+        {"three equal", RunOf(3, 0)},
+        {"run 259", RunOf(259, 'a')},
+        {"run 100000", RunOf(100000, 0xFF)},
+        {"random 1000", Random(1000, 1)},
+        {"random 300000", Random(300000, 2)},
+        {"text 777", TextLike(777, 5)},
+        {"text 200000", TextLike(200000, 6)},
+        {"replay 60000 frames", ReplayLike(60000, 7)},
+        {"period 3", Periodic(70000, 3)},
+        {"period 32506", Periodic(200000, 32506)},  // matches at the farthest distance
+        {"period 32507", Periodic(200000, 32507)},  // one byte too far
+        {"window edges", Periodic(65536 * 3 + 17, 65535)},
+        {"mixed", mixed},
+        {"fibonacci", FibonacciLike(8)},
+        {"mostly zero 1728688", zeros},
+    };
+}
+
+TEST(Deflate, ZlibAndKrInflateReadBackEveryLevel) {
+    for (const Input& in : Inputs()) {
+        for (int level = 1; level <= 9; ++level) {
+            if (in.data.size() > 300000 && level != 8 && level != 1) continue;
+            SCOPED_TRACE(std::string(in.name) + " level " + std::to_string(level));
+            Bytes stream;
+            const int32_t n = Compress(in.data, level, in.data.size() + DEFLATE_OUTPUT_SLACK, &stream);
+            ASSERT_GT(n, 0);
+            Bytes z;
+            ASSERT_TRUE(ZlibInflate(stream, in.data.size(), &z));
+            ASSERT_TRUE(z == in.data);
+            Bytes k(in.data.size() + 1);
+            ASSERT_EQ(krInflate(stream.data(), stream.size(), k.data(), in.data.size()), int32_t(in.data.size()));
+            k.resize(in.data.size());
+            ASSERT_TRUE(k == in.data);
+            // Every block is a dynamic block and only the last one is final.
+            const auto headers = BlockHeaders(stream, in.data.size());
+            ASSERT_FALSE(headers.empty());
+            for (size_t b = 0; b < headers.size(); ++b) {
+                EXPECT_EQ(headers[b].second, 2) << "block " << b;
+                EXPECT_EQ(headers[b].first, b + 1 == headers.size() ? 1 : 0) << "block " << b;
+            }
+        }
+    }
+}
+
+TEST(Deflate, SizesOfKnownInputs) {
+    Bytes s;
+    Compress({}, 8, 64, &s);
+    EXPECT_GT(s.size(), 0u);
+    EXPECT_LT(s.size(), 16u);  // one block of trees and the end code
+    Bytes k(1);
+    EXPECT_EQ(krInflate(s.data(), s.size(), k.data(), 0), 0);
+    // A run longer than a match is coded as back-to-back distance-1 matches: a few bytes.
+    Compress(RunOf(1000, 'a'), 8, 2000, &s);
+    EXPECT_LT(s.size(), 24u);
+    // The replay-sized, mostly zero image.
+    Bytes zeros(1728688, 0);
+    for (size_t i = 0; i < zeros.size(); i += 4093) zeros[i] = uint8_t(i >> 5);
+    Compress(zeros, 8, zeros.size() + DEFLATE_OUTPUT_SLACK, &s);
+    EXPECT_LT(s.size(), 8192u);
+    // Incompressible data grows by little.
+    Compress(Random(1 << 20, 9), 8, (1 << 20) + DEFLATE_OUTPUT_SLACK, &s);
+    EXPECT_LT(s.size(), (1u << 20) + (1u << 20) / 64);
+}
+
+// A destination one byte short of the stream is refused without a byte written past it.
+TEST(Deflate, ShortDestinationIsRefused) {
+    for (const Input& in : Inputs()) {
+        if (in.data.size() > 300000) continue;
+        SCOPED_TRACE(in.name);
+        Bytes full;
+        const int32_t n = Compress(in.data, 8, in.data.size() + DEFLATE_OUTPUT_SLACK, &full);
+        ASSERT_GT(n, 0);
+        Bytes exact;
+        EXPECT_EQ(Compress(in.data, 8, size_t(n), &exact), n);
+        EXPECT_TRUE(exact == full);
+        Bytes shorter;
+        EXPECT_EQ(Compress(in.data, 8, size_t(n) - 1, &shorter), -1);
+        EXPECT_EQ(Compress(in.data, 8, 0, &shorter), -1);
+    }
+}
+
+// The work areas are static: a run after another (larger) one gives the same bytes as a first run.
+TEST(Deflate, RunsDoNotLeakIntoEachOther) {
+    const Bytes a = TextLike(5000, 11), b = Random(150000, 12);
+    Bytes first, again;
+    Compress(a, 6, a.size() + DEFLATE_OUTPUT_SLACK, &first);
+    Compress(b, 9, b.size() + DEFLATE_OUTPUT_SLACK, &again);
+    Compress(a, 6, a.size() + DEFLATE_OUTPUT_SLACK, &again);
+    EXPECT_TRUE(first == again);
+}
+
+}  // namespace
