@@ -1,0 +1,102 @@
+// DeflateCompress next to zlib's raw deflate at the same level, in MB/s of input, with the
+// compressed size as a fraction of the input ("ratio").
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "src/game/deflate.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A replay image: per frame two input words that change now and then and a climbing draw count.
+Bytes ReplayLike() {
+    std::mt19937 rng(3);
+    Bytes b;
+    uint16_t held[2] = {0, 0};
+    uint32_t draws = 0;
+    for (int f = 0; f < 216000; ++f) {  // one hour of frames
+        for (uint16_t& h : held)
+            if (rng() % 23 == 0) h = uint16_t(rng() & 0x3F);
+        draws += rng() % 4 == 0 ? rng() % 40 : 0;
+        for (uint16_t h : held) b.push_back(uint8_t(h)), b.push_back(uint8_t(h >> 8));
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(draws >> (8 * i)));
+    }
+    return b;
+}
+
+Bytes TextLike() {
+    static const char* words[] = {"the ", "stage ", "boss ", "fires ", "bullets ", "at ", "player ", "score ",
+                                  "tension ", "gauge ", "and ", "a ", "ship", ".\n", "multiplier ", "bomb "};
+    std::mt19937 rng(7);
+    std::string s;
+    while (s.size() < (1u << 20)) s += words[rng() % 16];
+    return Bytes(s.begin(), s.end());
+}
+
+Bytes RandomBytes() {
+    std::mt19937 rng(9);
+    Bytes b(1u << 20);
+    for (auto& c : b) c = uint8_t(rng());
+    return b;
+}
+
+const Bytes& Input(int which) {
+    static const Bytes inputs[] = {ReplayLike(), TextLike(), RandomBytes()};
+    return inputs[which];
+}
+const char* const kNames[] = {"replay", "text", "random"};
+
+void BM_DeflateCompress(benchmark::State& state) {
+    const Bytes& in = Input(int(state.range(0)));
+    const int level = int(state.range(1));
+    Bytes out(in.size() + DEFLATE_OUTPUT_SLACK);
+    int32_t n = 0;
+    for (auto _ : state) {
+        n = DeflateCompress(in.data(), out.data(), level, in.size(), out.size());
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.size()));
+    state.counters["ratio"] = double(n) / double(in.size());
+    state.SetLabel(kNames[state.range(0)]);
+}
+
+void BM_ZlibDeflate(benchmark::State& state) {
+    const Bytes& in = Input(int(state.range(0)));
+    const int level = int(state.range(1));
+    z_stream z{};
+    deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&z, in.size()));
+    uLong n = 0;
+    for (auto _ : state) {
+        deflateReset(&z);
+        z.next_in = const_cast<uint8_t*>(in.data());
+        z.avail_in = uInt(in.size());
+        z.next_out = out.data();
+        z.avail_out = uInt(out.size());
+        deflate(&z, Z_FINISH);
+        n = z.total_out;
+        benchmark::DoNotOptimize(n);
+    }
+    deflateEnd(&z);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.size()));
+    state.counters["ratio"] = double(n) / double(in.size());
+    state.SetLabel(kNames[state.range(0)]);
+}
+
+void Args(benchmark::internal::Benchmark* b) {
+    for (int input = 0; input < 3; ++input)
+        for (int level : {1, 6, 8}) b->Args({input, level});
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_DeflateCompress)->Apply(Args);
+BENCHMARK(BM_ZlibDeflate)->Apply(Args);
+
+}  // namespace
+
+BENCHMARK_MAIN();
