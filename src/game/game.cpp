@@ -15,6 +15,7 @@
 #include "win/src/font.h"
 #include "win/src/frame.h"
 #include "win/src/render.h"
+#include "win/src/syssprite.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -102,6 +103,7 @@ void RenderStep() {
     krSpriteDrawCount = 0;
 
     if (gDrawStep) {
+        SysSpriteUpdateAll();
     }
 
     // The engine's fog for the renderer's frame states.
@@ -129,6 +131,7 @@ void FirstPass() {
     GameFrameClock = 0;
     GameMenuFrames = 0;
     CommonDataLoad();  // "cs_common.kar", "font.bin" and the side panels, held for the run
+    SysSpriteFreeAll();
 
     KRTASK* main = krTaskMake(StartMainTask, 256);
     if (main) {
