@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "src/korun/krinflate.h"
+#include "win/src/frame.h"
 
 namespace {
 
@@ -72,6 +74,91 @@ std::vector<std::pair<int, int>> BlockHeaders(const Bytes& stream, size_t outSiz
     }
     inflateEnd(&z);
     return headers;
+}
+
+// A plain decoder that lists the stream's symbols: {length, distance} per match, {0, byte} per
+// literal. Dynamic blocks only (the compressor sends no other kind); gives false on anything else.
+struct Symbol {
+    int length, distance;
+};
+struct SymbolReader {
+    const Bytes& s;
+    size_t bit = 0;
+    bool bad = false;
+    uint32_t Bits(int n) {
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i, ++bit) {
+            if (bit / 8 >= s.size()) return bad = true, 0;
+            v |= uint32_t(s[bit / 8] >> (bit % 8) & 1) << i;
+        }
+        return v;
+    }
+    // Canonical code from lengths; decodes one symbol bit by bit.
+    struct Code {
+        std::vector<int> count = std::vector<int>(16), symbols;
+    };
+    static Code Make(const int* lengths, int n) {
+        Code c;
+        for (int i = 0; i < n; ++i) ++c.count[lengths[i]];
+        c.count[0] = 0;
+        for (int len = 1; len < 16; ++len)
+            for (int i = 0; i < n; ++i)
+                if (lengths[i] == len) c.symbols.push_back(i);
+        return c;
+    }
+    int Decode(const Code& c) {
+        int code = 0, first = 0, index = 0;
+        for (int len = 1; len < 16; ++len) {
+            code |= int(Bits(1));
+            const int count = c.count[len];
+            if (code - count < first) return c.symbols[size_t(index + (code - first))];
+            index += count;
+            first = (first + count) << 1;
+            code <<= 1;
+        }
+        bad = true;
+        return 0;
+    }
+};
+
+bool Symbols(const Bytes& stream, std::vector<Symbol>* out) {
+    static const int lbase[29] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static const int lext[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    static const int dbase[30] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    static const int dext[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+    static const int order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    SymbolReader r{stream};
+    for (;;) {
+        const uint32_t final = r.Bits(1), type = r.Bits(2);
+        if (type != 2 || r.bad) return false;
+        const int hlit = int(r.Bits(5)) + 257, hdist = int(r.Bits(5)) + 1, hclen = int(r.Bits(4)) + 4;
+        int cl[19] = {};
+        for (int i = 0; i < hclen; ++i) cl[order[i]] = int(r.Bits(3));
+        const auto clCode = SymbolReader::Make(cl, 19);
+        int lengths[320] = {};
+        for (int n = 0; n < hlit + hdist && !r.bad;) {
+            const int sym = r.Decode(clCode);
+            if (sym < 16) lengths[n++] = sym;
+            else if (sym == 16 && n > 0) for (int k = 3 + int(r.Bits(2)), v = lengths[n - 1]; k > 0; --k) lengths[n++] = v;
+            else if (sym == 17) for (int k = 3 + int(r.Bits(3)); k > 0; --k) lengths[n++] = 0;
+            else if (sym == 18) for (int k = 11 + int(r.Bits(7)); k > 0; --k) lengths[n++] = 0;
+            else return false;
+        }
+        const auto lit = SymbolReader::Make(lengths, hlit), dist = SymbolReader::Make(lengths + hlit, hdist);
+        for (;;) {
+            const int sym = r.Decode(lit);
+            if (r.bad || sym > 285) return false;
+            if (sym < 256) out->push_back({0, sym});
+            if (sym == 256) break;
+            if (sym > 256) {
+                const int len = lbase[sym - 257] + int(r.Bits(lext[sym - 257]));
+                const int d = r.Decode(dist);
+                if (d > 29) return false;
+                out->push_back({len, dbase[d] + int(r.Bits(dext[d]))});
+            }
+        }
+        if (final) return !r.bad;
+    }
 }
 
 Bytes Random(size_t n, uint32_t seed) {
@@ -211,6 +298,49 @@ TEST(Deflate, SizesOfKnownInputs) {
     EXPECT_LT(s.size(), (1u << 20) + (1u << 20) / 64);
 }
 
+// The matches the compressor chooses: runs as back-to-back distance-1 matches, no distance past
+// 32,506, and at the lazy levels no length-3 match farther than 4,096.
+TEST(Deflate, MatchRules) {
+    std::vector<Symbol> sym;
+    Bytes s;
+    Compress(RunOf(1000, 'a'), 8, 2000, &s);
+    ASSERT_TRUE(Symbols(s, &sym));
+    // Position 0 is never a candidate (0 means none), so two literals come first.
+    ASSERT_EQ(sym.size(), 6u);
+    EXPECT_EQ(sym[0].length, 0);
+    EXPECT_EQ(sym[1].length, 0);
+    for (int i = 2; i < 5; ++i) EXPECT_EQ(sym[size_t(i)].length, 258) << i;
+    EXPECT_EQ(sym[5].length, 1000 - 2 - 3 * 258);
+    for (size_t i = 2; i < sym.size(); ++i) EXPECT_EQ(sym[i].distance, 1);
+
+    for (size_t period : {size_t(32506), size_t(32507)}) {
+        for (int level : {1, 8}) {
+            sym.clear();
+            const Bytes in = Periodic(120000, period);
+            Compress(in, level, in.size() + DEFLATE_OUTPUT_SLACK, &s);
+            ASSERT_TRUE(Symbols(s, &sym));
+            int far = 0, farthest = 0;
+            for (const Symbol& m : sym)
+                if (m.length) far += m.distance == int(period), farthest = std::max(farthest, m.distance);
+            EXPECT_LE(farthest, 32506);
+            if (period == 32506) {
+                EXPECT_GT(far, 0) << level;
+            }
+        }
+    }
+    for (int level = 1; level <= 9; ++level) {
+        sym.clear();
+        const Bytes in = TextLike(100000, 21);
+        Compress(in, level, in.size() + DEFLATE_OUTPUT_SLACK, &s);
+        ASSERT_TRUE(Symbols(s, &sym));
+        int shortFar = 0;
+        for (const Symbol& m : sym) shortFar += m.length == 3 && m.distance > 4096;
+        if (level >= 4) {
+            EXPECT_EQ(shortFar, 0) << level;
+        }
+    }
+}
+
 // A destination one byte short of the stream is refused without a byte written past it.
 TEST(Deflate, ShortDestinationIsRefused) {
     for (const Input& in : Inputs()) {
@@ -236,6 +366,33 @@ TEST(Deflate, RunsDoNotLeakIntoEachOther) {
     Compress(b, 9, b.size() + DEFLATE_OUTPUT_SLACK, &again);
     Compress(a, 6, a.size() + DEFLATE_OUTPUT_SLACK, &again);
     EXPECT_TRUE(first == again);
+}
+
+alignas(64) uint8_t gRegion[GAME_STACK_REGION_SIZE];
+int gBadLevel = 0;
+bool gReturned = false;
+
+void BadLevelBody() {
+    uint8_t in[4] = {1, 2, 3, 4}, out[64];
+    DeflateCompress(in, out, gBadLevel, sizeof in, sizeof out);
+    gReturned = true;
+    for (;;) GameTaskSwitch();
+}
+
+// A level outside 1..9 ends the game through the fatal stop; the call never returns.
+TEST(Deflate, LevelOutsideOneToNineStopsTheGame) {
+    if (!gGameStackBase) gGameStackBase = gRegion;
+    for (int level : {0, 10, -1}) {
+        gBadLevel = level;
+        gReturned = false;
+        gQuitCode = 0;
+        gRunningContext = 0;
+        GameTaskCreate(gGameStackBase + GAME_STACK_REGION_SIZE - 0x40, 1, BadLevelBody);
+        GameTaskSwitch();
+        EXPECT_EQ(gQuitCode, -1) << level;
+        EXPECT_FALSE(gReturned) << level;
+    }
+    gQuitCode = 0;
 }
 
 }  // namespace
