@@ -281,4 +281,34 @@ TEST_F(CoordTest, ASpriteWithAnAnimationIsShownWithItsTexture) {
     EXPECT_EQ(tex.useCount, 1u);
 }
 
+TEST_F(CoordTest, MotionClipRecordsComeFromAPoolSearchedOnward) {
+    MotionClipReset();
+    std::vector<MotionClip*> taken;
+    for (int i = 0; i < MOTIONCLIP_POOL; ++i) {
+        MotionClip* r = MotionClipAlloc();
+        ASSERT_EQ(r, &MotionClipPool[i]);
+        EXPECT_EQ(r->flags, MOTIONCLIP_USED);
+        taken.push_back(r);
+    }
+    EXPECT_EQ(MotionClipAlloc(), nullptr);  // full
+    EXPECT_EQ(MotionClipIndex, 0);          // 64 probes: the search stands where it started
+
+    // Freed by its model's destroyed event; other events leave it.
+    KROBJECT* model = krObjectCreate();
+    model->userArg = taken[5];
+    model->eventFunc = MotionClipEvent;
+    model->eventMask = 2;
+    MotionClipEvent(model, taken[5], 3, 0);
+    EXPECT_EQ(taken[5]->flags, MOTIONCLIP_USED);
+    krObjectDestroy(model);
+    EXPECT_EQ(taken[5]->flags, 0);
+    MotionClipEvent(nullptr, taken[9], 2, 0);
+    EXPECT_EQ(MotionClipAlloc(), taken[5]);
+    EXPECT_EQ(MotionClipIndex, 6);
+    EXPECT_EQ(MotionClipAlloc(), taken[9]);  // onward from where the last search stopped
+    EXPECT_EQ(MotionClipAlloc(), nullptr);
+    EXPECT_EQ(MotionClipIndex, 10);
+    MotionClipReset();
+}
+
 }  // namespace

@@ -234,3 +234,31 @@ KRSPRITE* SpriteAnimCreate(KRTEXTURE* texture, const void* animation) {
     krSpAnimSetData(s, animation, 1);
     return s;
 }
+
+MotionClip MotionClipPool[MOTIONCLIP_POOL];
+int MotionClipIndex = 0;
+
+void MotionClipReset() {
+    std::memset(MotionClipPool, 0, sizeof MotionClipPool);
+    MotionClipIndex = 0;
+}
+
+MotionClip* MotionClipAlloc() {
+    for (int probe = 0; probe < MOTIONCLIP_PROBES; ++probe) {
+        MotionClip* r = &MotionClipPool[MotionClipIndex];
+        MotionClipIndex = (MotionClipIndex + 1) % MOTIONCLIP_POOL;
+        if (!(r->flags & MOTIONCLIP_USED)) {
+            std::memset(r, 0, sizeof *r);
+            r->flags = MOTIONCLIP_USED;
+            return r;
+        }
+    }
+    return nullptr;
+}
+
+void MotionClipEvent(KROBJECT* model, void* record, int code, intptr_t) {
+    if (code != 2 || !record) return;
+    auto* r = static_cast<MotionClip*>(record);
+    r->flags = 0;
+    if (model && model->userArg == record) model->userArg = nullptr;
+}

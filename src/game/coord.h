@@ -97,6 +97,32 @@ struct RepeatTimer {
 // index wraps to 0.
 void RepeatTimerStep(RepeatTimer* timer);
 
+// Looping motion clips on models. A clip table is an array of rows {start, end} in clip frames
+// (a clip frame is two motion frames). 32 records; a model's record is its user argument.
+struct MotionClipRow {
+    int16_t start, end;
+};
+struct MotionClip {
+    uint16_t flags;   // MOTIONCLIP_USED, MOTIONCLIP_DONE
+    uint16_t zero;
+    int16_t row;
+    int16_t repeats;  // left; -1 for ever
+    int16_t start, end;
+    const MotionClipRow* table;
+};
+constexpr int MOTIONCLIP_POOL = 32;
+constexpr int MOTIONCLIP_PROBES = 64;
+constexpr uint16_t MOTIONCLIP_USED = 0x1, MOTIONCLIP_DONE = 0x4;
+extern MotionClip MotionClipPool[MOTIONCLIP_POOL];
+extern int MotionClipIndex;  // where the next search starts
+// Empties the pool and starts the search at 0 (every stage load).
+void MotionClipReset();
+// A zeroed record marked in use, searched cyclically from the last index with at most 64 probes;
+// null when all 32 are in use.
+MotionClip* MotionClipAlloc();
+// A model's event callback: the destroyed event (code 2) frees its record.
+void MotionClipEvent(KROBJECT* model, void* record, int code, intptr_t arg);
+
 // The game sine table: entry i the nearest integer to 256 sin(2 pi i / 512).
 constexpr int GAME_SINE_ENTRIES = 512;
 extern const int16_t GameSineTable[GAME_SINE_ENTRIES];
