@@ -11,6 +11,7 @@
 #include "src/korun/krassert.h"
 #include "src/korun/krcamera.h"
 #include "src/korun/krinit.h"
+#include "src/korun/krmodel.h"
 
 namespace {
 
@@ -110,6 +111,25 @@ TEST_F(CoordTest, TheCameraTakesItsPresetRowAndTheLightsTheirColours) {
     EXPECT_EQ(key->level, 1.0f);
     EXPECT_FLOAT_EQ(fill->colour[2], 0.22f);
     EXPECT_FLOAT_EQ(fill->level, 0.2f);
+}
+
+TEST_F(CoordTest, AFieldModelIsShownSmallAtItsDepthUnderTheSceneLights) {
+    SceneLightsCreate();
+    KROBJECT* m = CoordModelCreate(0x5100B, -1.53f);  // no such file: the model stays empty
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->objtype, KRMO_OBJTYPE);
+    EXPECT_TRUE(m->flags & KROB_FLAG_DISP);
+    EXPECT_EQ(std::strncmp(m->name, "MODEL", 5), 0);
+    EXPECT_EQ(m->pos[2], -1.53f);
+    EXPECT_EQ(m->pos[0], 0.0f);
+    EXPECT_EQ(m->quat.w, 1.0f);
+    EXPECT_EQ(m->quat.x, 0.0f);
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(m->scale[i], 0.0001f);
+    EXPECT_EQ(m->fog >> 1, COORD_FIELD_GROUP);
+    auto* rec = static_cast<KRMODEL*>(m->typeData);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->light[0], SceneLightKey);
+    EXPECT_EQ(rec->light[3], SceneLightFill);
 }
 
 TEST_F(CoordTest, TheEffectViewTurnsOrScalesByMode) {

@@ -7,6 +7,7 @@
 #include "src/korun/krassert.h"
 #include "src/korun/krcamera.h"
 #include "src/korun/krdevice.h"
+#include "src/korun/krmodel.h"
 #include "src/korun/win32/vecmat.h"
 
 #include "src/korun/krdeterm.h"
@@ -116,6 +117,23 @@ void CoordToScreen(KRVECTOR* out, int32_t x, int32_t y, float z) {
         out->y = float(x) * COORD_SCREEN_K + 240.0f;
     }
     out->z = -1.0f / z;
+}
+
+KROBJECT* CoordModelCreate(uint32_t fileId, float z) {
+    KROBJECT* o = krObjectCreate();
+    if (!o) return nullptr;
+    std::strcpy(o->name, "MODEL");
+    krModelCreate(o);
+    krModelSetByID(fileId, o);
+    krObjectVisibleSet(o, 1);
+    o->quat = {0.0f, 0.0f, 0.0f, 1.0f};
+    o->pos[0] = o->pos[1] = 0.0f;
+    o->pos[2] = z;
+    o->scale[0] = o->scale[1] = o->scale[2] = COORD_MODEL_SCALE;
+    krObjectGroupSet(o, COORD_FIELD_GROUP);
+    krModelLightSet(0, o, SceneLightKey);
+    krModelLightSet(3, o, SceneLightFill);
+    return o;
 }
 
 void CoordObjectScaleSet(KROBJECT* object, float sx, float sy, float sz) {

@@ -50,6 +50,11 @@ void CoordObjectPosSet(KROBJECT* object, int32_t x, int32_t y, float z);
 // The screen point of a field position and a depth: (y k + 320, x k + 240, -1 / z). Valid in
 // orientation mode 0 only; in any other mode a soft assertion, and only the depth is written.
 void CoordToScreen(KRVECTOR* out, int32_t x, int32_t y, float z);
+// A visible model object named "MODEL" built from the file's data (see krModelSetByID), rotation
+// (0, 0, 0, 1), position (0, 0, z), scale 0.0001, in the play field's slow-down group, lit by the
+// key light (slot 0) and the second light (slot 3). Null when no object can be had.
+KROBJECT* CoordModelCreate(uint32_t fileId, float z);
+constexpr int COORD_FIELD_GROUP = 1;
 // Scale = each value x 0.0001.
 void CoordObjectScaleSet(KROBJECT* object, float sx, float sy, float sz);
 
