@@ -5,6 +5,7 @@
 
 #include "src/korun/krassert.h"
 #include "src/korun/krmem.h"
+#include "src/korun/krmotion.h"
 #include "win/src/packet.h"
 
 int krCameraPreset = 0;
@@ -27,6 +28,10 @@ void CameraDestroy(KROBJECT* obj, void* record) {
     obj->typeData = nullptr;
 }
 
+void* CameraChannel(int kind) {
+    return kind == 41 ? reinterpret_cast<void*>(krCameraFovChannel) : nullptr;
+}
+
 int SceneHasCamera() { return krScene && krScene->camera && krScene->camera->typeData; }
 
 // View and focal length of a camera (null: the scene camera) for the 2D-below-3D transform.
@@ -41,7 +46,7 @@ int CameraView(KROBJECT* cam, KRMATRIX* view, float* focal) {
 }  // namespace
 
 void krCameraInit() {
-    krObjTypeRegister(KRCA_OBJTYPE, nullptr, nullptr);
+    krObjTypeRegister(KRCA_OBJTYPE, nullptr, CameraChannel);
     sCameraPool = krMemPoolCreate(sizeof(KRCAMERA), "Camera");
     krObjectSceneHasCamera = SceneHasCamera;
     krObjectCameraViewUpdate = krCameraViewUpdate;
@@ -76,6 +81,14 @@ void krCameraFovSet(KROBJECT* camera, int angle) {
     auto* c = static_cast<KRCAMERA*>(camera->typeData);
     c->fov = float(double(int16_t(angle)) * 2.0 * M_PI / 65536.0);
     c->proj[0] = float(512.0 / std::tan(double(c->fov) / 2.0) / 2.0);
+}
+
+void krCameraFovChannel(KROBJECT* camera, void*, KRCHANNEL* c) {
+    float t;
+    const uint8_t* k1 = krChannelPlace(camera, c, &t);
+    auto angle = [](const uint8_t* k) { return float(int16_t(k[2] | k[3] << 8)); };
+    const float a0 = angle(c->cursor);
+    krCameraFovSet(camera, int(a0 + (angle(k1) - a0) * t));
 }
 
 void krCameraViewGet(KROBJECT* camera, KRMATRIX* out) {

@@ -46,6 +46,10 @@ KROBJECT* krCameraCreate();
 void krCameraFovSet(KROBJECT* camera, int angle);
 void krCameraViewGet(KROBJECT* camera, KRMATRIX* out);
 void krCameraViewUpdate(KROBJECT* camera);
+// The field-of-view motion channel (kind 41): keys {i16 frame, i16 angle}, the angle
+// interpolated and set as krCameraFovSet does.
+struct KRCHANNEL;
+void krCameraFovChannel(KROBJECT* camera, void* unused, KRCHANNEL* channel);
 
 void krLightInit();
 KROBJECT* krLightCreate();

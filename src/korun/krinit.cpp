@@ -5,6 +5,7 @@
 #include "src/korun/krmalloc.h"
 #include "src/korun/krmem.h"
 #include "src/korun/krmodel.h"
+#include "src/korun/krmotion.h"
 #include "src/korun/krcamera.h"
 #include "src/korun/krdevice.h"
 #include "src/korun/krobject.h"
@@ -44,6 +45,7 @@ void krSystemKorunInit() {
     krCameraInit();
     krLightInit();
     krModelInit();
+    krMotionInit();  // the update pass's motion hooks
     krSceneInit();
     krFadeInit();
     krFogInit();

@@ -8,6 +8,7 @@
 #include "src/korun/krassert.h"
 #include "src/korun/krcamera.h"
 #include "src/korun/krmem.h"
+#include "src/korun/krmotion.h"
 #include "src/korun/njmat0.h"
 #include "win/src/frame.h"
 #include "win/src/packet.h"
@@ -58,7 +59,14 @@ int ModelMessage(KROBJECT* obj, int msg, intptr_t arg) {
     }
     return 0;
 }
-void* ModelChannel(int) { return nullptr; }
+// Kind 48: keys {i16 frame, i16 value}; only the cursor moves, the game reads the value.
+void KeyCursor(KROBJECT* obj, void*, KRCHANNEL* c) {
+    float t;
+    krChannelPlace(obj, c, &t);
+}
+void* ModelChannel(int kind) {
+    return kind == KRMO_CHANNEL_KEYCURSOR ? reinterpret_cast<void*>(KeyCursor) : nullptr;
+}
 
 // The native form of a shared file, read on first use and kept with the entry.
 NJMODELFILE* NativeOf(KRREFER* r) {

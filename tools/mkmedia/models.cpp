@@ -22,3 +22,21 @@ bool NjKind(const Row&, const Params& p, Bytes* out) {
 }  // namespace
 MKMEDIA_KIND("nj", NjKind);
 }  // namespace mkmedia
+
+// Kind "kmn": a placeholder motion set, one entry of node 0 moving along x from 0 to
+// distance (parameter, default 32) over frames (default 60) and back, looping.
+#include "tools/mkmedia/kmnwrite.h"
+namespace mkmedia {
+namespace {
+bool KmnKind(const Row&, const Params& p, Bytes* out) {
+    const int frames = p.Int("frames", 60);
+    const float d = float(p.Int("distance", 32));
+    if (frames < 2 || frames > 32767) return false;
+    kmn::Entry e{0, uint16_t(frames), 4096, {}, {}};
+    e.channels.push_back({12, kmn::Keys3({{0, 0, 0, 0}, {frames / 2, d, 0, 0}, {frames, 0, 0, 0}})});
+    *out = kmn::File({e}, false);
+    return true;
+}
+}  // namespace
+MKMEDIA_KIND("kmn", KmnKind);
+}  // namespace mkmedia

@@ -1,0 +1,104 @@
+// Motions: an object's frame counter (16.16), speed and channels, each a key list with a
+// handler that writes the interpolated value into the object once per step; motion sets
+// (".kmn") and motions built at run time; the generic channel handlers and the quaternion
+// interpolation they share. Main thread only.
+//
+// ".kmn" motion set (little-endian):
+//   0  4    not read; never "NMDM" or "NCAM" (those mark a chunk motion)
+//   4  u8   entry count e
+//   5  u8   flags: bit 0 stop at end; bit 7 the entry table holds sizes
+//   6  u16  total channels of all entries (not trusted: the reader counts them itself)
+//   8  u16 x e entry table: offsets from the file start (bit 7 clear; an entry ends where
+//           the next begins, the last at the end of the file), or the offset of entry 0 and
+//           then the sizes of entries 0 .. e-2 (bit 7 set; the last runs to the end)
+// An entry: i32 node id | u16 end frame | i16 speed (4096 = 1.0) | u8 channel count n |
+//   u8 initialiser count m | u16 x (n + m) offsets of the channel blocks from the entry's
+//   start. A block: u8 kind | u8 length | the key list (channels) or a value of length bytes
+//   (initialisers). A key list runs to the next block or the entry's end; every key starts
+//   with its i16 frame, and its size is the kind's.
+// Anything that does not fit is refused (soft assertion): the load leaves the object's motion
+// as it was. Cursors never leave their channel's keys.
+#pragma once
+#include <cstdint>
+
+#include "src/korun/krfile.h"
+#include "src/korun/krobject.h"
+
+struct KRCHANNEL;
+// A channel handler: moves the cursor for the object's motion frame and writes the object.
+using KRMOTION_HANDLER = void (*)(KROBJECT* obj, void* unused, KRCHANNEL* channel);
+
+struct KRCHANNEL {
+    KRMOTION_HANDLER handler;
+    const uint8_t* cursor;  // the current key
+    const uint8_t* begin;   // the first key
+    const uint8_t* end;     // one past the last whole key
+    int32_t kind;
+    int32_t keySize;        // bytes per key, 0 for kinds without keys
+};
+
+struct KRMOTION_HEADER {
+    float offset[3];   // position offset (channel 1)
+    float scale;       // position scale (channel 1)
+    int32_t nodeId;
+    uint16_t endFrame;
+    int16_t speed;
+    uint8_t channels;
+    uint8_t inits;
+};
+
+struct KRMOTION {
+    float start[8];        // position x, y, z, w; rotation x, y, z, w
+    float target[8];
+    uint16_t blendPos;     // 0: no blend running
+    uint16_t blendStep;
+    int16_t speed;         // 1/4096 frames per step
+    int32_t frame;         // 16.16
+    int32_t* shared;       // use count of a motion set's block, or null
+    KRMOTION_HEADER* header;
+    void* own;             // a built motion's header block, or null
+    int32_t count;
+    KRCHANNEL channel[1];  // count channels
+};
+
+inline KRMOTION* krMotionOf(const KROBJECT* obj) { return obj ? static_cast<KRMOTION*>(obj->motion) : nullptr; }
+
+// Installs the motion hooks of the update pass (engine start-up).
+void krMotionInit();
+
+// Loads the motion in an open file onto the object; for a motion set returns the speed of its
+// longest entry (4096 when none has frames), -1 when the file is refused.
+int krMotionLoad(KROBJECT* obj, int file);
+// Opens entry (the object's motion file-id base + id): 1 loaded, 0 no such entry.
+int krMotionLoadByID(uint32_t id, KROBJECT* obj);
+void krMotionPlay(KROBJECT* obj);
+void krMotionStop(KROBJECT* obj);
+int32_t krMotionFrameGet(KROBJECT* obj);
+uint32_t krMotionBlendGet(KROBJECT* obj);
+void krMotionFrameSet(int32_t frame, KROBJECT* obj);
+void krMotionSpeedSet(KROBJECT* obj, float factor);
+void krMotionFrameBlendSet(KROBJECT* obj, int32_t frame, int frames);
+// One step of the object's motion (the update pass's hook).
+void krMotionStep(KROBJECT* obj);
+// Gives back the object's motion (the object's free and a replacing load).
+void krMotionRelease(KROBJECT* obj);
+
+// Run-time builder: keys appended in frame order; a call of another kind opens a channel.
+void krMotionBuilderReset();
+void krMotionKeyPositionAdd(int frame, float x, float y, float z);
+void krMotionKeyScaleAdd(KROBJECT* obj, int frame, float x, float y, float z);
+void krMotionKeyQuatAdd(const KRQUATERNION* q, int frame);
+void krMotionKeyCameraAdd(int frame, int value);
+// The keys written so far become the object's motion (replacing its motion); 1 done.
+int krMotionBuild(KROBJECT* obj);
+
+// Interpolation shared by the rotation channels; the result is not normalised again.
+void krQuatSlerp(const KRQUATERNION* a, const KRQUATERNION* b, KRQUATERNION* out, float t);
+// The empty handler.
+void krCallbackNull(KROBJECT* obj, void* unused, KRCHANNEL* channel);
+// Cursor placement of every handler: the key at or before the motion's whole frame (never onto
+// a following key at the end frame); returns the next key for interpolation (the current one
+// at the end of the list) and t.
+const uint8_t* krChannelPlace(KROBJECT* obj, KRCHANNEL* channel, float* t);
+// Bytes per key of a channel kind (0 when the kind has none or is unknown).
+int krChannelKeySize(int kind);
