@@ -16,6 +16,7 @@
 #include "win/src/frame.h"
 #include "win/src/render.h"
 #include "win/src/syssprite.h"
+#include "win/src/syswindow.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -105,6 +106,7 @@ void RenderStep() {
     if (gDrawStep) {
         SysSpriteUpdateAll();
     }
+    SysWindowUpdateAll();
 
     // The engine's fog for the renderer's frame states.
     FogSet(krFog.start, krFog.end, krFog.enabled ? krFog.density : 0.0f, krFog.colour);
