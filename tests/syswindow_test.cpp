@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -237,8 +238,9 @@ TEST_F(SysWindowTest, TheFrameIsAGradientBodyAndFourBordersInTheOverlay) {
 // ---- the glyph table's end, inside the game coroutine ----
 void TooManyGlyphs() {
     SysWindow* w = SysWindowOpen(0, 0, 640, 480, 20);
-    const std::string text(SYSWINDOW_GLYPHS + 1, 'A');
-    SysWindowLayoutText(-1, -1, w, text.c_str(), 2);
+    static char text[SYSWINDOW_GLYPHS + 2];  // static: this context never returns
+    std::memset(text, 'A', SYSWINDOW_GLYPHS + 1);
+    SysWindowLayoutText(-1, -1, w, text, 2);
     for (;;) GameTaskSwitch();  // never reached
 }
 
@@ -268,13 +270,12 @@ const SelectCase* gCase = nullptr;
 int gResult = 99;
 bool gDone = false;
 SysWindow* gWindow = nullptr;
+std::string gText;  // the case's choices; made outside the task, whose stack is never unwound
 int (*gTick)(SysWindow*, intptr_t) = nullptr;
 
 void SelectTask(KRTASK*) {
     gWindow = SysWindowOpen(82, 67, 475, 345, 20);
-    std::string text;
-    for (int i = 0; i < gCase->choices; ++i) text += "\x07" + Sjis("はい") + "\n";
-    SysWindowLayoutText(-1, -1, gWindow, text.c_str(), 18);
+    SysWindowLayoutText(-1, -1, gWindow, gText.c_str(), 18);
     SysWindowCenterText(gWindow);
     gWindow->tick = gTick;
     gResult = SysWindowSelect(gCase->flags, gWindow, gCase->start);
@@ -318,6 +319,8 @@ protected:
         gCase = &c;
         gDone = false;
         gResult = 99;
+        gText.clear();
+        for (int i = 0; i < c.choices; ++i) gText += "\x07" + Sjis("はい") + "\n";
         krTaskMake(SelectTask, 0);
         Frame();
         Frame();
@@ -377,6 +380,8 @@ TEST_F(SysWindowSelectTest, TheAnyKeyFlagStoresTheButtonsAndTheCursorFollowsTheC
     const SelectCase c{"any", SYSWIN_SEL_ANYKEY, 3, 0, {}, 0, 0, {}};
     gCase = &c;
     gDone = false;
+    gText.clear();
+    for (int i = 0; i < c.choices; ++i) gText += "\x07" + Sjis("はい") + "\n";
     krTaskMake(SelectTask, 0);
     Frame();
     Frame();
