@@ -15,6 +15,8 @@
 #include "src/media/mediaid.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
+#include "win/src/packet.h"
+#include "win/src/render.h"
 #include "win/src/texture.h"
 
 namespace {
@@ -321,6 +323,42 @@ TEST_F(ConsoleTest, WithoutAFontTextureTextsAreLaidOutAndDrawNothing) {
     EXPECT_EQ(r->items[0].sprite->mat->tex, nullptr);
     ConsoleAlignCenter(r);
     ConsoleFontDefault.texture = &tex;
+}
+
+// Texts reach the screen as one sorted packet per glyph at the text's depth.
+TEST_F(ConsoleTest, GlyphsAreDrawnAsSortedQuadsWhereTheyWereLaidOut) {
+    gPacketLinkMode = 2;
+    RenderDeviceSet(nullptr);
+    PacketBufferReset(0);
+    ConsoleText* up = ConsolePrintf(0, 0, "%s", "");
+    up->flags = CONSOLE_UPRIGHT;
+    ConsoleTextSet("W", up, 100, 50);
+    ConsoleText* turned = ConsolePrintf(100, 50, "A");
+    ConsoleColorSet(turned, 0x80402010u);
+    krSpriteDrawAll(nullptr, nullptr);
+    std::vector<const PacketVertex*> quads;
+    for (int b = 0; b <= OT_BUCKETS; ++b)
+        for (Packet* p = OrderingTableBucket(b); p; p = p->next) {
+            EXPECT_EQ(b, int(PacketDepthKey(-1.0f / 1.9609375f) >> 8));
+            quads.push_back(reinterpret_cast<const PacketVertex*>(p + 1));
+        }
+    ASSERT_EQ(quads.size(), 2u);
+    // The turned "A" (8 x 18) runs down from (590, 100) with its top to the right. Sprites draw
+    // newest first and a bucket lists its packets last submitted first.
+    const PacketVertex* a = quads[1];
+    EXPECT_NEAR(a[0].x, 590, 1e-3);
+    EXPECT_NEAR(a[0].y, 100, 1e-3);
+    EXPECT_NEAR(a[1].y, 108, 1e-3);
+    EXPECT_NEAR(a[2].x, 572, 1e-3);
+    EXPECT_EQ(a[0].colour, 0xFF402010u);
+    // The upright "W" (12 x 18) from (100, 50).
+    const PacketVertex* w = quads[0];
+    EXPECT_NEAR(w[0].x, 100, 1e-3);
+    EXPECT_NEAR(w[0].y, 50, 1e-3);
+    EXPECT_NEAR(w[3].x, 112, 1e-3);
+    EXPECT_NEAR(w[3].y, 68, 1e-3);
+    EXPECT_NEAR(w[0].u, ('W' - 32) % 16 * 16 / 256.0f, 1e-6);
+    PacketBufferReset(0);
 }
 
 // The system texture of the media tree carries the default font's 96 glyphs.

@@ -156,6 +156,9 @@ TEST_F(CoordTest, TheEffectViewTurnsOrScalesByMode) {
         EXPECT_EQ(m.m[3][3], 1.0f);
         EXPECT_EQ(EffectViewCurrent.fov, 0x4000);
         EXPECT_FLOAT_EQ(EffectViewCurrent.distance, 320.0f);
+        EXPECT_EQ(std::memcmp(&krMatrixCurrent, &m, sizeof m), 0);
+        EXPECT_FLOAT_EQ(krCameraFocal, 320.0f);
+        EXPECT_EQ(krCameraFov16, 0x4000);
     }
 }
 

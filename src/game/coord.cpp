@@ -9,6 +9,7 @@
 #include "src/korun/krdevice.h"
 #include "src/korun/krmodel.h"
 #include "src/korun/win32/vecmat.h"
+#include "win/src/packet.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -167,6 +168,12 @@ void EffectViewScreenSet() {
     krMatrixScale(&m, COORD_EFFECT_SCALE, COORD_EFFECT_SCALE, 1.0f);
     EffectViewCurrent.fov = 0x4000;
     EffectViewCurrent.distance = float(640.0 / (2.0 * std::tan(M_PI / 4.0)));
+    // The world-space packets that follow are seen through it.
+    krMatrixCurrent = m;
+    krCameraFov16 = EffectViewCurrent.fov;
+    krCameraFovRad = float(M_PI / 2.0);
+    krCameraFocal = EffectViewCurrent.distance;
+    RenderSetFov(EffectViewCurrent.fov);
 }
 
 void PointTransform(const KRVECTOR* point, KRVECTOR* out, const KRMATRIX* matrix) {

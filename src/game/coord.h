@@ -66,7 +66,9 @@ struct EffectView {
 };
 extern EffectView EffectViewCurrent;
 // The orientation mode's matrix scaled by (0.0045625, 0.0045625, 1), field of view 0x4000,
-// projection distance 640 / (2 tan(pi / 4)) = 320.
+// projection distance 640 / (2 tan(pi / 4)) = 320; it becomes the current matrix (the view of
+// the world-space packets that follow), the cached field of view and focal length, and the
+// renderer's field of view. Drawing code only.
 void EffectViewScreenSet();
 
 // out = point x matrix (rotation and translation, row-vector order); out may be point.
