@@ -12,6 +12,7 @@
 #include "src/korun/krcamera.h"
 #include "src/korun/krinit.h"
 #include "src/korun/krmodel.h"
+#include "src/korun/krmotion.h"
 
 namespace {
 
@@ -332,6 +333,47 @@ TEST_F(CoordTest, MotionClipRecordsComeFromAPoolSearchedOnward) {
     EXPECT_EQ(MotionClipAlloc(), nullptr);
     EXPECT_EQ(MotionClipIndex, 10);
     MotionClipReset();
+}
+
+TEST_F(CoordTest, AClipWithTwoRepeatsPlaysThreeTimesThenStopsDone) {
+    MotionClipReset();
+    KROBJECT* model = krObjectCreate();
+    krMotionBuilderReset();
+    krMotionKeyPositionAdd(0, 0, 0, 0);
+    krMotionKeyPositionAdd(400, 1, 0, 0);
+    ASSERT_EQ(krMotionBuild(model), 1);
+    static const MotionClipRow table[] = {{0, 100}, {10, 15}};
+    MotionClipAttach(model, table);
+    auto* clip = static_cast<MotionClip*>(model->userArg);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->end, 100);  // row 0 selected
+
+    MotionClipPlay(model, 0, 1, 2);
+    EXPECT_EQ(krMotionFrameGet(model), 20 << 16);  // clip frame 10: motion frame 20
+    int restarts = 0, steps = 0;
+    int32_t last = krMotionFrameGet(model);
+    while (!(clip->flags & MOTIONCLIP_DONE) && steps < 1000) {
+        krObjectStepAll();
+        ++steps;
+        int32_t now = krMotionFrameGet(model);
+        if (now < last) ++restarts;
+        last = now;
+    }
+    EXPECT_TRUE(clip->flags & MOTIONCLIP_DONE);
+    EXPECT_EQ(restarts, 2);
+    EXPECT_EQ(clip->repeats, 0);
+    EXPECT_GE(krMotionFrameGet(model) >> 17, 15);
+    // Stopped: the frame stands, and the done bit stays for the pollers.
+    int32_t stopped = krMotionFrameGet(model);
+    for (int i = 0; i < 5; ++i) krObjectStepAll();
+    EXPECT_EQ(krMotionFrameGet(model), stopped);
+    EXPECT_TRUE(clip->flags & MOTIONCLIP_DONE);
+
+    // Playing again clears the bit; the destroyed model gives its record back.
+    MotionClipPlay(model, 4, 1, -1);
+    EXPECT_FALSE(clip->flags & MOTIONCLIP_DONE);
+    krObjectDestroy(model);
+    EXPECT_EQ(clip->flags, 0);
 }
 
 }  // namespace

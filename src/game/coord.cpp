@@ -8,6 +8,7 @@
 #include "src/korun/krcamera.h"
 #include "src/korun/krdevice.h"
 #include "src/korun/krmodel.h"
+#include "src/korun/krmotion.h"
 #include "src/korun/win32/vecmat.h"
 #include "win/src/packet.h"
 
@@ -286,4 +287,53 @@ void MotionClipEvent(KROBJECT* model, void* record, int code, intptr_t) {
     auto* r = static_cast<MotionClip*>(record);
     r->flags = 0;
     if (model && model->userArg == record) model->userArg = nullptr;
+}
+
+namespace {
+void ClipRowSelect(MotionClip* r, int row) {
+    r->row = int16_t(row);
+    if (r->table) {
+        r->start = r->table[row].start;
+        r->end = r->table[row].end;
+    }
+}
+int32_t ClipToMotionFrame(int clipFrame) { return int32_t(uint32_t(clipFrame) << 17); }
+}  // namespace
+
+void MotionClipAttach(KROBJECT* model, const MotionClipRow* table) {
+    if (!model) return;
+    MotionClip* r = MotionClipAlloc();
+    KRASSERT(r != nullptr);
+    if (!r) return;
+    r->table = table;
+    ClipRowSelect(r, 0);
+    model->userArg = r;
+    model->updateFunc = MotionClipUpdate;
+    model->eventFunc = MotionClipEvent;
+    model->eventMask |= 2;
+}
+
+void MotionClipPlay(KROBJECT* model, int blend, int row, int repeats) {
+    if (!model || model->updateFunc != MotionClipUpdate || !model->userArg) return;
+    auto* r = static_cast<MotionClip*>(model->userArg);
+    ClipRowSelect(r, row);
+    r->flags &= uint16_t(~MOTIONCLIP_DONE);
+    r->repeats = int16_t(repeats);
+    if (blend > 0) krMotionFrameBlendSet(model, ClipToMotionFrame(r->start), blend);
+    else krMotionFrameSet(ClipToMotionFrame(r->start), model);
+    krMotionPlay(model);
+}
+
+void MotionClipUpdate(KROBJECT* model, void* record) {
+    auto* r = static_cast<MotionClip*>(record);
+    if (!model || !r) return;
+    r->flags &= uint16_t(~MOTIONCLIP_DONE);
+    if ((krMotionFrameGet(model) >> 17) < r->end) return;
+    if (r->repeats != 0) {
+        krMotionFrameSet(ClipToMotionFrame(r->start), model);
+        if (r->repeats > 0) --r->repeats;
+    } else {
+        krMotionStop(model);
+        r->flags |= MOTIONCLIP_DONE;
+    }
 }

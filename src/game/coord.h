@@ -129,6 +129,17 @@ void MotionClipReset();
 MotionClip* MotionClipAlloc();
 // A model's event callback: the destroyed event (code 2) frees its record.
 void MotionClipEvent(KROBJECT* model, void* record, int code, intptr_t arg);
+// Gives the model a record (its user argument) with the clip table, installs MotionClipUpdate
+// and MotionClipEvent with the destroyed event, and selects row 0. Nothing when the pool is full
+// (soft assertion). The table must outlive the model.
+void MotionClipAttach(KROBJECT* model, const MotionClipRow* table);
+// Selects the row, clears the done bit, sets the repeats (-1 for ever, 0 once), blends to the
+// row's start over blend frames (jumps when blend is 0 or less) and starts the motion.
+void MotionClipPlay(KROBJECT* model, int blend, int row, int repeats);
+// The model's update callback: clears the done bit; once the clip frame (motion frame >> 17) has
+// reached the row's end, jumps back to the start while repeats are left (counting one down), else
+// stops the motion and sets the done bit.
+void MotionClipUpdate(KROBJECT* model, void* record);
 
 // The game sine table: entry i the nearest integer to 256 sin(2 pi i / 512).
 constexpr int GAME_SINE_ENTRIES = 512;
