@@ -430,6 +430,23 @@ TEST_F(KrModel, DeepTreesDrawPastTheMatrixStack) {
     EXPECT_EQ(krMatrixDepth, 0);
 }
 
+TEST_F(KrModel, TypeTableMessagesAndChannels) {
+    const KROBJTYPE* t = krObjTypeFind(KRMO_OBJTYPE);
+    ASSERT_NE(t, nullptr);
+    auto* made = reinterpret_cast<KROBJECT*>(t->message(nullptr, KRMO_MSG_CREATE, 0));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->objtype, KRMO_OBJTYPE);
+    EXPECT_STREQ(made->name, "MODEL");
+    Archive({{"one.nj", 0x00004009u, nj::File({nj::ModelTree({nj::Node{0x400, 0}}, {AddBox(1)})})}});
+    EXPECT_EQ(t->message(made, KRMO_MSG_SETID, 0x4009), 0);
+    EXPECT_STREQ(made->name, "MODEL 4009");
+    EXPECT_NE(static_cast<KRMODEL*>(made->typeData)->root, nullptr);
+    EXPECT_EQ(t->message(made, 7, 0), 0);
+    EXPECT_NE(t->channel(KRMO_CHANNEL_KEYCURSOR), nullptr);
+    EXPECT_EQ(t->channel(41), nullptr);
+    EXPECT_NE(krObjTypeFind(KRCA_OBJTYPE)->channel(41), nullptr);
+}
+
 TEST_F(KrModel, TheModelDrawChecksItsObject) {
     KROBJECT* plain = krObjectCreate();
     const unsigned before = krAssertCount;

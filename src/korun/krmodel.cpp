@@ -52,10 +52,17 @@ void ModelDestroy(KROBJECT* self, void* data) {
     self->typeData = nullptr;
 }
 
-int ModelMessage(KROBJECT* obj, int msg, intptr_t arg) {
+// Message 40 builds a file id's model on the object; 0x10001 answers a new model object.
+intptr_t ModelMessage(KROBJECT* obj, int msg, intptr_t arg) {
     if (msg == KRMO_MSG_SETID) {
         krModelSetByID(uint32_t(arg), obj);
         return 0;
+    }
+    if (msg == KRMO_MSG_CREATE) {
+        KROBJECT* o = krObjectCreate();
+        if (!o) return 0;
+        std::strcpy(o->name, "MODEL");
+        return reinterpret_cast<intptr_t>(krModelCreate(o));
     }
     return 0;
 }

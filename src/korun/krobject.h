@@ -68,7 +68,8 @@ constexpr int KROB_DEFER_MAX = 256;
 constexpr int KROB_TYPE_MAX = 16;
 
 // The object type table.
-using KROB_MSGFUNC = int (*)(KROBJECT* obj, int msg, intptr_t arg);
+// A message answer is a word wide enough for an object pointer (the create messages return one).
+using KROB_MSGFUNC = intptr_t (*)(KROBJECT* obj, int msg, intptr_t arg);
 using KROB_CHANNELFUNC = void* (*)(int channel);
 struct KROBJTYPE {
     uint16_t objtype;

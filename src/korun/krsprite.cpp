@@ -53,7 +53,7 @@ void RootUpdate(KROBJECT*, void*) {
 
 void RootDestroy(KROBJECT*, void*) { krSpriteRoot = nullptr; }
 
-int CallbackZero(KROBJECT*, int, intptr_t) { return 0; }
+intptr_t CallbackZero(KROBJECT*, int, intptr_t) { return 0; }
 void* ChannelZero(int) { return nullptr; }
 
 void Blend(bool additive) {
