@@ -51,6 +51,8 @@ protected:
         SysSpriteFreeAll();
         gSysWindowSound = SoundPlay;
         FontBinInstall(nullptr, 0);
+        for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i)  // the glyph pages among them
+            if (gTextureTable[i].inUse) TextureRelease(gTextureTable[i].handle);
         TextureTableInit();
         gD3DDevice = nullptr;
         GlDeviceTest::TearDown();
