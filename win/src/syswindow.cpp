@@ -143,6 +143,7 @@ void SysWindowCenterText(SysWindow* w) {
 }
 
 int SysWindowSelect(uint32_t flags, SysWindow* w, int start) {
+    if (!w) return -1;
     KRSPRITE* cursor = krSpriteCreate();
     void* anim = nullptr;
     if (cursor) {
