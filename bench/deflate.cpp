@@ -8,35 +8,14 @@
 #include <vector>
 
 #include "src/game/deflate.h"
+#include "tests/testdata.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// A replay image: per frame two input words that change now and then and a climbing draw count.
-Bytes ReplayLike() {
-    std::mt19937 rng(3);
-    Bytes b;
-    uint16_t held[2] = {0, 0};
-    uint32_t draws = 0;
-    for (int f = 0; f < 216000; ++f) {  // one hour of frames
-        for (uint16_t& h : held)
-            if (rng() % 23 == 0) h = uint16_t(rng() & 0x3F);
-        draws += rng() % 4 == 0 ? rng() % 40 : 0;
-        for (uint16_t h : held) b.push_back(uint8_t(h)), b.push_back(uint8_t(h >> 8));
-        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(draws >> (8 * i)));
-    }
-    return b;
-}
-
-Bytes TextLike() {
-    static const char* words[] = {"the ", "stage ", "boss ", "fires ", "bullets ", "at ", "player ", "score ",
-                                  "tension ", "gauge ", "and ", "a ", "ship", ".\n", "multiplier ", "bomb "};
-    std::mt19937 rng(7);
-    std::string s;
-    while (s.size() < (1u << 20)) s += words[rng() % 16];
-    return Bytes(s.begin(), s.end());
-}
+Bytes ReplayLike() { return testdata::ReplayLike(216000, 3); }  // one hour of frames
+Bytes TextLike() { return testdata::TextLike(1u << 20, 7); }
 
 Bytes RandomBytes() {
     std::mt19937 rng(9);

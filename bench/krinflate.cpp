@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "src/korun/krinflate.h"
+#include "tests/testdata.h"
+#include "tools/mkmedia/zraw.h"
 
 namespace {
 
@@ -30,28 +32,8 @@ Bytes PictureLike() {
     return p;
 }
 
-Bytes TextLike() {
-    static const char* words[] = {"the ", "stage ", "boss ", "fires ", "bullets ", "at ", "player ", "score ",
-                                  "tension ", "gauge ", "and ", "a ", "ship", ".\n", "multiplier ", "bomb "};
-    std::mt19937 rng(7);
-    std::string s;
-    while (s.size() < (1u << 20)) s += words[rng() % 16];
-    return Bytes(s.begin(), s.end());
-}
-
-Bytes Deflate(const Bytes& data) {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&z, data.size()));
-    z.next_in = const_cast<uint8_t*>(data.data());
-    z.avail_in = uInt(data.size());
-    z.next_out = out.data();
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
+Bytes TextLike() { return testdata::TextLike(1u << 20, 7); }
+Bytes Deflate(const Bytes& data) { return ZlibDeflateRaw(data); }
 
 struct Input {
     Bytes plain, packed;

@@ -1,5 +1,6 @@
 // DeflateCompress: zlib and krInflate read back every stream; block types; bounded output.
 #include "src/game/deflate.h"
+#include "tests/testdata.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -161,39 +162,9 @@ bool Symbols(const Bytes& stream, std::vector<Symbol>* out) {
     }
 }
 
-Bytes Random(size_t n, uint32_t seed) {
-    std::mt19937 rng(seed);
-    Bytes b(n);
-    for (auto& c : b) c = uint8_t(rng());
-    return b;
-}
-
-Bytes TextLike(size_t n, uint32_t seed) {
-    static const char* words[] = {"the ", "stage ", "boss ", "fires ", "bullets ", "at ", "player ",
-                                  "score ", "x8 ",  "tension ", "gauge ", "and ", "a ", "ship\n"};
-    std::mt19937 rng(seed);
-    std::string s;
-    while (s.size() < n) s += words[rng() % 14];
-    s.resize(n);
-    return Bytes(s.begin(), s.end());
-}
-
-// Per-frame records as a replay stores them: two input words that change now and then, and a
-// draw count that climbs by small steps.
-Bytes ReplayLike(size_t frames, uint32_t seed) {
-    std::mt19937 rng(seed);
-    Bytes b;
-    uint16_t held[2] = {0, 0};
-    uint32_t draws = 0;
-    for (size_t f = 0; f < frames; ++f) {
-        for (uint16_t& h : held)
-            if (rng() % 23 == 0) h = uint16_t(rng() & 0x3F);
-        draws += rng() % 4 == 0 ? rng() % 40 : 0;
-        for (uint16_t h : held) b.push_back(uint8_t(h)), b.push_back(uint8_t(h >> 8));
-        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(draws >> (8 * i)));
-    }
-    return b;
-}
+using testdata::ReplayLike;
+using testdata::TextLike;
+Bytes Random(size_t n, uint32_t seed) { return testdata::RandomBytes(n, seed); }
 
 Bytes RunOf(size_t n, uint8_t v) { return Bytes(n, v); }
 

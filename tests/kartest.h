@@ -7,23 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "tools/mkmedia/zraw.h"
+
 namespace kartest {
 
 using Bytes = std::vector<uint8_t>;
 
-inline Bytes Deflate(const Bytes& data) {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&z, uLong(data.size())) + 16);
-    z.next_in = const_cast<uint8_t*>(data.data());
-    z.avail_in = uInt(data.size());
-    z.next_out = out.data();
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
+inline Bytes Deflate(const Bytes& data) { return ZlibDeflateRaw(data); }
 
 // u32 unpacked size, then raw DEFLATE: the form of compressed entries and "z" files.
 inline Bytes Pack(const Bytes& data) {

@@ -1,5 +1,6 @@
 // krInflate against zlib's raw inflate as the oracle.
 #include "src/korun/krinflate.h"
+#include "tests/testdata.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -55,15 +56,7 @@ int32_t Inflate(const Bytes& stream, size_t dstSize, Bytes* out) {
     return n;
 }
 
-Bytes TextLike(size_t n, uint32_t seed) {
-    static const char* words[] = {"the ", "stage ", "boss ", "fires ", "bullets ", "at ", "player ",
-                                  "score ", "x8 ", "tension ", "gauge ", "and ", "a ", "ship\n"};
-    std::mt19937 rng(seed);
-    std::string s;
-    while (s.size() < n) s += words[rng() % 14];
-    s.resize(n);
-    return Bytes(s.begin(), s.end());
-}
+using testdata::TextLike;
 
 Bytes PictureLike(int w, int h, uint32_t seed) {
     std::mt19937 rng(seed);

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "src/media/mediaid.h"
+#include "tools/mkmedia/zraw.h"
 
 namespace mkmedia {
 
@@ -168,19 +169,7 @@ void PutBytes(Bytes& b, const void* data, size_t size) {
     b.insert(b.end(), p, p + size);
 }
 
-Bytes DeflateRaw(const Bytes& data) {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&z, uLong(data.size())) + 16);
-    z.next_in = const_cast<uint8_t*>(data.data());
-    z.avail_in = uInt(data.size());
-    z.next_out = out.data();
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
+Bytes DeflateRaw(const Bytes& data) { return ZlibDeflateRaw(data, 9, 9); }
 
 bool WriteFile(const std::string& path, const Bytes& data) {
     std::string p = path;
