@@ -6,6 +6,7 @@
 #include <fnmatch.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -223,6 +224,29 @@ BOOL MoveFileA(const char* from, const char* to) {
     const std::string dst = compat::HostPath(to);
     if (Exists(dst)) return FALSE;  // MoveFile never replaces
     return ::rename(compat::HostPath(from).c_str(), dst.c_str()) == 0;
+}
+BOOL MoveFileExA(const char* from, const char* to, DWORD flags) {
+    if (!from || !to) return FALSE;
+    const std::string src = compat::HostPath(from), dst = compat::HostPath(to);
+    if (!(flags & MOVEFILE_REPLACE_EXISTING) && Exists(dst)) return FALSE;
+    if (::rename(src.c_str(), dst.c_str()) != 0) return FALSE;
+    if (flags & MOVEFILE_WRITE_THROUGH) {  // the folder entry reaches the disk
+        const size_t slash = dst.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : dst.substr(0, slash);
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd >= 0) ::fsync(fd), ::close(fd);
+    }
+    return TRUE;
+}
+BOOL GetDiskFreeSpaceExA(const char* folder, uint64_t* freeToCaller, uint64_t* total, uint64_t* totalFree) {
+    struct statvfs st;
+    std::string p = compat::HostPath(folder && *folder ? folder : ".");
+    if (p.empty()) p = ".";
+    if (::statvfs(p.c_str(), &st) != 0) return FALSE;
+    if (freeToCaller) *freeToCaller = uint64_t(st.f_bavail) * st.f_frsize;
+    if (total) *total = uint64_t(st.f_blocks) * st.f_frsize;
+    if (totalFree) *totalFree = uint64_t(st.f_bfree) * st.f_frsize;
+    return TRUE;
 }
 BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists) {
     if (!from || !to) return FALSE;

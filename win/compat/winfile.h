@@ -43,6 +43,13 @@ BOOL RemoveDirectoryA(const char* path);
 BOOL DeleteFileA(const char* path);
 BOOL MoveFileA(const char* from, const char* to);
 BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists);
+// MoveFileExA flags: replace an existing target (atomically, in one rename), and return only
+// once the move is on the disk.
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1, MOVEFILE_WRITE_THROUGH = 0x8;
+BOOL MoveFileExA(const char* from, const char* to, DWORD flags);
+// The bytes free to the caller and the total size of the file system holding the folder
+// (any null pointer is skipped). FALSE when the folder cannot be probed.
+BOOL GetDiskFreeSpaceExA(const char* folder, uint64_t* freeToCaller, uint64_t* total, uint64_t* totalFree);
 DWORD GetFileAttributesA(const char* path);  // INVALID_FILE_ATTRIBUTES when absent
 
 struct FILETIME {

@@ -1,0 +1,379 @@
+// "config.dat", its check words and the system notices (see configdat.h).
+#include "win/src/configdat.h"
+
+#include <iconv.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "src/game/backup.h"
+#include "src/korun/krtask.h"
+#include "win/compat/windows.h"
+#include "win/compat/winfile.h"
+#include "win/src/datafile.h"
+#include "win/src/frame.h"
+#include "win/src/syswindow.h"
+
+uint8_t gConfigDatImage[CONFIGDAT_SIZE];
+uint8_t gConfigDatLast[CONFIGDAT_SIZE];
+uint8_t gConfigDatSavingOff;
+uint8_t gConfigDatBootDone;
+int32_t gConfigDatTotalBlocks, gConfigDatFreeBlocks;
+
+namespace {
+
+uint32_t gCrcTable[256];
+bool gCrcTableBuilt;
+
+constexpr char kTempName[] = "config.dat.tmp";  // beside the file, so the rename stays in one folder
+
+void DefaultStop() { FatalStop(); }
+ConfigDatHooks gHooks{krTaskYield, DefaultStop};
+
+void Frames(int n) {
+    for (int i = 0; i < n; ++i) gHooks.yield();
+}
+
+// UTF-8 source text to the game's Shift-JIS into out (room bytes, NUL-terminated); the text as
+// far as it converted when it does not fit.
+char* Sjis(char* out, size_t room, const char* utf8) {
+    out[0] = 0;
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == iconv_t(-1)) return out;
+    char* in = const_cast<char*>(utf8);
+    size_t inLeft = std::strlen(utf8), outLeft = room - 1;
+    char* o = out;
+    iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    *o = 0;
+    return out;
+}
+
+// Appends the UTF-8 lines, each ended by a new line, converted, to out (room bytes).
+void AppendLines(char* out, size_t room, const char* const* lines, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const size_t used = std::strlen(out);
+        if (used + 2 >= room) return;
+        Sjis(out + used, room - used - 1, lines[i]);
+        std::strcat(out, "\n");
+    }
+}
+
+void PutU32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16), p[3] = uint8_t(v >> 24);
+}
+uint32_t GetU32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The build, compare and write of the saves; the last copy is updated only by a write that took.
+int BuildCompareWrite() {
+    ConfigDatBuild();
+    if (std::memcmp(gConfigDatImage, gConfigDatLast, CONFIGDAT_SIZE) == 0) return 0;
+    if (!ConfigDatWriteImage(gConfigDatImage, CONFIGDAT_SIZE)) return -1;
+    std::memcpy(gConfigDatLast, gConfigDatImage, CONFIGDAT_SIZE);
+    return 0;
+}
+
+void LoadDefaults() {
+    gBackupConfig = kBackupConfigDefault;
+    BackupConfigApply(&gBackupConfig);
+    BackupConfigCapture(&gBackupConfig);
+    BackupRecordsInit(&gBackupRecordsDefault);
+    gBackupRecords = gBackupRecordsDefault;
+    BackupRecordsApply(&gBackupRecords);
+    BackupRecordsCapture(&gBackupRecords);
+}
+
+// The five OK notices, UTF-8; the choice line is added by SysMessageShow.
+struct Notice {
+    const char* lines[8];
+    size_t count;
+};
+const Notice kNotices[5] = {
+    {{"保存しようとしているカテゴリーに", "リプレイデータが１０個以上存在します。", "保存するためには上書きする必要があります。"}, 3},
+    {{"どのリプレイデータを上書きしますか？", "方向キー上下でリプレイデータ選択", "キャンセルで終了"}, 3},
+    {{"削除完了しました", "Ａボタンを押して下さい。"}, 2},
+    {{"保存が完了しました", "Ａボタンを押して下さい。"}, 2},
+    {{"今回のゲームプレイでは、ゲーム進行がアー", "ケード版の標準的な速度を大きく下回った為",
+      "ＩＲパスワードを発行することが出来ません。", "ご了承ください。", "お使いのパソコンの描画速度が不足する場合",
+      "は、翠鏡の塔II設定メニューを開いて、", "「□フレームスキップを有効にする」", "にチェックを入れてみてください。"},
+     8},
+};
+
+}  // namespace
+
+// ---- CRC-32 ----
+
+void Crc32TableInit() {
+    if (gCrcTableBuilt) return;
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        gCrcTable[i] = c;
+    }
+    gCrcTableBuilt = true;
+}
+
+uint32_t Crc32Byte(uint32_t crc, uint8_t byte) {
+    Crc32TableInit();
+    return gCrcTable[(crc ^ byte) & 0xFF] ^ (crc >> 8);
+}
+
+uint32_t Crc32Calc(int32_t length, const void* data) {
+    Crc32TableInit();
+    uint32_t crc = 0xFFFFFFFFu;
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    for (int32_t i = 0; i < length; ++i) crc = gCrcTable[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+    return crc;
+}
+
+uint8_t ConfigDatCheckByte(int group, int word) { return uint8_t((group * 4 + word) * 13 + 0x21); }
+
+void SaveCheckGroup(int group, const uint8_t* data, size_t length, uint32_t out[CONFIGDAT_CHECK_WORDS]) {
+    uint32_t crc = Crc32Calc(int32_t(length), data);
+    out[0] = crc;
+    for (int w = 1; w < CONFIGDAT_CHECK_WORDS; ++w) out[w] = crc = Crc32Byte(crc, ConfigDatCheckByte(group, w));
+}
+
+void SaveCheckWords(size_t offset, uint8_t* image) {
+    for (int g = 0; g < CONFIGDAT_CHECK_GROUPS; ++g) {
+        const size_t at = offset + size_t(g) * 4 * CONFIGDAT_CHECK_WORDS;
+        uint32_t words[CONFIGDAT_CHECK_WORDS];
+        SaveCheckGroup(g, image, at, words);
+        for (int w = 0; w < CONFIGDAT_CHECK_WORDS; ++w) PutU32(image + at + 4 * w, words[w]);
+    }
+}
+
+int SaveCheckVerify(const uint8_t* image, size_t offset) {
+    for (int g = 0; g < CONFIGDAT_CHECK_GROUPS; ++g) {
+        const size_t at = offset + size_t(g) * 4 * CONFIGDAT_CHECK_WORDS;
+        uint32_t words[CONFIGDAT_CHECK_WORDS];
+        SaveCheckGroup(g, image, at, words);
+        for (int w = 0; w < CONFIGDAT_CHECK_WORDS; ++w)
+            if (GetU32(image + at + 4 * w) != words[w]) return CONFIGDAT_BADCHECK;
+    }
+    return 0;
+}
+
+// ---- the file ----
+
+void ConfigDatBuild() {
+    BackupConfigCapture(&gBackupConfig);
+    BackupRecordsCapture(&gBackupRecords);
+    std::memset(gConfigDatImage, 0, CONFIGDAT_SIZE);
+    std::memcpy(gConfigDatImage, gBackupConfig.bytes, BACKUP_CONFIG_SIZE);
+    std::memcpy(gConfigDatImage + CONFIGDAT_RECORDS_OFFSET, gBackupRecords.bytes, BACKUP_RECORDS_SIZE);
+    SaveCheckWords(CONFIGDAT_CHECK_OFFSET, gConfigDatImage);
+}
+
+void ConfigDatApply() {
+    BackupConfigFromImage(&gBackupConfig, gConfigDatImage, CONFIGDAT_SIZE);
+    BackupRecordsFromImage(&gBackupRecords, gConfigDatImage + CONFIGDAT_RECORDS_OFFSET,
+                           CONFIGDAT_SIZE - CONFIGDAT_RECORDS_OFFSET);
+    BackupConfigCheck(&gBackupConfig);
+    BackupRecordsCheck(&gBackupRecords);
+}
+
+int ConfigDatLoad() {
+    char path[DATAFILE_PATH_MAX];
+    const int32_t size = FileGetSize(PathJoin(path, DATAFILE_USER_FOLDER, CONFIGDAT_NAME), 0);
+    if (size < 0) return CONFIGDAT_MISSING;
+    if (size != int32_t(CONFIGDAT_SIZE)) return CONFIGDAT_BADSIZE;
+    // Read into a scratch image: a refused file leaves the image buffer as it was.
+    static uint8_t scratch[CONFIGDAT_SIZE + 1];
+    const int32_t got = UserFileRead(0, CONFIGDAT_NAME, scratch, int32_t(sizeof scratch));
+    if (got < 0) return CONFIGDAT_MISSING;
+    if (got != int32_t(CONFIGDAT_SIZE)) return CONFIGDAT_BADSIZE;  // changed size meanwhile
+    if (SaveCheckVerify(scratch, CONFIGDAT_CHECK_OFFSET) != 0) return CONFIGDAT_BADCHECK;
+    std::memcpy(gConfigDatImage, scratch, CONFIGDAT_SIZE);
+    std::memcpy(gConfigDatLast, scratch, CONFIGDAT_SIZE);
+    ConfigDatApply();
+    return CONFIGDAT_OK;
+}
+
+bool ConfigDatWriteImage(const uint8_t* image, size_t size) {
+    char temp[DATAFILE_PATH_MAX], path[DATAFILE_PATH_MAX];
+    PathJoin(temp, DATAFILE_USER_FOLDER, kTempName);
+    PathJoin(path, DATAFILE_USER_FOLDER, CONFIGDAT_NAME);
+    HANDLE f = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) {
+        std::fprintf(stderr, "%s could not be created\n", temp);
+        return false;
+    }
+    DWORD written = 0;
+    const bool all = WriteFile(f, image, DWORD(size), &written, nullptr) && written == DWORD(size);
+    const bool flushed = all && FlushFileBuffers(f);
+    const bool closed = CloseHandle(f) != 0;
+    if (!all || !flushed || !closed || !MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        std::fprintf(stderr, "%s could not be written; the previous file is kept\n", path);
+        DeleteFileA(temp);
+        return false;
+    }
+    return true;
+}
+
+int ConfigDatSave() {
+    if (gConfigDatSavingOff) return 0;
+    return BuildCompareWrite();
+}
+
+int ConfigDatWrite() { return BuildCompareWrite(); }
+
+void ConfigDatReload() {
+    LoadDefaults();
+    ConfigDatLoad();
+}
+
+int ConfigDatBoot() {
+    if (gConfigDatBootDone) return 0;
+    LoadDefaults();
+    return ConfigDatLoadOrCreate();
+}
+
+int FreeBlocksNeeded() {
+    uint64_t freeBytes = 0, total = 0;
+    if (GetDiskFreeSpaceExA(DATAFILE_USER_FOLDER, &freeBytes, &total, nullptr)) {
+        const uint64_t t = total / CONFIGDAT_BLOCK_BYTES, f = freeBytes / CONFIGDAT_BLOCK_BYTES;
+        gConfigDatTotalBlocks = t > INT32_MAX ? INT32_MAX : int32_t(t);
+        gConfigDatFreeBlocks = f > INT32_MAX ? INT32_MAX : int32_t(f);
+    } else {
+        gConfigDatTotalBlocks = gConfigDatFreeBlocks = 0;
+    }
+    const int needed = CONFIGDAT_BLOCKS_NEEDED - gConfigDatFreeBlocks;
+    return needed > 0 ? needed : 0;
+}
+
+int ConfigDatCreate() {
+    const int needed = FreeBlocksNeeded();
+    if (needed == 0) {
+        if (ConfigDatWrite() != 0) return -1;
+        gConfigDatSavingOff = 0;
+        return 0;
+    }
+    if (SaveSpaceAsk(needed) != 0) {
+        gHooks.stop();
+        return -1;
+    }
+    gConfigDatSavingOff = 1;
+    return -1;
+}
+
+int ConfigDatLoadOrCreate() {
+    const int loaded = ConfigDatLoad();
+    if (loaded == CONFIGDAT_OK) {
+        gConfigDatBootDone = 1;
+        return 0;
+    }
+    if (loaded == CONFIGDAT_MISSING) {
+        const int r = ConfigDatCreate();
+        if (r == 0) gConfigDatBootDone = 1;
+        return r;
+    }
+    static const char* const kLines[] = {
+        "翠鏡の塔IIのゲーム設定を読み込めません。", "読み込めないゲーム設定を破棄し、",
+        "新しくゲーム設定を作り直します。",        "",
+        "A ボタンを押すとゲーム設定を作り直します。", "B ボタンを押すと破棄せずに続けます。",
+    };
+    char text[1024] = "";
+    AppendLines(text, sizeof text, kLines, sizeof kLines / sizeof kLines[0]);
+    if (SysNoticeAsk(text, SYSWIN_SEL_NOCHOICE | SYSWIN_SEL_CANCEL, 0) == -1) return -1;  // kept unread
+    const int r = ConfigDatCreate();
+    if (r == 0) gConfigDatBootDone = 1;
+    return r;
+}
+
+// ---- texts and questions ----
+
+char* BlockCountText(char* out, int n) {
+    const bool over = n > 50000;
+    if (n < 0) n = 0;
+    if (over) n = 50000;
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%5d", n);
+    static const uint8_t kFullDigit[10][2] = {{0x82, 0x4F}, {0x82, 0x50}, {0x82, 0x51}, {0x82, 0x52}, {0x82, 0x53},
+                                              {0x82, 0x54}, {0x82, 0x55}, {0x82, 0x56}, {0x82, 0x57}, {0x82, 0x58}};
+    char* o = out;
+    for (const char* c = digits; *c; ++c) {
+        if (*c >= '0' && *c <= '9') *o++ = char(kFullDigit[*c - '0'][0]), *o++ = char(kFullDigit[*c - '0'][1]);
+        else *o++ = char(0x81), *o++ = char(0x40);  // full-width space
+    }
+    if (over) *o++ = char(0x81), *o++ = char(0x7B);  // "＋"
+    else *o++ = char(0x81), *o++ = char(0x40);
+    *o = 0;
+    return out;
+}
+
+char* FreeBlocksText(char* out) {
+    struct Row {
+        const char* title;
+        int count;
+    };
+    const Row rows[3] = {{"ゲーム設定の作成に必要な空きブロック", CONFIGDAT_BLOCKS_NEEDED},
+                         {"ハードディスクの空きブロック", gConfigDatFreeBlocks},
+                         {"ハードディスク全体のブロック", gConfigDatTotalBlocks}};
+    char word[64], count[16];
+    Sjis(word, sizeof word, "ブロック");
+    out[0] = 0;
+    for (const Row& r : rows) {
+        char title[128];
+        Sjis(title, sizeof title, r.title);
+        const size_t used = std::strlen(out);
+        std::snprintf(out + used, 512 - used, "%s\n%s%s\n", title, BlockCountText(count, r.count), word);
+    }
+    return out;
+}
+
+int SysNoticeAsk(const char* text, uint32_t flags, int start) {
+    SysWindow* w = SysWindowOpen(82, 67, 475, 345, 20);
+    if (!w) return -1;
+    SysWindowLayoutText(-1, -1, w, text, 18);
+    SysWindowCenterText(w);
+    Frames(16);
+    const int r = SysWindowSelect(flags, w, start);
+    SysWindowClose(w);  // a cleared window left in use would use the table up
+    Frames(2);
+    return r;
+}
+
+int SaveSpaceAsk(int needed) {
+    static const char* const kAskBefore[] = {"翠鏡の塔IIのゲーム設定の保存に必要な", "空きブロックがありません。"};
+    static const char* const kAskAfter[] = {"A ボタンを押して保存せずに続けるか、",
+                                            "B ボタンを押して空きブロックを確保してください。", "", ""};
+    static const char* const kConfirm[] = {"ゲーム設定の保存に必要な空きブロックを確保せずに、",
+                                           "ゲームを開始すると、翠鏡の塔IIのＯＰＴＩＯＮ設定や",
+                                           "ハイスコアが保存できません。よろしいですか？"};
+    char ask[1024] = "", confirm[1536] = "", line[256], format[256];
+    AppendLines(ask, sizeof ask, kAskBefore, 2);
+    Sjis(format, sizeof format, "%d の空きブロックを確保する必要があります。");
+    std::snprintf(line, sizeof line, format, needed);
+    std::strcat(ask, line);
+    std::strcat(ask, "\n \x07\n");
+    AppendLines(ask, sizeof ask, kAskAfter, 4);
+
+    AppendLines(confirm, sizeof confirm, kConfirm, 3);
+    char yes[16], no[16], blocks[512];
+    std::snprintf(confirm + std::strlen(confirm), sizeof confirm - std::strlen(confirm), "\x07%s\n\x07%s\n\n\n%s",
+                  Sjis(yes, sizeof yes, "はい"), Sjis(no, sizeof no, "いいえ"), FreeBlocksText(blocks));
+    for (;;) {
+        if (SysNoticeAsk(ask, SYSWIN_SEL_NOCHOICE | SYSWIN_SEL_CANCEL, 0) == -1) return 1;
+        Frames(16);
+        if (SysNoticeAsk(confirm, 0, 1) == 0) return 0;
+        Frames(16);
+    }
+}
+
+void SysMessageShow(int n) {
+    if (n < 0 || n > 4) return;
+    char text[1024] = "", ok[16];
+    AppendLines(text, sizeof text, kNotices[n].lines, kNotices[n].count);
+    std::strcat(text, " \x07");
+    std::strcat(text, Sjis(ok, sizeof ok, "ＯＫ"));
+    SysNoticeAsk(text, 0, 0);
+}
+
+void ConfigDatSetHooks(const ConfigDatHooks* hooks) {
+    gHooks = hooks ? *hooks : ConfigDatHooks{krTaskYield, DefaultStop};
+    if (!gHooks.yield) gHooks.yield = krTaskYield;
+    if (!gHooks.stop) gHooks.stop = DefaultStop;
+}
