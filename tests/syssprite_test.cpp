@@ -17,19 +17,12 @@
 #include "win/src/render.h"
 #include "win/src/texture.h"
 
+#include "tests/testdata.h"
+
 namespace {
 alignas(64) uint8_t gRegion[GAME_STACK_REGION_SIZE];
 
-std::vector<uint8_t> ReadFile(const char* path) {
-    std::vector<uint8_t> image;
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return image;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) image.insert(image.end(), buf, buf + n);
-    std::fclose(f);
-    return image;
-}
+using testdata::ReadWholeFile;
 
 struct Drawn {
     const Packet* p;
@@ -51,7 +44,7 @@ protected:
     void SetUp() override {
         gD3DDevice = compat::CreateRecordingDevice();
         TextureTableInit();
-        font = ReadFile("media/cdimg/font.bin");
+        font = ReadWholeFile("media/cdimg/font.bin");
         ASSERT_FALSE(font.empty());
         ASSERT_TRUE(FontBinInstall(font.data(), uint32_t(font.size())));
         SysSpriteFreeAll();

@@ -18,17 +18,10 @@
 #include "win/src/syswindow.h"
 #include "win/src/texture.h"
 
+#include "tests/testdata.h"
+
 namespace {
-std::vector<uint8_t> ReadFile(const char* path) {
-    std::vector<uint8_t> image;
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return image;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) image.insert(image.end(), buf, buf + n);
-    std::fclose(f);
-    return image;
-}
+using testdata::ReadWholeFile;
 
 int NoSound(uint32_t) { return 0; }
 
@@ -40,7 +33,7 @@ protected:
         TextureTableInit();
         krSystemKorunInit();
         krMatrixStackInit();
-        font = ReadFile("media/cdimg/font.bin");
+        font = ReadWholeFile("media/cdimg/font.bin");
         ASSERT_TRUE(FontBinInstall(font.data(), uint32_t(font.size())));
         TgaFontInit();
         for (auto& w : gSysWindow) w = SysWindow{};

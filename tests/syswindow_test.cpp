@@ -23,6 +23,8 @@
 #include "win/src/sound.h"
 #include "win/src/ttpad.h"
 
+#include "tests/testdata.h"
+
 namespace {
 alignas(64) uint8_t gRegion[GAME_STACK_REGION_SIZE];
 std::vector<uint32_t> gSounds;
@@ -31,16 +33,7 @@ int RecordSound(uint32_t id) {
     return 0;
 }
 
-std::vector<uint8_t> ReadFile(const char* path) {
-    std::vector<uint8_t> image;
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return image;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) image.insert(image.end(), buf, buf + n);
-    std::fclose(f);
-    return image;
-}
+using testdata::ReadWholeFile;
 
 int SpriteCount() {
     int n = 0;
@@ -61,7 +54,7 @@ class SysWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         krSystemKorunInit();
-        font = ReadFile("media/cdimg/font.bin");
+        font = ReadWholeFile("media/cdimg/font.bin");
         ASSERT_TRUE(FontBinInstall(font.data(), uint32_t(font.size())));
         TgaFontInit();
         TgaFontClear();

@@ -1,7 +1,8 @@
-// Inputs shared by the compression tests and benchmarks: random bytes, text made of the game's
-// words, and replay-like per-frame records.
+// Inputs shared by the tests and benchmarks: random bytes, text made of the game's words,
+// replay-like per-frame records, and whole files read from the build's media tree.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,6 +43,18 @@ inline Bytes ReplayLike(size_t frames, uint32_t seed) {
         for (int i = 0; i < 4; ++i) b.push_back(uint8_t(draws >> (8 * i)));
     }
     return b;
+}
+
+// The whole file, or nothing when it cannot be opened.
+inline Bytes ReadWholeFile(const char* path) {
+    Bytes image;
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return image;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) image.insert(image.end(), buf, buf + n);
+    std::fclose(f);
+    return image;
 }
 
 }  // namespace testdata
