@@ -280,6 +280,8 @@ protected:
     // and gives the task up to 60 frames to end after the last.
     static bool Drive(int (*body)(), const std::vector<std::pair<int, uint32_t>>& keys) {
         gTaskBody = body;
+        gTaskDone = false;
+        gTaskResult = 99;
         krTaskMake(QuestionTask, 0);
         for (const auto& [wait, key] : keys) {
             for (int i = 0; i < wait && !gTaskDone; ++i) Frame(0);
@@ -326,6 +328,74 @@ TEST_F(ConfigDatAskTest, AnUnreadableFileIsRecreatedOnDecideAndKeptOnCancel) {
 }
 
 int AskFor40() { return SaveSpaceAsk(40); }
+
+// A drive with a given number of free 16 KB blocks (and 1,000 in all).
+uint64_t gFreeBlocks = 0;
+bool gProbeFails = false;
+int gStops = 0;
+bool FakeProbe(uint64_t* freeBytes, uint64_t* totalBytes) {
+    *freeBytes = gFreeBlocks * 16384 + 16383;
+    *totalBytes = 1000 * 16384;
+    return !gProbeFails;
+}
+void CountStop() { ++gStops; }
+
+TEST_F(ConfigDatAskTest, TheFreeSpaceDecidesBetweenCreatingAndAsking) {
+    const ConfigDatHooks hooks{nullptr, CountStop, FakeProbe};
+    ConfigDatSetHooks(&hooks);
+    gStops = 0;
+    gProbeFails = false;
+    struct Case {
+        uint64_t free;
+        bool fails;
+        int needed, freeCount, totalCount;
+    };
+    for (const Case& c : {Case{132, false, 0, 132, 1000}, Case{500, false, 0, 500, 1000}, Case{131, false, 1, 131, 1000},
+                          Case{0, false, 132, 0, 1000}, Case{999, true, 132, 0, 0}}) {
+        gFreeBlocks = c.free;
+        gProbeFails = c.fails;
+        EXPECT_EQ(FreeBlocksNeeded(), c.needed) << c.free;
+        EXPECT_EQ(gConfigDatFreeBlocks, c.freeCount) << c.free;
+        EXPECT_EQ(gConfigDatTotalBlocks, c.totalCount) << c.free;
+    }
+    gProbeFails = false;
+
+    // Exactly 132 free: created at once, nothing asked.
+    gFreeBlocks = 132;
+    ASSERT_TRUE(Drive(ConfigDatLoadOrCreate, {}));
+    EXPECT_EQ(gTaskResult, 0);
+    EXPECT_EQ(gSounds.size(), 0u);  // no window opened
+    EXPECT_TRUE(std::filesystem::exists("config.dat"));
+    std::filesystem::remove("config.dat");
+
+    // 100 free: asked; B stops the program.
+    SetUp();
+    gFreeBlocks = 100;
+    ASSERT_TRUE(Drive(ConfigDatLoadOrCreate, {{20, KEY_CANCEL}}));
+    EXPECT_EQ(gStops, 1);
+    EXPECT_FALSE(std::filesystem::exists("config.dat"));
+
+    // A and "はい": saving off, nothing written, and the save does nothing.
+    SetUp();
+    ASSERT_TRUE(Drive(ConfigDatLoadOrCreate, {{20, KEY_DECIDE}, {40, KEY_UP}, {0, KEY_DECIDE}}));
+    EXPECT_EQ(gTaskResult, -1);
+    EXPECT_EQ(gConfigDatSavingOff, 1);
+    EXPECT_EQ(gConfigDatBootDone, 0);
+    EXPECT_EQ(ConfigDatSave(), 0);
+    EXPECT_FALSE(std::filesystem::exists("config.dat"));
+
+    // Room made later: the retry creates the file and turns saving back on.
+    SetUp();
+    gConfigDatSavingOff = 1;
+    gFreeBlocks = 200;
+    ASSERT_TRUE(Drive(ConfigDatLoadOrCreate, {}));
+    EXPECT_EQ(gTaskResult, 0);
+    EXPECT_EQ(gConfigDatSavingOff, 0);
+    EXPECT_EQ(gConfigDatBootDone, 1);
+    EXPECT_TRUE(std::filesystem::exists("config.dat"));
+    EXPECT_EQ(gStops, 1);
+    ConfigDatSetHooks(nullptr);
+}
 
 TEST_F(ConfigDatAskTest, TheNoRoomQuestionStopsOnCancelAndGoesOnAfterYes) {
     ASSERT_TRUE(Drive(AskFor40, {{20, KEY_CANCEL}}));

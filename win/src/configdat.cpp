@@ -28,7 +28,10 @@ bool gCrcTableBuilt;
 constexpr char kTempName[] = "config.dat.tmp";  // beside the file, so the rename stays in one folder
 
 void DefaultStop() { FatalStop(); }
-ConfigDatHooks gHooks{krTaskYield, DefaultStop};
+bool DefaultProbe(uint64_t* freeBytes, uint64_t* totalBytes) {
+    return GetDiskFreeSpaceExA(DATAFILE_USER_FOLDER, freeBytes, totalBytes, nullptr) != 0;
+}
+ConfigDatHooks gHooks{krTaskYield, DefaultStop, DefaultProbe};
 
 void Frames(int n) {
     for (int i = 0; i < n; ++i) gHooks.yield();
@@ -233,7 +236,7 @@ int ConfigDatBoot() {
 
 int FreeBlocksNeeded() {
     uint64_t freeBytes = 0, total = 0;
-    if (GetDiskFreeSpaceExA(DATAFILE_USER_FOLDER, &freeBytes, &total, nullptr)) {
+    if (gHooks.probe(&freeBytes, &total)) {
         const uint64_t t = total / CONFIGDAT_BLOCK_BYTES, f = freeBytes / CONFIGDAT_BLOCK_BYTES;
         gConfigDatTotalBlocks = t > INT32_MAX ? INT32_MAX : int32_t(t);
         gConfigDatFreeBlocks = f > INT32_MAX ? INT32_MAX : int32_t(f);
@@ -373,7 +376,8 @@ void SysMessageShow(int n) {
 }
 
 void ConfigDatSetHooks(const ConfigDatHooks* hooks) {
-    gHooks = hooks ? *hooks : ConfigDatHooks{krTaskYield, DefaultStop};
+    gHooks = hooks ? *hooks : ConfigDatHooks{krTaskYield, DefaultStop, DefaultProbe};
     if (!gHooks.yield) gHooks.yield = krTaskYield;
     if (!gHooks.stop) gHooks.stop = DefaultStop;
+    if (!gHooks.probe) gHooks.probe = DefaultProbe;
 }

@@ -107,5 +107,8 @@ int SysNoticeAsk(const char* text, uint32_t flags, int start);
 struct ConfigDatHooks {
     void (*yield)();   // lets one frame pass
     void (*stop)();    // ends the program (FatalStop); may return in tests
+    // the free-space probe of the working folder (GetDiskFreeSpaceExA): bytes free to the
+    // caller and in all; false when it failed
+    bool (*probe)(uint64_t* freeBytes, uint64_t* totalBytes);
 };
 void ConfigDatSetHooks(const ConfigDatHooks* hooks);
