@@ -292,7 +292,7 @@ char* BlockCountText(char* out, int n) {
     const bool over = n > 50000;
     if (n < 0) n = 0;
     if (over) n = 50000;
-    char digits[8];
+    char digits[16];
     std::snprintf(digits, sizeof digits, "%5d", n);
     static const uint8_t kFullDigit[10][2] = {{0x82, 0x4F}, {0x82, 0x50}, {0x82, 0x51}, {0x82, 0x52}, {0x82, 0x53},
                                               {0x82, 0x54}, {0x82, 0x55}, {0x82, 0x56}, {0x82, 0x57}, {0x82, 0x58}};
