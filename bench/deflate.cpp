@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "src/game/deflate.h"
+#include "src/korun/deflate.h"
 #include "tests/testdata.h"
 
 namespace {

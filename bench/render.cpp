@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/korun/win32/vecmat.h"
+#include "src/korun/vecmat.h"
 #include "win/compat/compat.h"
 #include "win/compat/d3d8.h"
 #include "win/compat/windows.h"

@@ -1,7 +1,7 @@
 // "config.dat": the CRC-32 register, the check groups, the file layout and round trip, refused
 // files, the safe write (a failed write keeps the previous file), the unchanged-image rule, the
 // block-count texts, and the questions and notices run by the real game frame loop.
-#include "win/src/configdat.h"
+#include "src/game/configdat.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -24,7 +24,7 @@
 #include "win/src/frame.h"
 #include "win/src/packet.h"
 #include "win/src/sound.h"
-#include "win/src/syswindow.h"
+#include "src/sys/syswindow.h"
 #include "win/src/ttpad.h"
 
 namespace {

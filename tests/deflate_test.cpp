@@ -1,5 +1,5 @@
 // DeflateCompress: zlib and krInflate read back every stream; block types; bounded output.
-#include "src/game/deflate.h"
+#include "src/korun/deflate.h"
 #include "tests/testdata.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "win/compat/compat.h"
 #include "win/compat/d3d8.h"
 #include "win/compat/windows.h"
-#include "src/korun/win32/vecmat.h"
+#include "src/korun/vecmat.h"
 #include "win/src/packet.h"
 #include "win/src/render.h"
 #include "win/src/sidepanel.h"

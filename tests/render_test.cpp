@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "win/compat/d3d8.h"
-#include "src/korun/win32/vecmat.h"
+#include "src/korun/vecmat.h"
 #include "win/src/packet.h"
 #include "win/src/render.h"
 #include "win/src/sidepanel.h"

@@ -1,12 +1,12 @@
 // System sprites: the table and its ring search, textures and text images, fades, packets.
-#include "win/src/syssprite.h"
+#include "src/sys/syssprite.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <vector>
 
-#include "src/demo/tgafonts.h"
+#include "src/sys/tgafonts.h"
 #include "tests/sjis.h"
 #include "tests/tgatest.h"
 #include "win/compat/d3d8.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "src/demo/tgafonts.h"
+#include "src/sys/tgafonts.h"
 #include "src/korun/krinit.h"
 #include "src/korun/krobject.h"
 #include "tests/render_gl.h"
@@ -14,8 +14,8 @@
 #include "win/src/app.h"
 #include "win/src/font.h"
 #include "win/src/sound.h"
-#include "win/src/syssprite.h"
-#include "win/src/syswindow.h"
+#include "src/sys/syssprite.h"
+#include "src/sys/syswindow.h"
 #include "win/src/texture.h"
 
 #include "tests/testdata.h"

@@ -1,6 +1,6 @@
 // System message windows: the table, text layout and line breaks, centring, the frame, the
 // choice loop through the pad words, and the glyph cache behind them.
-#include "win/src/syswindow.h"
+#include "src/sys/syswindow.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "src/demo/tgafonts.h"
+#include "src/sys/tgafonts.h"
 #include "src/game/game.h"
 #include "src/korun/krinit.h"
 #include "src/korun/krpad.h"

@@ -1,5 +1,5 @@
 // The glyph cache: cells shared and freed, pages taken in order, the TGA image, glyph sprites.
-#include "src/demo/tgafonts.h"
+#include "src/sys/tgafonts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "src/korun/win32/vecmat.h"
+#include "src/korun/vecmat.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "src/korun/krdevice.h"
 #include "src/korun/krmodel.h"
 #include "src/korun/krmotion.h"
-#include "src/korun/win32/vecmat.h"
+#include "src/korun/vecmat.h"
 #include "win/src/packet.h"
 
 #include "src/korun/krdeterm.h"

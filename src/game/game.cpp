@@ -9,14 +9,15 @@
 #include "src/korun/krpad.h"
 #include "src/korun/krrand.h"
 #include "src/korun/krrefer.h"
+#include "src/sys/tgafonts.h"
 #include "src/korun/krtask.h"
 #include "src/korun/krtex.h"
 #include "src/media/mediaid.h"
 #include "win/src/font.h"
 #include "win/src/frame.h"
 #include "win/src/render.h"
-#include "win/src/syssprite.h"
-#include "win/src/syswindow.h"
+#include "src/sys/syssprite.h"
+#include "src/sys/syswindow.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -133,6 +134,7 @@ void FirstPass() {
     GameFrameClock = 0;
     GameMenuFrames = 0;
     CommonDataLoad();  // "cs_common.kar", "font.bin" and the side panels, held for the run
+    TgaFontInit();     // the glyph cache of the system windows and sprites
     SysSpriteFreeAll();
 
     KRTASK* main = krTaskMake(StartMainTask, 256);

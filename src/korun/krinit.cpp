@@ -15,7 +15,7 @@
 #include "src/korun/krrefer.h"
 #include "src/korun/krtask.h"
 #include "src/korun/krtex.h"
-#include "src/korun/win32/vecmat.h"
+#include "src/korun/vecmat.h"
 
 void* pKorunMemory = nullptr;
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "src/korun/win32/vecmat.h"
+#include "src/korun/vecmat.h"
 
 struct KROBJECT;
 using KROB_DRAWFUNC = void (*)(KROBJECT* obj, void* typeData);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "src/korun/win32/vecmat.h"
+#include "src/korun/vecmat.h"
 #include "win/src/packet.h"
 #include "win/src/render.h"
 

@@ -3,7 +3,7 @@
 // the current matrix (a point p becomes p x T x current).
 #pragma once
 
-#include "src/korun/win32/vecmat.h"
+#include "src/korun/vecmat.h"
 
 // Saves the current matrix: 1, or 0 with the soft assertion "0" when 31 are already saved.
 int njPushMatrixEx();

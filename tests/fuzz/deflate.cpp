@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "src/game/deflate.h"
+#include "src/korun/deflate.h"
 #include "src/korun/krinflate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "src/demo/tgafonts.h"
 #include "src/korun/krassert.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krinflate.h"
@@ -331,7 +330,6 @@ void CommonDataLoad() {
     sFontBinImage.assign(size_t(size) + FONT_BIN_SLACK, 0);
     CdimgFileRead("font.bin", sFontBinImage.data(), size, 0);
     FontBinInstall(sFontBinImage.data(), uint32_t(size));
-    TgaFontInit();
     SidePanelInit();
 }
 

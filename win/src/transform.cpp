@@ -1,6 +1,6 @@
 #include "win/src/transform.h"
 
-#include "src/korun/win32/vecmat.h"
+#include "src/korun/vecmat.h"
 
 const float* gTransformMatrix = &krMatrixCurrent.m[0][0];
 

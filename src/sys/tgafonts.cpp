@@ -1,4 +1,4 @@
-#include "src/demo/tgafonts.h"
+#include "src/sys/tgafonts.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
-#include "win/src/syssprite.h"
+#include "src/sys/syssprite.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "src/demo/tgafonts.h"
+#include "src/sys/tgafonts.h"
 #include "src/korun/krassert.h"
 #include "win/src/font.h"
 #include "win/src/frame.h"

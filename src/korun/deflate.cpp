@@ -1,5 +1,5 @@
 // Deflate compressor: LZ77 with hash chains and lazy evaluation, dynamic Huffman blocks.
-#include "src/game/deflate.h"
+#include "src/korun/deflate.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "win/src/syswindow.h"
+#include "src/sys/syswindow.h"
 
 #include <cstring>
 
-#include "src/demo/tgafonts.h"
+#include "src/sys/tgafonts.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krpad.h"
 #include "src/korun/krscene.h"

@@ -1,5 +1,5 @@
 // "config.dat", its check words and the system notices (see configdat.h).
-#include "win/src/configdat.h"
+#include "src/game/configdat.h"
 
 #include <iconv.h>
 
@@ -12,7 +12,7 @@
 #include "win/compat/winfile.h"
 #include "win/src/datafile.h"
 #include "win/src/frame.h"
-#include "win/src/syswindow.h"
+#include "src/sys/syswindow.h"
 
 uint8_t gConfigDatImage[CONFIGDAT_SIZE];
 uint8_t gConfigDatLast[CONFIGDAT_SIZE];
