@@ -7,6 +7,7 @@
 #include "src/korun/krassert.h"
 #include "src/korun/krcamera.h"
 #include "src/korun/krmem.h"
+#include "src/korun/krmodel.h"
 
 namespace {
 constexpr uint16_t kModelLink = 0x4C4D;
@@ -500,9 +501,10 @@ int krMotionLoad(KROBJECT* obj, int file) {
     krFileSeek(file, 0);
     krFileRead(file, img.data(), size);
     if (std::memcmp(img.data(), "NMDM", 4) == 0 || std::memcmp(img.data(), "NCAM", 4) == 0) {
-        // Chunk motions are converted from model nodes' motion files; not read here.
-        KRASSERT(!"chunk motion");
-        return -1;
+        uint32_t tag = 0, at = 0;
+        KRCHUNK chunk{};
+        if (krChunkNext(&tag, img.data(), uint32_t(size), &at, &chunk, 0) == 0) return -1;
+        return krMotionFromChunkMotions(&chunk, obj, 1) ? 4096 : -1;
     }
     return LoadSet(obj, img.data(), uint32_t(img.size()));
 }
@@ -745,4 +747,286 @@ int krMotionBuild(KROBJECT* obj) {
     obj->motion = m;
     krMotionBuilderReset();
     return 1;
+}
+
+// ---- chunk motions ----
+namespace {
+constexpr int kChunkFilesMax = 64;
+constexpr int32_t kFrameMax = 32767;
+
+uint32_t U32(const uint8_t* p) { return uint32_t(I32(p)); }
+
+int ElementKeySize(uint32_t flag) {
+    switch (flag) {
+        case NJD_MTYPE_POS:
+        case NJD_MTYPE_ANG:
+        case NJD_MTYPE_SCL:
+        case NJD_MTYPE_VEC:
+        case NJD_MTYPE_TARGET: return 16;
+        case NJD_MTYPE_QUAT: return 20;
+        case NJD_MTYPE_ROLL:
+        case NJD_MTYPE_ANGLE: return 8;
+        default: return 0;
+    }
+}
+
+// One key list of one node: its first key and count (null / 0 when the list has no keys).
+struct KeyList {
+    const uint8_t* keys = nullptr;
+    uint32_t count = 0;
+    int32_t Frame(uint32_t i) const { return int32_t(U32(keys + size_t(i) * stride)); }
+    const uint8_t* Key(uint32_t i) const { return keys + size_t(i) * stride; }
+    uint32_t stride = 16;
+};
+
+// A chunk motion checked against the rules of the layout (krmotion.h) for nodes records.
+class ChunkMotion {
+public:
+    bool Read(const KRCHUNK* c, int nodes, uint32_t used) {
+        c_ = c;
+        if (!c || !c->data || c->size < 12) return false;
+        map_.assign((c->size / 4 + 7) / 8, 0);
+        if (!krChunkPointerMap(c, map_.data())) return false;
+        uint32_t table;
+        if (!Ptr(0, &table) || table == 0 || table % 4) return false;
+        frames_ = U32(c->data + 4);
+        flags_ = U16(c->data + 8);
+        if (frames_ > uint32_t(kFrameMax)) return false;
+        elements_ = 0;
+        for (uint32_t f = flags_; f; f &= f - 1) ++elements_;
+        const uint64_t record = 8ull * uint64_t(elements_);
+        if (uint64_t(table) + record * uint64_t(nodes) > c->size) return false;
+        table_ = table;
+        for (int n = 0; n < nodes; ++n)
+            for (uint32_t flag = 1; flag <= NJD_MTYPE_QUAT; flag <<= 1)
+                if (used & flag & flags_) {
+                    KeyList l;
+                    if (!List(n, flag, &l)) return false;
+                }
+        return true;
+    }
+    // The key list of an element of node n (no keys when the file lacks the element).
+    bool List(int n, uint32_t flag, KeyList* out) const {
+        *out = KeyList{};
+        if (!(flags_ & flag)) return true;
+        int slot = 0;
+        for (uint32_t f = 1; f < flag; f <<= 1) slot += (flags_ & f) ? 1 : 0;
+        const uint32_t rec = table_ + uint32_t(n) * 8u * uint32_t(elements_);
+        uint32_t at;
+        if (!Ptr(rec + 4u * uint32_t(slot), &at)) return false;
+        if (at == 0) return true;
+        const uint32_t count = U32(c_->data + rec + 4u * uint32_t(elements_ + slot));
+        const uint32_t ks = uint32_t(ElementKeySize(flag));
+        if (uint64_t(count) * ks > c_->size - at) return false;
+        out->keys = c_->data + at;
+        out->count = count;
+        out->stride = ks;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t f = U32(out->Key(i));
+            if (f >= frames_) return false;
+            if (i > 0 && f < U32(out->Key(i - 1))) return false;
+        }
+        return true;
+    }
+    uint32_t frames() const { return frames_; }
+    uint32_t flags() const { return flags_; }
+
+private:
+    bool Ptr(uint32_t off, uint32_t* target) const {
+        if (off % 4 || off > c_->size || c_->size - off < 4) return false;
+        const uint32_t v = U32(c_->data + off);
+        *target = v;
+        if (v == 0) return true;
+        const uint32_t w = off / 4;
+        return (map_[w / 8] >> (w % 8) & 1) && v < c_->size;
+    }
+    const KRCHUNK* c_ = nullptr;
+    std::vector<uint8_t> map_;
+    uint32_t frames_ = 0, flags_ = 0, table_ = 0;
+    int elements_ = 0;
+};
+
+float Fk(const uint8_t* key, int i) { return F32(key + 4 + 4 * i); }
+
+// The value of a float-triple list (or the i32 of an angle list, as float) at a frame,
+// interpolated between the keys around it and held beyond them.
+void Sample(const KeyList& l, int32_t frame, bool angle, float* out) {
+    const int n = angle ? 1 : 3;
+    auto value = [&](uint32_t i, int k) { return angle ? float(I32(l.Key(i) + 4)) : Fk(l.Key(i), k); };
+    for (int k = 0; k < n; ++k) out[k] = 0.0f;
+    if (l.count == 0) return;
+    uint32_t i = 0;
+    while (i + 1 < l.count && l.Frame(i + 1) <= frame) ++i;
+    const uint32_t j = i + 1 < l.count ? i + 1 : i;
+    const int32_t f0 = l.Frame(i), f1 = l.Frame(j);
+    const float t = (f1 > f0 && frame > f0) ? float(frame - f0) / float(f1 - f0) : 0.0f;
+    for (int k = 0; k < n; ++k) out[k] = Lerp(value(i, k), value(j, k), frame < f0 ? 0.0f : t);
+}
+
+// The node objects of a model (the object alone when it is not one) and their rest nodes.
+int NodesOf(KROBJECT* obj, std::vector<KRMODEL_NODE>* out) {
+    out->clear();
+    if (obj->objtype == KRMO_OBJTYPE && obj->typeData) {
+        const auto* m = static_cast<const KRMODEL*>(obj->typeData);
+        if (m->nodes)
+            for (int i = 0; i < m->nodeCount; ++i) out->push_back(m->nodes[i]);
+    }
+    if (out->empty()) out->push_back(KRMODEL_NODE{obj, nullptr});
+    return int(out->size());
+}
+}  // namespace
+
+void krLookQuat(const KRVECTOR* direction, KRQUATERNION* out, int roll) {
+    KRVECTOR d = *direction;
+    if (krVectorNormalize(&d) == 0.0f) d = KRVECTOR{0, 0, -1};
+    const KRVECTOR z{-d.x, -d.y, -d.z};
+    KRVECTOR up{0, 1, 0};
+    if (std::fabs(d.y) > 0.9999f) up = KRVECTOR{0, 0, -1};
+    if (d.y > 0.9999f) up = KRVECTOR{0, 0, 1};
+    // Rows of the rotation (row-vector order): the images of local x, y and z.
+    KRVECTOR x{up.y * z.z - up.z * z.y, up.z * z.x - up.x * z.z, up.x * z.y - up.y * z.x};
+    krVectorNormalize(&x);
+    const KRVECTOR y{z.y * x.z - z.z * x.y, z.z * x.x - z.x * x.z, z.x * x.y - z.y * x.x};
+    const double a = double(roll) * 2.0 * M_PI / 65536.0;
+    const float c = float(std::cos(a)), s = float(std::sin(a));
+    KRMATRIX m{};
+    const KRVECTOR rx{x.x * c + y.x * s, x.y * c + y.y * s, x.z * c + y.z * s};
+    const KRVECTOR ry{y.x * c - x.x * s, y.y * c - x.y * s, y.z * c - x.z * s};
+    const KRVECTOR* rows[3] = {&rx, &ry, &z};
+    for (int i = 0; i < 3; ++i) {
+        m.m[i][0] = rows[i]->x;
+        m.m[i][1] = rows[i]->y;
+        m.m[i][2] = rows[i]->z;
+    }
+    m.m[3][3] = 1.0f;
+    KRQUATERNION q;
+    krMatrixToQuat(&m, &q);
+    krQuatNormalize(&q, out);
+}
+
+int krMotionFromChunkMotions(const KRCHUNK* files, KROBJECT* model, int count) {
+    const bool ok0 = model && files && count >= 1 && count <= kChunkFilesMax;
+    KRASSERT(ok0);
+    if (!ok0) return 0;
+    std::vector<KRMODEL_NODE> nodes;
+    const int n = NodesOf(model, &nodes);
+    const uint32_t used = count == 1 ? (NJD_MTYPE_POS | NJD_MTYPE_TARGET | NJD_MTYPE_ROLL | NJD_MTYPE_SCL |
+                                        NJD_MTYPE_VEC | NJD_MTYPE_ANGLE | NJD_MTYPE_QUAT)
+                                     : (NJD_MTYPE_POS | NJD_MTYPE_SCL | NJD_MTYPE_QUAT);
+    std::vector<ChunkMotion> m(static_cast<size_t>(count));
+    std::vector<int32_t> offset(static_cast<size_t>(count));
+    int64_t at = 0;
+    for (int k = 0; k < count; ++k) {
+        const bool ok = m[size_t(k)].Read(&files[k], n, used);
+        KRASSERT(ok);
+        if (!ok) return 0;
+        offset[size_t(k)] = int32_t(at);
+        at += int64_t(m[size_t(k)].frames()) + 1;
+    }
+    const int64_t last = offset[size_t(count - 1)] + int64_t(m[size_t(count - 1)].frames()) - 1;
+    KRASSERT(last <= kFrameMax);
+    if (last > kFrameMax) return 0;
+    const uint16_t endFrame = uint16_t(last < 0 ? 0 : last);
+
+    for (int i = 0; i < n; ++i) {
+        KROBJECT* o = nodes[size_t(i)].obj;
+        if (!o) continue;
+        krMotionRelease(o);
+        krMotionBuilderReset();
+        auto each = [&](uint32_t flag, auto fn) {
+            for (int k = 0; k < count; ++k) {
+                KeyList l;
+                m[size_t(k)].List(i, flag, &l);
+                for (uint32_t j = 0; j < l.count; ++j) fn(k, l, j, l.Frame(j) + offset[size_t(k)]);
+            }
+        };
+        each(NJD_MTYPE_POS, [&](int, const KeyList& l, uint32_t j, int f) {
+            krMotionKeyPositionAdd(f, Fk(l.Key(j), 0), Fk(l.Key(j), 1), Fk(l.Key(j), 2));
+        });
+        const ChunkMotion& one = m[0];
+        KeyList roll;
+        if (count == 1) one.List(i, NJD_MTYPE_ROLL, &roll);
+        if (count == 1 && (one.flags() & 0xC1) == 0xC1) {
+            KeyList pos;
+            one.List(i, NJD_MTYPE_POS, &pos);
+            each(NJD_MTYPE_TARGET, [&](int, const KeyList& l, uint32_t j, int f) {
+                float p[3], r;
+                Sample(pos, f, false, p);
+                Sample(roll, f, true, &r);
+                const KRVECTOR dir{Fk(l.Key(j), 0) - p[0], Fk(l.Key(j), 1) - p[1], Fk(l.Key(j), 2) - p[2]};
+                KRQUATERNION q;
+                krLookQuat(&dir, &q, int(r));
+                krMotionKeyQuatAdd(&q, f);
+            });
+        }
+        each(NJD_MTYPE_SCL, [&](int, const KeyList& l, uint32_t j, int f) {
+            krMotionKeyScaleAdd(o, f, Fk(l.Key(j), 0), Fk(l.Key(j), 1), Fk(l.Key(j), 2));
+        });
+        if (count == 1 && (one.flags() & 0x88) == 0x88)
+            each(NJD_MTYPE_VEC, [&](int, const KeyList& l, uint32_t j, int f) {
+                float r;
+                Sample(roll, f, true, &r);
+                const KRVECTOR dir{Fk(l.Key(j), 0), Fk(l.Key(j), 1), Fk(l.Key(j), 2)};
+                KRQUATERNION q;
+                krLookQuat(&dir, &q, int(r));
+                krMotionKeyQuatAdd(&q, f);
+            });
+        if (count == 1)
+            each(NJD_MTYPE_ANGLE, [&](int, const KeyList& l, uint32_t j, int f) {
+                krMotionKeyCameraAdd(f, int(int16_t(I32(l.Key(j) + 4))));
+            });
+        each(NJD_MTYPE_QUAT, [&](int, const KeyList& l, uint32_t j, int f) {
+            const KRQUATERNION q{Fk(l.Key(j), 0), Fk(l.Key(j), 1), Fk(l.Key(j), 2), Fk(l.Key(j), 3)};
+            krMotionKeyQuatAdd(&q, f);
+        });
+        if (!krMotionBuild(o)) continue;
+        KRMOTION* mo = krMotionOf(o);
+        mo->header->endFrame = endFrame;
+        // The rest pose: the node's own (the model object's root node is its placement).
+        const NJS_CNK_OBJECT* rest = nodes[size_t(i)].node;
+        if (rest && i > 0) {
+            for (int k = 0; k < 3; ++k) mo->start[k] = rest->pos[k];
+            mo->start[4] = rest->quat[0];
+            mo->start[5] = rest->quat[1];
+            mo->start[6] = rest->quat[2];
+            mo->start[7] = rest->qw;
+        } else {
+            SavePose(o, mo->start);
+        }
+        mo->start[3] = 0.0f;
+    }
+    return 1;
+}
+
+int krMotionLoadByIDList(KROBJECT* model, const uint32_t* ids, int count) {
+    const bool ok0 = model && ids && count >= 1 && count <= kChunkFilesMax;
+    KRASSERT(ok0);
+    if (!ok0) return 0;
+    std::vector<void*> blocks;
+    std::vector<KRCHUNK> chunks;
+    bool ok = true;
+    for (int k = 0; k < count && ok; ++k) {
+        const int fh = krFileOpenByID(model->motionBase + ids[k]);
+        if (fh == -1) {
+            ok = false;
+            break;
+        }
+        const int32_t size = krFileSizeGet(fh);
+        void* b = size > 0 ? kr_mem_alloc(krMemHeap, nullptr, size_t(size), 0) : nullptr;
+        if (b) {
+            krMemSetName(b, "Motion File");
+            blocks.push_back(b);
+            krFileRead(fh, b, size);
+        }
+        krFileClose(fh);
+        uint32_t tag = 0, at = 0;
+        KRCHUNK c{};
+        ok = b && krChunkNext(&tag, static_cast<const uint8_t*>(b), uint32_t(size), &at, &c, 0) != 0 &&
+             (tag == NJ_TAG_NMDM || tag == NJ_TAG_NCAM);
+        KRASSERT(ok);
+        chunks.push_back(c);
+    }
+    if (ok) ok = krMotionFromChunkMotions(chunks.data(), model, count) != 0;
+    for (void* b : blocks) krMemFree(b);
+    return ok ? 1 : 0;
 }
