@@ -45,7 +45,11 @@ std::vector<uint8_t> Archive(const std::vector<std::pair<uint32_t, std::vector<u
     std::vector<uint8_t> kar = {'K', 'A', 'R', 0};
     U16(kar, 0);
     U16(kar, uint32_t(files.size()));
-    U32(kar, 12);
+    uint32_t at = 8 + 4 * uint32_t(files.size());
+    for (const auto& f : files) {
+        U32(kar, at);
+        at += 20 + uint32_t(f.second.size());
+    }
     for (const auto& [id, data] : files) {
         kar.resize(kar.size() + 12, ' ');
         U32(kar, id);
@@ -74,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > near.size()) near.resize(size > 2 * base.size() ? 2 * base.size() : size, 0);
     else if (size > 0 && (data[size - 1] & 0x80)) near.resize(near.size() - data[size - 1] % 64);
     const std::vector<uint8_t> kar = Archive({{0x6000, ModelFile()}, {0x6001, raw}, {0x6002, near}});
-    if (krFileArchiveLoadMemory(kar.data(), kar.size()) < 0) return 0;
+    const int slot = krFileArchiveLoadMemory(kar.data(), kar.size());
+    if (slot < 0) __builtin_trap();  // the harness's own archive must load
     KROBJECT* m = krModelCreate(krObjectCreate());
     krModelSetByID(0x6000, m);
     for (uint32_t id : {0x6001u, 0x6002u}) {
@@ -90,5 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     krObjectDestroy(m);
     krObjectDestroy(cam);
     krObjectStepAll();
+    krFileArchiveFree(slot);
     return 0;
 }
