@@ -1,7 +1,7 @@
 // Motions: an object's frame counter (16.16), speed and channels, each a key list with a
 // handler that writes the interpolated value into the object once per step; motion sets
-// (".kmn") and motions built at run time; the generic channel handlers and the quaternion
-// interpolation they share. Main thread only.
+// (".kmn"), chunk motions converted onto a model's nodes and motions built at run time; the
+// generic channel handlers and the quaternion interpolation they share. Main thread only.
 //
 // ".kmn" motion set (little-endian):
 //   0  4    not read; never "NMDM" or "NCAM" (those mark a chunk motion)
@@ -94,8 +94,9 @@ inline KRMOTION* krMotionOf(const KROBJECT* obj) { return obj ? static_cast<KRMO
 // Installs the motion hooks of the update pass (engine start-up).
 void krMotionInit();
 
-// Loads the motion in an open file onto the object; for a motion set returns the speed of its
-// longest entry (4096 when none has frames), -1 when the file is refused.
+// Loads the motion in an open file onto the object: a chunk motion (converted onto the
+// object's nodes, krMotionFromChunkMotions) returns 4096; a motion set the speed of its
+// longest entry (4096 when none has frames); -1 when the file is refused.
 int krMotionLoad(KROBJECT* obj, int file);
 // Opens entry (the object's motion file-id base + id): 1 loaded, 0 no such entry.
 int krMotionLoadByID(uint32_t id, KROBJECT* obj);
@@ -114,8 +115,9 @@ int krMotionLoadByIDList(KROBJECT* model, const uint32_t* ids, int count);
 // is refused, the run passes frame 32767 or the object is null.
 int krMotionFromChunkMotions(const KRCHUNK* files, KROBJECT* model, int count);
 // The orientation whose -z axis looks along the direction, its +y axis as near world +y as the
-// direction allows (world -z when looking straight up or down), then rolled about the direction
-// by roll (65536 a turn; positive turns +x toward +y).
+// direction allows (world +z when looking straight up, -z straight down; a zero direction
+// looks along -z), then rolled about the direction by roll (65536 a turn; positive turns +x
+// toward +y). Normalised.
 void krLookQuat(const KRVECTOR* direction, KRQUATERNION* out, int roll);
 void krMotionPlay(KROBJECT* obj);
 void krMotionStop(KROBJECT* obj);

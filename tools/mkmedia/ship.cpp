@@ -508,7 +508,7 @@ bool GlowPicKind(const Row&, const Params& p, Bytes* out) {
                     const float light = 0.6f + 0.4f * (nx < 0 ? 1.0f : 0.0f) * (ny < 0 ? 1.0f : 0.7f);
                     c = Shade(rgb, d < 0.25f ? 1.3f : light) & 0xFFFFFF;
                 } else {  // shot: a vertical bolt, white in its core
-                    const float bx = std::fabs(nx) / 0.45f, by = std::fabs(ny);
+                    const float bx = std::fabs(nx) / 0.95f, by = std::fabs(ny);
                     a = std::max(0.0f, 1.0f - std::sqrt(bx * bx + by * by * by));
                     if (bx < 0.35f && by < 0.8f) c = 0xFFFFFF;
                 }
