@@ -30,6 +30,9 @@ protected:
             ASSERT_GE(krFileArchiveLoad(kar), 0) << kar;
     }
     void TearDown() override {
+        for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i)  // those the models still hold among them
+            if (gTextureTable[i].inUse) TextureRelease(gTextureTable[i].handle);
+        TextureTableInit();
         gD3DDevice->Release();
         gD3DDevice = nullptr;
     }
