@@ -18,8 +18,9 @@
 //   "aura"      the tension aura: a sphere of 62 coloured vertices (slot 0 the pole at -r on
 //               y, slots 1 + 10 i + j ring i's longitude j, slot 61 the pole at +r), drawn as
 //               strips: ring to ring, and a fan at each pole. Parameters: rgb, radius (x 1000).
-//   "ringmodel" a flat ring of 32 segments in the x-z plane (radius 64, width 10), coloured
-//               vertices. Parameters: rgb.
+//   "ringmodel" a flat ring of 9 segments in the x-z plane: 18 coloured vertices (outer and
+//               inner corner of each segment in turn), one closed strip. Parameters: rgb,
+//               radius, width (model units).
 //   "crystal"   a faceted crystal (summon), lit. Parameters: rgb, size.
 //   "glowpic"   soft pictures (".kpt"): style ring (a white ring fading inward and outward,
 //               tinted by its sprite's colour), spark (frames cels of a star burst, growing and
@@ -418,7 +419,7 @@ bool RingModelKind(const Row&, const Params& p, Bytes* out) {
     const uint32_t argb = 0xC0000000u | p.Rgb("rgb", 0x80c0ff);
     const float ro = float(p.Int("radius", 64)), ri = ro - float(p.Int("width", 10));
     std::vector<nj::VertexPN> v;
-    const int seg = 32;
+    const int seg = 9;  // 18 vertices, whose colours the game rewrites
     for (int i = 0; i < seg; ++i) {
         const double a = 2 * M_PI * i / seg;
         v.push_back({float(ro * std::cos(a)), 0, float(ro * std::sin(a)), 0, 1, 0});
