@@ -148,6 +148,12 @@ void EffectPointBurstKill(EffectRecord* rec) {
     rec->user[2].p = nullptr;
 }
 
+KRTEXTURE* EffectTextureFind(uint32_t fileId) {
+    for (KRTEXTURE* t = krTextureList; t; t = t->next)
+        if (uint32_t(t->fileId) == fileId) return t;
+    return nullptr;
+}
+
 void EffectFieldViewSet(KRMATRIX* out) {
     krCameraViewGet(SceneCamera, out);
 }

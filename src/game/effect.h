@@ -96,5 +96,8 @@ void EffectPointBurstKill(EffectRecord* rec);
 // Draws with the play-field camera's view (the scene camera when there is none); makes its
 // field of view the current projection. Used by every 3D effect.
 void EffectFieldViewSet(KRMATRIX* out = nullptr);
+// A loaded texture of a file id without taking a use of it (its owner holds one); null when
+// not loaded.
+KRTEXTURE* EffectTextureFind(uint32_t fileId);
 // A random float in [0, 1) from one draw (the low 23 bits as the fraction of [1, 2), minus 1).
 float EffectRandR();

@@ -16,7 +16,7 @@
 
 #include "src/korun/krdeterm.h"
 
-const uint32_t EffectTextureIds[EFFTEX_COUNT] = {0x80054002, 0x800E0004, 0x80054000, 0x80054001, 0x80054003, 0x800E0005};
+const uint32_t EffectTextureIds[EFFTEX_COUNT] = {0x80054002, 0x800E0004, 0x80054000, 0x80054001, 0x80054003};
 KRTEXTURE* EffectTextures[EFFTEX_COUNT] = {};
 
 namespace {
@@ -192,7 +192,8 @@ void TexRingDraw(EffectRecord* r) {
         v[2 * k] = {c * inner, s * inner, 0, u, v0 + 0.125f, colour};
         v[2 * k + 1] = {c * outer, s * outer, 0, u, v0, colour};
     }
-    gPacketTexture = EffectTextures[EFFTEX_RING] ? EffectTextures[EFFTEX_RING]->device : -1;
+    const KRTEXTURE* t = EffectTextureFind(EFFECT_RING_TEXTURE);
+    gPacketTexture = t ? t->device : -1;
     krDeviceRenderStateSet(19, 2);
     krDeviceRenderStateSet(20, 2);
     krPrimitiveDraw(v, nullptr, 66, 0x8F);

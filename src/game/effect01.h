@@ -10,7 +10,9 @@
 #include "src/game/effect.h"
 
 // The effect texture set, taken by EffectTextureSetLoad until EffectTextureSetRelease.
-enum EffectTextureIndex { EFFTEX_SPINGLOW, EFFTEX_GLOW, EFFTEX_CORE, EFFTEX_BAND, EFFTEX_ARC, EFFTEX_RING, EFFTEX_COUNT };
+enum EffectTextureIndex { EFFTEX_SPINGLOW, EFFTEX_GLOW, EFFTEX_CORE, EFFTEX_BAND, EFFTEX_ARC, EFFTEX_COUNT };
+// The ring texture of the textured ring; each stage's resource set-up holds it.
+constexpr uint32_t EFFECT_RING_TEXTURE = 0x800E0005;
 extern const uint32_t EffectTextureIds[EFFTEX_COUNT];
 extern KRTEXTURE* EffectTextures[EFFTEX_COUNT];
 void EffectTextureSetLoad();
