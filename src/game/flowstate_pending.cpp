@@ -19,8 +19,8 @@ int sBgmNumber = -1;
 bool Silent() { return GameSoundMuted || GameReplayFastForward; }
 }  // namespace
 
-// No credit records exist yet: nobody is in play.
-int GameCreditEntryState(int) { return 0; }
+uint8_t GameCreditEntry[2] = {0, 0};
+int GameCreditEntryState(int player) { return player == 0 || player == 1 ? GameCreditEntry[player] : 0; }
 
 void GameSoundPlay(uint32_t id) {
     if (!Silent()) SoundPlay(id);

@@ -48,7 +48,8 @@ extern uint8_t GameSoundMuted;      // non-zero: game sound is muted (game over,
 extern uint8_t GameReplayFastForward;  // non-zero while a replay is fast-forwarded
 extern int GameStageNumber;         // 1..6
 extern uint8_t GameVibrateOption;   // vibration option flags: bit 0 player 1, bit 1 player 2
-// The entry state of a player's credit record (0 none, 1 entered, 2 in play, ...).
+// The entry state of each player's credit record (0 none, 1 entered, 2 in play, ...).
+extern uint8_t GameCreditEntry[2];
 int GameCreditEntryState(int player);
 // Sound wrappers, silent while game sound is muted or a replay fast-forwards.
 void GameSoundPlay(uint32_t id);

@@ -124,7 +124,7 @@ void TrailRecordUpdate(TrailBlock* t) {
     t->head = (t->head + 1) % TRAIL_RING;
 }
 
-void TrailRecordStep(KROBJECT*, void* arg) { TrailRecordUpdate(static_cast<TrailBlock*>(arg)); }
+void TrailRecord(KROBJECT*, void* arg) { TrailRecordUpdate(static_cast<TrailBlock*>(arg)); }
 
 void TrailDraw(KROBJECT*, TrailBlock* t) {
     if (Drawable(t)) Strips(t, false);

@@ -1,7 +1,7 @@
 // Afterimage trails: fading ribbons between pairs of points of a moving model over its last
 // frames. The owner keeps a TrailBlock, creates its buffer with TrailCreate, fills slot 0 (each
 // node's point in its node's frame), the colours, the node matrix pointers and the pair list,
-// then installs TrailBlock as the per-frame update and TrailDraw or TrailDrawShrink as the
+// then installs TrailRecord as the per-frame update and TrailDraw or TrailDrawShrink as the
 // draw of a primitive object whose user word points at the record.
 #pragma once
 #include <cstdint>
@@ -39,7 +39,7 @@ void TrailCreate(TrailBlock* trail, int nodes, int pairCount);
 // Gives the buffer back and clears the record.
 void TrailFree(TrailBlock* trail);
 // The update callback (user word = the trail block): projects every node's point into the next ring slot.
-void TrailRecordStep(KROBJECT* obj, void* arg);
+void TrailRecord(KROBJECT* obj, void* arg);
 void TrailRecordUpdate(TrailBlock* trail);
 // Draws one strip per pair over the filled frames, colours x (filled - j) / 32.
 void TrailDraw(KROBJECT* obj, TrailBlock* trail);
