@@ -9,6 +9,7 @@
 
 #include "src/game/effect.h"
 #include "src/game/explosion.h"
+#include "src/game/fade.h"
 #include "src/game/particle.h"
 #include "src/korun/krcamera.h"
 #include "src/korun/krfile.h"
@@ -102,6 +103,31 @@ TEST_F(EffectGlTest, ExplosionsOfEachSizeARingAndASparkBurstAtKnownFrames) {
     EXPECT_EQ(Lit(480, 420, 10, 30), 0);
     // Nothing in the empty corners.
     EXPECT_EQ(Lit(20, 460, 10, 30), 0);
+}
+
+TEST_F(EffectGlTest, TheFadeLayerHidesTheFlashLayerUntilItReturnsToZero) {
+    FadeInit();
+    FadeFlashStart(1, 255, 255, 255, 255, -1.43f);
+    FadeLayer& fade = FadeFadeLayer();
+    fade.length = 1;
+    fade.counter = 0;
+    fade.start = 0;
+    fade.target = 255;
+    fade.red = 0;
+    fade.green = 0;
+    fade.blue = 80;
+    fade.depth = 2.0f;
+    krObjectStepAll();
+    Frame([] { krObjectDrawAll(); });
+    ExpectPixel(320, 240, 0, 0, 80, 3);  // the fade layer only
+    ExpectPixel(5, 5, 0, 0, 80, 3);
+    fade.start = 255;
+    fade.target = 0;
+    fade.counter = 0;
+    krObjectStepAll();
+    Frame([] { krObjectDrawAll(); });
+    ExpectPixel(320, 240, 255, 255, 255, 3);  // now the white flash
+    ExpectPixel(634, 474, 255, 255, 255, 3);
 }
 
 }  // namespace

@@ -607,6 +607,9 @@ TEST_F(EffectTest, BossDestructionRunsItsStatesSlowsTheGameAndKeepsItsSpotsInsid
 
 // ---- trails ----
 TEST_F(EffectTest, TrailsRecordFramesUpToTheirMaximumAndKeepPointsBehindTheCamera) {
+    // The scene camera looks down -z from the origin.
+    ASSERT_TRUE(krScene && krScene->camera && krScene->camera->typeData);
+    krMatrixIdentity(&static_cast<KRCAMERA*>(krScene->camera->typeData)->view);
     TrailBlock t{};
     TrailCreate(&t, 2, 2);
     ASSERT_NE(t.buffer, nullptr);
@@ -621,15 +624,16 @@ TEST_F(EffectTest, TrailsRecordFramesUpToTheirMaximumAndKeepPointsBehindTheCamer
     TrailRecordUpdate(&t);
     EXPECT_EQ(t.filled, 1);
     EXPECT_EQ(t.head, 1);
+    EXPECT_NE(TrailPointAt(&t, 1, 0)->x, TrailPointAt(&t, 1, 1)->x);  // projected apart
+    EXPECT_LT(TrailPointAt(&t, 1, 0)->z, 0.0f);
     for (int i = 0; i < 20; ++i) TrailRecordUpdate(&t);
     EXPECT_EQ(t.filled, 16);
     EXPECT_EQ(t.head, 21);
-    const TrailPoint before = *TrailPointAt(&t, 22, 0);
     *TrailPointAt(&t, 0, 0) = {0, 0, 1000, 0};  // now behind the eye
     TrailPointAt(&t, 22, 0)->x = 123.0f;
     TrailRecordUpdate(&t);
     EXPECT_EQ(TrailPointAt(&t, 22, 0)->x, 123.0f);
-    (void)before;
+    TrailFree(&t);
     TrailCreate(&t, 0, 0);
     EXPECT_EQ(t.buffer, nullptr);
 }

@@ -546,10 +546,8 @@ void BlastUpdate(EffectRecord* r) {
 }
 void BlastKill(EffectRecord* r) {
     Blast* b = EffectUser<Blast>(r);
-    if (b->light.p) {
-        if (b->model.p) krModelLightSet(3, static_cast<KROBJECT*>(b->model.p), nullptr);
-        krObjectDestroy(static_cast<KROBJECT*>(b->light.p));
-    }
+    // The model may be gone by now: only the light is this record's.
+    if (b->light.p) krObjectDestroy(static_cast<KROBJECT*>(b->light.p));
     b->light.p = nullptr;
 }
 }  // namespace

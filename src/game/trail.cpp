@@ -64,7 +64,6 @@ void TrailFree(TrailBlock* t) {
 }
 
 void TrailCreate(TrailBlock* t, int n, int pairCount) {
-    if (t->buffer) krMemFree(t->buffer);
     t->buffer = nullptr;
     t->head = 0;
     t->filled = 0;

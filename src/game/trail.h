@@ -34,7 +34,7 @@ inline TrailPoint* TrailPointAt(TrailBlock* t, int slot, int i) {
 
 // Resets head and counts; n <= 0 clears the record (no buffer); else allocates and zeroes the
 // buffer (engine handle heap, no handle, from the bottom) and sets the arrays and maximum 16.
-// A buffer the record held before is given back first.
+// Whatever the record held is overwritten: the owner gives a previous buffer back (TrailFree).
 void TrailCreate(TrailBlock* trail, int nodes, int pairCount);
 // Gives the buffer back and clears the record.
 void TrailFree(TrailBlock* trail);
