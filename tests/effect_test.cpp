@@ -1,6 +1,7 @@
 // The effect pool, fades, particles, explosions, hit sparks, trails, noise and bolts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -636,6 +637,106 @@ TEST_F(EffectTest, TrailsRecordFramesUpToTheirMaximumAndKeepPointsBehindTheCamer
     TrailFree(&t);
     TrailCreate(&t, 0, 0);
     EXPECT_EQ(t.buffer, nullptr);
+}
+
+// ---- piece lives ----
+TEST_F(EffectTest, PieceLivesFollowTheirRules) {
+    // A spinning glow's brightness bounces 64, 128, 192, 255, 191, 127, 64, 128 as it shrinks.
+    const float p[4] = {0, 0, -1.5f, 1};
+    EffectSpinGlowAt(p);
+    EffectRecord* g = EffectActiveHead.next;
+    std::vector<int> b;
+    for (int i = 0; i < 8; ++i) {
+        g->update(g);
+        b.push_back(int(g->user[7].i));
+    }
+    EXPECT_EQ(b, (std::vector<int>{64, 128, 192, 255, 191, 127, 64, 128}));
+    EffectKill(g);
+
+    // The model death's first state lasts 299 frames, so all four arc waves come before the
+    // white-out; its ring buffers go back with its kill.
+    int done = 0;
+    EffectRecord* d = EffectModelDeathCreate(nullptr, 0, 0, &done);
+    ASSERT_NE(d, nullptr);
+    int frames = 0;
+    for (int i = 0; i < 3; ++i) d->update(d);
+    while (d->user[0].i == 1 && frames < 1000) {
+        d->update(d);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 299);
+    int arcs = 0;
+    for (EffectRecord* e = EffectActiveHead.next; e; e = e->next) arcs += e != d && e->update && e->draw && e->kill == nullptr && e->user[0].p == &d->user[2].f;
+    EXPECT_EQ(arcs, 1 + 3 + 5 + 7);  // all four waves (the arcs are not stepped here)
+    EXPECT_EQ(done, 0);
+
+    // A kind-1 explosion sprite holds its scale for 40 frames, then grows by a hundredth a frame.
+    EffectRecord* s = ExplosionSpriteCreate(0, 0, 0, 256, 0, 1.5f);
+    auto* block = EffectUser<ExplosionSprite>(s);
+    block->kind.i = 1;
+    auto* sprite = static_cast<KRSPRITE*>(block->sprite.p);
+    for (int f = 0; f < 41; ++f) ExplosionSpriteStep(block);
+    EXPECT_FLOAT_EQ(sprite->scaleX, 1.5f);
+    ExplosionSpriteStep(block);
+    EXPECT_FLOAT_EQ(sprite->scaleX, 1.5f * 1.01f);
+    EXPECT_EQ(block->x.i, 42 * 256);  // heading 0 moves along +x at a pixel a frame
+
+    // A ray keeps the shape worked out at its creation and ends when its age reaches its life.
+    static int32_t player[2] = {0, 0};
+    ParticleNode* ray = ParticleAuraCreate(player, 80, 0, 3, 40, 255);
+    ASSERT_NE(ray, nullptr);
+    EXPECT_EQ(ray->ray[2][0], 80);
+    EXPECT_EQ(ray->ray[1][0], 0);  // (W sin h, -W cos h)
+    EXPECT_EQ(ray->ray[1][1], -3);
+    for (int i = 0; i < 39; ++i) ray->update(ray);
+    EXPECT_EQ(ParticleActiveCount(), 1);
+    ray->update(ray);
+    EXPECT_EQ(ParticleActiveCount(), 0);
+
+    // Hit sparks live while a mesh still has a segment at their frame, at most 48 frames.
+    HitEffRecord* h = HitEffSpawn(256, 512);
+    ASSERT_NE(h, nullptr);
+    EXPECT_FLOAT_EQ(h->x, 2.0f);  // the field is drawn turned
+    EXPECT_FLOAT_EQ(h->y, 1.0f);
+    int longest = 0;
+    for (uint8_t m : h->mesh) longest = std::max(longest, HitEffSegments[m]);
+    int life = 0;
+    while (HitEffActiveCount() > 0 && life < 100) {
+        h->update(h);
+        ++life;
+    }
+    EXPECT_EQ(life, longest);
+    for (int m = 0; m < HITEFF_MESHES; ++m) {
+        EXPECT_GE(HitEffSegments[m], 40);
+        EXPECT_LE(HitEffSegments[m], 47);
+    }
+    // The hit tables start half a turn round: entry 0 is the angle -32768.
+    EXPECT_NEAR(HitEffSinTable[128], -1.0f, 1e-6f);
+    EXPECT_NEAR(HitEffCosTable[0], -1.0f, 1e-6f);
+}
+
+TEST_F(EffectTest, MusicChangesNeedGameSoundAndEndWhenItIsMuted) {
+    GameSoundMuted = 1;
+    EXPECT_EQ(EffectBgmChange(3), nullptr);
+    GameSoundMuted = 0;
+    EffectRecord* r = EffectBgmChange(3);
+    ASSERT_NE(r, nullptr);
+    for (int i = 0; i < 50; ++i) r->update(r);
+    EXPECT_EQ(EffectActiveCount(), 1);
+    GameSoundMuted = 1;
+    r->update(r);
+    EXPECT_EQ(EffectActiveCount(), 0);
+    GameSoundMuted = 0;
+    // Unmuted it runs 120 + 1 + 30 + 1 + 20 + 1 updates.
+    r = EffectBgmChange(3);
+    int n = 0;
+    while (EffectActiveCount() > 0 && n < 500) r->update(r), ++n;
+    EXPECT_EQ(n, 173);
+    // A sound fade stops its sound after frames + 1 updates.
+    r = EffectSoundFadeOut(10, 0x1234);
+    n = 0;
+    while (EffectActiveCount() > 0 && n < 100) r->update(r), ++n;
+    EXPECT_EQ(n, 11);
 }
 
 }  // namespace
