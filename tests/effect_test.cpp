@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -737,6 +738,30 @@ TEST_F(EffectTest, MusicChangesNeedGameSoundAndEndWhenItIsMuted) {
     n = 0;
     while (EffectActiveCount() > 0 && n < 100) r->update(r), ++n;
     EXPECT_EQ(n, 11);
+}
+
+TEST_F(EffectTest, BossBeamsTurnByWholeDegreesConvertedToRadians) {
+    for (int i = 0; i < 20; ++i) {
+        const KRRAND_STATE saved = krRandGame;
+        const int a1 = int(((krRand() & 0xFFFF) * 360) >> 16);
+        const int a2 = int(((krRand() & 0xFFFF) * 360) >> 16);
+        krRandGame = saved;
+        EffectRecord* r = EffectBossBeamCreate(0, 0);
+        ASSERT_NE(r, nullptr);
+        // Words 0..3 the near point, 4..7 the far point: 0.0032 and 0.05 along the direction.
+        float d[3];
+        for (int k = 0; k < 3; ++k) d[k] = (r->user[4 + k].f - r->user[k].f) / (0.05f - 0.0032f);
+        const double rad = M_PI / 180.0;
+        EXPECT_NEAR(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), 1.0, 1e-4);
+        EXPECT_NEAR(std::fabs(d[2]), std::fabs(std::sin(a1 * rad)), 1e-4) << a1;
+        EXPECT_NEAR(std::hypot(d[0], d[1]), std::fabs(std::cos(a1 * rad)), 1e-4) << a1;
+        if (std::fabs(std::cos(a1 * rad)) > 0.1) {
+            const double turn = std::atan2(std::fabs(d[1]), std::fabs(d[0]));
+            const double want = std::atan2(std::fabs(std::sin(a2 * rad)), std::fabs(std::cos(a2 * rad)));
+            EXPECT_NEAR(turn, want, 1e-3) << a2;
+        }
+        EffectKill(r);
+    }
 }
 
 }  // namespace
