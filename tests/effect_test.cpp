@@ -82,10 +82,10 @@ struct PoolCase {
     std::function<void*()> take;        // null when full
     std::function<void(void*)> give;    // back to the pool
     std::function<int()> active;
+    const char* assertion;  // the soft assertion a refusal records, or null
 };
 
 TEST_F(EffectTest, EveryPoolRefusesItsNPlusFirstRequestAndHandsOutTheReleasedRecordNext) {
-    static KROBJECT* lights[HITFLASH_SLOTS];
     const PoolCase cases[] = {
         {"effects", EFFECT_POOL_SIZE,
          [] {
@@ -93,23 +93,24 @@ TEST_F(EffectTest, EveryPoolRefusesItsNPlusFirstRequestAndHandsOutTheReleasedRec
              if (r) r->update = r->draw = r->kill = nullptr;
              return static_cast<void*>(r);
          },
-         [](void* r) { EffectKill(static_cast<EffectRecord*>(r)); }, [] { return EffectActiveCount(); }},
+         [](void* r) { EffectKill(static_cast<EffectRecord*>(r)); }, [] { return EffectActiveCount(); },
+         "pchr != ((void *)0)"},
         {"particles", PARTICLE_POOL_SIZE,
          [] { return static_cast<void*>(ParticleCreate(nullptr, [](ParticleNode*) {}, [](ParticleNode*) {})); },
-         [](void* n) { ParticleDestroy(static_cast<ParticleNode*>(n)); }, [] { return ParticleActiveCount(); }},
+         [](void* n) { ParticleDestroy(static_cast<ParticleNode*>(n)); }, [] { return ParticleActiveCount(); },
+         nullptr},
         {"hit sparks", HITEFF_POOL, [] { return static_cast<void*>(HitEffSpawn(0, 0)); },
          [](void* r) {
              auto* h = static_cast<HitEffRecord*>(r);
              h->frame = 100;
              h->update(h);  // past its life: back to the free list
          },
-         [] { return HitEffActiveCount(); }},
+         [] { return HitEffActiveCount(); }, nullptr},
         {"hit flashes", HITFLASH_SLOTS,
          []() -> void* {
              const int s = HitFlashFreeGet();
              if (s < 0) return nullptr;
              HitFlashSlot[s] = krLightCreate();
-             lights[s] = HitFlashSlot[s];
              return &HitFlashSlot[s];
          },
          [](void* p) {
@@ -121,7 +122,8 @@ TEST_F(EffectTest, EveryPoolRefusesItsNPlusFirstRequestAndHandsOutTheReleasedRec
              int n = 0;
              for (auto* s : HitFlashSlot) n += s != nullptr;
              return n;
-         }},
+         },
+         "HitFlashFreeGet"},
     };
     for (const PoolCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,9 +138,12 @@ TEST_F(EffectTest, EveryPoolRefusesItsNPlusFirstRequestAndHandsOutTheReleasedRec
         EXPECT_EQ(c.take(), nullptr);
         EXPECT_EQ(c.active(), c.capacity);
         EXPECT_EQ(Draws(), draws);  // a refused request draws nothing
-        if (std::string(c.name) == "effects") EXPECT_STREQ(krAssertLast.expression, "pchr != ((void *)0)");
-        if (std::string(c.name) == "hit flashes") EXPECT_STREQ(krAssertLast.expression, "HitFlashFreeGet");
-        if (std::string(c.name) == "effects" || std::string(c.name) == "hit flashes") EXPECT_EQ(krAssertCount, asserts + 1);
+        if (c.assertion) {
+            EXPECT_STREQ(krAssertLast.expression, c.assertion);
+            EXPECT_EQ(krAssertCount, asserts + 1);
+        } else {
+            EXPECT_EQ(krAssertCount, asserts);
+        }
         void* freed = got[size_t(c.capacity / 2)];
         c.give(freed);
         EXPECT_EQ(c.active(), c.capacity - 1);
