@@ -106,6 +106,7 @@ TEST_F(EffectGlTest, ExplosionsOfEachSizeARingAndASparkBurstAtKnownFrames) {
 }
 
 TEST_F(EffectGlTest, TheFadeLayerHidesTheFlashLayerUntilItReturnsToZero) {
+    FadeObject = nullptr;
     FadeInit();
     FadeFlashStart(1, 255, 255, 255, 255, -1.43f);
     FadeLayer& fade = FadeFadeLayer();

@@ -43,6 +43,7 @@ protected:
         ParticleInit();
         HitEffInit();
         HitFlashInit();
+        FadeObject = nullptr;
         FadeInit();
         NoiseReset();
         GameSlowdownCount = 0;
@@ -255,6 +256,22 @@ TEST_F(EffectTest, TheSceneSweepRunsTheKillOfEveryAbandonedRecordAndReleasesThei
     EffectSceneSweep();
     EXPECT_EQ(gKills, 1);
     EXPECT_EQ(EffectObject, nullptr);
+
+    // An EFFECT object destroyed by its scene: the engine frees it a frame later and its
+    // records' kill callbacks run then; the next reset finds nothing to sweep.
+    EffectInit();
+    Make(7, nullptr, nullptr)->kill = CountKill;
+    gKills = 0;
+    const unsigned asserts = krAssertCount;
+    krObjectDestroy(EffectObject);
+    EffectSceneSweep();  // a sweep in between must not destroy it twice
+    EXPECT_EQ(gKills, 1);
+    EffectInit();
+    Make(8, nullptr, nullptr)->kill = CountKill;
+    for (int i = 0; i < 3; ++i) krObjectStepAll();
+    EXPECT_EQ(gKills, 1);
+    EXPECT_EQ(EffectActiveCount(), 1);
+    EXPECT_EQ(krAssertCount, asserts);
 }
 
 TEST_F(EffectTest, ExplosionKillAllLeavesStandAloneRings) {

@@ -52,7 +52,7 @@ void EffectSceneSweep() {
     if (EffectObject) {
         KROBJECT* o = EffectObject;
         EffectObject = nullptr;  // its destroy callback now touches nothing
-        krObjectDestroy(o);
+        if (!krObjectIsDestroy(o)) krObjectDestroy(o);
     }
 }
 

@@ -13,6 +13,11 @@ KROBJECT* FadeObject = nullptr;
 namespace {
 constexpr float kDefaultDepth = 0.6993007f;
 
+// Forgets the object when the engine frees it, so FadeInit never touches a freed record.
+void FadeObjectForget(KROBJECT* obj, void*) {
+    if (obj == FadeObject) FadeObject = nullptr;
+}
+
 KROBJECT* FadeObjectCreate() {
     KROBJECT* o = krObjectCreate();
     if (!o) return nullptr;
@@ -22,13 +27,15 @@ KROBJECT* FadeObjectCreate() {
     krObjectMatrixFuncSet(o);
     o->updateFunc = FadeStep;
     krObjectDrawFuncSet(o, FadeDraw);
-    o->destroyFunc = nullptr;
+    o->destroyFunc = FadeObjectForget;
     krObjectVisibleSet(o, 1);
     return o;
 }
 }  // namespace
 
 void FadeInit() {
+    // One overlay at a time: a FADE object still alive is replaced.
+    if (FadeObject && !krObjectIsDestroy(FadeObject)) krObjectDestroy(FadeObject);
     FadeObject = FadeObjectCreate();
     for (auto& l : FadeLayers) {
         l = FadeLayer{};

@@ -22,7 +22,7 @@ inline FadeLayer& FadeFadeLayer() { return FadeLayers[0]; }
 inline FadeLayer& FadeFlashLayer() { return FadeLayers[1]; }
 extern KROBJECT* FadeObject;
 
-// Creates the FADE object and resets both layers (levels and counts 0, white, depth 0.6993007).
+// Creates the FADE object (replacing one still alive) and resets both layers (levels and counts 0, white, depth 0.6993007).
 void FadeInit();
 // A flash-layer move: length = frames (at least 1), from the current level to target, colour,
 // depth factor -1 / z.

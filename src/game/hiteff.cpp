@@ -144,7 +144,7 @@ void HitEffInit() {
     if (HitEffObject) {
         KROBJECT* old = HitEffObject;
         HitEffObject = nullptr;
-        krObjectDestroy(old);
+        if (!krObjectIsDestroy(old)) krObjectDestroy(old);
     }
     KROBJECT* o = krObjectCreate();
     if (!o) return;
@@ -163,7 +163,7 @@ void HitEffExit() {
     if (HitEffObject) {
         KROBJECT* o = HitEffObject;
         ObjectDestroy(o, nullptr);
-        krObjectDestroy(o);
+        if (!krObjectIsDestroy(o)) krObjectDestroy(o);
     }
     std::memset(&HitEffActiveHead, 0, sizeof HitEffActiveHead);
     std::memset(&HitEffFreeHead, 0, sizeof HitEffFreeHead);
@@ -207,7 +207,7 @@ void HitFlashInit() {
 
 void HitFlashExit() {
     for (auto& s : HitFlashSlot) {
-        if (s) krObjectDestroy(s);
+        if (s && !krObjectIsDestroy(s)) krObjectDestroy(s);
         s = nullptr;
     }
 }

@@ -290,7 +290,7 @@ void ParticleSceneSweep() {
     if (ParticleObject) {
         KROBJECT* o = ParticleObject;
         ParticleObject = nullptr;
-        krObjectDestroy(o);
+        if (!krObjectIsDestroy(o)) krObjectDestroy(o);
     }
     for (auto*& t : ParticleTexture) {
         krTextureRelease(t);
