@@ -475,6 +475,13 @@ TEST_F(EffectTest, EveryCreatorMakesTheDrawsItsPartLists) {
              EffectBossSpinModelsCreate(0, 0);
              ExplosionRingCreate(512, 0, 0, 60, 90, 0, 255, 70, 32);
              ExplosionSpriteCreate(0, 0, 0, 0, 0, 1.0f);
+             ExplosionSpriteLargeCreate(0, 0, 0, 0, 0, 1.5f);
+             static int done;
+             EffectModelDeathCreate(nullptr, 0, 0, &done);
+             EffectModelBlastCreate(nullptr, &done);
+             EffectBossDestroyCreate(0, 0, 64);
+             EffectSoundFadeOut(10, 0x1234);
+             EffectBgmChange(3);
          }, 0},
     };
     for (const Case& c : fixed) {
