@@ -40,3 +40,21 @@ extern int GameFrameClock;             // +1 a frame, +2 on a weighted frame
 extern int GameMenuFrames;             // +1 a frame from start-up: the free-running frame counter
 extern int GameDrawnSprites;           // sprites plus effect points drawn this frame
 extern int GameDrawnTrailSegments;     // trail-bullet segments drawn this frame
+
+// ---- game-flow services the effects use (defined for now in flowstate_pending.cpp) ----
+struct KROBJECT;
+extern KROBJECT* BgCamera;          // the background camera; null outside stages
+extern uint8_t GameSoundMuted;      // non-zero: game sound is muted (game over, no-sound play)
+extern uint8_t GameReplayFastForward;  // non-zero while a replay is fast-forwarded
+extern int GameStageNumber;         // 1..6
+extern uint8_t GameVibrateOption;   // vibration option flags: bit 0 player 1, bit 1 player 2
+// The entry state of each player's credit record (0 none, 1 entered, 2 in play, ...).
+extern uint8_t GameCreditEntry[2];
+int GameCreditEntryState(int player);
+// Sound wrappers, silent while game sound is muted or a replay fast-forwards.
+void GameSoundPlay(uint32_t id);
+void GameBgmOpen(int music);
+void GameBgmPlay();
+void GameBgmStop();
+void GameBgmLevelSet(int level);
+void GameBgmFade(int level, int ms);
