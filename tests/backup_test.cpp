@@ -10,7 +10,7 @@
 
 #include "src/game/game.h"
 #include "src/game/scorerec.h"
-#include "win/src/sound.h"
+#include "win/api/sound.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "tests/sjis.h"
 #include "tests/testdir.h"
 #include "win/src/frame.h"
-#include "win/src/packet.h"
-#include "win/src/sound.h"
+#include "win/api/packet.h"
+#include "win/api/sound.h"
 #include "src/sys/syswindow.h"
 #include "win/src/ttpad.h"
 

@@ -1,4 +1,4 @@
-#include "win/src/datafile.h"
+#include "win/api/datafile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
 #include "win/src/frame.h"
-#include "win/src/render.h"
-#include "win/src/texture.h"
+#include "win/api/render.h"
+#include "win/api/texture.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "tools/mkmedia/njwrite.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
-#include "win/src/texture.h"
+#include "win/api/texture.h"
 
 namespace {
 namespace kmn = mkmedia::kmn;

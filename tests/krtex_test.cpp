@@ -8,7 +8,7 @@
 #include "tests/tgatest.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
-#include "win/src/texture.h"
+#include "win/api/texture.h"
 
 namespace {
 

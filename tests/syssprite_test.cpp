@@ -11,11 +11,11 @@
 #include "tests/tgatest.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
-#include "win/src/font.h"
+#include "win/api/font.h"
 #include "win/src/frame.h"
-#include "win/src/packet.h"
-#include "win/src/render.h"
-#include "win/src/texture.h"
+#include "win/api/packet.h"
+#include "win/api/render.h"
+#include "win/api/texture.h"
 
 #include "tests/testdata.h"
 

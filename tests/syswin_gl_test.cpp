@@ -12,11 +12,11 @@
 #include "tests/render_gl.h"
 #include "tests/sjis.h"
 #include "win/src/app.h"
-#include "win/src/font.h"
-#include "win/src/sound.h"
+#include "win/api/font.h"
+#include "win/api/sound.h"
 #include "src/sys/syssprite.h"
 #include "src/sys/syswindow.h"
-#include "win/src/texture.h"
+#include "win/api/texture.h"
 
 #include "tests/testdata.h"
 

@@ -8,10 +8,8 @@
 
 #include "src/game/backup.h"
 #include "src/korun/krtask.h"
-#include "win/compat/windows.h"
-#include "win/compat/winfile.h"
-#include "win/src/datafile.h"
-#include "win/src/frame.h"
+#include "win/api/datafile.h"
+#include "win/api/loop.h"
 #include "src/sys/syswindow.h"
 
 uint8_t gConfigDatImage[CONFIGDAT_SIZE];
@@ -29,7 +27,7 @@ constexpr char kTempName[] = "config.dat.tmp";  // beside the file, so the renam
 
 void DefaultStop() { FatalStop(); }
 bool DefaultProbe(uint64_t* freeBytes, uint64_t* totalBytes) {
-    return GetDiskFreeSpaceExA(DATAFILE_USER_FOLDER, freeBytes, totalBytes, nullptr) != 0;
+    return UserFolderFreeSpace(freeBytes, totalBytes);
 }
 ConfigDatHooks gHooks{krTaskYield, DefaultStop, DefaultProbe};
 
@@ -196,24 +194,7 @@ int ConfigDatLoad() {
 }
 
 bool ConfigDatWriteImage(const uint8_t* image, size_t size) {
-    char temp[DATAFILE_PATH_MAX], path[DATAFILE_PATH_MAX];
-    PathJoin(temp, DATAFILE_USER_FOLDER, kTempName);
-    PathJoin(path, DATAFILE_USER_FOLDER, CONFIGDAT_NAME);
-    HANDLE f = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) {
-        std::fprintf(stderr, "%s could not be created\n", temp);
-        return false;
-    }
-    DWORD written = 0;
-    const bool all = WriteFile(f, image, DWORD(size), &written, nullptr) && written == DWORD(size);
-    const bool flushed = all && FlushFileBuffers(f);
-    const bool closed = CloseHandle(f) != 0;
-    if (!all || !flushed || !closed || !MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        std::fprintf(stderr, "%s could not be written; the previous file is kept\n", path);
-        DeleteFileA(temp);
-        return false;
-    }
-    return true;
+    return UserFileReplace(0, CONFIGDAT_NAME, kTempName, image, size);
 }
 
 int ConfigDatSave() {

@@ -10,7 +10,7 @@
 #include "src/korun/krmodel.h"
 #include "src/korun/krmotion.h"
 #include "src/korun/vecmat.h"
-#include "win/src/packet.h"
+#include "win/api/packet.h"
 
 #include "src/korun/krdeterm.h"
 

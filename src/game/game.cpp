@@ -13,9 +13,9 @@
 #include "src/korun/krtask.h"
 #include "src/korun/krtex.h"
 #include "src/media/mediaid.h"
-#include "win/src/font.h"
-#include "win/src/frame.h"
-#include "win/src/render.h"
+#include "win/api/font.h"
+#include "win/api/loop.h"
+#include "win/api/render.h"
 #include "src/sys/syssprite.h"
 #include "src/sys/syswindow.h"
 

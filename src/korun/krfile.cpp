@@ -6,7 +6,7 @@
 #include "src/korun/krassert.h"
 #include "src/korun/krinflate.h"
 #include "src/korun/krmalloc.h"
-#include "win/src/datafile.h"
+#include "win/api/datafile.h"
 
 KRARCHIVE krArchive[KRFILE_ARCHIVE_MAX];
 OPEN_FILE_INFO krOpenFile[KRFILE_OPEN_MAX];

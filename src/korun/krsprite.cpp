@@ -7,7 +7,7 @@
 #include "src/korun/krfile.h"
 #include "src/korun/krmem.h"
 #include "src/korun/krtex.h"
-#include "win/src/packet.h"
+#include "win/api/packet.h"
 
 KRSPRITE krSpriteHead;
 KROBJECT* krSpriteRoot = nullptr;

@@ -5,7 +5,7 @@
 #include "src/korun/krassert.h"
 #include "src/korun/krmalloc.h"
 #include "src/korun/krmem.h"
-#include "win/src/texture.h"
+#include "win/api/texture.h"
 
 KRTEXTURE* krTextureList = nullptr;
 

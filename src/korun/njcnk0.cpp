@@ -8,10 +8,10 @@
 #include "src/korun/krassert.h"
 #include "src/korun/krmem.h"
 #include "src/korun/njmat0.h"
-#include "win/src/frame.h"
-#include "win/src/packet.h"
-#include "win/src/texture.h"
-#include "win/src/transform.h"
+#include "win/api/loop.h"
+#include "win/api/packet.h"
+#include "win/api/texture.h"
+#include "win/api/transform.h"
 
 PacketChunkVertex njCnkVertexBuffer[NJ_VERTEX_SLOTS];
 int njCnkLightMode = 5;

@@ -5,10 +5,10 @@
 
 #include "src/sys/tgafonts.h"
 #include "src/korun/krassert.h"
-#include "win/src/font.h"
-#include "win/src/frame.h"
-#include "win/src/packet.h"
-#include "win/src/texture.h"
+#include "win/api/font.h"
+#include "win/api/loop.h"
+#include "win/api/packet.h"
+#include "win/api/texture.h"
 
 SysSprite gSysSprite[SYSSPRITE_COUNT];
 int gSysSpriteRing = 0;

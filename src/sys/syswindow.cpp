@@ -9,9 +9,9 @@
 #include "src/korun/krsprite.h"
 #include "src/korun/krtask.h"
 #include "src/media/mediaid.h"
-#include "win/src/frame.h"
-#include "win/src/packet.h"
-#include "win/src/sound.h"
+#include "win/api/loop.h"
+#include "win/api/packet.h"
+#include "win/api/sound.h"
 
 SysWindow gSysWindow[SYSWINDOW_COUNT];
 SysWindow* gSysWindowShown = nullptr;

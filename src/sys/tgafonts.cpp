@@ -7,9 +7,9 @@
 #include "src/korun/krmalloc.h"
 #include "src/korun/krsprite.h"
 #include "src/korun/krtex.h"
-#include "win/src/font.h"
-#include "win/src/frame.h"
-#include "win/src/texture.h"
+#include "win/api/font.h"
+#include "win/api/loop.h"
+#include "win/api/texture.h"
 
 TgaFontPage gTgaFontPage[TGAFONT_PAGES];
 int gTgaFontPageCount = 0;

@@ -8,7 +8,7 @@
 #include "src/korun/krtex.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
-#include "win/src/texture.h"
+#include "win/api/texture.h"
 
 namespace {
 void U16(std::vector<uint8_t>& b, uint32_t v) {

@@ -12,9 +12,9 @@
 #include "tools/mkmedia/njwrite.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
-#include "win/src/packet.h"
-#include "win/src/render.h"
-#include "win/src/texture.h"
+#include "win/api/packet.h"
+#include "win/api/render.h"
+#include "win/api/texture.h"
 
 namespace {
 namespace nj = mkmedia::nj;

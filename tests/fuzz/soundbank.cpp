@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "win/compat/dsound.h"
-#include "win/src/sound.h"
+#include "win/api/sound.h"
 #include "win/src/soundsys.h"
 #include "win/src/winmain.h"
 

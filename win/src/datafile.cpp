@@ -1,4 +1,4 @@
-#include "win/src/datafile.h"
+#include "win/api/datafile.h"
 
 #include <cctype>
 #include <cstdio>
@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "src/korun/krinflate.h"
-#include "src/korun/krpad.h"
 #include "win/compat/windows.h"
 #include "win/compat/winfile.h"
+#include "win/api/pad.h"
 #include "win/src/frame.h"
-#include "win/src/packet.h"
-#include "win/src/render.h"
-#include "win/src/texture.h"
+#include "win/api/packet.h"
+#include "win/api/render.h"
+#include "win/api/texture.h"
 
 namespace {
 
@@ -32,10 +32,11 @@ const char* UserFolder(int kind) { return kind == DATAFILE_KIND_REPLAY ? DATAFIL
 #include "win/src/readerrpic.inc"
 
 void PresentFrame() { GameTaskSwitch(); }
-// The pad update, and both players' newly pressed buttons within their enable masks.
+uint32_t (*gPadSource)() = nullptr;  // ReadErrorSetPadSource
+// The registered pad source; without one, both players' newly pressed platform words.
 uint32_t PressedFromPads() {
-    krPadUpdate();
-    return (krPad[0].trigger & krPadEnableMask[0]) | (krPad[1].trigger & krPadEnableMask[1]);
+    if (gPadSource) return gPadSource();
+    return gPadButtons[0].pressed | gPadButtons[1].pressed;
 }
 
 ReadErrorHooks gHooks{PresentFrame, PressedFromPads};
@@ -173,6 +174,31 @@ int32_t UserFileWrite(int32_t size, int folderKind, const char* name, const void
     return size;
 }
 
+bool UserFileReplace(int folderKind, const char* name, const char* tempName, const void* data, size_t size) {
+    char temp[DATAFILE_PATH_MAX], path[DATAFILE_PATH_MAX];
+    PathJoin(temp, UserFolder(folderKind), tempName);
+    PathJoin(path, UserFolder(folderKind), name);
+    HANDLE f = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) {
+        std::fprintf(stderr, "%s could not be created\n", temp);
+        return false;
+    }
+    DWORD written = 0;
+    const bool all = WriteFile(f, data, DWORD(size), &written, nullptr) && written == DWORD(size);
+    const bool flushed = all && FlushFileBuffers(f);
+    const bool closed = CloseHandle(f) != 0;
+    if (!all || !flushed || !closed || !MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        std::fprintf(stderr, "%s could not be written; the previous file is kept\n", path);
+        DeleteFileA(temp);
+        return false;
+    }
+    return true;
+}
+
+bool UserFolderFreeSpace(uint64_t* freeBytes, uint64_t* totalBytes) {
+    return GetDiskFreeSpaceExA(DATAFILE_USER_FOLDER, freeBytes, totalBytes, nullptr) != 0;
+}
+
 int ReadErrorScreen() {
     PacketBufferReset(gPacketDrawFlag);  // nothing of the interrupted frame is drawn
     gHooks.present();
@@ -192,3 +218,5 @@ void ReadErrorSetHooks(const ReadErrorHooks* hooks) {
     if (!gHooks.present) gHooks.present = PresentFrame;
     if (!gHooks.pressed) gHooks.pressed = PressedFromPads;
 }
+
+void ReadErrorSetPadSource(uint32_t (*pressed)()) { gPadSource = pressed; }

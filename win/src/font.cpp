@@ -1,4 +1,4 @@
-#include "win/src/font.h"
+#include "win/api/font.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -8,11 +8,11 @@
 #include "src/korun/krfile.h"
 #include "src/korun/krinflate.h"
 #include "src/media/mediaid.h"
-#include "win/src/datafile.h"
+#include "win/api/datafile.h"
 #include "win/src/frame.h"
-#include "win/src/render.h"
+#include "win/api/render.h"
 #include "win/src/sidepanel.h"
-#include "win/src/texture.h"
+#include "win/api/texture.h"
 #include "win/src/winmain.h"
 
 TextQueueEntry gTextQueue[TEXT_QUEUE_MAX];

@@ -1,4 +1,4 @@
-#include "win/src/sound.h"
+#include "win/api/sound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/media/soundtab.h"
-#include "win/src/datafile.h"
+#include "win/api/datafile.h"
 #include "win/src/soundsys.h"
 #include "win/src/winmain.h"
 

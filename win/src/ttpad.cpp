@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "src/korun/krpad.h"
 #include "win/compat/windows.h"
 #include "win/src/app.h"
 #include "win/src/frame.h"
@@ -25,6 +24,8 @@ const int kFastForwardSteps[PAD_FASTFORWARD_MAX] = {2, 3, 4, 6, 8, 12, 16, 24, 3
 int gFastForwardLevel = 0;
 
 namespace {
+
+bool (*gPlaybackQuery)() = nullptr;  // PadSetPlaybackQuery
 
 IDirectInput8A* gJoyInput = nullptr;
 IDirectInput8A* gKeyInput = nullptr;
@@ -422,7 +423,7 @@ void PadProcess(const PadRecord* r, int player) {
     if (player != 0) return;
 
     int key = KeyboardFirstNewKey();
-    bool playing = krPadInputMode == KRPAD_MODE_PLAY || krPadInputMode == KRPAD_MODE_PLAY_SKIP;
+    bool playing = gPlaybackQuery && gPlaybackQuery();
     if (!playing) {
         // Whatever ended the playback, the frame loop goes back to its own steps and pacing.
         if (gFastForwardLevel == 0) return;
@@ -443,6 +444,12 @@ void PadProcess(const PadRecord* r, int player) {
         gStepCountOverride = 0;
         gPacingOff = 0;
     }
+}
+
+void PadSetPlaybackQuery(bool (*playing)()) { gPlaybackQuery = playing; }
+
+void PadVibrate(int player, int x, int y) {
+    if (player == 0 || player == 1) JoystickVibrate(gPadDevice[player], x, y);
 }
 
 HRESULT JoystickVibrate(JoystickDevice* device, int x, int y) {

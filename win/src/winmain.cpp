@@ -5,7 +5,7 @@
 #include <string>
 
 #include "win/compat/windows.h"
-#include "win/src/datafile.h"
+#include "win/api/datafile.h"
 #include "win/src/frame.h"
 #include "win/src/settings.h"
 #include "win/src/soundsys.h"
