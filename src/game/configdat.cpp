@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "src/korun/krbytes.h"
 #include "src/game/backup.h"
 #include "src/korun/krtask.h"
 #include "win/api/datafile.h"
@@ -62,9 +63,6 @@ void AppendLines(char* out, size_t room, const char* const* lines, size_t count)
 
 void PutU32(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16), p[3] = uint8_t(v >> 24);
-}
-uint32_t GetU32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 // The build, compare and write of the saves; the last copy is updated only by a write that took.
@@ -152,7 +150,7 @@ int SaveCheckVerify(const uint8_t* image, size_t offset) {
         uint32_t words[CONFIGDAT_CHECK_WORDS];
         SaveCheckGroup(g, image, at, words);
         for (int w = 0; w < CONFIGDAT_CHECK_WORDS; ++w)
-            if (GetU32(image + at + 4 * w) != words[w]) return CONFIGDAT_BADCHECK;
+            if (krLeU32(image + at + 4 * w) != words[w]) return CONFIGDAT_BADCHECK;
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "src/korun/krbytes.h"
 #include "src/korun/krinflate.h"
 #include "win/compat/windows.h"
 #include "win/compat/winfile.h"
@@ -42,11 +43,9 @@ uint32_t PressedFromPads() {
 ReadErrorHooks gHooks{PresentFrame, PressedFromPads};
 int32_t gReadErrorTexture = TEXTURE_NONE;
 
-uint32_t U32At(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-
 // The built-in picture unpacked into a texture (none when there is no device).
 void ReadErrorTextureMake() {
-    const uint32_t packed = U32At(kReadErrorPicture + 4), unpacked = U32At(kReadErrorPicture + 8);
+    const uint32_t packed = krLeU32(kReadErrorPicture + 4), unpacked = krLeU32(kReadErrorPicture + 8);
     if (packed > sizeof kReadErrorPicture - 16) return;
     std::vector<uint8_t> image(size_t(unpacked) + 256);
     if (krInflate(kReadErrorPicture + 16, packed, image.data(), image.size()) != int32_t(unpacked)) return;
