@@ -40,7 +40,7 @@ int GameDrawnSprites = 0;
 int GameDrawnTrailSegments = 0;
 
 namespace {
-constexpr uint32_t kStartButton = 0x80;
+constexpr uint32_t kStartButton = KRPAD_START;
 constexpr int kPauseDelay = 16;  // allowed frames before START opens the pause
 
 // Whether a player is in play (entry state 2). Nobody is before the credit records exist.

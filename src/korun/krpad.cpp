@@ -16,8 +16,9 @@ KrPadReplayHooks krPadReplay = {nullptr, nullptr, nullptr};
 namespace {
 
 // The buttons that repeat, in the order of their counters.
-constexpr uint32_t kRepeatButtons[KRPAD_REPEAT_BUTTONS] = {0x1,    0x2,   0x8,  0x4,    0x100, 0x10,
-                                                           0x40,   0x20,  0x2000, 0x400, 0x80, 0x200};
+constexpr uint32_t kRepeatButtons[KRPAD_REPEAT_BUTTONS] = {
+    KRPAD_UP,   KRPAD_DOWN, KRPAD_LEFT,    KRPAD_RIGHT,   KRPAD_ANALOG3, KRPAD_SHOT,
+    KRPAD_AUTO, KRPAD_BOMB, KRPAD_ANALOG6, KRPAD_ANALOG7, KRPAD_START,   KRPAD_BACK};
 
 void RepeatCompute(KRPAD& p) {
     p.repeat = 0;

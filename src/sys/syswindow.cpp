@@ -176,8 +176,8 @@ int SysWindowSelect(uint32_t flags, SysWindow* w, int start) {
         if (count == 0) {
             decided = (flags & SYSWIN_SEL_NOCHOICE) && (pressed & SYSWIN_BUTTONS_DECIDE);
         } else {
-            const uint32_t forward = (flags & SYSWIN_SEL_HORIZONTAL) ? 0x4 : 0x2;
-            const uint32_t back = (flags & SYSWIN_SEL_HORIZONTAL) ? 0x8 : 0x1;
+            const uint32_t forward = (flags & SYSWIN_SEL_HORIZONTAL) ? KRPAD_RIGHT : KRPAD_DOWN;
+            const uint32_t back = (flags & SYSWIN_SEL_HORIZONTAL) ? KRPAD_LEFT : KRPAD_UP;
             const int move = (pressed & forward) ? 1 : (pressed & back) ? -1 : 0;
             if (move) {
                 choice = (choice + move + count) % count;

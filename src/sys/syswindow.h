@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "src/korun/krpad.h"
+
 struct KRSPRITE;
 
 constexpr int SYSWINDOW_COUNT = 16;
@@ -23,9 +25,10 @@ constexpr uint32_t SYSWIN_SEL_ANYKEY = 0x10;     // any of 0x2570 ends (stored i
 constexpr uint32_t SYSWIN_SEL_MOVEEND = 0x20;    // a move ends with -3
 constexpr uint32_t SYSWIN_SEL_SILENT = 0x40;     // no effects
 
-constexpr uint32_t SYSWIN_BUTTONS_CANCEL = 0x220;
-constexpr uint32_t SYSWIN_BUTTONS_DECIDE = 0x90;
-constexpr uint32_t SYSWIN_BUTTONS_ANY = 0x2570;
+constexpr uint32_t SYSWIN_BUTTONS_CANCEL = KRPAD_BACK | KRPAD_BOMB;  // 0x220
+constexpr uint32_t SYSWIN_BUTTONS_DECIDE = KRPAD_START | KRPAD_SHOT;  // 0x90
+constexpr uint32_t SYSWIN_BUTTONS_ANY =                                // 0x2570
+    KRPAD_ANALOG6 | KRPAD_ANALOG7 | KRPAD_ANALOG3 | KRPAD_AUTO | KRPAD_BOMB | KRPAD_SHOT;
 
 constexpr uint32_t SYSWIN_SE_OPEN = 0x104E, SYSWIN_SE_CANCEL = 0x104D, SYSWIN_SE_MOVE = 0x1042,
                    SYSWIN_SE_DECIDE = 0x104C;

@@ -59,7 +59,7 @@ bool UserFileReplace(int folderKind, const char* name, const char* tempName, con
 // Free and total bytes of the user folder's file system; false when it cannot be asked.
 bool UserFolderFreeSpace(uint64_t* freeBytes, uint64_t* totalBytes);
 
-// Shows the read-error picture for at least 60 frames and until button 0x10 or 0x80 is newly
+// Shows the read-error picture for at least 60 frames and until shot or START (KRPAD_SHOT, KRPAD_START) is newly
 // pressed, then returns 0. Runs inside the game coroutine only: each frame is presented by
 // switching to the frame loop.
 int ReadErrorScreen();

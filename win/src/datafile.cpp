@@ -9,6 +9,7 @@
 
 #include "src/korun/krbytes.h"
 #include "src/korun/krinflate.h"
+#include "src/korun/krpad.h"
 #include "win/compat/windows.h"
 #include "win/compat/winfile.h"
 #include "win/api/pad.h"
@@ -205,7 +206,7 @@ int ReadErrorScreen() {
     gReadErrorTexture = TEXTURE_NONE;
     ReadErrorTextureMake();
     for (int i = 0; i < 60; ++i) ReadErrorFrame();  // one second, whatever is pressed
-    while ((ReadErrorFrame() & (0x10 | 0x80)) == 0) {
+    while ((ReadErrorFrame() & (KRPAD_SHOT | KRPAD_START)) == 0) {
     }
     TextureRelease(gReadErrorTexture);
     gReadErrorTexture = TEXTURE_NONE;
