@@ -7,6 +7,7 @@
 #include "src/game/saveio.h"
 #include "src/game/scorerec.h"
 #include "win/api/sound.h"
+#include "src/korun/krdeterm.h"
 
 GameOptions gGameOptions = {0, 2, 0, 2, 1, 0, 0, 0, 0, 0, 1, 0, 100, 100, 256, 100, 0};
 static GameRecord sGameRecord;

@@ -12,6 +12,7 @@
 #include "win/api/datafile.h"
 #include "win/api/loop.h"
 #include "src/sys/syswindow.h"
+#include "src/korun/krdeterm.h"
 
 uint8_t gConfigDatImage[CONFIGDAT_SIZE];
 uint8_t gConfigDatLast[CONFIGDAT_SIZE];

@@ -2,6 +2,7 @@
 #include "src/game/scorerec.h"
 
 #include "src/game/saveio.h"
+#include "src/korun/krdeterm.h"
 
 ScorerecTables gScorerec;
 

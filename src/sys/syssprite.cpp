@@ -9,6 +9,7 @@
 #include "win/api/loop.h"
 #include "win/api/packet.h"
 #include "win/api/texture.h"
+#include "src/korun/krdeterm.h"
 
 SysSprite gSysSprite[SYSSPRITE_COUNT];
 int gSysSpriteRing = 0;

@@ -12,6 +12,7 @@
 #include "win/api/loop.h"
 #include "win/api/packet.h"
 #include "win/api/sound.h"
+#include "src/korun/krdeterm.h"
 
 SysWindow gSysWindow[SYSWINDOW_COUNT];
 SysWindow* gSysWindowShown = nullptr;

@@ -10,6 +10,7 @@
 #include "win/api/font.h"
 #include "win/api/loop.h"
 #include "win/api/texture.h"
+#include "src/korun/krdeterm.h"
 
 TgaFontPage gTgaFontPage[TGAFONT_PAGES];
 int gTgaFontPageCount = 0;

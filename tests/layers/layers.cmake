@@ -12,6 +12,7 @@
 #   game         src/game, src/sys, src/st1..src/st5, src/demo, src/title: the game folders,
 #                src/korun, src/media and the contract; no other win/ header.
 #   src/media    the data tables: src/media only.
+cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
   message(FATAL_ERROR "layers.cmake: ROOT not given")
 endif()
