@@ -36,13 +36,13 @@ protected:
         font = ReadWholeFile("media/cdimg/font.bin");
         ASSERT_TRUE(FontBinInstall(font.data(), uint32_t(font.size())));
         TgaFontInit();
-        for (auto& w : gSysWindow) w = SysWindow{};
-        gSysWindowSound = NoSound;
+        for (auto& w : SysWindowTable) w = SysWindow{};
+        SysWindowSound = NoSound;
         SysSpriteFreeAll();
     }
     void TearDown() override {
         SysSpriteFreeAll();
-        gSysWindowSound = SoundPlay;
+        SysWindowSound = SoundPlay;
         FontBinInstall(nullptr, 0);
         for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i)  // the glyph pages among them
             if (gTextureTable[i].inUse) TextureRelease(gTextureTable[i].handle);

@@ -14,11 +14,11 @@
 #include "src/sys/syswindow.h"
 #include "src/korun/krdeterm.h"
 
-uint8_t gConfigDatImage[CONFIGDAT_SIZE];
-uint8_t gConfigDatLast[CONFIGDAT_SIZE];
-uint8_t gConfigDatSavingOff;
-uint8_t gConfigDatBootDone;
-int32_t gConfigDatTotalBlocks, gConfigDatFreeBlocks;
+uint8_t ConfigDatImage[CONFIGDAT_SIZE];
+uint8_t ConfigDatLast[CONFIGDAT_SIZE];
+uint8_t ConfigDatSavingOff;
+uint8_t ConfigDatBootDone;
+int32_t ConfigDatTotalBlocks, ConfigDatFreeBlocks;
 
 namespace {
 
@@ -69,20 +69,20 @@ void PutU32(uint8_t* p, uint32_t v) {
 // The build, compare and write of the saves; the last copy is updated only by a write that took.
 int BuildCompareWrite() {
     ConfigDatBuild();
-    if (std::memcmp(gConfigDatImage, gConfigDatLast, CONFIGDAT_SIZE) == 0) return 0;
-    if (!ConfigDatWriteImage(gConfigDatImage, CONFIGDAT_SIZE)) return -1;
-    std::memcpy(gConfigDatLast, gConfigDatImage, CONFIGDAT_SIZE);
+    if (std::memcmp(ConfigDatImage, ConfigDatLast, CONFIGDAT_SIZE) == 0) return 0;
+    if (!ConfigDatWriteImage(ConfigDatImage, CONFIGDAT_SIZE)) return -1;
+    std::memcpy(ConfigDatLast, ConfigDatImage, CONFIGDAT_SIZE);
     return 0;
 }
 
 void LoadDefaults() {
-    gBackupConfig = kBackupConfigDefault;
-    BackupConfigApply(&gBackupConfig);
-    BackupConfigCapture(&gBackupConfig);
-    BackupRecordsInit(&gBackupRecordsDefault);
-    gBackupRecords = gBackupRecordsDefault;
-    BackupRecordsApply(&gBackupRecords);
-    BackupRecordsCapture(&gBackupRecords);
+    BackupConfig = kBackupConfigDefault;
+    BackupConfigApply(&BackupConfig);
+    BackupConfigCapture(&BackupConfig);
+    BackupRecordsInit(&BackupRecordsDefault);
+    BackupRecords = BackupRecordsDefault;
+    BackupRecordsApply(&BackupRecords);
+    BackupRecordsCapture(&BackupRecords);
 }
 
 // The five OK notices, UTF-8; the choice line is added by SysMessageShow.
@@ -159,20 +159,20 @@ int SaveCheckVerify(const uint8_t* image, size_t offset) {
 // ---- the file ----
 
 void ConfigDatBuild() {
-    BackupConfigCapture(&gBackupConfig);
-    BackupRecordsCapture(&gBackupRecords);
-    std::memset(gConfigDatImage, 0, CONFIGDAT_SIZE);
-    std::memcpy(gConfigDatImage, gBackupConfig.bytes, BACKUP_CONFIG_SIZE);
-    std::memcpy(gConfigDatImage + CONFIGDAT_RECORDS_OFFSET, gBackupRecords.bytes, BACKUP_RECORDS_SIZE);
-    SaveCheckWords(CONFIGDAT_CHECK_OFFSET, gConfigDatImage);
+    BackupConfigCapture(&BackupConfig);
+    BackupRecordsCapture(&BackupRecords);
+    std::memset(ConfigDatImage, 0, CONFIGDAT_SIZE);
+    std::memcpy(ConfigDatImage, BackupConfig.bytes, BACKUP_CONFIG_SIZE);
+    std::memcpy(ConfigDatImage + CONFIGDAT_RECORDS_OFFSET, BackupRecords.bytes, BACKUP_RECORDS_SIZE);
+    SaveCheckWords(CONFIGDAT_CHECK_OFFSET, ConfigDatImage);
 }
 
 void ConfigDatApply() {
-    BackupConfigFromImage(&gBackupConfig, gConfigDatImage, CONFIGDAT_SIZE);
-    BackupRecordsFromImage(&gBackupRecords, gConfigDatImage + CONFIGDAT_RECORDS_OFFSET,
+    BackupConfigFromImage(&BackupConfig, ConfigDatImage, CONFIGDAT_SIZE);
+    BackupRecordsFromImage(&BackupRecords, ConfigDatImage + CONFIGDAT_RECORDS_OFFSET,
                            CONFIGDAT_SIZE - CONFIGDAT_RECORDS_OFFSET);
-    BackupConfigCheck(&gBackupConfig);
-    BackupRecordsCheck(&gBackupRecords);
+    BackupConfigCheck(&BackupConfig);
+    BackupRecordsCheck(&BackupRecords);
 }
 
 int ConfigDatLoad() {
@@ -186,8 +186,8 @@ int ConfigDatLoad() {
     if (got < 0) return CONFIGDAT_MISSING;
     if (got != int32_t(CONFIGDAT_SIZE)) return CONFIGDAT_BADSIZE;  // changed size meanwhile
     if (SaveCheckVerify(scratch, CONFIGDAT_CHECK_OFFSET) != 0) return CONFIGDAT_BADCHECK;
-    std::memcpy(gConfigDatImage, scratch, CONFIGDAT_SIZE);
-    std::memcpy(gConfigDatLast, scratch, CONFIGDAT_SIZE);
+    std::memcpy(ConfigDatImage, scratch, CONFIGDAT_SIZE);
+    std::memcpy(ConfigDatLast, scratch, CONFIGDAT_SIZE);
     ConfigDatApply();
     return CONFIGDAT_OK;
 }
@@ -197,7 +197,7 @@ bool ConfigDatWriteImage(const uint8_t* image, size_t size) {
 }
 
 int ConfigDatSave() {
-    if (gConfigDatSavingOff) return 0;
+    if (ConfigDatSavingOff) return 0;
     return BuildCompareWrite();
 }
 
@@ -209,7 +209,7 @@ void ConfigDatReload() {
 }
 
 int ConfigDatBoot() {
-    if (gConfigDatBootDone) return 0;
+    if (ConfigDatBootDone) return 0;
     LoadDefaults();
     return ConfigDatLoadOrCreate();
 }
@@ -218,12 +218,12 @@ int FreeBlocksNeeded() {
     uint64_t freeBytes = 0, total = 0;
     if (gHooks.probe(&freeBytes, &total)) {
         const uint64_t t = total / CONFIGDAT_BLOCK_BYTES, f = freeBytes / CONFIGDAT_BLOCK_BYTES;
-        gConfigDatTotalBlocks = t > INT32_MAX ? INT32_MAX : int32_t(t);
-        gConfigDatFreeBlocks = f > INT32_MAX ? INT32_MAX : int32_t(f);
+        ConfigDatTotalBlocks = t > INT32_MAX ? INT32_MAX : int32_t(t);
+        ConfigDatFreeBlocks = f > INT32_MAX ? INT32_MAX : int32_t(f);
     } else {
-        gConfigDatTotalBlocks = gConfigDatFreeBlocks = 0;
+        ConfigDatTotalBlocks = ConfigDatFreeBlocks = 0;
     }
-    const int needed = CONFIGDAT_BLOCKS_NEEDED - gConfigDatFreeBlocks;
+    const int needed = CONFIGDAT_BLOCKS_NEEDED - ConfigDatFreeBlocks;
     return needed > 0 ? needed : 0;
 }
 
@@ -231,26 +231,26 @@ int ConfigDatCreate() {
     const int needed = FreeBlocksNeeded();
     if (needed == 0) {
         if (ConfigDatWrite() != 0) return -1;
-        gConfigDatSavingOff = 0;
+        ConfigDatSavingOff = 0;
         return 0;
     }
     if (SaveSpaceAsk(needed) != 0) {
         gHooks.stop();
         return -1;
     }
-    gConfigDatSavingOff = 1;
+    ConfigDatSavingOff = 1;
     return -1;
 }
 
 int ConfigDatLoadOrCreate() {
     const int loaded = ConfigDatLoad();
     if (loaded == CONFIGDAT_OK) {
-        gConfigDatBootDone = 1;
+        ConfigDatBootDone = 1;
         return 0;
     }
     if (loaded == CONFIGDAT_MISSING) {
         const int r = ConfigDatCreate();
-        if (r == 0) gConfigDatBootDone = 1;
+        if (r == 0) ConfigDatBootDone = 1;
         return r;
     }
     static const char* const kLines[] = {
@@ -262,7 +262,7 @@ int ConfigDatLoadOrCreate() {
     AppendLines(text, sizeof text, kLines, sizeof kLines / sizeof kLines[0]);
     if (SysNoticeAsk(text, SYSWIN_SEL_NOCHOICE | SYSWIN_SEL_CANCEL, 0) == -1) return -1;  // kept unread
     const int r = ConfigDatCreate();
-    if (r == 0) gConfigDatBootDone = 1;
+    if (r == 0) ConfigDatBootDone = 1;
     return r;
 }
 
@@ -293,8 +293,8 @@ char* FreeBlocksText(char* out) {
         int count;
     };
     const Row rows[3] = {{"ゲーム設定の作成に必要な空きブロック", CONFIGDAT_BLOCKS_NEEDED},
-                         {"ハードディスクの空きブロック", gConfigDatFreeBlocks},
-                         {"ハードディスク全体のブロック", gConfigDatTotalBlocks}};
+                         {"ハードディスクの空きブロック", ConfigDatFreeBlocks},
+                         {"ハードディスク全体のブロック", ConfigDatTotalBlocks}};
     char word[64], count[16];
     Sjis(word, sizeof word, "ブロック");
     out[0] = 0;

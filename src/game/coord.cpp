@@ -88,7 +88,7 @@ void SceneLightsCreate() {
 }
 
 KROBJECT* SceneCameraCreate() {
-    CoordPresetCurrent = &CoordPresetTable[gGameOptions.orientation & 3];
+    CoordPresetCurrent = &CoordPresetTable[GameOptionsCurrent.orientation & 3];
     krCameraPreset = CoordPresetCurrent->mode;
     KROBJECT* cam = krCameraCreate();
     SceneCamera = cam;

@@ -4,7 +4,7 @@
 #include "src/game/saveio.h"
 #include "src/korun/krdeterm.h"
 
-ScorerecTables gScorerec;
+ScorerecTables Scorerec;
 
 namespace {
 

@@ -41,7 +41,8 @@ void Floats3(const uint8_t* k0, const uint8_t* k1, int at, float t, float* out) 
     for (int i = 0; i < 3; ++i) out[i] = Lerp(krLeF32(k0 + at + 4 * i), krLeF32(k1 + at + 4 * i), t);
 }
 
-void Ch1(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 1: position, 16-bit keys x the motion scale + offset.
+void ChPositionScaled16(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     const uint8_t* k0 = c->cursor;
@@ -49,18 +50,21 @@ void Ch1(KROBJECT* o, void*, KRCHANNEL* c) {
     for (int i = 0; i < 3; ++i)
         o->pos[i] = Lerp(float(krLeS16(k0 + 2 + 2 * i)), float(krLeS16(k1 + 2 + 2 * i)), t) * h->scale + h->offset[i];
 }
-void Ch2(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 2: sets the motion offset (three floats).
+void ChMotionOffset(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     krChannelPlace(o, c, &t);
     KRMOTION_HEADER* h = HeaderOf(o);
     for (int i = 0; i < 3; ++i) h->offset[i] = krLeF32(c->cursor + 2 + 4 * i);
 }
-void Ch3(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 3: sets the motion scale (a float).
+void ChMotionScale(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     krChannelPlace(o, c, &t);
     HeaderOf(o)->scale = krLeF32(c->cursor + 2);
 }
-void Ch4(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 4: rotation, 16-bit quaternion keys (1/32000), slerped.
+void ChQuaternion16(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     const uint8_t* k0 = c->cursor;
@@ -68,19 +72,22 @@ void Ch4(KROBJECT* o, void*, KRCHANNEL* c) {
     KRQUATERNION b{krLeS16(k1 + 2) / 32000.0f, krLeS16(k1 + 4) / 32000.0f, krLeS16(k1 + 6) / 32000.0f, krLeS16(k1 + 8) / 32000.0f};
     krQuatSlerp(&a, &b, &o->quat, t);
 }
-void Ch5(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 5: scale, 16-bit keys in 1/4096.
+void ChScale16(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     const uint8_t* k0 = c->cursor;
     for (int i = 0; i < 3; ++i) o->scale[i] = Lerp(krLeS16(k0 + 2 + 2 * i) / 4096.0f, krLeS16(k1 + 2 + 2 * i) / 4096.0f, t);
 }
-void Ch6(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 6: x and y, 16-bit keys.
+void ChPosition2D16(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     const uint8_t* k0 = c->cursor;
     for (int i = 0; i < 2; ++i) o->pos[i] = Lerp(float(krLeS16(k0 + 2 + 2 * i)), float(krLeS16(k1 + 2 + 2 * i)), t);
 }
-void Ch7(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 7: rotation about z, a 16-bit angle (1/65536 turn).
+void ChAngleZ16(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     auto q = [](const uint8_t* k) {
@@ -90,31 +97,36 @@ void Ch7(KROBJECT* o, void*, KRCHANNEL* c) {
     KRQUATERNION a = q(c->cursor), b = q(k1);
     krQuatSlerp(&a, &b, &o->quat, t);
 }
-void Ch8(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 8: x and y scale, 16-bit keys in 1/4096.
+void ChScale2D16(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     const uint8_t* k0 = c->cursor;
     for (int i = 0; i < 2; ++i) o->scale[i] = Lerp(krLeS16(k0 + 2 + 2 * i) / 4096.0f, krLeS16(k1 + 2 + 2 * i) / 4096.0f, t);
 }
-void Ch11(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 11: draw priority.
+void ChDrawPriority(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     krChannelPlace(o, c, &t);
     const int prio = krLeS16(c->cursor + 2);
     if (prio != o->prio) krObjectDrawPrioSet(o, prio);
 }
-void Ch12(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 12: position, float keys.
+void ChPositionFloat(KROBJECT* o, void*, KRCHANNEL* c) {
     float t, v[3];
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     Floats3(c->cursor, k1, 2, t, v);
     Position(o, v[0], v[1], v[2]);
 }
-void Ch13(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 13: scale, float keys.
+void ChScaleFloat(KROBJECT* o, void*, KRCHANNEL* c) {
     float t, v[3];
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     Floats3(c->cursor, k1, 2, t, v);
     Scale(o, v[0], v[1], v[2]);
 }
-void Ch14(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 14: rotation, float quaternion keys with an arc angle.
+void ChQuaternionFloat(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     const uint8_t* k0 = c->cursor;
@@ -141,13 +153,15 @@ void Ch14(KROBJECT* o, void*, KRCHANNEL* c) {
     }
     o->quat = KRQUATERNION{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
-void Ch15(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 15: hidden while the key value is not 0.
+void ChHide(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     const int v = int(Lerp(float(krLeS16(c->cursor + 2)), float(krLeS16(k1 + 2)), t));
     krObjectHideSet(o, v != 0);
 }
-void Ch16(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 16: position on a cubic Bezier path between keys.
+void ChPositionBezier(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     const uint8_t* k0 = c->cursor;
@@ -169,13 +183,15 @@ void Ch16(KROBJECT* o, void*, KRCHANNEL* c) {
         }
     }
 }
-void Ch20(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 20: position, float keys after a 4-byte key head.
+void ChPositionFloatWide(KROBJECT* o, void*, KRCHANNEL* c) {
     float t, v[3];
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     Floats3(c->cursor, k1, 4, t, v);
     Position(o, v[0], v[1], v[2]);
 }
-void Ch21(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 21: scale, float keys after a 4-byte key head.
+void ChScaleFloatWide(KROBJECT* o, void*, KRCHANNEL* c) {
     float t, v[3];
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     Floats3(c->cursor, k1, 4, t, v);
@@ -184,22 +200,22 @@ void Ch21(KROBJECT* o, void*, KRCHANNEL* c) {
 
 KRMOTION_HANDLER EngineHandler(int kind) {
     switch (kind) {
-        case 1: return Ch1;
-        case 2: return Ch2;
-        case 3: return Ch3;
-        case 4: return Ch4;
-        case 5: return Ch5;
-        case 6: return Ch6;
-        case 7: return Ch7;
-        case 8: return Ch8;
-        case 11: return Ch11;
-        case 12: return Ch12;
-        case 13: return Ch13;
-        case 14: return Ch14;
-        case 15: return Ch15;
-        case 16: return Ch16;
-        case 20: return Ch20;
-        case 21: return Ch21;
+        case 1: return ChPositionScaled16;
+        case 2: return ChMotionOffset;
+        case 3: return ChMotionScale;
+        case 4: return ChQuaternion16;
+        case 5: return ChScale16;
+        case 6: return ChPosition2D16;
+        case 7: return ChAngleZ16;
+        case 8: return ChScale2D16;
+        case 11: return ChDrawPriority;
+        case 12: return ChPositionFloat;
+        case 13: return ChScaleFloat;
+        case 14: return ChQuaternionFloat;
+        case 15: return ChHide;
+        case 16: return ChPositionBezier;
+        case 20: return ChPositionFloatWide;
+        case 21: return ChScaleFloatWide;
         default: return krCallbackNull;
     }
 }

@@ -14,9 +14,9 @@
 #include "win/api/sound.h"
 #include "src/korun/krdeterm.h"
 
-SysWindow gSysWindow[SYSWINDOW_COUNT];
-SysWindow* gSysWindowShown = nullptr;
-int (*gSysWindowSound)(uint32_t id) = SoundPlay;
+SysWindow SysWindowTable[SYSWINDOW_COUNT];
+SysWindow* SysWindowShown = nullptr;
+int (*SysWindowSound)(uint32_t id) = SoundPlay;
 
 namespace {
 bool LeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFB); }
@@ -24,7 +24,7 @@ bool LeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <=
 float SpriteDepth(const SysWindow* w) { return float(258 - w->size) / 256.0f + 1.0f; }
 
 void Sound(uint32_t flags, uint32_t id) {
-    if (!(flags & SYSWIN_SEL_SILENT) && gSysWindowSound) gSysWindowSound(id);
+    if (!(flags & SYSWIN_SEL_SILENT) && SysWindowSound) SysWindowSound(id);
 }
 
 void PlaceGlyph(const SysWindow* w, const SysWindowGlyph& g) {
@@ -72,7 +72,7 @@ int HexDigit(uint8_t c) {
 }  // namespace
 
 SysWindow* SysWindowOpen(int x, int y, int width, int height, int size) {
-    for (auto& w : gSysWindow) {
+    for (auto& w : SysWindowTable) {
         if (w.inUse) continue;
         Sound(0, SYSWIN_SE_OPEN);
         std::memset(&w, 0, sizeof w);
@@ -237,7 +237,7 @@ void SysWindowClose(SysWindow* w) {
     w->frame = nullptr;
     w->frameOn = 0;
     w->inUse = 0;
-    if (gSysWindowShown == w) gSysWindowShown = nullptr;
+    if (SysWindowShown == w) SysWindowShown = nullptr;
 }
 
 SysWindow* SysWindowShowText(int large, const char* text, const char* second) {
@@ -246,12 +246,12 @@ SysWindow* SysWindowShowText(int large, const char* text, const char* second) {
     SysWindowLayoutText(-1, -1, w, text, 18);
     if (second) SysWindowLayoutText(-1, -1, w, second, 18);
     SysWindowCenterText(w);
-    gSysWindowShown = w;
+    SysWindowShown = w;
     return w;
 }
 
 void SysWindowUpdateAll() {
-    for (auto& w : gSysWindow)
+    for (auto& w : SysWindowTable)
         if (w.inUse && w.frameOn && w.frame) w.frame(&w);
 }
 

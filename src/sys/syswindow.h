@@ -76,10 +76,10 @@ struct SysWindow {
     uint32_t endButtons;          // the buttons that ended the last choice loop (SYSWIN_SEL_ANYKEY)
 };
 
-extern SysWindow gSysWindow[SYSWINDOW_COUNT];
-extern SysWindow* gSysWindowShown;  // the window SysWindowShowText opened last
+extern SysWindow SysWindowTable[SYSWINDOW_COUNT];
+extern SysWindow* SysWindowShown;  // the window SysWindowShowText opened last
 // The effect player of the windows (SoundPlay; tests replace it).
-extern int (*gSysWindowSound)(uint32_t id);
+extern int (*SysWindowSound)(uint32_t id);
 
 // The first window not in use, cleared and given the defaults (colour 7, body 0, 96, 0,
 // border 200, 200, 200, the standard frame enabled), after the open effect; null when all 16
@@ -101,7 +101,7 @@ void SysWindowClear(SysWindow* window);
 void SysWindowClose(SysWindow* window);
 // Opens a window centred on the picture (475 x 345 with large, else 80 x 32; size 20), lays out
 // text and then second (when given) with text size 18, centres them; remembered in
-// gSysWindowShown. The window, or null when none is free.
+// SysWindowShown. The window, or null when none is free.
 SysWindow* SysWindowShowText(int large, const char* text, const char* second);
 // Every open window's frame callback while it is enabled; once per game frame.
 void SysWindowUpdateAll();
