@@ -19,12 +19,12 @@
 #include "src/game/game.h"
 #include "src/korun/krpad.h"
 #include "src/korun/krtask.h"
+#include "src/sys/syswindow.h"
 #include "tests/sjis.h"
 #include "tests/testdir.h"
-#include "win/src/frame.h"
 #include "win/api/packet.h"
 #include "win/api/sound.h"
-#include "src/sys/syswindow.h"
+#include "win/src/frame.h"
 #include "win/src/ttpad.h"
 
 namespace {

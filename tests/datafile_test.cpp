@@ -6,11 +6,11 @@
 #include <string>
 
 #include "tests/testdir.h"
+#include "win/api/render.h"
+#include "win/api/texture.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
 #include "win/src/frame.h"
-#include "win/api/render.h"
-#include "win/api/texture.h"
 
 namespace {
 

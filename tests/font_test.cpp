@@ -18,13 +18,13 @@
 #include "src/korun/krinit.h"
 #include "tests/headless_run.h"
 #include "tools/mkmedia/lzglyph.h"
+#include "win/api/packet.h"
+#include "win/api/render.h"
+#include "win/api/texture.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
 #include "win/src/frame.h"
-#include "win/api/packet.h"
-#include "win/api/render.h"
 #include "win/src/sidepanel.h"
-#include "win/api/texture.h"
 #include "win/src/winmain.h"
 
 namespace {

@@ -16,11 +16,11 @@
 #include "tests/kartest.h"
 #include "tests/tgatest.h"
 #include "tools/mkmedia/njwrite.h"
-#include "win/compat/d3d8.h"
-#include "win/src/app.h"
 #include "win/api/packet.h"
 #include "win/api/render.h"
 #include "win/api/texture.h"
+#include "win/compat/d3d8.h"
+#include "win/src/app.h"
 
 namespace {
 namespace nj = mkmedia::nj;

@@ -14,9 +14,9 @@
 #include "tests/kartest.h"
 #include "tools/mkmedia/kmnwrite.h"
 #include "tools/mkmedia/njwrite.h"
+#include "win/api/texture.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
-#include "win/api/texture.h"
 
 namespace {
 namespace kmn = mkmedia::kmn;

@@ -9,13 +9,13 @@
 #include "src/sys/tgafonts.h"
 #include "tests/sjis.h"
 #include "tests/tgatest.h"
-#include "win/compat/d3d8.h"
-#include "win/src/app.h"
 #include "win/api/font.h"
-#include "win/src/frame.h"
 #include "win/api/packet.h"
 #include "win/api/render.h"
 #include "win/api/texture.h"
+#include "win/compat/d3d8.h"
+#include "win/src/app.h"
+#include "win/src/frame.h"
 
 #include "tests/testdata.h"
 

@@ -6,17 +6,17 @@
 #include <cstdlib>
 #include <vector>
 
-#include "src/sys/tgafonts.h"
 #include "src/korun/krinit.h"
 #include "src/korun/krobject.h"
-#include "tests/render_gl.h"
-#include "tests/sjis.h"
-#include "win/src/app.h"
-#include "win/api/font.h"
-#include "win/api/sound.h"
 #include "src/sys/syssprite.h"
 #include "src/sys/syswindow.h"
+#include "src/sys/tgafonts.h"
+#include "tests/render_gl.h"
+#include "tests/sjis.h"
+#include "win/api/font.h"
+#include "win/api/sound.h"
 #include "win/api/texture.h"
+#include "win/src/app.h"
 
 #include "tests/testdata.h"
 

@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "src/sys/tgafonts.h"
 #include "src/game/game.h"
 #include "src/korun/krinit.h"
 #include "src/korun/krpad.h"
 #include "src/korun/krsprite.h"
 #include "src/korun/krtask.h"
+#include "src/sys/tgafonts.h"
 #include "tests/sjis.h"
 #include "win/api/font.h"
-#include "win/src/frame.h"
 #include "win/api/packet.h"
 #include "win/api/render.h"
 #include "win/api/sound.h"
+#include "win/src/frame.h"
 #include "win/src/ttpad.h"
 
 #include "tests/testdata.h"

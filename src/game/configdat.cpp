@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "src/korun/krbytes.h"
 #include "src/game/backup.h"
+#include "src/korun/krbytes.h"
 #include "src/korun/krtask.h"
+#include "src/sys/syswindow.h"
 #include "win/api/datafile.h"
 #include "win/api/loop.h"
-#include "src/sys/syswindow.h"
 #include "src/korun/krdeterm.h"
 
 uint8_t ConfigDatImage[CONFIGDAT_SIZE];

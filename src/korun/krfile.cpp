@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "src/korun/krbytes.h"
 #include "src/korun/krassert.h"
+#include "src/korun/krbytes.h"
 #include "src/korun/krinflate.h"
 #include "src/korun/krmalloc.h"
 #include "win/api/datafile.h"

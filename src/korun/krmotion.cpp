@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "src/korun/krbytes.h"
 #include "src/korun/krassert.h"
+#include "src/korun/krbytes.h"
 #include "src/korun/krcamera.h"
 #include "src/korun/krmem.h"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <utility>
 
-#include "src/korun/krbytes.h"
 #include "src/korun/krassert.h"
+#include "src/korun/krbytes.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krmem.h"
 #include "src/korun/krtex.h"

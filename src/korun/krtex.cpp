@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "src/korun/krbytes.h"
 #include "src/korun/krassert.h"
+#include "src/korun/krbytes.h"
 #include "src/korun/krmalloc.h"
 #include "src/korun/krmem.h"
 #include "win/api/texture.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "src/korun/krbytes.h"
 #include "src/korun/krassert.h"
+#include "src/korun/krbytes.h"
 #include "src/korun/krmem.h"
 #include "src/korun/njmat0.h"
 #include "win/api/loop.h"

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "src/sys/tgafonts.h"
 #include "src/korun/krassert.h"
+#include "src/sys/tgafonts.h"
 #include "win/api/font.h"
 #include "win/api/loop.h"
 #include "win/api/packet.h"

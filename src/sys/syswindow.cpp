@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "src/sys/tgafonts.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krpad.h"
 #include "src/korun/krscene.h"
 #include "src/korun/krsprite.h"
 #include "src/korun/krtask.h"
 #include "src/media/mediaid.h"
+#include "src/sys/tgafonts.h"
 #include "win/api/loop.h"
 #include "win/api/packet.h"
 #include "win/api/sound.h"

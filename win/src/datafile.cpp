@@ -10,13 +10,13 @@
 #include "src/korun/krbytes.h"
 #include "src/korun/krinflate.h"
 #include "src/korun/krpad.h"
-#include "win/compat/windows.h"
-#include "win/compat/winfile.h"
-#include "win/api/pad.h"
-#include "win/src/frame.h"
 #include "win/api/packet.h"
+#include "win/api/pad.h"
 #include "win/api/render.h"
 #include "win/api/texture.h"
+#include "win/compat/windows.h"
+#include "win/compat/winfile.h"
+#include "win/src/frame.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 #include <cstdio>
 #include <vector>
 
-#include "src/korun/krbytes.h"
 #include "src/korun/krassert.h"
+#include "src/korun/krbytes.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krinflate.h"
 #include "src/media/mediaid.h"
 #include "win/api/datafile.h"
-#include "win/src/frame.h"
 #include "win/api/render.h"
-#include "win/src/sidepanel.h"
 #include "win/api/texture.h"
+#include "win/src/frame.h"
+#include "win/src/sidepanel.h"
 #include "win/src/winmain.h"
 
 TextQueueEntry gTextQueue[TEXT_QUEUE_MAX];

@@ -8,16 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "win/compat/compat.h"
-#include "win/compat/windows.h"
-#include "win/src/app.h"
 #include "win/api/ctxswitch.h"
 #include "win/api/font.h"
 #include "win/api/packet.h"
 #include "win/api/render.h"
-#include "win/src/sidepanel.h"
 #include "win/api/sound.h"
 #include "win/api/texture.h"
+#include "win/compat/compat.h"
+#include "win/compat/windows.h"
+#include "win/src/app.h"
+#include "win/src/sidepanel.h"
 #include "win/src/ttpad.h"
 #include "win/src/winmain.h"
 

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "src/korun/krbytes.h"
-#include "win/compat/winfile.h"
 #include "win/compat/windows.h"
+#include "win/compat/winfile.h"
 #include "win/compat/winthread.h"
 #include "win/src/app.h"
 
