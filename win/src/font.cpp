@@ -208,16 +208,17 @@ bool FontBinInstall(const uint8_t* image, uint32_t size) {
     sFontBin = nullptr;
     sFontBinSize = 0;
     if (!image) return true;
+    const uint8_t* const end = image + size;  // every field is read bounded by the image
     bool ok = size >= 8;
-    const uint32_t n = ok ? krLeU16(image + 6) : 0;
+    const uint32_t n = ok ? krLeU16(image + 6, end) : 0;
     ok = ok && 8 + 8 * uint64_t(n) <= size;
     uint32_t nextFree = 0;  // the first code the next range may begin with
     for (uint32_t i = 0; ok && i < n; ++i) {
         const uint8_t* r = image + 8 + 8 * size_t(i);
-        const uint32_t first = krLeU16(r), count = krLeU16(r + 2), offset = krLeU32(r + 4);
+        const uint32_t first = krLeU16(r, end), count = krLeU16(r + 2, end), offset = krLeU32(r + 4, end);
         ok = first >= nextFree && first + count <= 0x10000 && uint64_t(offset) + 2 * uint64_t(count) <= size;
         nextFree = first + count;
-        for (uint32_t k = 0; ok && k < count; ++k) ok = uint64_t(offset) + krLeU16(image + offset + 2 * k) < size;
+        for (uint32_t k = 0; ok && k < count; ++k) ok = uint64_t(offset) + krLeU16(image + offset + 2 * k, end) < size;
     }
     KRASSERT(ok);
     if (!ok) return false;

@@ -279,7 +279,7 @@ int SoundBankWalk(const uint8_t* data, size_t size, int voiceBank) {
     while (data && size - at >= 16) {
         char name[13] = {};
         std::memcpy(name, data + at, 12);
-        const uint32_t len = krLeU32(data + at + 12);
+        const uint32_t len = krLeU32(data + at + 12, data + size);
         if (len > size - at - 16) {
             std::fprintf(stderr, "sound: %s: entry \"%s\" at %zu runs past the end of the bank\n", bank, name, at);
             return made;

@@ -709,12 +709,13 @@ int StreamSetVolume(LONG volume, int channel) {
 int32_t WaveImageParse(const uint8_t** image, WAVEFORMATEX* format, uint32_t size) {
     if (!image || !*image || !format || size < 12) return -1;
     const uint8_t* p = *image;
+    const uint8_t* const end = p + size;  // every field is read bounded by the image
     if (std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0) return -1;
     bool haveFormat = false;
     uint32_t at = 12;
     while (at < size) {
         if (size - at < 8) return -1;
-        const uint32_t len = krLeU32(p + at + 4);
+        const uint32_t len = krLeU32(p + at + 4, end);
         if (len > size - at - 8) return -1;  // a chunk that runs past the image
         const uint8_t* body = p + at + 8;
         if (std::memcmp(p + at, "fmt ", 4) == 0) {
