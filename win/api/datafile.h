@@ -6,7 +6,7 @@
 // the replay folder "replay\") in the working directory. A data file that cannot be read is
 // never an error for the game: the readers show the read-error screen until the player presses
 // a button, then try again, as often as it takes. Every data read adds the size it asks for to
-// gDiskReadBytes (win/src/frame.h) at every attempt, so time spent loading does not count
+// gDiskReadBytes (win/api/loop.h) at every attempt, so time spent loading does not count
 // against the frame pacing.
 #pragma once
 #include <cstddef>
