@@ -1,16 +1,18 @@
-#include "win/src/datafile.h"
+#include "win/api/datafile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "src/korun/krpad.h"
 #include "tests/testdir.h"
+#include "win/api/pad.h"
+#include "win/api/render.h"
+#include "win/api/texture.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
 #include "win/src/frame.h"
-#include "win/src/render.h"
-#include "win/src/texture.h"
 
 namespace {
 
@@ -123,6 +125,32 @@ TEST(DataFile, ShortReadIsRetriedAndSizeProbeWithRetryWaits) {
     std::filesystem::remove("media/late.bin");
     EXPECT_EQ(MediaFileSize("late.bin", 1), 5);
     testing::internal::GetCapturedStderr();
+    ReadErrorSetHooks(nullptr);
+}
+
+// The screen's pressed word without a test hook: the pad source the engine's pad code registers,
+// else both players' newly pressed platform words. Either ends the screen on shot or START only.
+TEST(DataFile, ErrorScreenReadsThePadSourceOrElseThePlatformWords) {
+    struct Source {
+        static uint32_t Pressed() { return ScreenScript::frames >= 70 ? uint32_t(KRPAD_START) : KRPAD_BOMB; }
+    };
+    const ReadErrorHooks presentOnly{ScreenScript::Present, nullptr};
+    ReadErrorSetHooks(&presentOnly);
+    ReadErrorSetPadSource(Source::Pressed);
+    ScreenScript::frames = 0;
+    ReadErrorScreen();
+    EXPECT_EQ(ScreenScript::frames, 71);  // the blank frame, then frames up to START
+
+    ReadErrorSetPadSource(nullptr);
+    const PadButtons saved[2] = {gPadButtons[0], gPadButtons[1]};
+    gPadButtons[0] = PadButtons{};
+    gPadButtons[1] = PadButtons{};
+    gPadButtons[1].pressed = KRPAD_SHOT;  // player 2's shot, pressed on every frame
+    ScreenScript::frames = 0;
+    ReadErrorScreen();
+    EXPECT_EQ(ScreenScript::frames, 62);  // the first frame after the first second ends it
+    gPadButtons[0] = saved[0];
+    gPadButtons[1] = saved[1];
     ReadErrorSetHooks(nullptr);
 }
 

@@ -1,7 +1,7 @@
 // Fonts and the text queue: advances and line breaks, the full queue, the glyph rectangles and
 // draw order on the recording device, "font.bin" lookups and checks, the LZ glyph decoder
 // against the data builder's encoder, and the FPS text in a real headless run.
-#include "win/src/font.h"
+#include "win/api/font.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -18,13 +18,13 @@
 #include "src/korun/krinit.h"
 #include "tests/headless_run.h"
 #include "tools/mkmedia/lzglyph.h"
+#include "win/api/packet.h"
+#include "win/api/render.h"
+#include "win/api/texture.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
 #include "win/src/frame.h"
-#include "win/src/packet.h"
-#include "win/src/render.h"
 #include "win/src/sidepanel.h"
-#include "win/src/texture.h"
 #include "win/src/winmain.h"
 
 namespace {

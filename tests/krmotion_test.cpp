@@ -15,9 +15,9 @@
 #include "tools/mkmedia/kmnwrite.h"
 #include "tools/mkmedia/njmwrite.h"
 #include "tools/mkmedia/njwrite.h"
+#include "win/api/texture.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
-#include "win/src/texture.h"
 
 namespace {
 namespace kmn = mkmedia::kmn;

@@ -10,9 +10,9 @@
 #include "src/korun/krinit.h"
 #include "src/korun/krtex.h"
 #include "src/media/mediaid.h"
+#include "win/api/texture.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
-#include "win/src/texture.h"
 
 namespace {
 

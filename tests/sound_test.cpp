@@ -1,5 +1,5 @@
 // The sound layer and the game's sound API, heard through the mixer rendering into memory.
-#include "win/src/sound.h"
+#include "win/api/sound.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -34,11 +34,11 @@ constexpr int CONFIGDAT_MISSING = -1;   // absent or cannot be opened
 constexpr int CONFIGDAT_BADCHECK = -2;  // a check group does not match
 constexpr int CONFIGDAT_BADSIZE = -3;   // not 44,560 bytes, or read short
 
-extern uint8_t gConfigDatImage[CONFIGDAT_SIZE];    // the image being built or read
-extern uint8_t gConfigDatLast[CONFIGDAT_SIZE];     // the image last written or read successfully
-extern uint8_t gConfigDatSavingOff;                // 1: the player plays without saving
-extern uint8_t gConfigDatBootDone;                 // the file was read or created at the title
-extern int32_t gConfigDatTotalBlocks, gConfigDatFreeBlocks;  // the last free-space probe
+extern uint8_t ConfigDatImage[CONFIGDAT_SIZE];    // the image being built or read
+extern uint8_t ConfigDatLast[CONFIGDAT_SIZE];     // the image last written or read successfully
+extern uint8_t ConfigDatSavingOff;                // 1: the player plays without saving
+extern uint8_t ConfigDatBootDone;                 // the file was read or created at the title
+extern int32_t ConfigDatTotalBlocks, ConfigDatFreeBlocks;  // the last free-space probe
 
 // ---- CRC-32 (reflected 0xEDB88320, start all ones, no final inversion) ----
 void Crc32TableInit();
@@ -58,9 +58,9 @@ void SaveCheckWords(size_t offset, uint8_t* image);
 int SaveCheckVerify(const uint8_t* image, size_t offset);
 
 // ---- the file ----
-// Captures the live settings and records into their blocks and builds gConfigDatImage from them.
+// Captures the live settings and records into their blocks and builds ConfigDatImage from them.
 void ConfigDatBuild();
-// Copies both blocks out of gConfigDatImage into the live blocks and checks and applies them.
+// Copies both blocks out of ConfigDatImage into the live blocks and checks and applies them.
 void ConfigDatApply();
 // Reads, checks and applies "config.dat" of the working folder (results above). Nothing of a
 // refused file reaches the live blocks.

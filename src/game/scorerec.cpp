@@ -2,8 +2,9 @@
 #include "src/game/scorerec.h"
 
 #include "src/game/saveio.h"
+#include "src/korun/krdeterm.h"
 
-ScorerecTables gScorerec;
+ScorerecTables Scorerec;
 
 namespace {
 

@@ -67,7 +67,7 @@ struct ScorerecTables {
     StageScoreDouble stageDouble[STAGESCORE_IDX_MAX];
     StageStat stat[SCOREREC_STATS];
 };
-extern ScorerecTables gScorerec;
+extern ScorerecTables Scorerec;
 
 // The saved image, little-endian, in this order (offsets from the image's start):
 //       0  54 single-player tables x 40 RankEntry (16 bytes: name[4], u32 score, u32 x8,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "src/korun/krassert.h"
+#include "src/korun/krbytes.h"
 #include "src/korun/krcamera.h"
 #include "src/korun/krmem.h"
 #include "src/korun/krmodel.h"
@@ -12,15 +13,6 @@
 namespace {
 constexpr uint16_t kModelLink = 0x4C4D;
 
-int16_t I16(const uint8_t* p) { return int16_t(p[0] | p[1] << 8); }
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-int32_t I32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
-float F32(const uint8_t* p) {
-    uint32_t u = uint32_t(I32(p));
-    float f;
-    std::memcpy(&f, &u, 4);
-    return f;
-}
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 KRMOTION_HEADER* HeaderOf(const KROBJECT* obj) {
@@ -47,96 +39,108 @@ void Scale(KROBJECT* o, float x, float y, float z) {
     o->scale[2] = z;
 }
 void Floats3(const uint8_t* k0, const uint8_t* k1, int at, float t, float* out) {
-    for (int i = 0; i < 3; ++i) out[i] = Lerp(F32(k0 + at + 4 * i), F32(k1 + at + 4 * i), t);
+    for (int i = 0; i < 3; ++i) out[i] = Lerp(krLeF32(k0 + at + 4 * i), krLeF32(k1 + at + 4 * i), t);
 }
 
-void Ch1(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 1: position, 16-bit keys x the motion scale + offset.
+void ChPositionScaled16(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     const uint8_t* k0 = c->cursor;
     const KRMOTION_HEADER* h = HeaderOf(o);
     for (int i = 0; i < 3; ++i)
-        o->pos[i] = Lerp(float(I16(k0 + 2 + 2 * i)), float(I16(k1 + 2 + 2 * i)), t) * h->scale + h->offset[i];
+        o->pos[i] = Lerp(float(krLeS16(k0 + 2 + 2 * i)), float(krLeS16(k1 + 2 + 2 * i)), t) * h->scale + h->offset[i];
 }
-void Ch2(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 2: sets the motion offset (three floats).
+void ChMotionOffset(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     krChannelPlace(o, c, &t);
     KRMOTION_HEADER* h = HeaderOf(o);
-    for (int i = 0; i < 3; ++i) h->offset[i] = F32(c->cursor + 2 + 4 * i);
+    for (int i = 0; i < 3; ++i) h->offset[i] = krLeF32(c->cursor + 2 + 4 * i);
 }
-void Ch3(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 3: sets the motion scale (a float).
+void ChMotionScale(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     krChannelPlace(o, c, &t);
-    HeaderOf(o)->scale = F32(c->cursor + 2);
+    HeaderOf(o)->scale = krLeF32(c->cursor + 2);
 }
-void Ch4(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 4: rotation, 16-bit quaternion keys (1/32000), slerped.
+void ChQuaternion16(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     const uint8_t* k0 = c->cursor;
-    KRQUATERNION a{I16(k0 + 2) / 32000.0f, I16(k0 + 4) / 32000.0f, I16(k0 + 6) / 32000.0f, I16(k0 + 8) / 32000.0f};
-    KRQUATERNION b{I16(k1 + 2) / 32000.0f, I16(k1 + 4) / 32000.0f, I16(k1 + 6) / 32000.0f, I16(k1 + 8) / 32000.0f};
+    KRQUATERNION a{krLeS16(k0 + 2) / 32000.0f, krLeS16(k0 + 4) / 32000.0f, krLeS16(k0 + 6) / 32000.0f, krLeS16(k0 + 8) / 32000.0f};
+    KRQUATERNION b{krLeS16(k1 + 2) / 32000.0f, krLeS16(k1 + 4) / 32000.0f, krLeS16(k1 + 6) / 32000.0f, krLeS16(k1 + 8) / 32000.0f};
     krQuatSlerp(&a, &b, &o->quat, t);
 }
-void Ch5(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 5: scale, 16-bit keys in 1/4096.
+void ChScale16(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     const uint8_t* k0 = c->cursor;
-    for (int i = 0; i < 3; ++i) o->scale[i] = Lerp(I16(k0 + 2 + 2 * i) / 4096.0f, I16(k1 + 2 + 2 * i) / 4096.0f, t);
+    for (int i = 0; i < 3; ++i) o->scale[i] = Lerp(krLeS16(k0 + 2 + 2 * i) / 4096.0f, krLeS16(k1 + 2 + 2 * i) / 4096.0f, t);
 }
-void Ch6(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 6: x and y, 16-bit keys.
+void ChPosition2D16(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     const uint8_t* k0 = c->cursor;
-    for (int i = 0; i < 2; ++i) o->pos[i] = Lerp(float(I16(k0 + 2 + 2 * i)), float(I16(k1 + 2 + 2 * i)), t);
+    for (int i = 0; i < 2; ++i) o->pos[i] = Lerp(float(krLeS16(k0 + 2 + 2 * i)), float(krLeS16(k1 + 2 + 2 * i)), t);
 }
-void Ch7(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 7: rotation about z, a 16-bit angle (1/65536 turn).
+void ChAngleZ16(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     auto q = [](const uint8_t* k) {
-        const double a = I16(k + 2) * 2.0 * M_PI / 65536.0;
+        const double a = krLeS16(k + 2) * 2.0 * M_PI / 65536.0;
         return KRQUATERNION{0, 0, float(std::sin(a / 2)), float(std::cos(a / 2))};
     };
     KRQUATERNION a = q(c->cursor), b = q(k1);
     krQuatSlerp(&a, &b, &o->quat, t);
 }
-void Ch8(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 8: x and y scale, 16-bit keys in 1/4096.
+void ChScale2D16(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     const uint8_t* k0 = c->cursor;
-    for (int i = 0; i < 2; ++i) o->scale[i] = Lerp(I16(k0 + 2 + 2 * i) / 4096.0f, I16(k1 + 2 + 2 * i) / 4096.0f, t);
+    for (int i = 0; i < 2; ++i) o->scale[i] = Lerp(krLeS16(k0 + 2 + 2 * i) / 4096.0f, krLeS16(k1 + 2 + 2 * i) / 4096.0f, t);
 }
-void Ch11(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 11: draw priority.
+void ChDrawPriority(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     krChannelPlace(o, c, &t);
-    const int prio = I16(c->cursor + 2);
+    const int prio = krLeS16(c->cursor + 2);
     if (prio != o->prio) krObjectDrawPrioSet(o, prio);
 }
-void Ch12(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 12: position, float keys.
+void ChPositionFloat(KROBJECT* o, void*, KRCHANNEL* c) {
     float t, v[3];
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     Floats3(c->cursor, k1, 2, t, v);
     Position(o, v[0], v[1], v[2]);
 }
-void Ch13(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 13: scale, float keys.
+void ChScaleFloat(KROBJECT* o, void*, KRCHANNEL* c) {
     float t, v[3];
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     Floats3(c->cursor, k1, 2, t, v);
     Scale(o, v[0], v[1], v[2]);
 }
-void Ch14(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 14: rotation, float quaternion keys with an arc angle.
+void ChQuaternionFloat(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     const uint8_t* k0 = c->cursor;
-    auto q = [](const uint8_t* k) { return KRQUATERNION{F32(k + 4), F32(k + 8), F32(k + 12), F32(k + 16)}; };
+    auto q = [](const uint8_t* k) { return KRQUATERNION{krLeF32(k + 4), krLeF32(k + 8), krLeF32(k + 12), krLeF32(k + 16)}; };
     const KRQUATERNION a = q(k0), b = q(k1);
-    const int f0 = I16(k0), f1 = I16(k1);
+    const int f0 = krLeS16(k0), f1 = krLeS16(k1);
     if (f0 == f1) {
         o->quat = a;
         return;
     }
     const KRMOTION* m = krMotionOf(o);
     const float u = float((m->frame >> 16) - f0) / float(f1 - f0);
-    const int angle = uint16_t(I16(k1 + 2));
+    const int angle = uint16_t(krLeS16(k1 + 2));
     float wa, wb;
     if (angle >= 200) {
         const double k = 2.0 * M_PI / 65536.0;
@@ -150,22 +154,24 @@ void Ch14(KROBJECT* o, void*, KRCHANNEL* c) {
     }
     o->quat = KRQUATERNION{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
-void Ch15(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 15: hidden while the key value is not 0.
+void ChHide(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
-    const int v = int(Lerp(float(I16(c->cursor + 2)), float(I16(k1 + 2)), t));
+    const int v = int(Lerp(float(krLeS16(c->cursor + 2)), float(krLeS16(k1 + 2)), t));
     krObjectHideSet(o, v != 0);
 }
-void Ch16(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 16: position on a cubic Bezier path between keys.
+void ChPositionBezier(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     const uint8_t* k0 = c->cursor;
     float p0[3], c0[3], c1[3], p1[3];
     for (int i = 0; i < 3; ++i) {
-        p0[i] = F32(k0 + 2 + 4 * i);
-        c0[i] = F32(k0 + 26 + 4 * i);
-        c1[i] = F32(k1 + 14 + 4 * i);
-        p1[i] = F32(k1 + 2 + 4 * i);
+        p0[i] = krLeF32(k0 + 2 + 4 * i);
+        c0[i] = krLeF32(k0 + 26 + 4 * i);
+        c1[i] = krLeF32(k1 + 14 + 4 * i);
+        p1[i] = krLeF32(k1 + 2 + 4 * i);
     }
     const bool straight = p0[0] == c0[0] && p0[1] == c0[1] && p0[2] == c0[2];
     const bool still = p0[0] == p1[0] && p0[1] == p1[1] && p0[2] == p1[2];
@@ -178,13 +184,15 @@ void Ch16(KROBJECT* o, void*, KRCHANNEL* c) {
         }
     }
 }
-void Ch20(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 20: position, float keys after a 4-byte key head.
+void ChPositionFloatWide(KROBJECT* o, void*, KRCHANNEL* c) {
     float t, v[3];
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     Floats3(c->cursor, k1, 4, t, v);
     Position(o, v[0], v[1], v[2]);
 }
-void Ch21(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 21: scale, float keys after a 4-byte key head.
+void ChScaleFloatWide(KROBJECT* o, void*, KRCHANNEL* c) {
     float t, v[3];
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     Floats3(c->cursor, k1, 4, t, v);
@@ -193,22 +201,22 @@ void Ch21(KROBJECT* o, void*, KRCHANNEL* c) {
 
 KRMOTION_HANDLER EngineHandler(int kind) {
     switch (kind) {
-        case 1: return Ch1;
-        case 2: return Ch2;
-        case 3: return Ch3;
-        case 4: return Ch4;
-        case 5: return Ch5;
-        case 6: return Ch6;
-        case 7: return Ch7;
-        case 8: return Ch8;
-        case 11: return Ch11;
-        case 12: return Ch12;
-        case 13: return Ch13;
-        case 14: return Ch14;
-        case 15: return Ch15;
-        case 16: return Ch16;
-        case 20: return Ch20;
-        case 21: return Ch21;
+        case 1: return ChPositionScaled16;
+        case 2: return ChMotionOffset;
+        case 3: return ChMotionScale;
+        case 4: return ChQuaternion16;
+        case 5: return ChScale16;
+        case 6: return ChPosition2D16;
+        case 7: return ChAngleZ16;
+        case 8: return ChScale2D16;
+        case 11: return ChDrawPriority;
+        case 12: return ChPositionFloat;
+        case 13: return ChScaleFloat;
+        case 14: return ChQuaternionFloat;
+        case 15: return ChHide;
+        case 16: return ChPositionBezier;
+        case 20: return ChPositionFloatWide;
+        case 21: return ChScaleFloatWide;
         default: return krCallbackNull;
     }
 }
@@ -298,14 +306,14 @@ const uint8_t* krChannelPlace(KROBJECT* obj, KRCHANNEL* c, float* t) {
     if (!m || ks <= 0 || c->end - c->begin < ks) return c->cursor;
     const int frame = m->frame >> 16;
     const int endFrame = m->header->endFrame;
-    while (c->cursor > c->begin && frame < I16(c->cursor)) c->cursor -= ks;
+    while (c->cursor > c->begin && frame < krLeS16(c->cursor)) c->cursor -= ks;
     while (c->end - c->cursor >= 2 * ks) {
-        const int nf = I16(c->cursor + ks);
+        const int nf = krLeS16(c->cursor + ks);
         if (nf > frame || nf == endFrame) break;
         c->cursor += ks;
     }
     const uint8_t* next = (c->end - c->cursor >= 2 * ks) ? c->cursor + ks : c->cursor;
-    const int f0 = I16(c->cursor), f1 = I16(next);
+    const int f0 = krLeS16(c->cursor), f1 = krLeS16(next);
     if (f1 != f0) *t = (float(m->frame) / 65536.0f - float(f0)) / float(f1 - f0);
     return next;
 }
@@ -360,16 +368,16 @@ int LoadSet(KROBJECT* obj, const uint8_t* img, uint32_t size) {
     KRASSERT(8u + 2u * uint32_t(e) <= size);
     if (8u + 2u * uint32_t(e) > size) return -1;
     std::vector<Entry> entries(static_cast<size_t>(e));
-    uint32_t at = e ? U16(img + 8) : 0;
+    uint32_t at = e ? krLeU16(img + 8) : 0;
     for (int i = 0; i < e; ++i) {
         uint32_t start, stop;
         if (flags & 0x80) {
             start = at;
-            stop = i + 1 < e ? start + U16(img + 8 + 2 * (i + 1)) : size;
+            stop = i + 1 < e ? start + krLeU16(img + 8 + 2 * (i + 1)) : size;
             at = stop;
         } else {
-            start = U16(img + 8 + 2 * i);
-            stop = i + 1 < e ? U16(img + 8 + 2 * (i + 1)) : size;
+            start = krLeU16(img + 8 + 2 * i);
+            stop = i + 1 < e ? krLeU16(img + 8 + 2 * (i + 1)) : size;
         }
         const bool ok = start <= stop && stop <= size && stop - start >= 10;
         KRASSERT(ok);
@@ -383,7 +391,7 @@ int LoadSet(KROBJECT* obj, const uint8_t* img, uint32_t size) {
         const uint32_t n = p[8], mi = p[9];
         bool ok = 10u + 2u * (n + mi) <= en.size;
         for (uint32_t k = 0; ok && k < n + mi; ++k) {
-            const uint32_t off = U16(p + 10 + 2 * k);
+            const uint32_t off = krLeU16(p + 10 + 2 * k);
             ok = off >= 10u + 2u * (n + mi) && off + 2u <= en.size;
             if (ok && k >= n) ok = off + 2u + p[off + 1] <= en.size;
         }
@@ -409,7 +417,7 @@ int LoadSet(KROBJECT* obj, const uint8_t* img, uint32_t size) {
         uint8_t* raw = block + used;
         std::memcpy(raw, img + en.at, en.size);
         used += (en.size + 15) & ~size_t(15);
-        const int32_t node = I32(raw);
+        const int32_t node = krLeS32(raw);
         KROBJECT* target = krObjectSearchByID(obj, uint32_t(node));  // the object, then its ring
         if (!target) continue;
         const uint32_t n = raw[8], mi = raw[9];
@@ -423,17 +431,17 @@ int LoadSet(KROBJECT* obj, const uint8_t* img, uint32_t size) {
         // The header lives in the motion record's own words: native fields, read from the entry.
         auto* h = reinterpret_cast<KRMOTION_HEADER*>(block + used);
         used += (sizeof(KRMOTION_HEADER) + 15) & ~size_t(15);
-        *h = KRMOTION_HEADER{{0, 0, 0}, 0.0001f, node, U16(raw + 4), I16(raw + 6), uint8_t(n), uint8_t(mi)};
+        *h = KRMOTION_HEADER{{0, 0, 0}, 0.0001f, node, krLeU16(raw + 4), krLeS16(raw + 6), uint8_t(n), uint8_t(mi)};
         m->header = h;
         m->speed = h->speed;
         m->shared = uses;
         ++*uses;
         m->count = int32_t(n);
         for (uint32_t k = 0; k < n; ++k) {
-            const uint32_t off = U16(raw + 10 + 2 * k);
+            const uint32_t off = krLeU16(raw + 10 + 2 * k);
             uint32_t stop = en.size;
             for (uint32_t j = 0; j < n + mi; ++j) {
-                const uint32_t o2 = U16(raw + 10 + 2 * j);
+                const uint32_t o2 = krLeU16(raw + 10 + 2 * j);
                 if (o2 > off && o2 < stop) stop = o2;
             }
             KRCHANNEL& c = m->channel[k];
@@ -447,7 +455,7 @@ int LoadSet(KROBJECT* obj, const uint8_t* img, uint32_t size) {
         target->motion = m;
         // Initialisers: the value held from frame 0 to the end frame.
         for (uint32_t k = n; k < n + mi; ++k) {
-            const uint32_t off = U16(raw + 10 + 2 * k);
+            const uint32_t off = krLeU16(raw + 10 + 2 * k);
             const int kind = raw[off], len = raw[off + 1];
             const int ks = krChannelKeySize(kind);
             KRMOTION_HANDLER hd = Bind(target, kind);

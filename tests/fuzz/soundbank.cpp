@@ -2,8 +2,8 @@
 // sound bank (each entry's wave image and loop points checked against the bank).
 #include <cstdint>
 
+#include "win/api/sound.h"
 #include "win/compat/dsound.h"
-#include "win/src/sound.h"
 #include "win/src/soundsys.h"
 #include "win/src/winmain.h"
 

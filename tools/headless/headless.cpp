@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "src/game/game.h"
 #include "win/compat/compat.h"
 #include "win/compat/d3d8.h"
 #include "win/compat/windows.h"
@@ -164,6 +165,7 @@ int main(int argc, char** argv) {
     compat::SetPresentHook(OnPresent);
     compat::SetCaptureHook(OnCapture);
     std::string line = paced ? options : "-vsync=no " + options;
+    LoopSetGameEntry(GameFrameLoop);
     int rc = WinMain(nullptr, nullptr, line.data(), 1);
     std::printf("headless: frames=%llu steps=%llu quit=%d boxes=%d shots=%d width=%d height=%d "
                 "windowed=%d exit=%d\n",

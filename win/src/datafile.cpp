@@ -1,4 +1,4 @@
-#include "win/src/datafile.h"
+#include "win/api/datafile.h"
 
 #include <cctype>
 #include <cstdio>
@@ -7,14 +7,16 @@
 
 #include <vector>
 
+#include "src/korun/krbytes.h"
 #include "src/korun/krinflate.h"
 #include "src/korun/krpad.h"
+#include "win/api/packet.h"
+#include "win/api/pad.h"
+#include "win/api/render.h"
+#include "win/api/texture.h"
 #include "win/compat/windows.h"
 #include "win/compat/winfile.h"
 #include "win/src/frame.h"
-#include "win/src/packet.h"
-#include "win/src/render.h"
-#include "win/src/texture.h"
 
 namespace {
 
@@ -32,20 +34,19 @@ const char* UserFolder(int kind) { return kind == DATAFILE_KIND_REPLAY ? DATAFIL
 #include "win/src/readerrpic.inc"
 
 void PresentFrame() { GameTaskSwitch(); }
-// The pad update, and both players' newly pressed buttons within their enable masks.
+uint32_t (*gPadSource)() = nullptr;  // ReadErrorSetPadSource
+// The registered pad source; without one, both players' newly pressed platform words.
 uint32_t PressedFromPads() {
-    krPadUpdate();
-    return (krPad[0].trigger & krPadEnableMask[0]) | (krPad[1].trigger & krPadEnableMask[1]);
+    if (gPadSource) return gPadSource();
+    return gPadButtons[0].pressed | gPadButtons[1].pressed;
 }
 
 ReadErrorHooks gHooks{PresentFrame, PressedFromPads};
 int32_t gReadErrorTexture = TEXTURE_NONE;
 
-uint32_t U32At(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-
 // The built-in picture unpacked into a texture (none when there is no device).
 void ReadErrorTextureMake() {
-    const uint32_t packed = U32At(kReadErrorPicture + 4), unpacked = U32At(kReadErrorPicture + 8);
+    const uint32_t packed = krLeU32(kReadErrorPicture + 4), unpacked = krLeU32(kReadErrorPicture + 8);
     if (packed > sizeof kReadErrorPicture - 16) return;
     std::vector<uint8_t> image(size_t(unpacked) + 256);
     if (krInflate(kReadErrorPicture + 16, packed, image.data(), image.size()) != int32_t(unpacked)) return;
@@ -173,6 +174,31 @@ int32_t UserFileWrite(int32_t size, int folderKind, const char* name, const void
     return size;
 }
 
+bool UserFileReplace(int folderKind, const char* name, const char* tempName, const void* data, size_t size) {
+    char temp[DATAFILE_PATH_MAX], path[DATAFILE_PATH_MAX];
+    PathJoin(temp, UserFolder(folderKind), tempName);
+    PathJoin(path, UserFolder(folderKind), name);
+    HANDLE f = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) {
+        std::fprintf(stderr, "%s could not be created\n", temp);
+        return false;
+    }
+    DWORD written = 0;
+    const bool all = WriteFile(f, data, DWORD(size), &written, nullptr) && written == DWORD(size);
+    const bool flushed = all && FlushFileBuffers(f);
+    const bool closed = CloseHandle(f) != 0;
+    if (!all || !flushed || !closed || !MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        std::fprintf(stderr, "%s could not be written; the previous file is kept\n", path);
+        DeleteFileA(temp);
+        return false;
+    }
+    return true;
+}
+
+bool UserFolderFreeSpace(uint64_t* freeBytes, uint64_t* totalBytes) {
+    return GetDiskFreeSpaceExA(DATAFILE_USER_FOLDER, freeBytes, totalBytes, nullptr) != 0;
+}
+
 int ReadErrorScreen() {
     PacketBufferReset(gPacketDrawFlag);  // nothing of the interrupted frame is drawn
     gHooks.present();
@@ -180,7 +206,7 @@ int ReadErrorScreen() {
     gReadErrorTexture = TEXTURE_NONE;
     ReadErrorTextureMake();
     for (int i = 0; i < 60; ++i) ReadErrorFrame();  // one second, whatever is pressed
-    while ((ReadErrorFrame() & (0x10 | 0x80)) == 0) {
+    while ((ReadErrorFrame() & (KRPAD_SHOT | KRPAD_START)) == 0) {
     }
     TextureRelease(gReadErrorTexture);
     gReadErrorTexture = TEXTURE_NONE;
@@ -192,3 +218,5 @@ void ReadErrorSetHooks(const ReadErrorHooks* hooks) {
     if (!gHooks.present) gHooks.present = PresentFrame;
     if (!gHooks.pressed) gHooks.pressed = PressedFromPads;
 }
+
+void ReadErrorSetPadSource(uint32_t (*pressed)()) { gPadSource = pressed; }

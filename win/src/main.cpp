@@ -1,7 +1,10 @@
-// The program's entry: hands the command line to WinMain as one string, the way the
-// platform it was written for does.
+// The program's entry: registers the game's frame loop with the platform's frame driver, then
+// hands the command line to WinMain as one string. The one file that wires the game into the
+// platform (the layer check lets it include both).
 #include <string>
 
+#include "src/game/game.h"
+#include "win/api/loop.h"
 #include "win/src/winmain.h"
 
 int main(int argc, char** argv) {
@@ -10,5 +13,6 @@ int main(int argc, char** argv) {
         if (i > 1) line += ' ';
         line += argv[i];
     }
+    LoopSetGameEntry(GameFrameLoop);
     return WinMain(nullptr, nullptr, line.data(), 1);
 }

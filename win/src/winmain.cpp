@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "win/api/datafile.h"
 #include "win/compat/windows.h"
-#include "win/src/datafile.h"
 #include "win/src/frame.h"
 #include "win/src/settings.h"
 #include "win/src/soundsys.h"

@@ -1,3 +1,6 @@
+// Contract: the text queue, the font pages and "font.bin", for the engine and the game
+// (FontTexturesBuild/Release and TextQueueFlush are the frame driver's).
+//
 // Fonts and the text queue.
 //
 // Screen text is printed glyph by glyph into the text queue during the game steps and drawn

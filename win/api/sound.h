@@ -1,3 +1,6 @@
+// Contract: the game's sound API (the sound layer beneath it, win/src/soundsys.h, is the
+// platform's own).
+//
 // The game's sound API: every sound is asked for by one 32-bit SoundId and played through the
 // effect slots and stream channels of the sound layer (win/src/soundsys.h).
 //

@@ -1,12 +1,15 @@
+// Contract: data files, user files and the read-error wait, for the engine and the game.
+//
 // Data files and user files, and the read-error screen.
 //
 // Data files live under "media\" (archives under "media\cdimg\"); user files ("config.dat",
 // the replay folder "replay\") in the working directory. A data file that cannot be read is
 // never an error for the game: the readers show the read-error screen until the player presses
 // a button, then try again, as often as it takes. Every data read adds the size it asks for to
-// gDiskReadBytes (win/src/frame.h) at every attempt, so time spent loading does not count
+// gDiskReadBytes (win/api/loop.h) at every attempt, so time spent loading does not count
 // against the frame pacing.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 constexpr int DATAFILE_PATH_MAX = 256;  // path buffers, terminating NUL included
@@ -48,7 +51,15 @@ int32_t UserFileRead(int folderKind, const char* name, void* buffer, int32_t siz
 // cannot be created or not all of it could be written (a short write is a failure).
 int32_t UserFileWrite(int32_t size, int folderKind, const char* name, const void* data);
 
-// Shows the read-error picture for at least 60 frames and until button 0x10 or 0x80 is newly
+// Writes size bytes to tempName in the user folder (folder kind, see above), flushes it to the
+// disk and renames it over name: the file is either the old one or the new one, never a part.
+// On failure the old file is kept, the temporary one removed, the reason named on stderr and
+// false returned.
+bool UserFileReplace(int folderKind, const char* name, const char* tempName, const void* data, size_t size);
+// Free and total bytes of the user folder's file system; false when it cannot be asked.
+bool UserFolderFreeSpace(uint64_t* freeBytes, uint64_t* totalBytes);
+
+// Shows the read-error picture for at least 60 frames and until shot or START (KRPAD_SHOT, KRPAD_START) is newly
 // pressed, then returns 0. Runs inside the game coroutine only: each frame is presented by
 // switching to the frame loop.
 int ReadErrorScreen();
@@ -61,3 +72,9 @@ struct ReadErrorHooks {
     uint32_t (*pressed)();
 };
 void ReadErrorSetHooks(const ReadErrorHooks* hooks);
+
+// ---- hook: the read-error wait ----
+// The default `pressed` service: the engine's pad code registers its pad update here at its
+// start-up (the screen then ends on the engine's trigger words within the enable masks, and a
+// replay sees the wait); until then both players' newly pressed platform words are read.
+void ReadErrorSetPadSource(uint32_t (*pressed)());
