@@ -14,8 +14,8 @@
 #include "src/korun/krrand.h"
 #include "src/korun/vecmat.h"
 #include "win/src/app.h"
-#include "win/src/packet.h"
-#include "win/src/render.h"
+#include "win/api/packet.h"
+#include "win/api/render.h"
 #include "win/src/sidepanel.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "src/media/mediaid.h"
 #include "tests/render_gl.h"
 #include "win/src/app.h"
-#include "win/src/texture.h"
+#include "win/api/texture.h"
 
 namespace {
 

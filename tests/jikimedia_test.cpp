@@ -16,7 +16,7 @@
 #include "src/media/mediaid.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
-#include "win/src/texture.h"
+#include "win/api/texture.h"
 
 namespace {
 

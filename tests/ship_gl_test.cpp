@@ -19,7 +19,7 @@
 #include "src/media/jkmarvmedia.h"
 #include "tests/render_gl.h"
 #include "win/src/app.h"
-#include "win/src/texture.h"
+#include "win/api/texture.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ protected:
 
 TEST_F(ShipGlTest, BothShipsBankRollAndRiseWithTheirMotions) {
     for (const char* kar : {KAR_MKQ1, KAR_TJQ1}) ASSERT_GE(krFileArchiveLoad(kar), 0) << kar;
-    gGameOptions.orientation = 0;
+    GameOptionsCurrent.orientation = 0;
     ASSERT_NE(SceneCameraCreate(), nullptr);
     SceneLightsCreate();
     // Three columns (neutral, a bank, the bomb's barrel roll / the special attack) of MARVET

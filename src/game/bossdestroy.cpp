@@ -13,8 +13,8 @@
 #include "src/korun/krrand.h"
 #include "src/korun/krscene.h"
 #include "src/korun/vecmat.h"
-#include "win/src/packet.h"
-#include "win/src/ttpad.h"
+#include "win/api/packet.h"
+#include "win/api/pad.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -209,7 +209,7 @@ void PadVibrate(int frames) {
         krPadVibratePaused = 0;
         if (krPadVibrateCount[p] != 0) continue;
         krPadVibrateCount[p] = frames < 600 ? frames : 600;
-        if (gPadDevice[p]) JoystickVibrate(gPadDevice[p], 6000, -6000);
+        PadVibrate(p, 6000, -6000);  // the platform's constant force on that player's device
     }
 }
 

@@ -13,7 +13,7 @@
 #include "src/korun/krscene.h"
 #include "src/korun/krsprite.h"
 #include "src/korun/vecmat.h"
-#include "win/src/packet.h"
+#include "win/api/packet.h"
 
 #include "src/korun/krdeterm.h"
 

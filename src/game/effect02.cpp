@@ -16,8 +16,8 @@
 #include "src/korun/krrand.h"
 #include "src/korun/krscene.h"
 #include "src/korun/vecmat.h"
-#include "win/src/packet.h"
-#include "win/src/sound.h"
+#include "win/api/packet.h"
+#include "win/api/sound.h"
 
 #include "src/korun/krdeterm.h"
 

@@ -3,8 +3,7 @@
 // game.h; the game flow owns them).
 #include "src/game/game.h"
 
-#include "win/src/sound.h"
-#include "win/src/soundsys.h"
+#include "win/api/sound.h"
 
 #include "src/korun/krdeterm.h"
 

@@ -9,7 +9,7 @@
 #include "src/korun/krmalloc.h"
 #include "src/korun/krrand.h"
 #include "src/korun/krscene.h"
-#include "win/src/packet.h"
+#include "win/api/packet.h"
 
 #include "src/korun/krdeterm.h"
 

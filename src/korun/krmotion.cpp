@@ -762,7 +762,6 @@ namespace {
 constexpr int kChunkFilesMax = 64;
 constexpr int32_t kFrameMax = 32767;
 
-uint32_t U32(const uint8_t* p) { return uint32_t(I32(p)); }
 
 int ElementKeySize(uint32_t flag) {
     switch (flag) {
@@ -782,7 +781,7 @@ int ElementKeySize(uint32_t flag) {
 struct KeyList {
     const uint8_t* keys = nullptr;
     uint32_t count = 0;
-    int32_t Frame(uint32_t i) const { return int32_t(U32(keys + size_t(i) * stride)); }
+    int32_t Frame(uint32_t i) const { return int32_t(krLeU32(keys + size_t(i) * stride)); }
     const uint8_t* Key(uint32_t i) const { return keys + size_t(i) * stride; }
     uint32_t stride = 16;
 };
@@ -797,8 +796,8 @@ public:
         if (!krChunkPointerMap(c, map_.data())) return false;
         uint32_t table;
         if (!Ptr(0, &table) || table == 0 || table % 4) return false;
-        frames_ = U32(c->data + 4);
-        flags_ = U16(c->data + 8);
+        frames_ = krLeU32(c->data + 4);
+        flags_ = krLeU16(c->data + 8);
         if (frames_ > uint32_t(kFrameMax)) return false;
         elements_ = 0;
         for (uint32_t f = flags_; f; f &= f - 1) ++elements_;
@@ -823,16 +822,16 @@ public:
         uint32_t at;
         if (!Ptr(rec + 4u * uint32_t(slot), &at)) return false;
         if (at == 0) return true;
-        const uint32_t count = U32(c_->data + rec + 4u * uint32_t(elements_ + slot));
+        const uint32_t count = krLeU32(c_->data + rec + 4u * uint32_t(elements_ + slot));
         const uint32_t ks = uint32_t(ElementKeySize(flag));
         if (uint64_t(count) * ks > c_->size - at) return false;
         out->keys = c_->data + at;
         out->count = count;
         out->stride = ks;
         for (uint32_t i = 0; i < count; ++i) {
-            const uint32_t f = U32(out->Key(i));
+            const uint32_t f = krLeU32(out->Key(i));
             if (f >= frames_) return false;
-            if (i > 0 && f < U32(out->Key(i - 1))) return false;
+            if (i > 0 && f < krLeU32(out->Key(i - 1))) return false;
         }
         return true;
     }
@@ -842,7 +841,7 @@ public:
 private:
     bool Ptr(uint32_t off, uint32_t* target) const {
         if (off % 4 || off > c_->size || c_->size - off < 4) return false;
-        const uint32_t v = U32(c_->data + off);
+        const uint32_t v = krLeU32(c_->data + off);
         *target = v;
         if (v == 0) return true;
         const uint32_t w = off / 4;
@@ -854,13 +853,13 @@ private:
     int elements_ = 0;
 };
 
-float Fk(const uint8_t* key, int i) { return F32(key + 4 + 4 * i); }
+float Fk(const uint8_t* key, int i) { return krLeF32(key + 4 + 4 * i); }
 
 // The value of a float-triple list (or the i32 of an angle list, as float) at a frame,
 // interpolated between the keys around it and held beyond them.
 void Sample(const KeyList& l, int32_t frame, bool angle, float* out) {
     const int n = angle ? 1 : 3;
-    auto value = [&](uint32_t i, int k) { return angle ? float(I32(l.Key(i) + 4)) : Fk(l.Key(i), k); };
+    auto value = [&](uint32_t i, int k) { return angle ? float(krLeS32(l.Key(i) + 4)) : Fk(l.Key(i), k); };
     for (int k = 0; k < n; ++k) out[k] = 0.0f;
     if (l.count == 0) return;
     uint32_t i = 0;
@@ -981,7 +980,7 @@ int krMotionFromChunkMotions(const KRCHUNK* files, KROBJECT* model, int count) {
             });
         if (count == 1)
             each(NJD_MTYPE_ANGLE, [&](int, const KeyList& l, uint32_t j, int f) {
-                krMotionKeyCameraAdd(f, int(int16_t(I32(l.Key(j) + 4))));
+                krMotionKeyCameraAdd(f, int(int16_t(krLeS32(l.Key(j) + 4))));
             });
         each(NJD_MTYPE_QUAT, [&](int, const KeyList& l, uint32_t j, int f) {
             const KRQUATERNION q{Fk(l.Key(j), 0), Fk(l.Key(j), 1), Fk(l.Key(j), 2), Fk(l.Key(j), 3)};

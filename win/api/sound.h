@@ -56,6 +56,10 @@ void BgmOpen(int n);
 void BgmPlay();                  // loops the opened music at the current level (silent while muted)
 void BgmSetLevel(int level);     // cancels a fade; level x music master / 127 (not clamped)
 void BgmFade(int ms, int level); // fades to level x music master / 127 (clamped 0..127)
+// Stops stream channel 0 (music) or 1 (narration) and deletes its stream once the stream thread
+// has acknowledged. 0 (also for an empty channel); -1 sound unavailable; -2 the stream thread did
+// not answer in time (stopped but left as it was).
+int StreamRelease(int channel);
 
 // One step of the music fade and of the effect fade; the frame loop calls it once per
 // presented frame.

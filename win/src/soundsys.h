@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "win/api/sound.h"
 #include "win/compat/dsound.h"
 #include "win/compat/mmsystem.h"
 
@@ -105,8 +106,7 @@ int StreamStart(int channel, int loop, LONG volume);
 // stopped but left as it was).
 int StreamStop(int channel);
 int StreamSetVolume(LONG volume, int channel);   // 1 done, 0 no stream or unavailable
-// Deletes the channel's stream after stopping it (StreamStop). 0, or StreamStop's failure.
-int StreamRelease(int channel);
+// StreamRelease (win/api/sound.h) deletes the channel's stream after StreamStop.
 StreamSound* StreamSoundObject(int channel);     // the channel's stream, or null
 
 bool SoundObjectIsPlaying(const SoundObject* object);
