@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/headless_run.h"
 #include "win/compat/windows.h"
@@ -99,15 +103,61 @@ TEST(DisplaySettings, OnlyFeaturesThatWereOnAreSwitchedOffAndRecorded) {
     compat::RegistryClear();
 }
 
+// ---- the single-instance lock ----
+
+// Taking the lock is one exclusive step: of programs that try at the same moment exactly one
+// holds it, the others learn that it exists; the holder's close removes the lock file.
+TEST(SingleInstance, TheLockIsExclusiveAtomicAndRemovedByItsHolder) {
+    const std::string dir = TestTempDir("mutex");
+    setenv("VARNOSK_LOCK_DIR", dir.c_str(), 1);
+    const std::string file = dir + "/VkTestMutex." + std::to_string(getuid()) + ".lock";
+    HANDLE a = CreateMutexA(nullptr, FALSE, "VkTestMutex");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(GetLastError(), 0u);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(CreateMutexA(nullptr, FALSE, "VkTestMutex"), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ALREADY_EXISTS));
+    HANDLE probe = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "VkTestMutex");
+    EXPECT_NE(probe, nullptr);
+    CloseHandle(probe);  // a probe removes nothing
+    EXPECT_TRUE(std::filesystem::exists(file));
+    CloseHandle(a);
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    for (int round = 0; round < 100; ++round) {
+        constexpr int kRacers = 6;
+        std::atomic<int> ready{0};
+        HANDLE got[kRacers] = {};
+        std::vector<std::thread> racers;
+        for (int i = 0; i < kRacers; ++i)
+            racers.emplace_back([&, i] {
+                ++ready;
+                while (ready < kRacers) {
+                }
+                got[i] = CreateMutexA(nullptr, FALSE, "VkTestMutex");
+            });
+        for (auto& t : racers) t.join();
+        int holders = 0;
+        for (HANDLE h : got) holders += h != nullptr;
+        ASSERT_EQ(holders, 1) << "round " << round;
+        for (HANDLE h : got)
+            if (h) CloseHandle(h);
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+    unsetenv("VARNOSK_LOCK_DIR");
+}
+
 // ---- the real program, headless ----
 
 TEST(ProgramRun, RunsHeadlessForHundredsOfFramesAndExitsCleanly) {
-    auto r = RunHeadless("--frames 300", TestTempDir("run"));
+    const std::string dir = TestTempDir("run");
+    auto r = RunHeadless("--frames 300", dir);
     ASSERT_TRUE(r.ran()) << r.output;
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.summary["frames"], 300);
     EXPECT_EQ(r.summary["quit"], 0);
     EXPECT_EQ(r.summary["boxes"], 0) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/VarnoskMutex." + std::to_string(getuid()) + ".lock"));
 }
 
 TEST(ProgramRun, ExitQuestionOkEndsAndCancelKeepsRunning) {
@@ -181,6 +231,8 @@ TEST(ProgramRun, MissingMainArchiveShowsTheErrorBox) {
     EXPECT_EQ(r.summary["frames"], 0);
     EXPECT_EQ(r.summary["boxes"], 1);
     EXPECT_NE(r.output.find("[ERROR] データファイルの読み込みに失敗しました。"), std::string::npos);
+    EXPECT_EQ(r.summary["exit"], 1);  // a failed start is no success
+    EXPECT_NE(r.status, 0);
 }
 
 TEST(ProgramRun, OddCommandLinesNeverCrash) {

@@ -25,8 +25,6 @@ namespace {
 uint32_t gCrcTable[256];
 bool gCrcTableBuilt;
 
-constexpr char kTempName[] = "config.dat.tmp";  // beside the file, so the rename stays in one folder
-
 void DefaultStop() { FatalStop(); }
 bool DefaultProbe(uint64_t* freeBytes, uint64_t* totalBytes) {
     return GetDiskFreeSpaceExA(DATAFILE_USER_FOLDER, freeBytes, totalBytes, nullptr) != 0;
@@ -178,15 +176,27 @@ void ConfigDatApply() {
     BackupRecordsCheck(&gBackupRecords);
 }
 
+namespace {
+int Unreadable(const char* path) {
+    char shown[DATAFILE_PATH_MAX];
+    std::fprintf(stderr, "%s exists but cannot be read; it is kept as it is\n", PathForMessage(shown, path));
+    return CONFIGDAT_UNREADABLE;
+}
+}  // namespace
+
 int ConfigDatLoad() {
     char path[DATAFILE_PATH_MAX];
     const int32_t size = FileGetSize(PathJoin(path, DATAFILE_USER_FOLDER, CONFIGDAT_NAME), 0);
-    if (size < 0) return CONFIGDAT_MISSING;
+    if (size < 0) {
+        const DWORD why = GetLastError();
+        if (why == DWORD(ERROR_FILE_NOT_FOUND) || why == DWORD(ERROR_PATH_NOT_FOUND)) return CONFIGDAT_MISSING;
+        return Unreadable(path);
+    }
     if (size != int32_t(CONFIGDAT_SIZE)) return CONFIGDAT_BADSIZE;
     // Read into a scratch image: a refused file leaves the image buffer as it was.
     static uint8_t scratch[CONFIGDAT_SIZE + 1];
     const int32_t got = UserFileRead(0, CONFIGDAT_NAME, scratch, int32_t(sizeof scratch));
-    if (got < 0) return CONFIGDAT_MISSING;
+    if (got < 0) return Unreadable(path);
     if (got != int32_t(CONFIGDAT_SIZE)) return CONFIGDAT_BADSIZE;  // changed size meanwhile
     if (SaveCheckVerify(scratch, CONFIGDAT_CHECK_OFFSET) != 0) return CONFIGDAT_BADCHECK;
     std::memcpy(gConfigDatImage, scratch, CONFIGDAT_SIZE);
@@ -196,24 +206,8 @@ int ConfigDatLoad() {
 }
 
 bool ConfigDatWriteImage(const uint8_t* image, size_t size) {
-    char temp[DATAFILE_PATH_MAX], path[DATAFILE_PATH_MAX];
-    PathJoin(temp, DATAFILE_USER_FOLDER, kTempName);
-    PathJoin(path, DATAFILE_USER_FOLDER, CONFIGDAT_NAME);
-    HANDLE f = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) {
-        std::fprintf(stderr, "%s could not be created\n", temp);
-        return false;
-    }
-    DWORD written = 0;
-    const bool all = WriteFile(f, image, DWORD(size), &written, nullptr) && written == DWORD(size);
-    const bool flushed = all && FlushFileBuffers(f);
-    const bool closed = CloseHandle(f) != 0;
-    if (!all || !flushed || !closed || !MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        std::fprintf(stderr, "%s could not be written; the previous file is kept\n", path);
-        DeleteFileA(temp);
-        return false;
-    }
-    return true;
+    char path[DATAFILE_PATH_MAX];
+    return FileWriteReplace(PathJoin(path, DATAFILE_USER_FOLDER, CONFIGDAT_NAME), image, size);
 }
 
 int ConfigDatSave() {

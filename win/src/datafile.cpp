@@ -2,9 +2,12 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 
+#include <string>
 #include <vector>
 
 #include "src/korun/krinflate.h"
@@ -73,7 +76,9 @@ uint32_t ReadErrorFrame() {
 }
 
 void ReportUnreadable(const char* path) {
-    std::fprintf(stderr, "data file cannot be read: %s (read-error screen shown; press a button to retry)\n", path);
+    char shown[DATAFILE_PATH_MAX];
+    std::fprintf(stderr, "data file cannot be read: %s (read-error screen shown; press a button to retry)\n",
+                 PathForMessage(shown, path));
 }
 
 }  // namespace
@@ -161,16 +166,50 @@ int32_t UserFileRead(int folderKind, const char* name, void* buffer, int32_t siz
 
 int32_t UserFileWrite(int32_t size, int folderKind, const char* name, const void* data) {
     char path[DATAFILE_PATH_MAX];
-    FILE* f = WinFopen(PathJoin(path, UserFolder(folderKind), name), "wb");
-    if (!f) return 0;
-    const size_t n = size > 0 ? size_t(size) : 0;
-    const bool written = std::fwrite(data, 1, n, f) == n;
-    const bool closed = std::fclose(f) == 0;  // buffered bytes reach the disk here
-    if (!written || !closed) {
-        std::fprintf(stderr, "user file could not be written completely: %s\n", path);
-        return 0;
+    PathJoin(path, UserFolder(folderKind), name);
+    return FileWriteReplace(path, data, size > 0 ? size_t(size) : 0) ? size : 0;
+}
+
+bool FileWriteReplace(const char* path, const void* data, size_t size) {
+    char shown[DATAFILE_PATH_MAX], shownTemp[DATAFILE_PATH_MAX];
+    // Only a regular file is replaced: a link is followed to the file it names (so the link
+    // stays), and anything else (a device, a folder) is refused rather than renamed over.
+    std::string target = compat::HostPath(path);
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* real = ::realpath(target.c_str(), nullptr);
+        if (real) target = real;
+        std::free(real);
     }
-    return size;
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        std::fprintf(stderr, "%s is not a regular file; it is not replaced\n", target.c_str());
+        return false;
+    }
+    path = target.c_str();
+    const std::string tempName = target + ".tmp";
+    const char* temp = tempName.c_str();
+    HANDLE f = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) {
+        std::fprintf(stderr, "%s could not be created; %s is kept as it was\n", PathForMessage(shownTemp, temp),
+                     PathForMessage(shown, path));
+        return false;
+    }
+    DWORD written = 0;
+    const bool all = size == 0 || (WriteFile(f, data, DWORD(size), &written, nullptr) && written == DWORD(size));
+    const bool flushed = all && FlushFileBuffers(f);
+    const bool closed = CloseHandle(f) != 0;
+    if (!all || !flushed || !closed || !MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        std::fprintf(stderr, "%s could not be written; the previous file is kept\n", PathForMessage(shown, path));
+        DeleteFileA(temp);
+        return false;
+    }
+    return true;
+}
+
+char* PathForMessage(char* out, const char* path) {
+    const std::string host = compat::HostPath(path);
+    std::snprintf(out, DATAFILE_PATH_MAX, "%s", host.c_str());
+    return out;
 }
 
 int ReadErrorScreen() {

@@ -7,6 +7,7 @@
 // gDiskReadBytes (win/src/frame.h) at every attempt, so time spent loading does not count
 // against the frame pacing.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 constexpr int DATAFILE_PATH_MAX = 256;  // path buffers, terminating NUL included
@@ -44,9 +45,19 @@ int32_t CdimgFileRead(const char* name, void* buffer, int32_t size, int32_t offs
 // Reads up to size bytes of a user file (folder kind, see above); the count read, or -1 when
 // it cannot be opened. No retry.
 int32_t UserFileRead(int folderKind, const char* name, void* buffer, int32_t size);
-// Creates or truncates the user file and writes size bytes. Returns size, or 0 when the file
-// cannot be created or not all of it could be written (a short write is a failure).
+// Writes size bytes as the user file, through FileWriteReplace. Returns size, or 0 when the
+// file could not be written whole; the previous file is then kept as it was.
 int32_t UserFileWrite(int32_t size, int folderKind, const char* name, const void* data);
+
+// Writes data whole as the file at path: into path + ".tmp" of the same folder, flushed to the
+// disk, then renamed over the old file, so a failure at any point (a full disk, a kill) leaves
+// the previous file as it was. True only when every byte was written and the rename took
+// place; a failure is named on stderr and the temporary file removed.
+bool FileWriteReplace(const char* path, const void* data, size_t size);
+
+// The path as the host system names it ('/' separators, each part spelt as found on the
+// disk), for messages. out holds DATAFILE_PATH_MAX characters. Returns out.
+char* PathForMessage(char* out, const char* path);
 
 // Shows the read-error picture for at least 60 frames and until button 0x10 or 0x80 is newly
 // pressed, then returns 0. Runs inside the game coroutine only: each frame is presented by
