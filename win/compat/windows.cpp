@@ -1,6 +1,7 @@
 #include "win/compat/windows.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -132,7 +133,18 @@ void Translate(const SDL_Event& e) {
     }
 }
 
+// Set by the stop-signal handler; the pump turns it into one close of the main window.
+volatile sig_atomic_t gStopSignal = 0;
+bool gStopPosted = false;
+void OnStopSignal(int sig) { gStopSignal = sig; }
+
 void Pump() {
+    if (gStopSignal && gWindow && !gStopPosted) {
+        // A stop asked by the system closes the window at once, without the exit question;
+        // the program then shuts down as after any close.
+        gStopPosted = true;
+        Post(gWindow, WM_CLOSE, 0, 0);
+    }
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -751,6 +763,17 @@ bool InjectKey(const char* keyName, bool down) {
     e.key.windowID = gWindow && gWindow->sdl ? SDL_GetWindowID(gWindow->sdl) : 0;
     return SDL_PushEvent(&e) == 1;
 }
+
+void CatchStopSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;  // a second signal ends the program the usual way
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+int StopSignal() { return gStopSignal; }
 
 const char* LockDirectory() {
     static std::string dir;

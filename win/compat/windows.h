@@ -206,6 +206,13 @@ void RegistryClear();
 // it reaches the program through the message pump. False for an unknown name.
 bool InjectKey(const char* keyName, bool down);
 
+// SIGINT and SIGTERM (a Ctrl+C, a system shutdown) close the main window at once, without the
+// exit question, so the program shuts down as after any close (a signal that comes before the
+// window exists closes it as soon as it does); a second signal ends the program the default
+// way. Without this call the signals keep their default action.
+void CatchStopSignals();
+int StopSignal();  // the stop signal caught, 0 before one
+
 // Directory of the named-mutex lock files: $VARNOSK_LOCK_DIR, else $XDG_RUNTIME_DIR, else /tmp.
 const char* LockDirectory();
 
