@@ -511,6 +511,8 @@ void SoundSystemShutdown() {
 
 bool SoundSlotsRelease() {
     if (gLoopThread) return false;  // it waits on the loop events
+    for (auto*& fx : gFxSets)
+        if (fx) FxSetFree(fx), fx = nullptr;
     for (auto*& so : gSlots) delete so, so = nullptr;
     for (int i = 0; i < gLoopCount; ++i) CloseHandle(gLoops[i].event);
     gLoopCount = 0;
