@@ -2,6 +2,7 @@
 // sound bank (each entry's wave image and loop points checked against the bank). scripts/test.sh
 // seeds its corpus with the banks mkmedia builds (media/se.bin, media/voice.bin).
 #include <cstdint>
+#include <cstdlib>
 
 #include "win/compat/dsound.h"
 #include "win/src/sound.h"
@@ -19,7 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool started = [] {
         compat::SoundSetManualMix(true);
         gSoundOff = 0;
-        return SoundSystemInit() == S_OK;
+        if (SoundSystemInit() != S_OK) return false;
+        // The stream thread ends before the objects it waits on go with the program.
+        std::atexit([] { SoundSystemShutdown(); });
+        return true;
     }();
     if (started) {
         SoundBankWalk(data, size, size & 1);
