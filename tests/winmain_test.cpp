@@ -329,6 +329,33 @@ TEST(ProgramRun, TheRunnerHelpListsEveryOption) {
     EXPECT_EQ(WaitFor(bad, 20000), 2);
 }
 
+// Run only as a child of the test below: makes a folder, then fails.
+TEST(TestFolders, DISABLED_MakesAFolderThenFails) {
+    const std::string dir = TestTempDir("leftover");
+    ASSERT_TRUE(std::filesystem::exists(dir));
+    FAIL() << "failing on purpose";
+}
+
+// A test program removes the vk_<name>_<pid> folders it made when it ends, also after a failed
+// test, and those that a program that no longer runs (one that crashed) left behind.
+TEST(TestFolders, AreRemovedWhenTheProgramEndsAlsoAfterAFailure) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::filesystem::path orphan =
+        std::filesystem::temp_directory_path() / ("vk_crashed_" + std::to_string(gone));
+    std::filesystem::create_directories(orphan / "media");
+
+    const std::string out = TestTempDir("folders") + "/out.txt";
+    const pid_t child = Spawn("/proc/self/exe", {"--gtest_filter=TestFolders.DISABLED_MakesAFolderThenFails",
+                                                 "--gtest_also_run_disabled_tests"}, {}, out);
+    EXPECT_EQ(WaitFor(child, 20000), 1) << Slurp(out);
+    EXPECT_NE(Slurp(out).find("failing on purpose"), std::string::npos) << Slurp(out);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() /
+                                         ("vk_leftover_" + std::to_string(child))));
+    EXPECT_FALSE(std::filesystem::exists(orphan));
+}
+
 TEST(ProgramRun, OddCommandLinesNeverCrash) {
     std::string longLine(600, 'q');
     const std::string cases[] = {"-- " + longLine, "-- -x -y -z -x -x -fps -fps -nosound -nosound",
