@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -132,6 +135,38 @@ TEST_F(ConfigDatTest, AFileOfAnyOtherSizeIsRefused) {
         TestDir::Write("config.dat", image);
         EXPECT_EQ(ConfigDatLoad(), CONFIGDAT_BADSIZE) << size;
     }
+}
+
+// Only a file that is not there is missing: one that is there but cannot be opened (a link
+// that loops, a folder of that name, no permission) is unreadable and named on stderr.
+TEST_F(ConfigDatTest, AFileThatCannotBeOpenedIsUnreadableNeverMissing) {
+    ASSERT_EQ(ConfigDatWrite(), 0);
+    const std::vector<uint8_t> good = Slurp("config.dat");
+    std::filesystem::remove("config.dat");
+    std::filesystem::create_symlink("config.dat", "config.dat");
+    EXPECT_EQ(ConfigDatLoad(), CONFIGDAT_UNREADABLE);
+    std::filesystem::remove("config.dat");
+    std::filesystem::create_directory("config.dat");
+    EXPECT_EQ(ConfigDatLoad(), CONFIGDAT_UNREADABLE);
+    std::filesystem::remove("config.dat");
+    EXPECT_EQ(ConfigDatLoad(), CONFIGDAT_MISSING);
+
+    // No read permission, for a user other than root (who reads everything).
+    TestDir::Write("config.dat", good);
+    ASSERT_EQ(chmod("config.dat", 0), 0);
+    ASSERT_EQ(chmod(".", 0711), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        _exit(ConfigDatLoad() == CONFIGDAT_UNREADABLE ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    chmod("config.dat", 0644);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("./config.dat exists but cannot be read"), std::string::npos) << err;
+    testing::internal::CaptureStderr();
 }
 
 TEST_F(ConfigDatTest, AnUnchangedImageIsNotWrittenAndSavingOffWritesNothing) {
@@ -325,6 +360,19 @@ TEST_F(ConfigDatAskTest, AnUnreadableFileIsRecreatedOnDecideAndKeptOnCancel) {
     EXPECT_EQ(ConfigDatBootDone, 1);
     EXPECT_EQ(ConfigDatLoad(), CONFIGDAT_OK);
     EXPECT_EQ(OpenWindows(), 0);
+}
+
+// A file that cannot be opened is asked about like a damaged one, never replaced unasked.
+TEST_F(ConfigDatAskTest, AFileThatCannotBeOpenedIsAskedAboutNotReplaced) {
+    std::filesystem::create_symlink("config.dat", "config.dat");  // exists, never opens
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(Drive(ConfigDatLoadOrCreate, {{20, KEY_CANCEL}}));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(gTaskResult, -1);
+    EXPECT_TRUE(std::filesystem::is_symlink("config.dat"));
+    EXPECT_EQ(ConfigDatBootDone, 0);
+    EXPECT_EQ(OpenWindows(), 0);
+    std::filesystem::remove("config.dat");
 }
 
 int AskFor40() { return SaveSpaceAsk(40); }

@@ -87,6 +87,13 @@ TEST_F(KrMotion, PlaybackWithSpeedLoopingAndStopAtEnd) {
     KROBJECT* o = Moving(10, false);
     krMotionSpeedSet(o, 0.5f);
     EXPECT_EQ(krMotionOf(o)->speed, 2048);
+    // Products beyond the speed field are held to its range, never converted out of it.
+    for (const auto& [factor, speed] : std::vector<std::pair<float, int>>{
+             {8.5f, 32767}, {-8.5f, -32768}, {1e30f, 32767}, {-1e30f, -32768}, {std::nanf(""), 0}, {-0.5f, -2048}}) {
+        krMotionSpeedSet(o, factor);
+        EXPECT_EQ(krMotionOf(o)->speed, speed) << factor;
+    }
+    krMotionSpeedSet(o, 0.5f);
     // The update pass steps motions after the update callbacks.
     krMotionPlay(o);
     krObjectStepAll();

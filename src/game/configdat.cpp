@@ -25,8 +25,6 @@ namespace {
 uint32_t gCrcTable[256];
 bool gCrcTableBuilt;
 
-constexpr char kTempName[] = "config.dat.tmp";  // beside the file, so the rename stays in one folder
-
 void DefaultStop() { FatalStop(); }
 bool DefaultProbe(uint64_t* freeBytes, uint64_t* totalBytes) {
     return UserFolderFreeSpace(freeBytes, totalBytes);
@@ -175,15 +173,23 @@ void ConfigDatApply() {
     BackupRecordsCheck(&BackupRecords);
 }
 
+namespace {
+int Unreadable(const char* path) {
+    char shown[DATAFILE_PATH_MAX];
+    std::fprintf(stderr, "%s exists but cannot be read; it is kept as it is\n", PathForMessage(shown, path));
+    return CONFIGDAT_UNREADABLE;
+}
+}  // namespace
+
 int ConfigDatLoad() {
     char path[DATAFILE_PATH_MAX];
     const int32_t size = FileGetSize(PathJoin(path, DATAFILE_USER_FOLDER, CONFIGDAT_NAME), 0);
-    if (size < 0) return CONFIGDAT_MISSING;
+    if (size < 0) return FileIsMissing(path) ? CONFIGDAT_MISSING : Unreadable(path);
     if (size != int32_t(CONFIGDAT_SIZE)) return CONFIGDAT_BADSIZE;
     // Read into a scratch image: a refused file leaves the image buffer as it was.
     static uint8_t scratch[CONFIGDAT_SIZE + 1];
     const int32_t got = UserFileRead(0, CONFIGDAT_NAME, scratch, int32_t(sizeof scratch));
-    if (got < 0) return CONFIGDAT_MISSING;
+    if (got < 0) return Unreadable(path);
     if (got != int32_t(CONFIGDAT_SIZE)) return CONFIGDAT_BADSIZE;  // changed size meanwhile
     if (SaveCheckVerify(scratch, CONFIGDAT_CHECK_OFFSET) != 0) return CONFIGDAT_BADCHECK;
     std::memcpy(ConfigDatImage, scratch, CONFIGDAT_SIZE);
@@ -193,7 +199,8 @@ int ConfigDatLoad() {
 }
 
 bool ConfigDatWriteImage(const uint8_t* image, size_t size) {
-    return UserFileReplace(0, CONFIGDAT_NAME, kTempName, image, size);
+    char path[DATAFILE_PATH_MAX];
+    return FileWriteReplace(PathJoin(path, DATAFILE_USER_FOLDER, CONFIGDAT_NAME), image, size);
 }
 
 int ConfigDatSave() {

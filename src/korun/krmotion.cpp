@@ -550,10 +550,22 @@ void krMotionFrameSet(int32_t frame, KROBJECT* obj) {
     });
 }
 
+namespace {
+// speed x factor truncated, held to the range of the speed field (a product beyond it would
+// be undefined as a conversion); a factor that is not a number gives 0.
+int16_t SpeedScaled(int32_t speed, float factor) {
+    const float v = float(speed) * factor;
+    if (!(v == v)) return 0;
+    if (v >= 32767.0f) return 32767;
+    if (v <= -32768.0f) return -32768;
+    return int16_t(v);
+}
+}  // namespace
+
 void krMotionSpeedSet(KROBJECT* obj, float factor) {
     if (!obj) return;
     ForRing(obj, [&](KROBJECT* o) {
-        if (KRMOTION* m = krMotionOf(o)) m->speed = int16_t(float(m->header->speed) * factor);
+        if (KRMOTION* m = krMotionOf(o)) m->speed = SpeedScaled(m->header->speed, factor);
     });
 }
 

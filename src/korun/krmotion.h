@@ -124,6 +124,8 @@ void krMotionStop(KROBJECT* obj);
 int32_t krMotionFrameGet(KROBJECT* obj);
 uint32_t krMotionBlendGet(KROBJECT* obj);
 void krMotionFrameSet(int32_t frame, KROBJECT* obj);
+// speed := header speed x factor, truncated and held to -32768..32767 (NaN gives 0), for the
+// object and every member of the ring it heads.
 void krMotionSpeedSet(KROBJECT* obj, float factor);
 void krMotionFrameBlendSet(KROBJECT* obj, int32_t frame, int frames);
 // One step of the object's motion (the update pass's hook).

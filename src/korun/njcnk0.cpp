@@ -66,7 +66,7 @@ uint32_t krChunkNext(uint32_t* tag, const uint8_t* base, uint32_t size, uint32_t
 
 int krChunkPointerMap(const KRCHUNK* chunk, uint8_t* words) {
     const uint32_t nwords = chunk->size / 4;
-    std::memset(words, 0, (nwords + 7) / 8);
+    if (nwords > 0) std::memset(words, 0, (nwords + 7) / 8);  // a chunk of no words may pass no map
     uint64_t at = 0;  // word index of the previous pointer
     const uint8_t* p = chunk->pof;
     const uint8_t* end = p ? p + chunk->pofSize : p;

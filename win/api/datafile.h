@@ -31,6 +31,9 @@ char* PathResolve(char* out, const char* folder, const char* name);
 // Size of the file in bytes (low 32 bits). While it cannot be opened: with retry 0 returns -1,
 // otherwise shows the read-error screen and tries again without limit.
 int32_t FileGetSize(const char* path, int retry);
+// True when nothing exists at path (neither the file nor, for a missing folder, its folder);
+// false for a file that exists, readable or not.
+bool FileIsMissing(const char* path);
 // Size of "media\" + name (a leading "media\" of the name, in any case, is dropped first).
 int32_t MediaFileSize(const char* name, int retry);
 // Size of "media\cdimg\" + name; -1 when absent (no retry).
@@ -47,15 +50,20 @@ int32_t CdimgFileRead(const char* name, void* buffer, int32_t size, int32_t offs
 // Reads up to size bytes of a user file (folder kind, see above); the count read, or -1 when
 // it cannot be opened. No retry.
 int32_t UserFileRead(int folderKind, const char* name, void* buffer, int32_t size);
-// Creates or truncates the user file and writes size bytes. Returns size, or 0 when the file
-// cannot be created or not all of it could be written (a short write is a failure).
+// Writes size bytes as the user file, through FileWriteReplace. Returns size, or 0 when the
+// file could not be written whole; the previous file is then kept as it was.
 int32_t UserFileWrite(int32_t size, int folderKind, const char* name, const void* data);
 
-// Writes size bytes to tempName in the user folder (folder kind, see above), flushes it to the
-// disk and renames it over name: the file is either the old one or the new one, never a part.
-// On failure the old file is kept, the temporary one removed, the reason named on stderr and
-// false returned.
-bool UserFileReplace(int folderKind, const char* name, const char* tempName, const void* data, size_t size);
+// Writes data whole as the file at path: into path + ".tmp" of the same folder, flushed to the
+// disk, then renamed over the old file, so a failure at any point (a full disk, a kill) leaves
+// the previous file as it was. True only when every byte was written and the rename took
+// place; a failure is named on stderr and the temporary file removed.
+bool FileWriteReplace(const char* path, const void* data, size_t size);
+
+// The path as the host system names it ('/' separators, each part spelt as found on the
+// disk), for messages. out holds DATAFILE_PATH_MAX characters. Returns out.
+char* PathForMessage(char* out, const char* path);
+
 // Free and total bytes of the user folder's file system; false when it cannot be asked.
 bool UserFolderFreeSpace(uint64_t* freeBytes, uint64_t* totalBytes);
 

@@ -2,9 +2,12 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 
+#include <string>
 #include <vector>
 
 #include "src/korun/krbytes.h"
@@ -74,7 +77,9 @@ uint32_t ReadErrorFrame() {
 }
 
 void ReportUnreadable(const char* path) {
-    std::fprintf(stderr, "data file cannot be read: %s (read-error screen shown; press a button to retry)\n", path);
+    char shown[DATAFILE_PATH_MAX];
+    std::fprintf(stderr, "data file cannot be read: %s (read-error screen shown; press a button to retry)\n",
+                 PathForMessage(shown, path));
 }
 
 }  // namespace
@@ -96,6 +101,16 @@ char* PathResolve(char* out, const char* folder, const char* name) {
         return out;
     }
     return PathJoin(out, folder, name);
+}
+
+bool FileIsMissing(const char* path) {
+    HANDLE f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f != INVALID_HANDLE_VALUE) {
+        CloseHandle(f);
+        return false;
+    }
+    const DWORD why = GetLastError();
+    return why == DWORD(ERROR_FILE_NOT_FOUND) || why == DWORD(ERROR_PATH_NOT_FOUND);
 }
 
 int32_t FileGetSize(const char* path, int retry) {
@@ -162,37 +177,50 @@ int32_t UserFileRead(int folderKind, const char* name, void* buffer, int32_t siz
 
 int32_t UserFileWrite(int32_t size, int folderKind, const char* name, const void* data) {
     char path[DATAFILE_PATH_MAX];
-    FILE* f = WinFopen(PathJoin(path, UserFolder(folderKind), name), "wb");
-    if (!f) return 0;
-    const size_t n = size > 0 ? size_t(size) : 0;
-    const bool written = std::fwrite(data, 1, n, f) == n;
-    const bool closed = std::fclose(f) == 0;  // buffered bytes reach the disk here
-    if (!written || !closed) {
-        std::fprintf(stderr, "user file could not be written completely: %s\n", path);
-        return 0;
-    }
-    return size;
+    PathJoin(path, UserFolder(folderKind), name);
+    return FileWriteReplace(path, data, size > 0 ? size_t(size) : 0) ? size : 0;
 }
 
-bool UserFileReplace(int folderKind, const char* name, const char* tempName, const void* data, size_t size) {
-    char temp[DATAFILE_PATH_MAX], path[DATAFILE_PATH_MAX];
-    PathJoin(temp, UserFolder(folderKind), tempName);
-    PathJoin(path, UserFolder(folderKind), name);
+bool FileWriteReplace(const char* path, const void* data, size_t size) {
+    char shown[DATAFILE_PATH_MAX], shownTemp[DATAFILE_PATH_MAX];
+    // Only a regular file is replaced: a link is followed to the file it names (so the link
+    // stays), and anything else (a device, a folder) is refused rather than renamed over.
+    std::string target = compat::HostPath(path);
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* real = ::realpath(target.c_str(), nullptr);
+        if (real) target = real;
+        std::free(real);
+    }
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        std::fprintf(stderr, "%s is not a regular file; it is not replaced\n", target.c_str());
+        return false;
+    }
+    path = target.c_str();
+    const std::string tempName = target + ".tmp";
+    const char* temp = tempName.c_str();
     HANDLE f = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) {
-        std::fprintf(stderr, "%s could not be created\n", temp);
+        std::fprintf(stderr, "%s could not be created; %s is kept as it was\n", PathForMessage(shownTemp, temp),
+                     PathForMessage(shown, path));
         return false;
     }
     DWORD written = 0;
-    const bool all = WriteFile(f, data, DWORD(size), &written, nullptr) && written == DWORD(size);
+    const bool all = size == 0 || (WriteFile(f, data, DWORD(size), &written, nullptr) && written == DWORD(size));
     const bool flushed = all && FlushFileBuffers(f);
     const bool closed = CloseHandle(f) != 0;
     if (!all || !flushed || !closed || !MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        std::fprintf(stderr, "%s could not be written; the previous file is kept\n", path);
+        std::fprintf(stderr, "%s could not be written; the previous file is kept\n", PathForMessage(shown, path));
         DeleteFileA(temp);
         return false;
     }
     return true;
+}
+
+char* PathForMessage(char* out, const char* path) {
+    const std::string host = compat::HostPath(path);
+    std::snprintf(out, DATAFILE_PATH_MAX, "%s", host.c_str());
+    return out;
 }
 
 bool UserFolderFreeSpace(uint64_t* freeBytes, uint64_t* totalBytes) {

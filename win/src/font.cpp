@@ -323,8 +323,15 @@ int FontGlyphGet(uint32_t code, uint8_t* out) {
 
 void CommonDataLoad() {
     gCommonArchive = krFileArchiveLoad(KAR_COMMON);
-    const int32_t size = CdimgFileSize("font.bin");
-    if (size < 1) FatalStop();
+    // A missing or empty glyph file is a data file that cannot be read, like any other: the
+    // read-error screen until it is there (the read below retries an unreadable one).
+    int32_t size;
+    while ((size = CdimgFileSize("font.bin")) < 1) {
+        char path[DATAFILE_PATH_MAX];
+        std::fprintf(stderr, "data file %s: %s (read-error screen shown; press a button to retry)\n",
+                     size < 0 ? "missing" : "empty", PathForMessage(path, "media\\cdimg\\font.bin"));
+        ReadErrorScreen();
+    }
     FontBinInstall(nullptr, 0);
     sFontBinImage.assign(size_t(size) + FONT_BIN_SLACK, 0);
     CdimgFileRead("font.bin", sFontBinImage.data(), size, 0);

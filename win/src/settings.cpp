@@ -7,6 +7,7 @@
 #include "src/korun/krbytes.h"
 #include "win/compat/windows.h"
 #include "win/compat/winprofile.h"
+#include "win/api/datafile.h"
 #include "win/src/frame.h"
 #include "win/src/ttpad.h"
 #include "win/src/winmain.h"
@@ -341,6 +342,11 @@ int KeyconfRead() { return KeyconfReadFile("keyconf.ini"); }
 int KeyconfReadFile(const char* path) {
     FILE* f = path ? std::fopen(path, "rb") : nullptr;
     if (!f) return 0;
+    // The map as it stood (the one built from the settings) comes back when the file gives no
+    // key at all: garbage, or a folder of that name, never leaves the keyboard without keys.
+    KeyMapEntry before[PAD_KEYMAP_MAX];
+    const int beforeCount = gKeyMapCount;
+    std::memcpy(before, gKeyMap, sizeof before);
     gKeyMapCount = 0;
     char line[255];
     size_t len = 0;
@@ -372,17 +378,22 @@ int KeyconfReadFile(const char* path) {
             gKeyMap[gKeyMapCount++] = {uint8_t(key), uint8_t(type)};
         }
     }
+    const bool failed = std::ferror(f) != 0;
     std::fclose(f);
+    if (gKeyMapCount == 0 || failed) {
+        std::memcpy(gKeyMap, before, sizeof before);
+        gKeyMapCount = beforeCount;
+        std::fprintf(stderr, "%s %s; the key map of the settings is used\n", path,
+                     failed ? "cannot be read" : "names no key");
+        return 0;
+    }
     return 1;
 }
 
 bool JoyconfWrite(const char* path, const SettingsBlock& block) {
     uint8_t image[SETTINGS_BLOCK_SIZE];
     SettingsBlockEncode(block, image);
-    FILE* f = path ? std::fopen(path, "wb") : nullptr;
-    if (!f) return false;
-    bool ok = std::fwrite(image, 1, sizeof image, f) == sizeof image;
-    return (std::fclose(f) == 0) && ok;
+    return path && FileWriteReplace(path, image, sizeof image);
 }
 
 // ---------------------------------------------------------------- the dialog

@@ -508,6 +508,16 @@ void SoundSystemShutdown() {
     gSoundUnavailable = 1;
 }
 
+bool SoundSlotsRelease() {
+    if (gLoopThread) return false;  // it waits on the loop events
+    for (auto*& fx : gFxSets)
+        if (fx) FxSetFree(fx), fx = nullptr;
+    for (auto*& so : gSlots) delete so, so = nullptr;
+    for (int i = 0; i < gLoopCount; ++i) CloseHandle(gLoops[i].event);
+    gLoopCount = 0;
+    return true;
+}
+
 // ================================================================ effect slots
 int SoundSlotCreate(int row, const uint8_t* image, uint32_t size, int32_t loopStart, int32_t loopEnd, int reverb) {
     if (gSoundUnavailable) return 0;

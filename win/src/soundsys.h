@@ -78,6 +78,10 @@ HRESULT SoundSystemInit();
 void SoundSystemShutdown();
 // Starts the loop-point thread over the loop events made so far (the bank load calls it once).
 void SoundLoopThreadStart();
+// Releases every effect slot and its loop points while the system stays started, so banks can
+// be made again. Only before the loop-point thread runs (it waits on the loop events): false,
+// and nothing released, once it does.
+bool SoundSlotsRelease();
 
 // ---- effect slots ----
 // Makes the slot of a row from an in-memory RIFF WAVE image, with loop points in sample frames
