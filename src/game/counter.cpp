@@ -60,6 +60,7 @@ static void Fire(int kind, int32_t x, int32_t y, int speed, int angle) {
 }
 
 void CounterAimedSpread(int32_t x, int32_t y, int n) {
+    if (!Extreme()) return;
     if (n < 3) n = 3;
     if (!(n & 1)) ++n;
     int base = AngleToChosen(x, y);
@@ -74,6 +75,7 @@ void CounterAimedSpread(int32_t x, int32_t y, int n) {
 }
 
 void CounterRandomAim(int range, int32_t x, int32_t y, int n) {
+    if (!Extreme()) return;
     int base = AngleToChosen(x, y);
     for (int i = 0; i < n; ++i) {
         int speed = ((R16() * 257) >> 16) + 640;
@@ -84,6 +86,7 @@ void CounterRandomAim(int range, int32_t x, int32_t y, int n) {
 }
 
 void CounterWideningAim(int spread, int32_t x, int32_t y, int n) {
+    if (!Extreme()) return;
     int base = AngleToChosen(x, y);
     for (int i = 0; i < n; ++i) {
         int low = -spread / 2, high = spread / 2;
