@@ -10,27 +10,6 @@
 
 HitContextWords HitContext;
 
-int HitCircleTest(const HitCircle& a, const HitShape& b) {
-    // Whole pixels by arithmetic shift (a negative difference rounds toward minus infinity).
-    int64_t dx = (int64_t(b.x) - a.x) >> 8;
-    int64_t dy = (int64_t(b.y) - a.y) >> 8;
-    int64_t d = dx * dx + dy * dy;
-    if (b.radiusY <= 0) {
-        int64_t r = int64_t(a.radius) + b.radiusX;
-        return d <= r * r;
-    }
-    int64_t f = int64_t(a.radius) + b.radiusX, g = int64_t(a.radius) + b.radiusY;
-    int64_t f2 = f * f, g2 = g * g;
-    if (f >= g) {
-        if (d > f2) return 0;
-        if (d <= g2) return 1;
-    } else {
-        if (d > g2) return 0;
-        if (d <= f2) return 1;
-    }
-    return ((dx * dx) >> 2) * (g2 >> 2) + ((dy * dy) >> 2) * (f2 >> 2) <= (f2 >> 2) * (g2 >> 2);
-}
-
 HitShape HitShapeOfShot(const JTAMA* shot) { return {shot->x, shot->y, shot->radius, shot->radiusy}; }
 
 int32_t HitOctagonDistance(int32_t ax, int32_t ay, int32_t bx, int32_t by) {

@@ -37,7 +37,7 @@ extern HitContextWords HitContext;
 // 1 when the circle and the shape overlap. dx, dy are whole pixels; a circle overlaps when
 // dx^2 + dy^2 <= (a.radius + radiusX)^2; an ellipse has semi-axes a.radius + radiusX along x and
 // a.radius + radiusY along y, tested in quarter-scaled squares.
-int HitCircleTest(const HitCircle& a, const HitShape& b);
+inline int HitCircleTest(const HitCircle& a, const HitShape& b);
 // The shape of a player shot.
 HitShape HitShapeOfShot(const JTAMA* shot);
 // max(|dx|, |dy|) + min(|dx|, |dy|) / 2 (truncated), field units.
@@ -57,3 +57,30 @@ bool HitShotSpent(const JTAMA* shot, int struck, const TekiRecord* enemy);
 inline void HitThreatLower(int32_t d) {
     if (d < NearestThreatDistance) NearestThreatDistance = d;
 }
+
+inline int HitCircleTest(const HitCircle& a, const HitShape& b) {
+    // Whole pixels by arithmetic shift (a negative difference rounds toward minus infinity).
+    int64_t dx = (int64_t(b.x) - a.x) >> 8;
+    int64_t dy = (int64_t(b.y) - a.y) >> 8;
+    // Farther along either axis than the largest reach: apart in every case below.
+    int64_t fx = int64_t(a.radius) + b.radiusX, gy = b.radiusY <= 0 ? fx : int64_t(a.radius) + b.radiusY;
+    int64_t reach = fx < 0 ? -fx : fx, ry = gy < 0 ? -gy : gy;
+    if (ry > reach) reach = ry;
+    if (dx > reach || dx < -reach || dy > reach || dy < -reach) return 0;
+    int64_t d = dx * dx + dy * dy;
+    if (b.radiusY <= 0) {
+        int64_t r = int64_t(a.radius) + b.radiusX;
+        return d <= r * r;
+    }
+    int64_t f = int64_t(a.radius) + b.radiusX, g = int64_t(a.radius) + b.radiusY;
+    int64_t f2 = f * f, g2 = g * g;
+    if (f >= g) {
+        if (d > f2) return 0;
+        if (d <= g2) return 1;
+    } else {
+        if (d > g2) return 0;
+        if (d <= f2) return 1;
+    }
+    return ((dx * dx) >> 2) * (g2 >> 2) + ((dy * dy) >> 2) * (f2 >> 2) <= (f2 >> 2) * (g2 >> 2);
+}
+
