@@ -70,8 +70,12 @@ TEST_F(TamaTest, MoverSpeedAccelerationAndFieldExit) {
         EXPECT_EQ(b->speed, c.after1) << c.speed << " " << c.accel;
         TamaMove(b);
         EXPECT_EQ(b->speed, c.after2) << c.speed << " " << c.accel;
-        if (c.speed == 0) EXPECT_EQ(b->x, 0) << "speed 0 never moves";
-        if (c.speed == 50) EXPECT_EQ(b->x, 0) << "forward 50, then back 50: a negative speed moves backwards";
+        if (c.speed == 0) {
+            EXPECT_EQ(b->x, 0) << "speed 0 never moves";
+        }
+        if (c.speed == 50) {
+            EXPECT_EQ(b->x, 0) << "forward 50, then back 50: a negative speed moves backwards";
+        }
     }
     // Headings: a quarter turn moves along +y by speed x sin / 256, truncated toward zero.
     TamaRecord* q = Bullet(&TamaListOrdinary, 0, 0, 3);

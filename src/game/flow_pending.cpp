@@ -35,3 +35,8 @@ void ScorePopupMultiplierSmall(int32_t x, int32_t y, int multiplier) {
     (void)x, (void)y, (void)multiplier;
     KRASSERT(!"ScorePopupMultiplierSmall: score pop-ups pending");
 }
+
+void PadVibrate(int frames) {
+    (void)frames;
+    KRASSERT(!"PadVibrate: vibration requests pending");
+}

@@ -68,6 +68,8 @@ extern uint32_t DevFlags;
 int GameSoundPlay(uint32_t soundId);
 extern uint32_t GameSoundLastId;  // the last id asked for (tests read it)
 extern int GameSoundCalls;
+// A vibration request for each player in play whose vibration option is on (frames capped at 600).
+void PadVibrate(int frames);
 // The multiplier mark x2..x8 at a kill position for 120 frames (the small one for 40 frames).
 void ScorePopupMultiplier(int32_t x, int32_t y, int multiplier);
 void ScorePopupMultiplierSmall(int32_t x, int32_t y, int multiplier);

@@ -9,6 +9,8 @@
 JikiSlotRecord JikiSlot[JIKI_SLOTS];
 JikiPoint JikiTargetPos;
 int32_t NearestThreatDistance = NEAREST_THREAT_RESET;
+uint32_t JikiSlowBits;
+uint32_t JikiFrameCounter;
 
 bool JikiIsActive(int player) {
     return player >= 0 && player < JIKI_SLOTS && JikiSlot[player].message != nullptr;

@@ -77,6 +77,11 @@ extern JikiPoint JikiTargetPos;
 extern int32_t NearestThreatDistance;
 constexpr int32_t NEAREST_THREAT_RESET = 614400;
 
+// One bit per player while that player's bomb slows the game, and the player frame counter:
+// slowed code acts on even counter values only.
+extern uint32_t JikiSlowBits;
+extern uint32_t JikiFrameCounter;
+
 // True for index 0..1 with the slot in use.
 bool JikiIsActive(int player);
 // True while the slot is in use, its mode is 1, 2 or 4 and it has lives.
@@ -107,6 +112,9 @@ void JikiKillStatsAdd(int player);
 // The spark where a shot meets an enemy part.
 void JikiShotHitSpark(TekiPart* part, JTAMA* shot, TekiRecord* enemy);
 
+// Queues count items at (x, y) for the killer recorded by the hit code (homing on him when set).
+void ItemDropOnKill(int count, int32_t x, int32_t y, int homing);
+
 // What the pending player services were last asked (tests read it; the player code drops it).
 struct JikiPendingLog {
     int damageCalls;
@@ -117,5 +125,7 @@ struct JikiPendingLog {
     int lastScore;
     int killStatsCalls;
     int sparkCalls;
+    int itemDropCalls;
+    int itemDropCount;
 };
 extern JikiPendingLog JikiPending;

@@ -34,3 +34,10 @@ void JikiShotHitSpark(TekiPart* part, JTAMA* shot, TekiRecord* enemy) {
     ++JikiPending.sparkCalls;
     KRASSERT(!"JikiShotHitSpark: player code pending");
 }
+
+void ItemDropOnKill(int count, int32_t x, int32_t y, int homing) {
+    (void)x, (void)y, (void)homing;
+    ++JikiPending.itemDropCalls;
+    JikiPending.itemDropCount += count;
+    KRASSERT(!"ItemDropOnKill: item code pending");
+}

@@ -9,6 +9,7 @@
 #include "src/game/hit.h"
 #include "src/game/jiki.h"
 #include "src/game/jtama.h"
+#include "src/game/zako.h"
 #include "src/korun/krmalloc.h"
 #include "src/korun/krobject.h"
 #include "src/korun/krscene.h"
@@ -60,7 +61,8 @@ void TekiWorkFree(TekiRecord* enemy) {
 }
 
 void TekiWorkAlloc(TekiRecord* enemy) {
-    enemy->work = krMallocMalloc("teki", TEKI_SMALL_WORK_WORDS * sizeof(int32_t), 388);
+    enemy->work = krMallocMalloc("teki", sizeof(ZakoWork), 388);
+    if (enemy->work) std::memset(enemy->work, 0, sizeof(ZakoWork));
 }
 
 void TekiFree(TekiRecord* enemy) {

@@ -78,9 +78,8 @@ TekiRecord* TekiAlloc(int n);
 // 2 and loses its work block; its own block is left alone.
 void TekiFree(TekiRecord* enemy);
 void TekiWorkFree(TekiRecord* enemy);
-// The small-enemy work block: eleven zeroed words.
+// The small-enemy work block (ZakoWork, eleven fields), zeroed.
 void TekiWorkAlloc(TekiRecord* enemy);
-constexpr int TEKI_SMALL_WORK_WORDS = 11;
 // The "TEKI" object: priority 5, update TekiUpdateAll, draw TekiDrawAll, destroy TekiFreeAll,
 // slow-down group 1, visible.
 KROBJECT* TekiInit();
