@@ -50,7 +50,7 @@ void ZakoScriptSet(const ZakoWaveEntry* script) {
     ZakoWave.cursor = script;
     ZakoWave.wait = 0;
     ZakoWave.running = 0;
-    if (script && script->wait != ZAKO_WAIT_END) ZakoGroupCreate(script->list);
+    if (script && script->list) ZakoGroupCreate(script->list);
 }
 
 void ZakoScriptStart(int stage, int section) {
