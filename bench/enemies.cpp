@@ -21,6 +21,7 @@
 #include "src/korun/krinit.h"
 #include "src/korun/krrand.h"
 #include "src/korun/krsprite.h"
+#include "src/korun/krtex.h"
 #include "src/korun/vecmat.h"
 #include "src/media/mediaid.h"
 #include "win/compat/d3d8.h"
@@ -181,6 +182,15 @@ void BM_EnemyFieldFrame(benchmark::State& state) {
     state.counters["shootable"] = shootable;
     state.counters["enemies"] = 100;
     krRandMode = 1;
+    // Leave nothing behind.
+    TamaClearAll();
+    TekiFreeAll(nullptr, nullptr);
+    JtamaPoolReset();
+    TamaGraphicsRelease();
+    for (KRTEXTURE* t = krTextureList; t; t = t->next) t->useCount = 0;
+    krTextureFreeUnused();
+    gD3DDevice->Release();
+    gD3DDevice = nullptr;
 }
 BENCHMARK(BM_EnemyFieldFrame)->Unit(benchmark::kMicrosecond);
 }  // namespace

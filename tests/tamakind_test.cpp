@@ -33,6 +33,10 @@ protected:
     void TearDown() override {
         TamaClearAll();
         TamaGraphicsRelease();
+        for (KRTEXTURE* t = krTextureList; t; t = t->next) t->useCount = 0;
+        krTextureFreeUnused();
+        gD3DDevice->Release();
+        gD3DDevice = nullptr;
         GameRankFactors = savedFactors;
         EnemyWorld::TearDown();
     }

@@ -2,6 +2,8 @@
 // and the kill rule, with the models of "zako.kar".
 #include "tests/enemy_fixture.h"
 
+#include "src/game/coord.h"
+#include "src/game/explosion.h"
 #include "src/game/tamakind.h"
 #include "src/game/zako.h"
 #include "src/game/zakoatk.h"
@@ -243,6 +245,28 @@ TEST_F(ZakoTest, PatternFans) {
     m.baseAngle = 0;
     ZakoPatternFire(&m, 0, 0, e);
     EXPECT_EQ(TamaListOrdinary.next->heading, 16384);
+}
+
+TEST_F(ZakoTest, TheLargeBurstThrowsBothEndsOutward) {
+    static const int32_t still[] = {0, 0, 0, 0};
+    static const ZakoDesc ship = {7, still, nullptr, 100, 30, 3, 1, 1, 0x2000, 0};  // fixed facing 0x2000
+    TekiRecord* e = ZakoSpawn(0, 0, &ship);
+    ASSERT_EQ(ZakoWorkOf(e)->model->facing, 0x2000);
+    ExplosionPending = {};
+    ZakoDeathStart(e);
+    ZakoExecuteTableFunc(e);
+    EXPECT_EQ(e->id, 0);
+    ASSERT_EQ(ExplosionPending.largeCalls, 3);
+    int b = 0x2000 + 0x4000;
+    auto within = [](int heading, int centre) {
+        int d = int16_t(uint16_t(heading - centre));
+        return d >= -3640 && d < 7281 - 3640;
+    };
+    EXPECT_EQ(ExplosionPending.largeX[0], SinTableCos(b) * 70) << "the near end at +offset";
+    EXPECT_EQ(ExplosionPending.largeY[0], SinTableSin(b) * 70);
+    EXPECT_TRUE(within(ExplosionPending.largeHeadings[0], b));
+    EXPECT_EQ(ExplosionPending.largeX[2], -SinTableCos(b) * 70) << "the far end at -offset";
+    EXPECT_TRUE(within(ExplosionPending.largeHeadings[2], b + 0x8000)) << "flies away from the centre";
 }
 
 TEST_F(ZakoTest, FacingTurnsAndBanks) {

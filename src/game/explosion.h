@@ -16,3 +16,11 @@ EffectRecord* ExplosionRingCreate(int speed, int32_t x, int32_t y, int boost, in
                                   int fadeStart, int width);
 // The small explosion's spark burst alone, spark speeds x factor / 256.
 void ExplosionSparksCreate(int32_t x, int32_t y, int factor);
+
+// What the pending explosions were last asked for (tests read it; the effects code drops it).
+struct ExplosionPendingLog {
+    int largeCalls;
+    int largeHeadings[8];  // the first eight large sprites' headings
+    int32_t largeX[8], largeY[8];
+};
+extern ExplosionPendingLog ExplosionPending;

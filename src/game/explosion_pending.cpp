@@ -25,7 +25,15 @@ EffectRecord* ExplosionSpriteCreate(int32_t, int32_t, int, int, int, float) {
     return nullptr;
 }
 
-EffectRecord* ExplosionSpriteLargeCreate(int32_t, int32_t, int, int, int, float) {
+ExplosionPendingLog ExplosionPending;
+
+EffectRecord* ExplosionSpriteLargeCreate(int32_t x, int32_t y, int heading, int, int, float) {
+    int n = ExplosionPending.largeCalls++;
+    if (n < 8) {
+        ExplosionPending.largeHeadings[n] = heading;
+        ExplosionPending.largeX[n] = x;
+        ExplosionPending.largeY[n] = y;
+    }
     KRASSERT(!"ExplosionSpriteLargeCreate: explosions pending");
     return nullptr;
 }

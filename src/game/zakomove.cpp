@@ -385,7 +385,9 @@ void DeathLarge(TekiRecord* e) {
         int c = R16();
         ExplosionSpriteCreate(x, y, c, 512, c, 2.0f);
     }
-    ExplosionSpriteLargeCreate(x - ox, y - oy, (-b - 3640 + ((R16() * 7281) >> 16)) & 0xFFFF, 512, 0, 1.9f);
+    // The far end's piece flies outward from its own end, opposite the near one (b + 0x8000); for
+    // the usual facing of a ship flying down the field this is the same as -b.
+    ExplosionSpriteLargeCreate(x - ox, y - oy, (b + 0x8000 - 3640 + ((R16() * 7281) >> 16)) & 0xFFFF, 512, 0, 1.9f);
     a = R16();
     ExplosionSpriteCreate(x - ox, y - oy, a, 512, a, 1.5f);
     ExplosionRingCreate(1024, x, y, 20, 20, 512, 255, 0, 22);
