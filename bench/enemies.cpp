@@ -65,6 +65,7 @@ void TopUpBullets() {
         int32_t x = (Next(900) - 450) * 128, y = (Next(1400) - 700) * 128;
         BulletSpawnTable[kind](x, y, kind, 200 + Next(600), uint32_t(Next(65536)));
         TamaRecord* b = kind == 4 ? TamaListShootable.next : TamaListOrdinary.next;
+        if (kind == 4) b->hp = 1000000;  // armoured shells stay on the shootable list
         if (kind == 4) b->update = [](TamaRecord* r) {
             if (r->work.w[TAMA_W_DYING]) TamaUpdateShootable(r);
             else WrapMove(r);
