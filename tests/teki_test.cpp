@@ -3,6 +3,8 @@
 #include "tests/enemy_fixture.h"
 
 #include "src/game/tekihelp.h"
+#include "src/korun/krobject.h"
+#include "src/korun/vecmat.h"
 
 namespace {
 using namespace enemytest;
@@ -47,6 +49,33 @@ TEST_F(TekiTest, AllocationIdsAndRelease) {
     EXPECT_EQ(EnemyMessages(a, TEKI_MSG_DESTROY), 1);
     ASSERT_NE(TekiList, nullptr);
     EXPECT_EQ(TekiList->next, nullptr);
+}
+
+TEST_F(TekiTest, PartsFollowTheirModelNodesButPartZeroNever) {
+    KROBJECT* model = krObjectCreate();
+    KROBJECT* node = krObjectCreate();
+    ASSERT_TRUE(model && node);
+    krObjectRingJoin(node, model);
+    model->id = 0;
+    node->id = 7;
+    krMatrixIdentity(&node->mtx);
+    node->mtx.m[3][0] = 0.001f;   // 2560 field units along x
+    node->mtx.m[3][1] = -0.002f;
+    TekiRecord* e = Enemy(100, 200, 4, 10, 3);
+    e->model = model;
+    for (int i = 0; i < 3; ++i) e->part(i)->node = 7;
+    e->part(1)->ox = 0.0005f;
+    e->part(2)->node = 99;  // absent: left where it is
+    TekiUpdateAll(nullptr, nullptr);
+    EXPECT_EQ(e->part(0)->x, 100) << "part 0 is never moved here";
+    EXPECT_EQ(e->part(1)->x, int32_t((0.0005f + 0.001f) * 2560000.0f));
+    EXPECT_EQ(e->part(1)->y, int32_t(-0.002f * 2560000.0f));
+    EXPECT_FLOAT_EQ(e->part(1)->wx, 0.0015f);
+    EXPECT_EQ(e->part(2)->x, 100);
+    // The flash counts down by one a frame.
+    e->flash = 2;
+    TekiUpdateAll(nullptr, nullptr);
+    EXPECT_EQ(e->flash, 1);
 }
 
 TEST_F(TekiTest, TheDamageRule) {
