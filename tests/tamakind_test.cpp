@@ -12,6 +12,8 @@
 #include "src/media/mediaid.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
+#include "win/src/packet.h"
+#include "win/src/render.h"
 #include "win/src/texture.h"
 
 namespace {
@@ -185,6 +187,31 @@ TEST_F(TamaKindTest, BeamChargesThenCollidesAndGivesItsRecordBack) {
     for (int i = 0; i < 12; ++i) HantamaUpdate(a);
     EXPECT_EQ(a->kill, 1) << "a stop fades over 10 frames and removes the beam";
     (void)b;
+}
+
+TEST_F(TamaKindTest, BeamsChainsAndOverlaysDrawThroughTheirWholeLives) {
+    RenderDeviceSet(nullptr);
+    RenderInit();
+    DevFlags = DEVFLAG_HITDISP;
+    PlayerIn(0, 0, -200 * 256);
+    HantamaCreate(0, 0, 0x4000, 1.0f, 40, 2);
+    HantamaChainCreate(0, 0, 0x8000, 0, 0, 0, 85, 273);
+    TamaRecord* laser = Bullet(&TamaListLaser, 0, 0, 0);
+    laser->laserHalfLength = 30;
+    laser->laserHalfWidth = 4;
+    TekiRecord* e = Enemy(0, 0, 10, 10);
+    (void)e;
+    for (int f = 0; f < 160; ++f) {
+        RenderStepPrepare(1);
+        TamaUpdateAll(nullptr, nullptr);
+        TekiDrawAll(nullptr, nullptr);
+        TamaDrawAll(nullptr, nullptr);
+        DrawFrameOutput();
+        RenderStepEnd();
+    }
+    DevFlags = 0;
+    EXPECT_EQ(HantamaFireHolders, 0) << "the beam finished and let go of its sound";
+    EXPECT_EQ(Count(TamaListLaser), 1);
 }
 
 TEST_F(TamaKindTest, BeamBoxesSweepAlongTheBeam) {

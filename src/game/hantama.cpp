@@ -8,6 +8,7 @@
 #include "src/game/jiki.h"
 #include "src/game/tama.h"
 #include "src/game/tamakind.h"
+#include "src/korun/krdevice.h"
 #include "src/korun/krmalloc.h"
 #include "src/korun/krrand.h"
 #include "src/korun/krscene.h"
@@ -336,9 +337,45 @@ static void BandDraw(int32_t x, int32_t y, int heading, int32_t length, int32_t 
     krPrimitiveDraw(v, nullptr, 4, KRPD_TRISTRIP | KRPD_TRANSLUCENT);
 }
 
+// The glow: a flat ring of 64 segments around the bullet, the shade at radius a fading to 0 at
+// radius b (pixels), drawn additively.
+static void GlowDraw(int32_t x, int32_t y, int32_t a, int32_t bRadius, int alpha) {
+    if (alpha <= 0 || (a <= 0 && bRadius <= 0)) return;
+    KRVECTOR c;
+    CoordToScreen(&c, x, y, -1.4611f);
+    const float k = COORD_SCREEN_K * 256.0f;
+    uint32_t shade = uint32_t(std::min(alpha, 255));
+    uint32_t lit = shade << 24 | shade << 16 | shade << 8 | shade;
+    KRPRIMVERTEX v[130];
+    for (int i = 0; i <= 64; ++i) {
+        int angle = i * 1024;
+        float cs = float(SinTableCos(angle)) / 256.0f, sn = float(SinTableSin(angle)) / 256.0f;
+        v[2 * i] = {c.x + sn * float(a) * k, c.y + cs * float(a) * k, c.z, 0.0f, 0.0f, lit};
+        v[2 * i + 1] = {c.x + sn * float(bRadius) * k, c.y + cs * float(bRadius) * k, c.z, 0.0f, 0.0f, 0u};
+    }
+    krPrimitiveDraw(v, nullptr, 130, KRPD_TRISTRIP | KRPD_TRANSLUCENT | KRPD_VERTEXCOLOUR);
+}
+
+// A spark: a small square of its size (pixels), grey 128 with its alpha, drawn additively.
+static void SparkDraw(const HantamaSpark& s) {
+    if (s.alpha <= 0) return;
+    KRVECTOR c;
+    CoordToScreen(&c, s.x, s.y, -1.4611f);
+    float h = float(s.size) * COORD_SCREEN_K * 128.0f;
+    uint32_t colour = uint32_t(std::min(s.alpha, 255) / 2) << 24 | 0x808080u;
+    KRPRIMVERTEX v[4] = {{c.x - h, c.y - h, c.z, 0, 0, colour}, {c.x + h, c.y - h, c.z, 1, 0, colour},
+                         {c.x - h, c.y + h, c.z, 0, 1, colour}, {c.x + h, c.y + h, c.z, 1, 1, colour}};
+    krPrimitiveDraw(v, nullptr, 4, KRPD_TRISTRIP | KRPD_TRANSLUCENT);
+}
+
 void HantamaDraw(TamaRecord* b) {
     HantamaWork* w = HantamaWorkOf(b);
     if (!w) return;
+    krDeviceBlendModeSet(1);
+    GlowDraw(w->glow.x, w->glow.y, w->glow.radius, w->glow.width, w->glow.alpha * w->fade / 256);
+    for (const HantamaSpark& s : w->sparks)
+        if (s.on) SparkDraw(s);
+    krDeviceBlendModeSet(0);
     if (w->guide.on) BandDraw(b->x, b->y, b->heading, w->guide.length, w->guide.width, w->guide.alpha * w->fade / 256, -1.4611f);
     if (w->beam.on) BandDraw(b->x, b->y, b->heading, w->beam.length, w->beam.width, w->beam.alpha * w->fade / 256, -1.4611f);
 }
