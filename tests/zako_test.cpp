@@ -9,6 +9,7 @@
 #include "src/game/zakoatk.h"
 #include "src/game/zakomod.h"
 #include "src/game/zakomove.h"
+#include "src/korun/krcamera.h"
 
 namespace {
 using namespace enemytest;
@@ -267,6 +268,26 @@ TEST_F(ZakoTest, TheLargeBurstThrowsBothEndsOutward) {
     EXPECT_TRUE(within(ExplosionPending.largeHeadings[0], b));
     EXPECT_EQ(ExplosionPending.largeX[2], -SinTableCos(b) * 70) << "the far end at -offset";
     EXPECT_TRUE(within(ExplosionPending.largeHeadings[2], b + 0x8000)) << "flies away from the centre";
+}
+
+TEST_F(ZakoTest, HitFlashLastsUntilTheUpdateAfterNext) {
+    TekiRecord* e = ZakoSpawn(0, 0, &kStillDesc);
+    auto level = [&] { return static_cast<KRLIGHT*>(ZakoWorkOf(e)->model->flashLight->typeData)->level; };
+    EXPECT_FLOAT_EQ(level(), 0.2f);
+    JTAMA* s = Shot(0, 0, 2, 1);
+    HitContext = {};
+    HitContext.kind = HIT_KIND_SHOT;
+    HitContext.shot = s;
+    HitContext.player = 0;
+    ZakoHitFlash(e);
+    EXPECT_FLOAT_EQ(level(), 1.2f);
+    ZakoUpdate(e);
+    EXPECT_FLOAT_EQ(level(), 1.2f) << "the next update only clears the marker";
+    ZakoUpdate(e);
+    EXPECT_FLOAT_EQ(level(), 0.2f) << "the one after restores the kind's level";
+    e->flags |= TEKI_FLAG_INVULNERABLE;
+    ZakoHitFlash(e);
+    EXPECT_FLOAT_EQ(level(), 0.2f) << "an invulnerable enemy never flashes";
 }
 
 TEST_F(ZakoTest, FacingTurnsAndBanks) {
