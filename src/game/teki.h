@@ -86,7 +86,7 @@ KROBJECT* TekiInit();
 void TekiUpdateAll(KROBJECT* obj, void* arg);
 void TekiDrawAll(KROBJECT* obj, void* arg);
 void TekiFreeAll(KROBJECT* obj, void* arg);
-// Parts 1.. follow their model nodes (part 0 never moves here).
+// Every part from index 1 on follows its model node (part 0 never moves here).
 void TekiPartsFollowModel(TekiRecord* enemy);
 // An empty draw function for kinds whose models draw themselves.
 void TekiDrawNone(TekiRecord* enemy);
