@@ -1,0 +1,248 @@
+// Replay files (see replayfile.h).
+#include "src/game/replayfile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "src/game/configdat.h"
+#include "src/game/gamepad.h"
+#include "src/game/playresult.h"
+#include "src/korun/deflate.h"
+#include "src/korun/krinflate.h"
+#include "win/compat/windows.h"
+#include "win/compat/winfile.h"
+#include "win/src/datafile.h"
+
+namespace {
+
+const char* const kFolders[REPLAY_FOLDERS] = {"temo", "novi", "brexa", "marvet", "dru", "yelva", "boske", "tnmarv", "guest", "guest"};
+
+uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+void Set32(uint8_t* p, uint32_t v) { p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16), p[3] = uint8_t(v >> 24); }
+
+char gNameArea[REPLAY_LIST_MAX][MAX_PATH];
+
+bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool WriteWhole(const char* path, const uint8_t* data, size_t n) {
+    char temp[DATAFILE_PATH_MAX + 8];
+    std::snprintf(temp, sizeof temp, "%.*s.tmp", DATAFILE_PATH_MAX - 1, path);
+    HANDLE f = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool all = WriteFile(f, data, DWORD(n), &written, nullptr) && written == DWORD(n);
+    const bool flushed = all && FlushFileBuffers(f);
+    const bool closed = CloseHandle(f) != 0;
+    if (all && flushed && closed && MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    DeleteFileA(temp);
+    return false;
+}
+
+// Reads at most max bytes of path; -1 when it cannot be opened or holds more than max bytes.
+int64_t ReadWhole(const char* path, std::vector<uint8_t>* out, size_t max) {
+    HANDLE f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return -1;
+    out->resize(max + 1);
+    DWORD got = 0;
+    const bool ok = ReadFile(f, out->data(), DWORD(max + 1), &got, nullptr) != 0;
+    CloseHandle(f);
+    if (!ok || got > max) return -1;
+    out->resize(got);
+    return int64_t(got);
+}
+
+int32_t LoadPath(const char* path, uint8_t* buffer, size_t size) {
+    std::vector<uint8_t> file;
+    // A payload can be at most the image's tail plus the compressor's slack.
+    const size_t max = size <= REPLAY_FILE_HEADER ? size : size + DEFLATE_OUTPUT_SLACK;
+    if (ReadWhole(path, &file, max) < 0) {
+        std::fprintf(stderr, "replay: %s cannot be read\n", path);
+        return REPLAY_LOAD_FAILED;
+    }
+    const int32_t r = ReplayFileDecode(file.data(), file.size(), buffer, size);
+    if (r < 0) std::fprintf(stderr, "replay: %s is damaged and is not used\n", path);
+    return r;
+}
+
+void SortText(const char* name, char out[80]) {
+    const char* u = std::strchr(name, '_');
+    std::snprintf(out, 80, "%32s", u ? u + 1 : name);
+}
+
+}  // namespace
+
+const char* ReplayFolderName(int index) { return kFolders[index >= 0 && index < REPLAY_FOLDERS ? index : 9]; }
+
+char* ReplayFolderPath(char* out, int index) {
+    std::snprintf(out, DATAFILE_PATH_MAX, "%s\\%s", "replay", ReplayFolderName(index));
+    return out;
+}
+
+int ReplayFoldersCreate() {
+    auto make = [](const char* path) {
+        const DWORD a = GetFileAttributesA(path);
+        if (a != INVALID_FILE_ATTRIBUTES) return (a & FILE_ATTRIBUTE_DIRECTORY) ? 0 : -2;
+        return CreateDirectoryA(path, nullptr) ? 0 : -1;
+    };
+    if (const int r = make("replay")) return r;
+    for (int i = 0; i < REPLAY_FOLDERS; ++i) {
+        if (i == 8) continue;
+        char path[DATAFILE_PATH_MAX];
+        if (const int r = make(ReplayFolderPath(path, i))) return r;
+    }
+    return 0;
+}
+
+int32_t ReplayFileEncode(const uint8_t* image, size_t length, uint8_t* out, size_t outSize) {
+    if (length < REPLAY_FILE_HEADER || outSize < REPLAY_FILE_HEADER) return -1;
+    std::memcpy(out, image, REPLAY_FILE_HEADER);
+    const int32_t n = DeflateCompress(image + REPLAY_FILE_HEADER, out + REPLAY_FILE_HEADER, 8, length - REPLAY_FILE_HEADER,
+                                      outSize - REPLAY_FILE_HEADER);
+    if (n < 0) return -1;
+    Set32(out + 512, Crc32Calc(512, out));
+    Set32(out + 516, Crc32Calc(n, out + REPLAY_FILE_HEADER));
+    Set32(out + 520, uint32_t(n));
+    Set32(out + 524, uint32_t(length));
+    return int32_t(REPLAY_FILE_HEADER) + n;
+}
+
+int32_t ReplayFileSave(int folder, const char* name, const uint8_t* image, size_t length) {
+    std::vector<uint8_t> work(length + DEFLATE_OUTPUT_SLACK);
+    const int32_t n = ReplayFileEncode(image, length, work.data(), work.size());
+    if (n < 0) {
+        std::fprintf(stderr, "replay: the image could not be compressed\n");
+        return 0;
+    }
+    char dir[DATAFILE_PATH_MAX], path[DATAFILE_PATH_MAX];
+    PathJoin(path, ReplayFolderPath(dir, folder), name);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (WriteWhole(path, work.data(), size_t(n))) return int32_t(length);
+        std::fprintf(stderr, "replay: %s could not be written (attempt %d)\n", path, attempt + 1);
+    }
+    return 0;
+}
+
+int32_t ReplayFileDecode(const uint8_t* file, size_t n, uint8_t* buffer, size_t size) {
+    if (!file || !buffer) return -1;
+    if (size <= REPLAY_FILE_HEADER) {
+        if (size < 516 || n < size || Get32(file + 512) != Crc32Calc(512, file)) return -1;
+        std::memcpy(buffer, file, size);
+        return int32_t(size);
+    }
+    if (n < REPLAY_FILE_HEADER) return -1;
+    if (Get32(file + 512) != Crc32Calc(512, file)) return -1;
+    const uint32_t payload = Get32(file + 520);
+    const uint32_t length = Get32(file + 524);
+    if (length < REPLAY_FILE_HEADER || length > size) return -1;
+    if (payload != n - REPLAY_FILE_HEADER) return -1;
+    if (Get32(file + 516) != Crc32Calc(int32_t(payload), file + REPLAY_FILE_HEADER)) return -1;
+    const size_t tail = length - REPLAY_FILE_HEADER;
+    if (krInflate(file + REPLAY_FILE_HEADER, payload, buffer + REPLAY_FILE_HEADER, tail) != int32_t(tail)) return -1;
+    std::memcpy(buffer, file, REPLAY_FILE_HEADER);
+    return int32_t(length);
+}
+
+int32_t ReplayFileLoad(uint8_t* buffer, int folder, const char* name, size_t size) {
+    char dir[DATAFILE_PATH_MAX], path[DATAFILE_PATH_MAX];
+    return LoadPath(PathJoin(path, ReplayFolderPath(dir, folder), name), buffer, size);
+}
+
+int32_t ReplayDemoLoad(uint8_t* buffer, size_t size, int n) {
+    char path[DATAFILE_PATH_MAX];
+    std::snprintf(path, sizeof path, "media\\cdimg\\demo%d.dat", n + 1);
+    return LoadPath(path, buffer, size);
+}
+
+bool ReplayNameBefore(const char* a, const char* b) {
+    char ta[80], tb[80];
+    SortText(a, ta);
+    SortText(b, tb);
+    return std::strcmp(ta, tb) > 0;  // strcmp compares as unsigned characters
+}
+
+int ReplayFileList(int folder, const char* list[REPLAY_LIST_MAX + 1]) {
+    for (int i = 0; i <= REPLAY_LIST_MAX; ++i) list[i] = nullptr;
+    const int row = folder >= 0 && folder < REPLAY_FOLDERS ? folder : 9;
+    char dir[DATAFILE_PATH_MAX], mask[32], pattern[DATAFILE_PATH_MAX + sizeof mask];
+    if (row < 8)
+        std::snprintf(mask, sizeof mask, "%s_*.dat", ReplayFolderName(row));
+    else
+        std::snprintf(mask, sizeof mask, "*.dat");
+    std::snprintf(pattern, sizeof pattern, "%s\\%s", ReplayFolderPath(dir, row), mask);
+    WIN32_FIND_DATAA d;
+    HANDLE h = FindFirstFileA(pattern, &d);
+    int count = 0;
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            std::snprintf(gNameArea[count], MAX_PATH, "%s", d.cFileName);
+            list[count] = gNameArea[count];
+            ++count;
+        } while (count < REPLAY_LIST_MAX && FindNextFileA(h, &d));
+        FindClose(h);
+    }
+    std::stable_sort(list, list + count, ReplayNameBefore);
+    return count;
+}
+
+void ReplayFileDelete(int folder, const char* name) {
+    char dir[DATAFILE_PATH_MAX], path[DATAFILE_PATH_MAX];
+    DeleteFileA(PathJoin(path, ReplayFolderPath(dir, folder), name));
+}
+
+bool ReplayFileNameMake(char* out, int folder, uint32_t score, const int t[5]) {
+    char when[32], dir[DATAFILE_PATH_MAX], path[DATAFILE_PATH_MAX];
+    std::snprintf(when, sizeof when, "%02d%s%02d%s%02d%s%02d%s%02d", t[0] % 100, "", t[1] % 100, "", t[2] % 100, "",
+                  t[3] % 100, "", t[4] % 100);
+    for (int n = 0; n < 10; ++n) {
+        std::snprintf(out, REPLAY_NAME_MAX, "%s_%u%d_%s.dat", ReplayFolderName(folder), score, n, when);
+        if (!Exists(PathJoin(path, ReplayFolderPath(dir, folder), out))) return true;
+    }
+    out[0] = 0;
+    return false;
+}
+
+void ReplayLocalDateTime(int t[5]) {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    t[0] = tm.tm_year - 100, t[1] = tm.tm_mon + 1, t[2] = tm.tm_mday, t[3] = tm.tm_hour, t[4] = tm.tm_min;
+}
+
+int ReplaySaveFolder(const PlayResult& r) {
+    const bool p1 = r.chara[0] != PLAY_RESULT_NO_PLAYER, p2 = r.chara[1] != PLAY_RESULT_NO_PLAYER;
+    int f = 9;
+    if (p1 && p2)
+        f = 8;
+    else if (p1)
+        f = r.chara[0];
+    else if (p2)
+        f = r.chara[1];
+    return f >= 0 && f < REPLAY_FOLDERS ? f : 9;
+}
+
+int32_t GamePadReplaySave(const PlayResult& result, const int dateTime[5], char* nameOut) {
+    const int folder = ReplaySaveFolder(result);
+    char name[REPLAY_NAME_MAX];
+    if (!ReplayFileNameMake(name, folder, result.score, dateTime)) {
+        std::fprintf(stderr, "replay: ten replays of this score and minute exist; not saved\n");
+        return 0;
+    }
+    GamePadReplayHeaderBuild(gReplayImage, result, dateTime);
+    const int32_t r = ReplayFileSave(folder, name, gReplayImage, REPLAY_IMAGE_SIZE);
+    if (r && nameOut) std::snprintf(nameOut, REPLAY_NAME_MAX, "%s", name);
+    return r;
+}
+
+int GamePadReplayLoad(int folder, const char* name) {
+    if (ReplayFileLoad(gReplayImage, folder, name, REPLAY_IMAGE_SIZE) != int32_t(REPLAY_IMAGE_SIZE)) return -1;
+    return GamePadReplayTake();
+}
+
+int GamePadDemoLoadStart(int n, int stageIndex) {
+    if (ReplayDemoLoad(gReplayImage, REPLAY_IMAGE_SIZE, n) != int32_t(REPLAY_IMAGE_SIZE)) return -1;
+    return GamePadDemoStart(stageIndex);
+}
