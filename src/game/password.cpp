@@ -151,7 +151,7 @@ void PassDigitsDouble(const PassRecord& r, PassDigit* list) {
 void PassMakeSingle(char* out, PassRecord* record) {
     record->productId = PASS_PRODUCT_ID;
     record->kind = 0;
-    PassDigit list[26];
+    PassDigit list[PASS_DIGITS_MAX];
     PassDigitsSingle(*record, list);
     PassNumber n;
     PasswordPack(list, &n);
@@ -161,7 +161,7 @@ void PassMakeSingle(char* out, PassRecord* record) {
 void PassMakeDouble(PassRecord* record, char* out) {
     record->productId = PASS_PRODUCT_ID;
     record->kind = 1;
-    PassDigit list[26];
+    PassDigit list[PASS_DIGITS_MAX];
     PassDigitsDouble(*record, list);
     PassNumber n;
     PasswordPack(list, &n);

@@ -64,7 +64,8 @@ uint8_t PasswordCheck(int length, const uint8_t* bytes);
 void PasswordScramble(uint8_t* bytes, int productId, int key);
 // count base-36 symbols, least significant first, then a zero. out holds count + 1 bytes.
 void PasswordToText(PassNumber number, char* out, int count);
-// The digit lists of the two layouts (list holds 26 entries; the last has radix 0).
+// The digit lists of the two layouts (list holds PASS_DIGITS_MAX entries; the last has radix 0).
+constexpr int PASS_DIGITS_MAX = 27;
 void PassDigitsSingle(const PassRecord& r, PassDigit* list);
 void PassDigitsDouble(const PassRecord& r, PassDigit* list);
 
