@@ -41,15 +41,17 @@ bool WriteWhole(const char* path, const uint8_t* data, size_t n) {
     return false;
 }
 
-// Reads at most max bytes of path; -1 when it cannot be opened or holds more than max bytes.
-int64_t ReadWhole(const char* path, std::vector<uint8_t>* out, size_t max) {
+// Reads at most max bytes of path; -1 when it cannot be opened, or holds more than max bytes
+// unless a prefix will do.
+int64_t ReadWhole(const char* path, std::vector<uint8_t>* out, size_t max, bool prefix) {
     HANDLE f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) return -1;
     out->resize(max + 1);
     DWORD got = 0;
     const bool ok = ReadFile(f, out->data(), DWORD(max + 1), &got, nullptr) != 0;
     CloseHandle(f);
-    if (!ok || got > max) return -1;
+    if (!ok || (got > max && !prefix)) return -1;
+    if (got > max) got = DWORD(max);
     out->resize(got);
     return int64_t(got);
 }
@@ -58,7 +60,7 @@ int32_t LoadPath(const char* path, uint8_t* buffer, size_t size) {
     std::vector<uint8_t> file;
     // A payload can be at most the image's tail plus the compressor's slack.
     const size_t max = size <= REPLAY_FILE_HEADER ? size : size + DEFLATE_OUTPUT_SLACK;
-    if (ReadWhole(path, &file, max) < 0) {
+    if (ReadWhole(path, &file, max, size <= REPLAY_FILE_HEADER) < 0) {
         std::fprintf(stderr, "replay: %s cannot be read\n", path);
         return REPLAY_LOAD_FAILED;
     }
