@@ -11,7 +11,9 @@
 #include "src/game/game.h"
 #include "src/game/playresult.h"
 #include "src/korun/krassert.h"
+#include "src/korun/krpad.h"
 #include "src/korun/krrand.h"
+#include "win/src/ttpad.h"
 
 namespace {
 
@@ -331,6 +333,41 @@ TEST_F(GamePadTest, HeaderCarriesTheResult) {
     ASSERT_TRUE(PlayResultUnpack(gReplayImage + REPLAY_RESULT_OFFSET, PLAY_RESULT_SIZE, &back));
     EXPECT_STREQ(back.name1, "ABCDEFG");
     EXPECT_EQ(gReplayImage[REPLAY_RESULT_OFFSET + 67], 'A');
+}
+
+}  // namespace
+
+namespace {
+
+// The engine pad update records and feeds through the recorder while its mode is set.
+TEST_F(GamePadTest, TheEnginePadUpdateRecordsAndFeeds) {
+    krRandSeed(0);
+    GamePadRecordStage(0);
+    EXPECT_EQ(krPadInputMode, KRPAD_MODE_RECORD);
+    const uint32_t held[3] = {0x11, 0x210, 0x80};
+    for (uint32_t h : held) {
+        gPadButtons[0].held = h;
+        gPadButtons[1].held = 0;
+        krPadUpdate();
+        krRand();
+    }
+    GamePadReplayStop();
+    EXPECT_EQ(krPadInputMode, KRPAD_MODE_LIVE);
+    EXPECT_EQ(gGamePad.frames, 3u);
+    ASSERT_EQ(GamePadReplayTake(), 0);
+    krRandSeed(0);
+    GamePadReplayStart(0);
+    EXPECT_EQ(krPadInputMode, KRPAD_MODE_PLAY_SKIP);
+    gPadButtons[0].held = 0;
+    for (uint32_t h : held) {
+        krPadUpdate();
+        EXPECT_EQ(krPad[0].current, h);
+        EXPECT_EQ(krPadResult, 2);
+        krRand();
+    }
+    krPadUpdate();  // the end of the stream: live input again
+    EXPECT_EQ(krPadInputMode, KRPAD_MODE_LIVE);
+    gPadButtons[0].held = 0;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "src/game/game.h"
 #include "src/game/playresult.h"
 #include "src/korun/krassert.h"
+#include "src/korun/krpad.h"
 #include "src/korun/krrand.h"
 #include "win/src/frame.h"
 #include "src/korun/krdeterm.h"
@@ -62,6 +63,28 @@ bool Put(const uint32_t* words, int n) {
     return true;
 }
 bool Recording() { return gGamePad.mode == GAMEPAD_RECORD && !gGamePad.full; }
+
+// The engine pad update's calls into this recorder.
+void EngineFeedSkippable(uint32_t* pad1, uint32_t* pad2, int* result) {
+    *result = GamePadReplayFeedSkippable(pad1, pad2, krPad[0].liveTrigger | krPad[1].liveTrigger);
+}
+int EngineFeedSkippableHook(uint32_t* pad1, uint32_t* pad2) {
+    int r;
+    EngineFeedSkippable(pad1, pad2, &r);
+    return r;
+}
+void EngineRecord(uint32_t pad1, uint32_t pad2) {
+    GamePadRecordFrame(pad1, pad2, krRandGame.count);
+    GamePadRecordPeriodic();
+    GamePadRecordAutoPlay();
+}
+
+// The stream mode is also the engine pad block's input mode (the values coincide).
+void SetMode(int mode) {
+    gGamePad.mode = mode;
+    krPadInputMode = mode;
+    if (mode != GAMEPAD_OFF) krPadReplay = {GamePadReplayFeed, EngineFeedSkippableHook, EngineRecord};
+}
 
 uint32_t StreamLength() { return ImageWord(REPLAY_LENGTH_OFFSET); }
 
@@ -221,7 +244,7 @@ void GamePadRecordStage(int index) {
         SetWord(REPLAY_LENGTH_OFFSET, uint32_t(gGamePad.cursor - REPLAY_STREAM_OFFSET));
     }
     GamePadStageMark(index);
-    gGamePad.mode = GAMEPAD_RECORD;
+    SetMode(GAMEPAD_RECORD);
     gGamePad.escape = true;
     gGamePad.segmentOpen = true;
 }
@@ -312,12 +335,12 @@ void GamePadReplayStop() {
     if (g.mode == GAMEPAD_RECORD) {
         GamePadRecordEnd();
         SetWord(REPLAY_LENGTH_OFFSET, uint32_t(g.cursor - REPLAY_STREAM_OFFSET));
-        g.mode = GAMEPAD_OFF;
+        SetMode(GAMEPAD_OFF);
         g.cursor = 0;
         const double elapsed = Now() - g.startTime;
         if (elapsed > 0.0) g.averageRate = double(g.frames) / elapsed;
     } else if (g.mode == GAMEPAD_DEMO || g.mode == GAMEPAD_PLAY) {
-        g.mode = GAMEPAD_OFF;
+        SetMode(GAMEPAD_OFF);
         g.cursor = 0;
     }
 }
@@ -406,7 +429,7 @@ void GamePadStageSeek(int index) {
     g.lastHigh = 0;
     g.joinPending = false;
     if (off == REPLAY_NO_STAGE || off >= StreamLength()) {
-        g.mode = GAMEPAD_OFF;
+        SetMode(GAMEPAD_OFF);
         g.cursor = 0;
         return;
     }
@@ -417,7 +440,7 @@ void GamePadReplayStart(int index) {
     GamePadState& g = gGamePad;
     if (index == 0 || (index == GamePadReplayFirstStage() && g.mode != GAMEPAD_PLAY && g.mode != GAMEPAD_DEMO)) {
         ReadSettings(gReplayImage, &gReplaySettings);
-        g.mode = GAMEPAD_PLAY;
+        SetMode(GAMEPAD_PLAY);
         g.lastDraw = 0;
         g.lastCode = 0;
         GamePadStageSeek(GamePadReplayFirstStage());
@@ -428,7 +451,7 @@ void GamePadReplayStart(int index) {
 
 int GamePadDemoStart(int index) {
     if (GamePadReplayValidate(gReplayImage, sizeof gReplayImage) < 0) return -1;
-    gGamePad.mode = GAMEPAD_DEMO;
+    SetMode(GAMEPAD_DEMO);
     gGamePad.lastDraw = 0;
     GamePadStageSeek(index);
     return gGamePad.mode == GAMEPAD_DEMO ? 0 : -1;
@@ -466,7 +489,7 @@ void GamePadReplayFeed(uint32_t* pad1, uint32_t* pad2) {
     g.joinPending = false;
     uint32_t p1, p2, count;
     if (g.cursor == 0 || GamePadReadFrame(&p1, &p2, &count) < 0) {
-        g.mode = GAMEPAD_OFF;
+        SetMode(GAMEPAD_OFF);
         g.cursor = 0;
     } else {
         *pad1 = p1, *pad2 = p2;

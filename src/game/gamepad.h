@@ -80,7 +80,11 @@ constexpr uint32_t REPLAY_NO_STAGE = 0xFFFFFFFFu;
 constexpr int REPLAY_STAGES = 10;
 constexpr int REPLAY_END_RECORDS = 16;
 
-// Stream modes
+// Stream modes. The stream mode is also the engine pad block's input mode (krPadInputMode,
+// src/korun/krpad.h, the same values); entering a mode other than off installs this recorder's
+// calls as the pad block's replay hooks: mode 1 feeds, mode 2 feeds through the prompt with the
+// live pads' new presses, mode 3 records the frame with the game generator's draw count, then
+// the periodic and automatic-play records.
 constexpr int GAMEPAD_OFF = 0;
 constexpr int GAMEPAD_DEMO = 1;
 constexpr int GAMEPAD_PLAY = 2;
