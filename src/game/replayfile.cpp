@@ -16,6 +16,8 @@
 #include "win/compat/winfile.h"
 #include "win/src/datafile.h"
 
+ReplayOverwrite gReplayOverwrite;
+
 namespace {
 
 const char* const kFolders[REPLAY_FOLDERS] = {"temo", "novi", "brexa", "marvet", "dru", "yelva", "boske", "tnmarv", "guest", "guest"};
@@ -235,7 +237,12 @@ int32_t GamePadReplaySave(const PlayResult& result, const int dateTime[5], char*
     }
     GamePadReplayHeaderBuild(gReplayImage, result, dateTime);
     const int32_t r = ReplayFileSave(folder, name, gReplayImage, REPLAY_IMAGE_SIZE);
-    if (r && nameOut) std::snprintf(nameOut, REPLAY_NAME_MAX, "%s", name);
+    if (!r) return 0;
+    if (nameOut) std::snprintf(nameOut, REPLAY_NAME_MAX, "%s", name);
+    if (gReplayOverwrite.name[0]) {
+        ReplayFileDelete(gReplayOverwrite.folder, gReplayOverwrite.name);
+        gReplayOverwrite = ReplayOverwrite{};
+    }
     return r;
 }
 

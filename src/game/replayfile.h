@@ -70,12 +70,22 @@ bool ReplayFileNameMake(char* out, int folder, uint32_t score, const int dateTim
 // The local date and time as ReplayFileNameMake takes them.
 void ReplayLocalDateTime(int dateTime[5]);
 
+// The replay chosen to make room for a new one (the replay browser's overwrite choice),
+// pending until the new file is safely written.
+struct ReplayOverwrite {
+    int folder;
+    char name[REPLAY_NAME_MAX];  // empty: none pending
+};
+extern ReplayOverwrite gReplayOverwrite;
+
 // ---- the replay of the game just played (gReplayImage, src/game/gamepad.h) ----
 // The folder of a finished game: player 1's character when player 1 played alone, player 2's
 // when player 2 played alone, 8 ("guest") with two players, 9 for any value out of range.
 int ReplaySaveFolder(const PlayResult& result);
 // Header, folder and name, then ReplayFileSave of the whole image. The saved name goes to
-// nameOut (REPLAY_NAME_MAX bytes) when given. Returns ReplayFileSave's result (0: not saved).
+// nameOut (REPLAY_NAME_MAX bytes) when given. Once the file is written, a pending overwrite
+// choice is deleted and cleared; a failed save keeps it for the next attempt. Returns
+// ReplayFileSave's result (0: not saved).
 int32_t GamePadReplaySave(const PlayResult& result, const int dateTime[5], char* nameOut);
 // ReplayFileLoad into gReplayImage, then GamePadReplayTake: 0, or -1 for a file that cannot be
 // read, fails its checks or holds no playable stream (with a message on stderr).
