@@ -162,3 +162,22 @@ TEST_F(SectionTallyTest, AChosenStageKeepsNoRecordAndShowsNoGrade) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StageGrade, AContinueMovesTheDisplayToTheContinuedRow) {
+    struct Case {
+        int previous, target, start, steps;
+    };
+    const Case cases[] = {{10, 14, 22, 8}, {3, 5, 3, 2}, {14, 12, 14, 2}, {11, 12, 23, 11}, {12, 3, 12, 9}};
+    for (const Case& c : cases) {
+        int32_t shown = StageGradeDisplayStart(c.previous, c.target);
+        EXPECT_EQ(shown, c.start) << c.previous << "->" << c.target;
+        int steps = 0;
+        while (StageGradeDisplayStep(&shown, c.target)) ++steps;
+        EXPECT_EQ(steps, c.steps) << c.previous << "->" << c.target;
+        EXPECT_EQ(shown, c.target);
+    }
+}
+
+}  // namespace

@@ -203,3 +203,31 @@ TEST_F(RankingsTest, NamesAreBlankPadded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RankingsRegister, OnePlayerEntriesReachTheirBoardAndTheAllCharactersBoard) {
+    gScorerec = ScorerecTables{};
+    RankEntry e{};
+    std::memcpy(e.name, "ONE ", 4);
+    e.score = 10;
+    e.flag = 1;
+    ScorerecRegisterSingle(2, 1, 6, e);  // EXTREME, type 1, character 6
+    const int table = 6 + 9 * 1 + 18 * 2, all = 8 + 18 * 2;
+    EXPECT_EQ(gScorerec.single[table][0].score, 10u);
+    EXPECT_EQ(gScorerec.single[table][20].score, 10u);
+    EXPECT_EQ(gScorerec.single[all][0].score, 10u);
+    EXPECT_EQ(gScorerec.single[all][20].score, 10u);
+    e.flag = 0;
+    e.score = 20;
+    ScorerecRegisterSingle(2, 1, 6, e);
+    EXPECT_EQ(gScorerec.single[table][0].score, 20u);
+    EXPECT_EQ(gScorerec.single[table][20].score, 10u);  // not in the second ranking
+    RankPairEntry p{};
+    p.score = 5;
+    ScorerecRegisterPair(1, p);
+    EXPECT_EQ(gScorerec.pair[1][0].score, 5u);
+    EXPECT_EQ(gScorerec.pair[1][20].score, 0u);
+}
+
+}  // namespace

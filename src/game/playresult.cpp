@@ -194,3 +194,13 @@ void SectionTallyBuild(const SectionInput& in, SectionTally* out) {
     }
     *out = t;
 }
+
+int32_t StageGradeDisplayStart(int32_t previous, int32_t target) {
+    return previous <= 11 && target >= 12 ? previous + 12 : previous;
+}
+
+bool StageGradeDisplayStep(int32_t* shown, int32_t target) {
+    if (*shown == target) return false;
+    *shown += *shown < target ? 1 : -1;
+    return true;
+}

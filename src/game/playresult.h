@@ -108,3 +108,10 @@ void SectionTallyBuild(const SectionInput& in, SectionTally* out);
 // the total exceeds the average by more than 9, when best equals the average, or for any
 // result of 256 or more.
 int32_t SectionGauge(uint32_t total, uint32_t average, uint32_t best);
+
+// The results screen's grade display: from the previous stage's grade to the new one. A
+// previous grade of 11 or below meeting a new one of 12 or above moves up by 12 at once; then
+// the display slides one grade a step. Start gives the first grade shown; Step moves shown one
+// grade toward target and returns true while a step was made.
+int32_t StageGradeDisplayStart(int32_t previous, int32_t target);
+bool StageGradeDisplayStep(int32_t* shown, int32_t target);

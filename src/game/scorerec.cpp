@@ -331,3 +331,15 @@ void ScorerecNameCopy(const char* name, char* out) {
     for (; i < 4; ++i) out[i] = ' ';
 }
 void ScorerecPairNameCopy(int slot, const char* name, char* out) { ScorerecNameCopy(name, out + 4 * (slot ? 1 : 0)); }
+
+void ScorerecRegisterSingle(int mode, int type, int chara, const RankEntry& entry) {
+    ScorerecInsertRankMain(chara, type, &entry, mode);
+    if (entry.flag) ScorerecInsertRankSub(chara, type, &entry, mode);
+    ScorerecInsertRankMain(8, 0, &entry, mode);
+    if (entry.flag) ScorerecInsertRankSub(8, 0, &entry, mode);
+}
+
+void ScorerecRegisterPair(int mode, const RankPairEntry& entry) {
+    ScorerecInsertPairRankMain(mode, &entry);
+    if (entry.flag) ScorerecInsertPairRankSub(mode, &entry);
+}

@@ -159,3 +159,10 @@ StageStat* StageStatGet(int fallbackBoard);
 // writes name slot 0 or 1 (out + 4 x slot) of a two-name field of 8 characters.
 void ScorerecNameCopy(const char* name, char* out);
 void ScorerecPairNameCopy(int slot, const char* name, char* out);
+
+// Registration of a finished game's entries (the result screen builds them). One player: the
+// main ranking of (mode, type, character), the second one too when the entry flag is set, then
+// the same on board 8 with attack type 0. Two players: the main two-player ranking of the mode
+// and, with the flag, the second one.
+void ScorerecRegisterSingle(int mode, int type, int chara, const RankEntry& entry);
+void ScorerecRegisterPair(int mode, const RankPairEntry& entry);
