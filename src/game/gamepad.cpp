@@ -65,13 +65,8 @@ bool Put(const uint32_t* words, int n) {
 bool Recording() { return gGamePad.mode == GAMEPAD_RECORD && !gGamePad.full; }
 
 // The engine pad update's calls into this recorder.
-void EngineFeedSkippable(uint32_t* pad1, uint32_t* pad2, int* result) {
-    *result = GamePadReplayFeedSkippable(pad1, pad2, krPad[0].liveTrigger | krPad[1].liveTrigger);
-}
-int EngineFeedSkippableHook(uint32_t* pad1, uint32_t* pad2) {
-    int r;
-    EngineFeedSkippable(pad1, pad2, &r);
-    return r;
+int EngineFeedSkippable(uint32_t* pad1, uint32_t* pad2) {
+    return GamePadReplayFeedSkippable(pad1, pad2, krPad[0].liveTrigger | krPad[1].liveTrigger);
 }
 void EngineRecord(uint32_t pad1, uint32_t pad2) {
     GamePadRecordFrame(pad1, pad2, krRandGame.count);
@@ -83,7 +78,7 @@ void EngineRecord(uint32_t pad1, uint32_t pad2) {
 void SetMode(int mode) {
     gGamePad.mode = mode;
     krPadInputMode = mode;
-    if (mode != GAMEPAD_OFF) krPadReplay = {GamePadReplayFeed, EngineFeedSkippableHook, EngineRecord};
+    if (mode != GAMEPAD_OFF) krPadReplay = {GamePadReplayFeed, EngineFeedSkippable, EngineRecord};
 }
 
 uint32_t StreamLength() { return ImageWord(REPLAY_LENGTH_OFFSET); }
