@@ -185,3 +185,16 @@ TEST_F(ReplayFileTest, DemoFilesAreNumberedFromOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReplayFolders, TheBootStepMakesThem) {
+    TestDir dir;
+    testing::internal::CaptureStderr();
+    gConfigDatBootDone = 0;
+    ConfigDatBoot();
+    testing::internal::GetCapturedStderr();
+    for (const char* f : {"replay/temo", "replay/tnmarv", "replay/guest"}) EXPECT_TRUE(std::filesystem::is_directory(f)) << f;
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "src/game/backup.h"
+#include "src/game/replayfile.h"
 #include "src/korun/krtask.h"
 #include "win/compat/windows.h"
 #include "win/compat/winfile.h"
@@ -230,6 +231,7 @@ void ConfigDatReload() {
 
 int ConfigDatBoot() {
     if (gConfigDatBootDone) return 0;
+    ReplayFoldersCreate();  // a folder that cannot be made shows when a replay is saved
     LoadDefaults();
     return ConfigDatLoadOrCreate();
 }
