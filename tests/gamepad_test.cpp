@@ -329,6 +329,7 @@ TEST_F(GamePadTest, HeaderCarriesTheResult) {
     EXPECT_STREQ(t + 33, "X");  // score 0: only the continue character
     EXPECT_STREQ(t + 49, "STAGE 3-2");
     EXPECT_STREQ(t + 65, "00042");
+    EXPECT_STREQ(t + 81, " 0.00(0/        0.00)");
     PlayResult back{};
     ASSERT_TRUE(PlayResultUnpack(gReplayImage + REPLAY_RESULT_OFFSET, PLAY_RESULT_SIZE, &back));
     EXPECT_STREQ(back.name1, "ABCDEFG");

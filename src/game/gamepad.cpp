@@ -332,8 +332,8 @@ void GamePadReplayStop() {
         SetWord(REPLAY_LENGTH_OFFSET, uint32_t(g.cursor - REPLAY_STREAM_OFFSET));
         SetMode(GAMEPAD_OFF);
         g.cursor = 0;
-        const double elapsed = Now() - g.startTime;
-        if (elapsed > 0.0) g.averageRate = double(g.frames) / elapsed;
+        g.elapsed = Now() - g.startTime;
+        if (g.elapsed > 0.0) g.averageRate = double(g.frames) / g.elapsed;
     } else if (g.mode == GAMEPAD_DEMO || g.mode == GAMEPAD_PLAY) {
         SetMode(GAMEPAD_OFF);
         g.cursor = 0;
@@ -360,8 +360,7 @@ void GamePadReplayHeaderBuild(uint8_t* image, const PlayResult& r, const int dat
     else
         std::snprintf(t + 49, 16, "STAGE %d-%d", r.stage < 0 ? 0 : r.stage, r.section < 1 ? 1 : r.section > 2 ? 2 : r.section);
     std::snprintf(t + 65, 16, "%05d", r.x8);
-    const double elapsed = gGamePad.averageRate > 0.0 ? double(gGamePad.frames) / gGamePad.averageRate : 0.0;
-    std::snprintf(t + 81, 40, "%5.2f(%d/%12.2f)", gGamePad.averageRate, int(gGamePad.frames), elapsed);
+    std::snprintf(t + 81, 40, "%5.2f(%d/%12.2f)", gGamePad.averageRate, int(gGamePad.frames), gGamePad.elapsed);
     PlayResultPack(r, image + REPLAY_RESULT_OFFSET, PLAY_RESULT_SIZE);
 }
 

@@ -151,6 +151,7 @@ struct GamePadState {
     int32_t rememberedAutoPlay, rememberedVoice;
     int32_t voiceState;   // playback: the story demo's recorded voice state
     double averageRate;   // frames per second of the last recording
+    double elapsed;       // seconds of the last recording
     int lastCode;         // last drift code of a browser playback (1, 5..9)
     bool joinPending;
     ReplayJoin join;      // playback: the join or continue of the frame just fed
