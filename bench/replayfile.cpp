@@ -55,6 +55,16 @@ void BM_ReplayFileSave(benchmark::State& state) {
     state.counters["ratio"] = double(std::filesystem::file_size("replay/guest/guest_10_2601010000.dat")) / double(REPLAY_IMAGE_SIZE);
 }
 
+// The compression alone, without the disk.
+void BM_ReplayFileEncode(benchmark::State& state) {
+    RecordFullImage();
+    static uint8_t out[REPLAY_IMAGE_SIZE + 65536];
+    int32_t n = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(n = ReplayFileEncode(gReplayImage, REPLAY_IMAGE_SIZE, out, sizeof out));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(REPLAY_IMAGE_SIZE));
+    state.counters["ratio"] = double(n) / double(REPLAY_IMAGE_SIZE);
+}
+
 void BM_ReplayFileLoad(benchmark::State& state) {
     RecordFullImage();
     TempFolder dir;
@@ -64,6 +74,7 @@ void BM_ReplayFileLoad(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReplayFileSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayFileEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplayFileLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -181,3 +181,28 @@ TEST(StageGrade, AContinueMovesTheDisplayToTheContinuedRow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlayResultFill, PlayersCountByThePlayersMode) {
+    PlayStats s{};
+    s.items = 5, s.miss = 2, s.continues = 1, s.kills8 = 30, s.items8 = 12, s.bombsused = 4, s.score = 999;
+    s.x8flags[0] = s.x8flags[7] = s.x8flags[17] = 1;
+    const PlaySlot slots[2] = {{true, 3, 1, 0}, {true, 6, 0, 1}};
+    struct Case {
+        int mode, chara1, chara2;
+    };
+    for (const Case& c : {Case{0, 3, 128}, Case{1, 128, 6}, Case{2, 3, 6}, Case{3, 128, 128}}) {
+        PlayResult r{};
+        PlayResultFill(&r, s, slots, c.mode, 4, 2);
+        EXPECT_EQ(r.chara[0], c.chara1) << c.mode;
+        EXPECT_EQ(r.chara[1], c.chara2) << c.mode;
+        EXPECT_EQ(r.x8, 42);
+        EXPECT_EQ(r.x8sections, 3);
+        EXPECT_EQ(r.stage, 4);
+        EXPECT_EQ(r.section, 2);
+        EXPECT_EQ(r.score, 999u);
+    }
+}
+
+}  // namespace
