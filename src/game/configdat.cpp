@@ -8,6 +8,7 @@
 
 #include "src/game/backup.h"
 #include "src/korun/krbytes.h"
+#include "src/game/replayfile.h"
 #include "src/korun/krtask.h"
 #include "src/sys/syswindow.h"
 #include "win/api/datafile.h"
@@ -217,6 +218,7 @@ void ConfigDatReload() {
 
 int ConfigDatBoot() {
     if (ConfigDatBootDone) return 0;
+    ReplayFoldersCreate();  // a folder that cannot be made shows when a replay is saved
     LoadDefaults();
     return ConfigDatLoadOrCreate();
 }

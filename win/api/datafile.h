@@ -64,6 +64,25 @@ bool FileWriteReplace(const char* path, const void* data, size_t size);
 // disk), for messages. out holds DATAFILE_PATH_MAX characters. Returns out.
 char* PathForMessage(char* out, const char* path);
 
+// ---- files and folders by path, for the game's own user files (replays) ----
+// True when something (a file or a folder) exists at path.
+bool FileExists(const char* path);
+// Makes the folder path: 0 when it exists as a folder or was made, -2 when something else has
+// its name, -1 when it could not be made.
+int FolderMake(const char* path);
+// Reads at most size bytes from the start of the file at path into buffer: the count read, or
+// -1 when it cannot be opened or read. Pass one byte more than the largest size wanted to learn
+// that a file is larger.
+int64_t FileReadPrefix(const char* path, void* buffer, size_t size);
+// Calls found(name, context) for each plain file (not folder) matching pattern (a folder path,
+// a backslash and a "*" mask), at most max times; returns how many were found.
+int FolderListFiles(const char* pattern, void (*found)(const char* name, void* context), void* context, int max);
+// Removes the file at path; false when it could not be removed.
+bool FileDelete(const char* path);
+// The local date and time {year - 2000, month 1..12, day, hour, minute}, for naming files only:
+// it must never steer the game.
+void LocalDateTime(int dateTime[5]);
+
 // Free and total bytes of the user folder's file system; false when it cannot be asked.
 bool UserFolderFreeSpace(uint64_t* freeBytes, uint64_t* totalBytes);
 

@@ -44,3 +44,7 @@ extern uint32_t gDiskReadBytes; // bytes read from disk since the last presented
 // later one; it must never return. The program registers it before the frame loop starts
 // (WinMain); without one, the first step stops the game (quit code -1).
 void LoopSetGameEntry(void (*entry)());
+
+// Seconds of real time since the frame loop's timer started. For measuring only (a replay's
+// recorded play time, statistics): it must never steer the game, or replays would not replay.
+double TimerSeconds();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -221,6 +222,46 @@ char* PathForMessage(char* out, const char* path) {
     const std::string host = compat::HostPath(path);
     std::snprintf(out, DATAFILE_PATH_MAX, "%s", host.c_str());
     return out;
+}
+
+bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+int FolderMake(const char* path) {
+    const DWORD a = GetFileAttributesA(path);
+    if (a != INVALID_FILE_ATTRIBUTES) return (a & FILE_ATTRIBUTE_DIRECTORY) ? 0 : -2;
+    return CreateDirectoryA(path, nullptr) ? 0 : -1;
+}
+
+int64_t FileReadPrefix(const char* path, void* buffer, size_t size) {
+    HANDLE f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return -1;
+    DWORD got = 0;
+    const bool ok = ReadFile(f, buffer, DWORD(size), &got, nullptr) != 0;
+    CloseHandle(f);
+    return ok ? int64_t(got) : -1;
+}
+
+int FolderListFiles(const char* pattern, void (*found)(const char* name, void* context), void* context, int max) {
+    WIN32_FIND_DATAA d;
+    HANDLE h = FindFirstFileA(pattern, &d);
+    int count = 0;
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    do {
+        if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        found(d.cFileName, context);
+        ++count;
+    } while (count < max && FindNextFileA(h, &d));
+    FindClose(h);
+    return count;
+}
+
+bool FileDelete(const char* path) { return DeleteFileA(path) != 0; }
+
+void LocalDateTime(int t[5]) {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    t[0] = tm.tm_year - 100, t[1] = tm.tm_mon + 1, t[2] = tm.tm_mday, t[3] = tm.tm_hour, t[4] = tm.tm_min;
 }
 
 bool UserFolderFreeSpace(uint64_t* freeBytes, uint64_t* totalBytes) {

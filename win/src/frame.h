@@ -37,7 +37,7 @@ double StepFrameTime(int weight);
 double FrameTimeForSpeed(double frames);
 
 void TimerStart();
-double TimerSeconds();
+// TimerSeconds (win/api/loop.h): seconds since TimerStart.
 void PaceFrame(double frames, int adaptiveMode);
 void AdaptFrameSkip(int msAhead);
 void FpsStatsUpdate(int steps);
