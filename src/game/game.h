@@ -175,7 +175,7 @@ void GameSleep(int frames);  // sleeps the calling task
 void GameStartPressed();     // cue 4160 and the START-pressed flag
 void GameConfigDatWrite();   // the after-game write of "config.dat" when it changed
 
-// Resource counts at the top of every pass of GameMain's loop (the first pass is the baseline).
+// Resource counts at the top of every pass of GameMain's loop (the second pass is the baseline).
 struct GameResourceCounts {
     int objectsFree, textures, archives, files, heapBlocks;
     bool operator==(const GameResourceCounts&) const = default;
@@ -183,7 +183,7 @@ struct GameResourceCounts {
 GameResourceCounts GameResourceCountsNow();
 struct GameBaselineRecord {
     int passes;            // passes of GameMain's loop so far
-    int mismatches;        // passes whose counts differed from the first pass's
+    int mismatches;        // later passes whose counts differ from the second pass (the baseline)
     GameResourceCounts baseline, last;
 };
 extern GameBaselineRecord GameBaseline;
@@ -360,3 +360,7 @@ ConsoleText* GameTextCreate(int x, int y, bool upright, const char* text);
 // it before the first pass.
 #include "src/korun/krtask.h"
 extern KRTASK_BODY GameTopTaskBody;
+// Seams: every sound the wrappers let through is shown to the tap (null: none); the boss timer
+// calls the hunter waves through GameHunterWave (the enemies' TekiHunterWave).
+extern void (*GameSoundTap)(uint32_t id);
+extern void (*GameHunterWave)(int n);

@@ -370,7 +370,7 @@ void HudBossGaugeCreate(int count, const int* values) {
         g.x = x;
         g.width = HudGaugeWidth(values[i], total, count);
         g.startPercent = prevF;
-        HudBarCreate(&g.bar, 61, 42, x, values[i], HudGaugeColour(prevF), HudGaugeColour(f), 0);
+        HudBarCreate(&g.bar, 61, 42, x, values[i], HudGaugeColour(prevF), HudGaugeColour(f), !gTurned);
         g.bar.scale = values[i] > 0 ? float(g.width) / float(values[i]) : 0.0f;
         g.cap = HudSpriteCreate(gTex[0], 0, 0, 0, 60);
         Place(g.cap, x, 42);

@@ -593,9 +593,11 @@ void GameMain() {
     krFileArchiveFree(cs);
     SidePanelDrawingSet(1);
     for (;;) {
+        // The first pass's scenes take the textures held for the run (the first StartSceneRun):
+        // the counts at the second pass are the baseline every later pass must come back to.
         GameResourceCounts now = GameResourceCountsNow();
-        if (GameBaseline.passes == 0) GameBaseline.baseline = now;
-        else if (!(now == GameBaseline.baseline)) ++GameBaseline.mismatches;
+        if (GameBaseline.passes == 1) GameBaseline.baseline = now;
+        else if (GameBaseline.passes > 1 && !(now == GameBaseline.baseline)) ++GameBaseline.mismatches;
         GameBaseline.last = now;
         ++GameBaseline.passes;
 

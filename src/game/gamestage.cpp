@@ -33,6 +33,8 @@ uint32_t BombActiveBits = 0;
 int GameCaptionShown = 0;
 int GameBossEndDone = 0;
 GameInputWords GameInput[2] = {};
+void (*GameSoundTap)(uint32_t id) = nullptr;
+void (*GameHunterWave)(int n) = PendingTekiHunterWave;
 GameCounters gGameCounts = {0, 0, {0, 0}, 0, 0, 0, 0, 0, -1, 0};
 
 namespace {
@@ -163,7 +165,7 @@ void GameBossTimerStep() {
                 GameSoundPlay(SOUND_BOSS_WARNING);
             }
             int since = BOSS_WARNING_FRAME - t;
-            if (since % HUNTER_WAVE_FRAMES == 0) PendingTekiHunterWave(since / HUNTER_WAVE_FRAMES);
+            if (since % HUNTER_WAVE_FRAMES == 0 && GameHunterWave) GameHunterWave(since / HUNTER_WAVE_FRAMES);
         }
     } else if (t <= BOSS_TICK_FROM) {
         if (t % 60 == 0) GameSoundPlay(SOUND_BOSS_TICK);
@@ -310,7 +312,11 @@ int GameWaitOptionSet(int value) {
 }
 
 // The sound wrappers: silent from the game-over step to the next game.
-int GameSoundPlay(uint32_t id) { return GameOverFlag ? 0 : SoundPlay(id); }
+int GameSoundPlay(uint32_t id) {
+    if (GameOverFlag) return 0;
+    if (GameSoundTap) GameSoundTap(id);
+    return SoundPlay(id);
+}
 int GameBgmOpen(int n) {
     if (GameOverFlag) return 0;
     GameBgmRemembered = n;

@@ -92,10 +92,10 @@ int StartSceneRun(int scene) {
     int outer = SceneCurrentRow;
     SceneCurrentRow = scene;
     int result = SceneTable[scene].entry();
-    SceneCurrentRow = outer;
 
     CreditTextsFree();
     GameSleep(3);
+    SceneCurrentRow = outer;
     SceneReentry = 0;
     return result;
 }

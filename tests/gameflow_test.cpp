@@ -1,0 +1,460 @@
+// Game flow: the load weight from the live counters, hit-point scaling, the boss time limit,
+// credits from play time, the credit and entry-state machine, the join countdown, the pause
+// menu's results, the scene dispatcher's refusals and the stage abort.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "src/game/backup.h"
+#include "src/game/console.h"
+#include "src/game/game.h"
+#include "src/game/gamehud.h"
+#include "src/game/gamepending.h"
+#include "src/game/start.h"
+#include "src/korun/krassert.h"
+#include "src/korun/krinit.h"
+#include "src/korun/krpad.h"
+
+namespace {
+
+std::vector<uint32_t> gSounds;
+std::vector<int> gWaves;
+
+void ResetFlow() {
+    gGameCounts = {0, 0, {0, 0}, 0, 0, 0, 0, 0, -1, 0};
+    ProcessingLoadBonus = 0;
+    GameDrawnSprites = GameDrawnTrailSegments = 0;
+    GameMode = GAMEMODE_NORMAL;
+    GameRankFactor = &RankFactorNormal;
+    GameOverFlag = 0;
+    GameBossTimer = 0;
+    GameBossTimerRun = 0;
+    GameHuntersAllowed = 1;
+    GameWarningOn = 0;
+    FreePlay = 0;
+    CreditCount = 0;
+    CreditDisplayOn = 0;
+    CreditMode = 0;
+    CreditJoinCountdown = 0;
+    CreditCoinRequest = 0;
+    for (int p = 0; p < 2; ++p) {
+        CreditRecords[p].entryState = 0;
+        CreditRecords[p].player = p;
+        krPad[p] = {};
+        krPadEnableMask[p] = 0xFFFFFFFF;
+        GamePlayers[p] = {};
+        GameSlotEmpty(p);
+    }
+    gSounds.clear();
+    gWaves.clear();
+    GameSoundTap = [](uint32_t id) { gSounds.push_back(id); };
+    GameHunterWave = [](int n) { gWaves.push_back(n); };
+}
+
+class Flow : public ::testing::Test {
+protected:
+    void SetUp() override { ResetFlow(); }
+    void TearDown() override {
+        ResetFlow();
+        GameSoundTap = nullptr;
+        GameHunterWave = PendingTekiHunterWave;
+    }
+};
+
+TEST_F(Flow, ProcessingLoadWeighsEveryLiveCounter) {
+    // L = bias + 5 items + 10 (15 released + 80 (trail + waves) + shots + bullets + drawn).
+    struct Row {
+        int bias, items, released, trail, waves, shots1, shots2, bullets, drawn, weight;
+    } rows[] = {
+        {6999, 0, 0, 0, 0, 0, 0, 0, 0, 0},      {7000, 0, 0, 0, 0, 0, 0, 0, 0, 100},
+        {8500, 0, 0, 0, 0, 0, 0, 0, 0, 150},    {20000, 0, 0, 0, 0, 0, 0, 0, 0, 200},
+        {0, 1399, 0, 0, 0, 0, 0, 0, 0, 0},      {5, 1399, 0, 0, 0, 0, 0, 0, 0, 100},   // 6995 + 5
+        {0, 0, 0, 0, 0, 0, 0, 699, 0, 0},       {0, 0, 0, 0, 0, 300, 200, 200, 0, 100},
+        {0, 0, 0, 0, 5, 0, 0, 0, 450, 150},     {0, 0, 10, 3, 6, 0, 0, 0, 0, 156},  // (150 + 720) x 10
+        {0, 0, 0, 0, 0, 0, 0, 1000, 850, 200},
+    };
+    for (const Row& r : rows) {
+        ProcessingLoadBonus = r.bias;
+        gGameCounts.items = r.items;
+        gGameCounts.itemsReleased = r.released;
+        GameDrawnTrailSegments = r.trail;
+        gGameCounts.waveSlots = r.waves;
+        gGameCounts.playerShots[0] = r.shots1;
+        gGameCounts.playerShots[1] = r.shots2;
+        gGameCounts.enemyBullets = r.bullets;
+        GameDrawnSprites = r.drawn;
+        EXPECT_EQ(ProcessingLoad(), r.weight) << r.bias << " " << r.items << " " << r.bullets;
+        EXPECT_EQ(GameDrawnSprites, 0);  // the per-frame draw counters are read and cleared
+        EXPECT_EQ(GameDrawnTrailSegments, 0);
+    }
+}
+
+TEST_F(Flow, HitPointsScaleWithTheRankAndEasy) {
+    RankFactorRow f179 = {179, 256};
+    struct Row {
+        const RankFactorRow* rank;
+        int mode, base, hp;
+    } rows[] = {
+        {&RankFactorNormal, GAMEMODE_NORMAL, 100, 100}, {&RankFactorNormal, GAMEMODE_EASY, 100, 70},
+        {&f179, GAMEMODE_NORMAL, 100, 69},             {&f179, GAMEMODE_EASY, 100, 48},
+        {&f179, GAMEMODE_NORMAL, 1, 1},                {&RankFactors[4], GAMEMODE_EXTREME, 1000, 1296},
+        {&RankFactorNormal, GAMEMODE_NORMAL, 0, 1},
+    };
+    for (const Row& r : rows) {
+        GameRankFactor = r.rank;
+        GameMode = r.mode;
+        EXPECT_EQ(GameHpScale(r.base), r.hp) << r.rank->hp << " " << r.mode << " " << r.base;
+    }
+}
+
+TEST_F(Flow, BossTimerTicksWarnsAndSendsHunterWaves) {
+    GameBossTimer = 4101;
+    GameBossTimerRun = 1;
+    std::vector<int> ticksAt, wavesAt;
+    for (int frame = 0; frame < 5000; ++frame) {
+        int before = GameBossTimer;
+        size_t s = gSounds.size(), w = gWaves.size();
+        GameBossTimerStep();
+        for (size_t i = s; i < gSounds.size(); ++i)
+            if (gSounds[i] == SOUND_BOSS_TICK) ticksAt.push_back(before);
+        if (gWaves.size() > w) wavesAt.push_back(before);
+    }
+    EXPECT_EQ(GameBossTimer, 0);  // the timer stops at 0
+    ASSERT_EQ(ticksAt.size(), 20u);  // 3000, 2940, ... 1860
+    EXPECT_EQ(ticksAt.front(), 3000);
+    EXPECT_EQ(ticksAt.back(), 1860);
+    EXPECT_EQ(std::count(gSounds.begin(), gSounds.end(), SOUND_BOSS_WARNING), 1);
+    EXPECT_EQ(GameWarningOn, 1);
+    ASSERT_EQ(wavesAt.size(), 8u);  // 1800, 1543, ... 1800 - 7 x 257 = 1
+    for (size_t i = 0; i < wavesAt.size(); ++i) {
+        EXPECT_EQ(wavesAt[i], 1800 - int(i) * 257);
+        EXPECT_EQ(gWaves[i], int(i));  // wave i has 2i + 2 hunters
+    }
+}
+
+TEST_F(Flow, AJoinDuringTheWarningEndsTheHunterWaves) {
+    GameBossTimer = 1801;
+    GameBossTimerRun = 1;
+    for (int i = 0; i < 300; ++i) GameBossTimerStep();  // the warning and waves 0 and 1
+    ASSERT_EQ(gWaves.size(), 2u);
+    GameJoinRecord(2, 0, 1);
+    EXPECT_EQ(GameJoinChar[1], 2);
+    EXPECT_EQ(GameHuntersAllowed, 0);
+    EXPECT_EQ(GameWarningOn, 0);
+    for (int i = 0; i < 2000; ++i) GameBossTimerStep();
+    EXPECT_EQ(gWaves.size(), 2u);
+    EXPECT_EQ(GameBossTimer, 0);
+    // A timer that is not running does nothing.
+    GameBossTimer = 100;
+    GameBossTimerRun = 0;
+    GameBossTimerStep();
+    EXPECT_EQ(GameBossTimer, 100);
+}
+
+TEST_F(Flow, TheBossEndActsOncePerFight) {
+    GameBossEndDone = 0;
+    GameBossTimerRun = 1;
+    CreditDisplayOn = CREDIT_JOIN;
+    unsigned refusals = unsigned(GamePendingRefusals);
+    GameBossEnd();
+    unsigned first = unsigned(GamePendingRefusals) - refusals;
+    EXPECT_EQ(GameBossTimerRun, 0);
+    EXPECT_EQ(CreditDisplayOn & CREDIT_JOIN, 0);
+    EXPECT_EQ(krPadVibrateCount[0], 40);
+    krPadVibrateCount[0] = 0;
+    CreditDisplayOn = CREDIT_JOIN;
+    GameBossEnd();  // the kill path's second call
+    EXPECT_EQ(unsigned(GamePendingRefusals) - refusals, first);
+    EXPECT_EQ(CreditDisplayOn, CREDIT_JOIN);
+    EXPECT_EQ(krPadVibrateCount[0], 0);
+    krPadVibrateCount[1] = 0;
+}
+
+TEST_F(Flow, CreditsFromPlayTime) {
+    struct Row {
+        uint32_t frames;
+        int extra, credits, freePlay;
+    } rows[] = {
+        {0, 0, 4, 0},          {0, 1, 5, 0},          {215999, 0, 4, 0},       {216000, 0, 5, 0},
+        {216000, 1, 6, 0},     {6 * 216000 - 1, 0, 9, 0}, {6 * 216000, 0, 10, 1}, {6 * 216000, 1, 10, 1},
+    };
+    for (const Row& r : rows) {
+        int fp = -1;
+        EXPECT_EQ(GameCreditsForHours(r.frames, r.extra, &fp), r.credits) << r.frames << " " << r.extra;
+        EXPECT_EQ(fp, r.freePlay);
+    }
+    uint32_t saved = gPlayFrames;
+    gPlayFrames = 216000;
+    GameCreditsFromTime(0);
+    EXPECT_EQ(CreditCount, 5);
+    GamePlayers[0].character = 3;  // each filled slot spends one
+    GameCreditsForPlayers();
+    EXPECT_EQ(CreditCount, 4);
+    GamePlayers[1].character = 5;
+    GameCreditsForPlayers();
+    EXPECT_EQ(CreditCount, 3);
+    gPlayFrames = 6 * 216000;
+    GameCreditsForPlayers();
+    EXPECT_EQ(CreditCount, 10);
+    EXPECT_EQ(FreePlay, 1);
+    gPlayFrames = saved;
+}
+
+TEST_F(Flow, CreditAndEntryStateMachine) {
+    struct Row {
+        int state;
+        uint32_t pressed;
+        int credits, freePlay, joinAllowed;
+        int stateAfter, creditsAfter, coin;
+        const char* status;  // the turned status line afterwards ("-" none)
+    } rows[] = {
+        {ENTRY_NONE, 0x80, 1, 0, 1, ENTRY_JOIN, 0, 1, "-"},
+        {ENTRY_NONE, 0x80, 0, 0, 1, ENTRY_NONE, 0, 0, " "},  // no credit: a blank line
+        {ENTRY_NONE, 0x80, 0, 1, 1, ENTRY_JOIN, 0, 1, "-"},  // free play spends nothing
+        {ENTRY_NONE, 0x10, 3, 0, 1, ENTRY_NONE, 3, 0, "PRESS START BUTTON\nTO BEGIN"},
+        {ENTRY_NONE, 0x80, 3, 0, 0, ENTRY_NONE, 3, 0, "WAIT A MOMENT"},
+        {ENTRY_GAME_OVER, 0x80, 2, 0, 1, ENTRY_JOIN, 1, 1, "-"},
+        {ENTRY_CONTINUE_OFFER, 0x80, 2, 0, 1, ENTRY_CONTINUE, 1, 1, "PRESS START BUTTON\nTO BEGIN"},
+        {ENTRY_CONTINUE_OFFER, 0x00, 2, 0, 1, ENTRY_CONTINUE_OFFER, 2, 0, "PRESS START BUTTON\nTO CONTINUE"},
+        {ENTRY_CONTINUE_OFFER, 0x80, 0, 0, 1, ENTRY_CONTINUE_OFFER, 0, 0, " "},
+        {ENTRY_PLAY, 0x80, 2, 0, 1, ENTRY_PLAY, 2, 0, "-"},
+        {ENTRY_JOIN, 0x80, 2, 0, 0, ENTRY_JOIN, 2, 0, "WAIT A MOMENT"},
+    };
+    for (const Row& r : rows) {
+        ResetFlow();
+        CreditRecords[0].entryState = r.state;
+        CreditCount = r.credits;
+        FreePlay = r.freePlay;
+        CreditDisplayOn = CREDIT_DISPLAY | (r.joinAllowed ? CREDIT_JOIN : 0);
+        krPad[0].trigger = r.pressed;
+        CreditInputStep();
+        EXPECT_EQ(CreditRecords[0].entryState, r.stateAfter) << r.state << " " << r.pressed << " " << r.credits;
+        EXPECT_EQ(CreditCount, r.creditsAfter) << r.state;
+        EXPECT_EQ(CreditCoinRequest, r.coin) << r.state;
+        int kind = CreditStatusKind(CreditRecords[0].entryState);
+        std::string shown = kind == 10 ? "-" : CreditStatusTexts[0][kind];
+        EXPECT_EQ(shown, r.status) << r.state << " " << r.pressed << " " << r.credits;
+    }
+    // An enable mask that drops START keeps the press out.
+    ResetFlow();
+    CreditCount = 1;
+    CreditDisplayOn = CREDIT_DISPLAY | CREDIT_JOIN;
+    krPad[1].trigger = 0x80;
+    krPadEnableMask[1] = ~0x80u;
+    CreditInputStep();
+    EXPECT_EQ(CreditRecords[1].entryState, ENTRY_NONE);
+    EXPECT_EQ(CreditCount, 1);
+}
+
+TEST_F(Flow, NobodyJoinsInTheFirstFramesOfAStage) {
+    CreditCount = 3;
+    CreditDisplayOn = CREDIT_DISPLAY;
+    CreditJoinCountdown = 30;  // what a live stage start sets
+    int joinedAt = 0;
+    for (int frame = 1; frame <= 40 && !joinedAt; ++frame) {
+        krPad[1].trigger = 0x80;
+        CreditInputStep();
+        if (CreditRecords[1].entryState == ENTRY_JOIN) joinedAt = frame;
+    }
+    EXPECT_EQ(joinedAt, 30);  // the countdown opens joining in the step of frame 30
+    EXPECT_EQ(CreditCount, 2);
+}
+
+class Pause : public ::testing::Test {
+protected:
+    void SetUp() override {
+        krSystemKorunInit();
+        ResetFlow();
+        GamePracticeFlag = 0;
+        GameWaitOption = 0;
+        GamePauseOpen = 1;
+        PauseMenuKind = 0;
+        PauseWindowUpdate(0, 1);  // opens the window: main menu, cursor on RESUME
+    }
+    void TearDown() override {
+        PauseWindowUpdate(0, 0);
+        GamePauseOpen = 0;
+        GamePracticeFlag = 0;
+        GameWaitOption = 0;
+    }
+    // One frame of input: steps the menu of the present kind.
+    static int Press(uint32_t buttons) {
+        krPad[0].trigger = buttons;
+        int r = PauseMenuKind == 1 ? PauseMenuStep() : PauseConfirmStep();
+        krPad[0].trigger = 0;
+        return r;
+    }
+};
+
+constexpr uint32_t kUp = 0x01, kDown = 0x02, kShot = 0x10, kStart = 0x80, kBack = 0x200;
+
+TEST_F(Pause, TheFiveResults) {
+    ASSERT_EQ(PauseMenuKind, 1);
+    EXPECT_EQ(PauseCursor, 4);
+    EXPECT_EQ(Press(kShot), 1);  // RESUME at once
+    struct Row {
+        std::vector<uint32_t> keys;
+        int result;
+    } rows[] = {
+        {{kUp, kShot, kUp, kShot}, 2},                   // EXIT GAME, YES
+        {{kUp, kUp, kShot, kUp, kShot}, 3},              // MAIN MENU, YES
+        {{kDown, kShot, kDown, kShot}, 4},               // RESTART (wraps down), YES
+        {{kBack}, 1},                                    // cancel resumes
+        {{kUp, kShot, kStart}, 0},                       // EXIT GAME, then START on NO: back to the menu
+    };
+    for (const Row& r : rows) {
+        PauseWindowUpdate(0, 0);
+        PauseWindowUpdate(0, 1);
+        int got = 0;
+        for (uint32_t k : r.keys) got = Press(k);
+        EXPECT_EQ(got, r.result) << r.keys.size();
+    }
+    EXPECT_EQ(PauseMenuKind, 1);  // NO went back to the main menu with the cursor kept
+    EXPECT_EQ(PauseCursor, 3);
+    // WAIT toggles at once, without a confirmation.
+    PauseCursor = 1;
+    EXPECT_EQ(Press(kShot), 0);
+    EXPECT_EQ(GameWaitOption, 1);
+    char text[512];
+    PauseTextBuild(text, sizeof text);
+    EXPECT_NE(std::strstr(text, "  WAIT OFF\n"), nullptr);
+    EXPECT_EQ(Press(kShot), 0);
+    EXPECT_EQ(GameWaitOption, 0);
+}
+
+TEST_F(Pause, ThePracticeMenuHasThreeItems) {
+    PauseWindowUpdate(0, 0);
+    GamePracticeFlag = 1;
+    PauseWindowUpdate(0, 1);
+    EXPECT_EQ(PauseItemCount, 3);
+    EXPECT_EQ(PauseCursor, 2);
+    char text[512];
+    PauseTextBuild(text, sizeof text);
+    EXPECT_EQ(std::string(text), "   _PAUSE_\n  WAIT ON\n EXIT GAME\n   RESUME\n");
+    EXPECT_EQ(Press(kDown), 0);  // wraps to WAIT
+    EXPECT_EQ(PauseCursor, 0);
+    EXPECT_EQ(Press(kShot), 0);
+    EXPECT_EQ(GameWaitOption, 1);
+    EXPECT_EQ(Press(kDown), 0);
+    EXPECT_EQ(Press(kShot), 0);  // EXIT GAME asks
+    EXPECT_EQ(PauseMenuKind, 2);
+    EXPECT_EQ(Press(kDown), 0);  // YES
+    EXPECT_EQ(Press(kShot), 2);
+    PauseWindowUpdate(0, 0);
+    PauseWindowUpdate(0, 1);
+    EXPECT_EQ(Press(kShot), 1);  // RESUME
+}
+
+TEST_F(Pause, EndingThePauseSwallowsTheHeldButtons) {
+    krPad[0].current = kShot | kStart;
+    GameInput[0] = {0x10, 0x10};
+    EXPECT_EQ(Press(kShot), 1);
+    EXPECT_EQ(krPad[0].previous, kShot | kStart);
+    EXPECT_EQ(krPad[0].trigger, 0u);
+    EXPECT_EQ(GameInput[0].held, 0u);
+    EXPECT_EQ(GameInput[0].pressed, 0u);
+}
+
+TEST(Scenes, TheTableAndItsRows) {
+    EXPECT_EQ(SceneTable[2].entry, SceneTable[7].entry);
+    EXPECT_EQ(SceneTable[2].entry, SceneTable[8].entry);
+    EXPECT_EQ(SceneTable[23].entry, SceneTable[24].entry);
+    EXPECT_EQ(SceneTable[27].entry(), 0);
+    EXPECT_EQ(SceneTable[28].entry(), 0);
+    for (const SceneDef& d : SceneTable) EXPECT_STREQ(d.name, "");
+    EXPECT_STREQ(SceneNames[25], "TopTitle");
+    EXPECT_STREQ(SceneNames[32], "");
+    EXPECT_EQ(SceneNames[33], nullptr);
+    EXPECT_EQ(StageSceneTable[1], 2);
+    EXPECT_EQ(StageSceneTable[5], 6);
+    // A row not built refuses at once with a soft assertion naming it.
+    unsigned count = krAssertCount;
+    int refused = SceneRefusals;
+    EXPECT_EQ(SceneTable[SCENE_TOP_TITLE].entry(), -1);
+    EXPECT_EQ(SceneTable[SCENE_ARCADE_MODE].entry(), 3);  // back: the title loop never spins on it
+    EXPECT_EQ(SceneTable[SCENE_PRACTICE].entry(), 0);
+    EXPECT_EQ(krAssertCount, count + 3);
+    EXPECT_EQ(SceneRefusals, refused + 3);
+    EXPECT_STREQ(krAssertLast.function, "PracticeModeEntry");
+}
+
+TEST(Scenes, ARowOutsideTheTableIsRefused) {
+    unsigned count = krAssertCount;
+    for (int row : {-1, 33, 1000}) EXPECT_EQ(StartSceneRun(row), -1);
+    EXPECT_EQ(krAssertCount, count + 3);
+    EXPECT_EQ(SceneReentry, 0);
+}
+
+TEST(StageServices, SectionNumbers) {
+    struct Row {
+        int stage, section, number;
+        bool assertion;
+    } rows[] = {{1, 1, 0, false}, {1, 2, 1, false}, {3, 1, 4, false}, {5, 2, 9, false},
+                {6, 1, 10, false}, {6, 2, 10, false}, {0, 1, -2, true}, {2, 3, 4, true}};
+    for (const Row& r : rows) {
+        unsigned count = krAssertCount;
+        EXPECT_EQ(GetStageSectionNum(r.stage, r.section), r.number) << r.stage << " " << r.section;
+        EXPECT_EQ(krAssertCount != count, r.assertion);
+    }
+}
+
+TEST(StageServices, SoundWrappersAreSilentAfterGameOver) {
+    std::vector<uint32_t> got;
+    static std::vector<uint32_t>* sink = &got;
+    GameSoundTap = [](uint32_t id) { sink->push_back(id); };
+    GameOverFlag = 0;
+    GameSoundPlay(4100);
+    GameOverFlag = 1;
+    EXPECT_EQ(GameSoundPlay(4101), 0);
+    EXPECT_EQ(GameBgmOpen(3), 0);
+    EXPECT_EQ(GameBgmPlay(), 0);
+    GameOverFlag = 0;
+    GameSoundTap = nullptr;
+    EXPECT_EQ(got, std::vector<uint32_t>{4100});
+}
+
+int gAbortBodyRuns = 0;
+int AbortingStage() {
+    struct Guard {
+        ~Guard() { ++gAbortBodyRuns; }
+    } g;
+    StageAbortFlag = 1;
+    StageAbortCheck();  // a frame wait that sees the game-ended flag
+    return 7;           // never reached
+}
+
+TEST(StageServices, TheStageAbortUnwindsToTheStageEntry) {
+    gAbortBodyRuns = 0;
+    EXPECT_EQ(StageAbortGuard(AbortingStage), 0);
+    EXPECT_EQ(gAbortBodyRuns, 1);  // destructors ran
+    StageAbortFlag = 0;
+    EXPECT_EQ(StageAbortGuard([] { StageAbortCheck(); return 5; }), 5);
+}
+
+TEST(Hud, TextsIconsAndGauge) {
+    char text[32];
+    HudScoreText(text, 123456, 2);
+    EXPECT_STREQ(text, "    1234562");
+    HudScoreText(text, 0, 0);
+    EXPECT_STREQ(text, "          0");
+    HudScoreText(text, 5, 14);  // continues shown at most 9
+    EXPECT_STREQ(text, "         59");
+    EXPECT_EQ(HudBombOffset(1, 3), 19);
+    EXPECT_EQ(HudBombOffset(2, 3), 38);
+    int four[4];
+    for (int i = 0; i < 4; ++i) four[i] = HudBombOffset(i, 4);
+    EXPECT_EQ(std::vector<int>(four, four + 4), (std::vector<int>{0, 12, 25, 38}));
+    EXPECT_EQ(HudGaugeWidth(33, 100, 3), 140);
+    EXPECT_EQ(HudGaugeWidth(34, 100, 3), 144);
+    EXPECT_EQ(HudPlateFor(0).texture, -1);
+    EXPECT_EQ(HudPlateFor(8).texture, 1);
+    EXPECT_EQ(HudPlateFor(8).bound, 4);
+    EXPECT_EQ(HudPlateFor(22).bound, 19);
+    EXPECT_EQ(HudPlateFor(26).bound, 3);
+    EXPECT_EQ(HudPlateFor(28).texture, -1);
+}
+
+}  // namespace
