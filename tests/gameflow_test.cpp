@@ -17,6 +17,7 @@
 #include "src/korun/krassert.h"
 #include "src/korun/krinit.h"
 #include "src/korun/krpad.h"
+#include "win/src/render.h"
 
 namespace {
 
@@ -356,6 +357,220 @@ TEST_F(Pause, EndingThePauseSwallowsTheHeldButtons) {
     EXPECT_EQ(krPad[0].trigger, 0u);
     EXPECT_EQ(GameInput[0].held, 0u);
     EXPECT_EQ(GameInput[0].pressed, 0u);
+}
+
+
+class SystemTask : public ::testing::Test {
+protected:
+    void SetUp() override {
+        krSystemKorunInit();
+        ResetFlow();
+        gGameScreenMode = 4;
+        GameReplayMode = REPLAYMODE_LIVE;
+        GamePauseResult = 0;
+        GamePracticeFlag = 0;
+        StageAbortFlag = 0;
+        GameFlowFrames = 0;
+        GameFlowTaskCreate();  // no task runs here: the tests step the task's body themselves
+        GameFlowState = FLOW_PLAY;
+    }
+    void TearDown() override {
+        GameFlowTaskDestroy();
+        GameReplayMode = REPLAYMODE_LIVE;
+        GamePauseResult = 0;
+        StageAbortFlag = 0;
+        GameOverFlag = 0;
+        GameWorldRuns = 1;
+        GameFlowState = FLOW_PLAY;
+    }
+    static std::string Text(int p) { return ContinueRecords[p].text ? ContinueRecords[p].text->text : ""; }
+};
+
+TEST_F(SystemTask, TheContinueCountdownRunsTwentySecondsAndRestartsOnACredit) {
+    CreditCount = 2;
+    CreditDisplayOn = CREDIT_DISPLAY | CREDIT_JOIN;
+    CreditRecords[0].entryState = ENTRY_PLAY;
+    CreditRecords[1].entryState = ENTRY_CONTINUE_OFFER;
+    GameFlowStep();  // the entry event offers player 2 his own countdown
+    ASSERT_EQ(ContinueRecords[1].state, 1);
+    EXPECT_EQ(Text(1), "CONTINUE? 20");
+    int frames = 1;
+    while (CreditRecords[1].entryState == ENTRY_CONTINUE_OFFER && frames < 2000) {
+        ContinueRecordStep(&ContinueRecords[1]);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 1260);  // 20 seconds shown first, 0 reached after 1260 frames
+    EXPECT_EQ(CreditRecords[1].entryState, ENTRY_GAME_OVER);
+    EXPECT_EQ(Text(1), " GAME  OVER");  // the turned text (screen mode 4)
+    // Again, with a credit coming in after 600 frames.
+    ContinueRecords[1] = {1, 0, 0, ContinueRecords[1].text};
+    CreditRecords[1].entryState = ENTRY_CONTINUE_OFFER;
+    ContinueOfferStart(1);
+    for (int i = 0; i < 600; ++i) ContinueRecordStep(&ContinueRecords[1]);
+    EXPECT_EQ(ContinueRecords[1].timer, 1259 - 600);
+    ++CreditCount;
+    ContinueRecordStep(&ContinueRecords[1]);
+    EXPECT_EQ(ContinueRecords[1].timer, 1258);
+    // A shot with 15 seconds and 30 frames left leaves 15 seconds exactly.
+    ContinueRecords[1].timer = 15 * 60 + 30;
+    krPad[1].trigger = 0x10;
+    ContinueRecordStep(&ContinueRecords[1]);
+    EXPECT_EQ(Text(1), "CONTINUE? 15");
+    EXPECT_EQ(ContinueRecords[1].timer, 15 * 60 - 1);
+    // START with a credit: the credit step continues him, the countdown ends accepted.
+    krPad[1].trigger = 0x80;
+    CreditInputStep();
+    EXPECT_EQ(CreditRecords[1].entryState, ENTRY_CONTINUE);
+    ContinueRecordStep(&ContinueRecords[1]);
+    EXPECT_EQ(ContinueRecords[1].state, 0);
+}
+
+TEST_F(SystemTask, WithoutCreditsTheOfferEndsAtOnceWithGameOver) {
+    CreditDisplayOn = CREDIT_DISPLAY | CREDIT_JOIN;
+    CreditRecords[0].entryState = ENTRY_PLAY;
+    CreditRecords[1].entryState = ENTRY_CONTINUE_OFFER;
+    GameFlowStep();
+    EXPECT_EQ(CreditRecords[1].entryState, ENTRY_GAME_OVER);
+    EXPECT_EQ(ContinueRecords[1].state, 2);
+    EXPECT_EQ(Text(1), " GAME  OVER");  // the turned text (screen mode 4)
+    for (int i = 0; i < 301; ++i) ContinueRecordStep(&ContinueRecords[1]);
+    EXPECT_EQ(CreditRecords[1].entryState, ENTRY_NONE);  // the GAME OVER text ran out
+}
+
+TEST_F(SystemTask, TheWorldStandsWhileEveryoneLeftWaitsAtAnOffer) {
+    struct Row {
+        int e0, e1, runs;
+    } rows[] = {{0, 0, 1}, {0, 4, 1}, {4, 4, 1}, {2, 3, 1}, {5, 0, 1}, {6, 3, 1},
+                {1, 0, 0}, {3, 0, 0}, {3, 4, 0}, {1, 3, 0}};
+    for (const Row& r : rows) {
+        CreditRecords[0].entryState = r.e0;
+        CreditRecords[1].entryState = r.e1;
+        GameFlowState = FLOW_DONE;  // the world check alone
+        GameFlowStep();
+        EXPECT_EQ(GameWorldRuns, r.runs) << r.e0 << " " << r.e1;
+    }
+}
+
+TEST_F(SystemTask, AllOverRunsTheGameOverSequenceAndEndsTheStage) {
+    CreditRecords[0].entryState = ENTRY_GAME_OVER;
+    CreditRecords[1].entryState = ENTRY_GAME_OVER;
+    GameFlowStep();
+    EXPECT_EQ(GameFlowState, FLOW_GAME_OVER);
+    EXPECT_EQ(GameOverFlag, 1);
+    int frames = 0;
+    while (GameFlowState == FLOW_GAME_OVER && frames < 1000) {
+        ++GameFlowFrames;
+        GameFlowStep();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 390);
+    EXPECT_EQ(GameFlowState, FLOW_DONE);
+    EXPECT_EQ(StageAbortFlag, 1);
+}
+
+TEST_F(SystemTask, APauseEndDuringPlaybackEndsTheGameOnce) {
+    GameFlowTaskDestroy();
+    GameReplayMode = REPLAYMODE_PLAY;
+    GameFlowTaskCreate();
+    GameFlowReplayStart();
+    ASSERT_EQ(GameFlowState, FLOW_PLAYBACK);
+    GamePauseResult = 3;  // MAIN MENU
+    GameFlowAttractStep();
+    EXPECT_EQ(GameFlowState, FLOW_PAUSE_END);
+    EXPECT_EQ(GameOverFlag, 1);
+    GameOverFlag = 0;  // a second game-over step would set it again
+    GameFlowAttractStep();
+    EXPECT_EQ(GameFlowState, FLOW_DONE);
+    EXPECT_EQ(StageAbortFlag, 1);
+    for (int i = 0; i < 10; ++i) GameFlowAttractStep();
+    EXPECT_EQ(GameOverFlag, 0);
+    EXPECT_EQ(GameFlowState, FLOW_DONE);
+}
+
+TEST_F(SystemTask, AnAttractDemoEndsAfterItsTimeOrOnStart) {
+    GameFlowTaskDestroy();
+    GameReplayMode = REPLAYMODE_DEMO;
+    GameFlowTaskCreate();
+    GameFlowReplayStart();
+    int steps = 0;
+    while (GameFlowState == FLOW_PLAYBACK && steps < 5000) {
+        GameFlowAttractStep();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 3601);
+    EXPECT_EQ(StageAbortFlag, 1);
+    StageAbortFlag = 0;
+    GameStartPressedFlag = 0;
+    GameFlowReplayStart();
+    for (int i = 0; i < 100; ++i) GameFlowAttractStep();
+    EXPECT_EQ(GameFlowState, FLOW_PLAYBACK);
+    krPad[1].trigger = 0x80;
+    GameFlowAttractStep();
+    EXPECT_EQ(GameFlowState, FLOW_DONE);
+    EXPECT_EQ(GameStartPressedFlag, 1);
+}
+
+TEST_F(SystemTask, PlayTimeCountsOnlyInPlay) {
+    uint32_t saved = gPlayFrames;
+    gPlayFrames = 0;
+    CreditRecords[0].entryState = ENTRY_PLAY;
+    PlayTimeCount();
+    EXPECT_EQ(gPlayFrames, 1u);
+    GameSlowdownCount = 5;
+    PlayTimeCount();
+    EXPECT_EQ(gPlayFrames, 3u);
+    GameSlowdownCount = 0;
+    struct Block {
+        int flow, busy, pauseOpen, replay, entry;
+    } blocks[] = {{FLOW_OFFER, 0, 0, 0, 2}, {0, 1, 0, 0, 2}, {0, 0, 1, 0, 2}, {0, 0, 0, 1, 2}, {0, 0, 0, 0, 3}};
+    for (const Block& b : blocks) {
+        GameFlowState = b.flow;
+        GameScreenBusy = uint8_t(b.busy);
+        GamePauseOpen = uint8_t(b.pauseOpen);
+        GameReplayMode = b.replay;
+        CreditRecords[0].entryState = b.entry;
+        PlayTimeCount();
+        EXPECT_EQ(gPlayFrames, 3u) << b.flow << b.busy << b.pauseOpen << b.replay << b.entry;
+    }
+    GameScreenBusy = 0;
+    GamePauseOpen = 0;
+    GameReplayMode = 0;
+    GameFlowState = FLOW_PLAY;
+    gPlayFrames = 5184000;  // 24 hours: no further counting
+    CreditRecords[0].entryState = ENTRY_PLAY;
+    PlayTimeCount();
+    EXPECT_EQ(gPlayFrames, 5184000u);
+    gPlayFrames = saved;
+}
+
+TEST_F(SystemTask, AJoiningPlayerCannotTakeTheOtherPlayersCharacter) {
+    GamePlayers[0].inUse = 1;
+    GamePlayers[0].character = 3;
+    CreditRecords[0].entryState = ENTRY_PLAY;
+    CreditRecords[1].entryState = ENTRY_JOIN;
+    GchrselTaskStep();  // the select opens on entry 1 (the player number)
+    Gchrsel& r = GchrselRecords[1];
+    ASSERT_EQ(r.active, 1);
+    EXPECT_EQ(r.cursor, 1);
+    std::vector<int> seen;
+    for (int i = 0; i < 12; ++i) {
+        GchrselStep(&r, 0x02);  // down
+        seen.push_back(r.cursor);
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 3), 0);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 7), 0);
+    // 3 and 7 count as one character.
+    GamePlayers[0].character = 7;
+    r.cursor = 2;
+    GchrselStep(&r, 0x02);
+    EXPECT_EQ(r.cursor, 4);
+    GchrselStep(&r, 0x10);  // confirm
+    EXPECT_EQ(GamePlayers[1].character, 4);
+    EXPECT_EQ(CreditRecords[1].entryState, ENTRY_JOIN_IN);
+    EXPECT_EQ(r.active, 0);
+    unsigned count = krAssertCount;
+    EXPECT_EQ(SearchChrListIndex(9), -1);
+    EXPECT_EQ(krAssertCount, count + 1);
 }
 
 TEST(Scenes, TheTableAndItsRows) {
