@@ -323,7 +323,9 @@ void GchrselStep(Gchrsel* record, uint32_t buttons);
 bool GchrselIsTaken(const Gchrsel* record);
 int SearchChrListIndex(int character);
 extern int GchrselHidden;      // hidden by a stage event or a boss end
-extern int GameSmallVariantOpen;  // ExtraCharacterOpen
+extern int32_t& ExtraCharacterOpen;  // the small variant is selectable (the settings word)
+extern int32_t& ExtremeModeOpen;     // EXTREME has been played (the settings word)
+extern uint32_t& PlayTimeTotal;      // total play frames (the records word)
 
 // =====================================================================================
 // Pause menu
@@ -364,3 +366,9 @@ extern KRTASK_BODY GameTopTaskBody;
 // calls the hunter waves through GameHunterWave (the enemies' TekiHunterWave).
 extern void (*GameSoundTap)(uint32_t id);
 extern void (*GameHunterWave)(int n);
+// The replay browser's four state bytes, read by the title loop around scene 32: the exit byte,
+// the chosen byte (a replay was chosen to play), the request byte and one more.
+struct ReplayBrowserBytes {
+    uint8_t exit, chosen, request, spare;
+};
+extern ReplayBrowserBytes ReplayBrowser;

@@ -23,7 +23,9 @@ ContinueRecord ContinueRecords[2] = {{0, 0, 0, nullptr}, {1, 0, 0, nullptr}};
 int GameFlowFrames = 0;
 Gchrsel GchrselRecords[2] = {};
 int GchrselHidden = 0;
-int GameSmallVariantOpen = 0;
+int32_t& ExtraCharacterOpen = gGameOptions.smallVariant;
+int32_t& ExtremeModeOpen = gGameOptions.extremeStarted;
+uint32_t& PlayTimeTotal = gPlayFrames;
 
 namespace {
 constexpr uint32_t kAnyAction = 0x10 | 0x20 | 0x80 | 0x200;
@@ -648,7 +650,7 @@ void GchrselClose() {
 void GchrselStep(Gchrsel* r, uint32_t b) {
     int c = kChrList[r->cursor];
     if (b & 0x08) {
-        if (c == 3 && r->costume == 1 && GameSmallVariantOpen) r->cursor = 7;
+        if (c == 3 && r->costume == 1 && ExtraCharacterOpen) r->cursor = 7;
         r->costume = 1;
     } else if (b & 0x04) {
         if (c == 7 && r->costume == 0) r->cursor = 3;
@@ -662,7 +664,7 @@ void GchrselStep(Gchrsel* r, uint32_t b) {
             r->cursor = cur;
             if (!GchrselIsTaken(r)) break;
         }
-        if (r->cursor == 3 && r->small && GameSmallVariantOpen) r->cursor = 7;
+        if (r->cursor == 3 && r->small && ExtraCharacterOpen) r->cursor = 7;
     }
     r->small = r->cursor == 7;
     if ((b & 0x10) || r->frames >= 900) {

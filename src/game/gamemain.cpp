@@ -50,6 +50,7 @@ uint8_t SceneSetupFlag = 0;
 KROBJECT* GameExtraSceneObject = nullptr;
 GamePlayerSlot GamePlayers[2] = {};
 GameBaselineRecord GameBaseline = {};
+ReplayBrowserBytes ReplayBrowser = {};
 
 namespace {
 // Attract demo rows {stage, player-1 character, alternate type, player-2 character, type}.
@@ -313,7 +314,15 @@ int GameTitleLoop() {
                 if (t == 1) {
                     StartSceneRun(SCENE_IR_PASSWORD);
                 } else if (t == 2) {
-                    StartSceneRun(SCENE_REPLAY);  // the browser plays what it chose itself
+                    ReplayBrowser = {};
+                    StartSceneRun(SCENE_REPLAY);
+                    while (!ReplayBrowser.exit) {
+                        if (ReplayBrowser.chosen) GameReplayPlay();
+                        ReplayBrowser.request = 0;
+                        int before = SceneRefusals;
+                        StartSceneRun(SCENE_REPLAY);
+                        if (SceneRefusals != before) break;  // no browser yet: nothing to loop on
+                    }
                 } else if (t == 3) {
                     break;
                 }
@@ -580,10 +589,17 @@ int GamePracticeRun(bool invincible) {
 }
 
 void GameMain() {
-    ConfigDatReload();  // the defaults applied and captured, then the stored file when valid
+    gBackupConfig = kBackupConfigDefault;  // the defaults, applied and captured back
+    BackupConfigApply(&gBackupConfig);
+    BackupConfigCapture(&gBackupConfig);
+    BackupRecordsInit(&gBackupRecordsDefault);
+    gBackupRecords = gBackupRecordsDefault;
+    BackupRecordsApply(&gBackupRecords);
+    BackupRecordsCapture(&gBackupRecords);
     GameBootDefaults();
     SidePanelsDefault();
     PendingEffectInit();
+    ConfigDatReload();  // the defaults again, then the stored file when it is valid
     ExtraSceneObjectDestroy();
     GameSleep(1);
     GameSleep(1);
