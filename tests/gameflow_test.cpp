@@ -15,8 +15,17 @@
 #include "src/game/gamepending.h"
 #include "src/game/start.h"
 #include "src/korun/krassert.h"
+#include "src/korun/krfile.h"
 #include "src/korun/krinit.h"
+#include "src/korun/krobject.h"
+#include "src/korun/krrand.h"
+#include "src/korun/krrefer.h"
+#include "src/korun/krsprite.h"
+#include "src/korun/krtask.h"
+#include "src/korun/krtex.h"
+#include "src/media/mediaid.h"
 #include "src/korun/krpad.h"
+#include "win/src/frame.h"
 #include "win/src/render.h"
 
 namespace {
@@ -672,4 +681,105 @@ TEST(Hud, TextsIconsAndGauge) {
     EXPECT_EQ(HudPlateFor(28).texture, -1);
 }
 
+}  // namespace
+
+namespace {
+alignas(64) uint8_t gStageRegion[GAME_STACK_REGION_SIZE];
+
+class StageLife : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!gGameStackBase) gGameStackBase = gStageRegion;  // the task stacks
+        krSystemKorunInit();
+        ResetFlow();
+        slot = krFileArchiveLoad(KAR_SYSTEM);
+        ASSERT_GE(slot, 0);
+        GameReplayMode = REPLAYMODE_LIVE;
+        GamePracticeFlag = 0;
+        GameTutorialInput = 0;
+        gGameScreenMode = 3;
+    }
+    void TearDown() override {
+        krFileArchiveFree(slot);
+        gGameScreenMode = 4;
+        GameFlowState = FLOW_PLAY;
+        GameWorldRuns = 1;
+    }
+    static void Settle() {  // destroyed objects are freed over the next two update passes
+        for (int i = 0; i < 3; ++i) krObjectStepAll();
+        krReferFreeUnused();
+        krTextureFreeUnused();
+    }
+    int slot = -1;
+};
+
+TEST_F(StageLife, AStageStartAndEndLeaveNothingBehind) {
+    Settle();
+    GameResourceCounts before = GameResourceCountsNow();
+    int tasks = krTaskCount;
+    GameStageStart();
+    EXPECT_EQ(krTaskCount, tasks + 1);  // the in-game system task
+    EXPECT_EQ(CreditJoinCountdown, 30);
+    EXPECT_EQ(krRandGame.count, 0u);
+    GamePlayers[0].inUse = 1;
+    GamePlayers[0].mode = 2;
+    GamePlayers[0].lives = 3;
+    GamePlayers[0].bombs = 3;
+    int values[2] = {500, 700};
+    HudBossGaugeCreate(2, values);
+    HudBossTimerCreate();
+    GameBossTimer = 3000;
+    GameBossTimerRun = 1;
+    HudMusicPlateShow(3);
+    for (int i = 0; i < 30; ++i) {
+        krPad[0].current = krPad[0].trigger = i % 2 ? 0x10 : 0;
+        GameFrameUpdate();
+    }
+    EXPECT_EQ(GameInput[0].held, 0x10u);
+    EXPECT_EQ(GameBossTimer, 2970);
+    EXPECT_TRUE(HudPanels[0].shown);
+    EXPECT_FALSE(HudPanels[1].shown);
+    GameOverEnter();  // frees the gauge and the time-limit display
+    EXPECT_TRUE(HudBossGaugeAbsent());
+    EXPECT_EQ(HudTimerState, 0);
+    GameStageEnd();
+    EXPECT_EQ(krTaskCount, tasks);
+    Settle();
+    GameResourceCounts after = GameResourceCountsNow();
+    EXPECT_EQ(after.objectsFree, before.objectsFree);
+    EXPECT_EQ(after.textures, before.textures);
+    EXPECT_EQ(after.archives, before.archives);
+    EXPECT_EQ(after.files, before.files);
+    EXPECT_EQ(after.heapBlocks, before.heapBlocks);
+    GameOverFlag = 0;
+}
+
+TEST_F(StageLife, TheCreditLineShowsForTwoSecondsAfterAChange) {
+    CreditRecords[0].player = 0;
+    CreditRecords[1].player = 1;
+    CreditLineTextsCreate(&CreditRecords[0]);
+    CreditTextsCreate(&CreditRecords[0]);
+    CreditTextsCreate(&CreditRecords[1]);
+    CreditDisplayActive = 1;
+    CreditDisplayOn = CREDIT_DISPLAY | CREDIT_IN_GAME;  // a game runs: the line only after a change
+    CreditRecords[0].entryState = ENTRY_PLAY;
+    CreditCount = 3;
+    CreditRecords[0].shownCredits = 3;
+    auto shown = [] {
+        ConsoleText* t = CreditRecords[0].creditA;
+        return t && t->itemCount > 0 && t->items[0].sprite && (t->items[0].sprite->flags & KRSP_DISP);
+    };
+    CreditDisplayUpdate();
+    EXPECT_FALSE(shown());
+    CreditCount = 4;
+    int frames = 0;
+    for (int i = 0; i < 200; ++i) {
+        CreditDisplayUpdate();
+        frames += shown();
+    }
+    EXPECT_EQ(frames, 120);
+    EXPECT_STREQ(CreditRecords[0].creditA->text, "CREDIT 4");
+    CreditTextsFree();
+    EXPECT_EQ(CreditDisplayActive, 0);
+}
 }  // namespace

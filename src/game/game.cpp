@@ -168,8 +168,7 @@ void FirstPass() {
     GameMenuFrames = 0;
     GameFlowFrames = 0;
     krSystemKorunInit();
-    gSoundBgmLevel = gSoundBgmMaster;  // the music master level, unmuted, no fade
-    gSoundMute = 0;
+    gSoundMute = 0;  // sound unmuted (the music master level is the settings word itself)
 
     krFileArchiveLoad(KAR_SYSTEM);  // "system.kar", loaded for the whole run (every scene keeps it)
 
