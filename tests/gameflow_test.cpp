@@ -783,3 +783,91 @@ TEST_F(StageLife, TheCreditLineShowsForTwoSecondsAfterAChange) {
     EXPECT_EQ(CreditDisplayActive, 0);
 }
 }  // namespace
+
+namespace {
+class GameLoops : public ::testing::Test {
+protected:
+    void SetUp() override {
+        krSystemKorunInit();
+        ResetFlow();
+        GameStoryOff = 0;
+        GameStartStage = 0;
+        StageAbortFlag = 0;
+    }
+    void TearDown() override {
+        GameStartStage = 0;
+        GameMode = GAMEMODE_NORMAL;
+        gGameOptions.difficulty = 2;
+        gGameOptions.bulletSpeed = 100;
+        gGameOptions.lifeRecovery = 2;
+        gGameOptions.bulletSize = 256;
+        GameDemoIndex = 0;
+        GameReplayMode = REPLAYMODE_LIVE;
+        GameFlags = 0;
+    }
+};
+
+TEST_F(GameLoops, TheStageLoopPlaysTheStagesOfTheMode) {
+    // Outside a task the loops run straight through; each stage row refuses once.
+    struct Row {
+        int mode, single, refusals, lastStage;
+    } rows[] = {{GAMEMODE_NORMAL, 0, 5, 6}, {GAMEMODE_EASY, 0, 3, 4}, {GAMEMODE_EXTREME, 0, 5, 6},
+                {GAMEMODE_NORMAL, 4, 1, 5}, {GAMEMODE_EASY, 5, 1, 6}};
+    for (const Row& r : rows) {
+        GameMode = r.mode;
+        GameStartStage = r.single;
+        int before = SceneRefusals;
+        EXPECT_EQ(GameStageLoop(), 0);
+        EXPECT_EQ(SceneRefusals - before, r.refusals) << r.mode << " " << r.single;
+        EXPECT_EQ(GameStage, r.lastStage);
+        EXPECT_EQ(gStageActive, 0);
+    }
+}
+
+TEST_F(GameLoops, RankAndExtendRowsFromTheOptions) {
+    struct Row {
+        int difficulty, bulletSpeed, life;
+        uint16_t hp, bullet;
+        int first;
+    } rows[] = {{0, 100, 0, 179, 256, 25000000}, {2, 100, 2, 256, 256, 40000000}, {4, 150, 4, 332, 576, 60000000},
+                {3, 50, 1, 307, 153, 30000000},  {9, 100, -1, 256, 256, 40000000}};  // bad rows: defaults
+    for (const Row& r : rows) {
+        gGameOptions.difficulty = r.difficulty;
+        gGameOptions.bulletSpeed = r.bulletSpeed;
+        gGameOptions.lifeRecovery = r.life;
+        GameOptionsApply();
+        EXPECT_EQ(GameRankFactor, &GameRankLive);
+        EXPECT_EQ(GameRankFactor->hp, r.hp) << r.difficulty;
+        EXPECT_EQ(GameRankFactor->bullet, r.bullet) << r.difficulty;
+        EXPECT_EQ(GameExtendRow->first, r.first) << r.life;
+    }
+}
+
+TEST_F(GameLoops, TheAttractDemoRows) {
+    struct Row {
+        int stage, char1, type1;
+    } rows[] = {{1, 0, 0}, {2, 5, 0}, {3, 4, 1}};
+    for (int i = 0; i < 3; ++i) {
+        GameDemoIndex = i;
+        GameMode = GAMEMODE_EASY;
+        GameDemoSetup(REPLAYMODE_DEMO);
+        EXPECT_EQ(GameStage, rows[i].stage);
+        EXPECT_EQ(GameSection, 1);
+        EXPECT_EQ(GamePlayers[0].character, rows[i].char1);
+        EXPECT_EQ(GamePlayers[0].altType, rows[i].type1);
+        EXPECT_EQ(GamePlayers[1].character, GAME_NO_CHARACTER);
+        EXPECT_EQ(CreditRecords[0].entryState, ENTRY_JOIN_IN);
+        EXPECT_EQ(CreditRecords[1].entryState, ENTRY_NONE);
+        EXPECT_EQ(GameMode, GAMEMODE_NORMAL);
+        EXPECT_EQ(GameRankFactor, &RankFactorNormal);
+        EXPECT_EQ(GameExtendRow, &ExtendRows[2]);
+        EXPECT_EQ(GameReplayMode, REPLAYMODE_DEMO);
+        EXPECT_NE(GameFlags & GAMEFLAG_DEMO_PLAY, 0u);
+    }
+}
+
+TEST_F(GameLoops, ARefusedFrontEndLeavesEveryLoopAtOnce) {
+    EXPECT_EQ(GamePlay(), 1);        // the game-start screen's back
+    EXPECT_EQ(GameTitleLoop(), 0);   // the title's time-out: an attract demo next
+}
+}  // namespace
