@@ -21,7 +21,7 @@ int GameFlowState = FLOW_PLAY;
 KRTASK* GameFlowTaskRecord = nullptr;
 ContinueRecord ContinueRecords[2] = {{0, 0, 0, nullptr}, {1, 0, 0, nullptr}};
 int GameFlowFrames = 0;
-Gchrsel GchrselRecords[2] = {};
+Gchrsel GchrselRecords[2] = {{0, 0, 0, 0, 0, 0, 0, nullptr}, {1, 0, 0, 0, 0, 0, 0, nullptr}};
 int GchrselHidden = 0;
 int32_t& ExtraCharacterOpen = gGameOptions.smallVariant;
 int32_t& ExtremeModeOpen = gGameOptions.extremeStarted;
@@ -283,7 +283,7 @@ void GameFlowTaskCreate() {
     gTextures[1] = krTextureGetByID(HUD_TEX_PICTURE);
     gTextures[2] = krTextureGetByID(HUD_TEX_SYSTEM2);
     gSelectTexture = krTextureGetByID(HUD_TEX_SYSTEM2);
-    GchrselInit();
+    GchrselRestore();  // the selects still running from the last stage open again
     bool up = Upright();
     for (int p = 0; p < 2; ++p) {
         ContinueRecord& r = ContinueRecords[p];
@@ -614,6 +614,7 @@ int SearchChrListIndex(int character) {
 
 void GchrselInit() {
     for (int p = 0; p < 2; ++p) {
+        if (GchrselRecords[p].text) ConsoleDestroy(GchrselRecords[p].text);
         GchrselRecords[p] = {};
         GchrselRecords[p].player = p;
     }
@@ -643,7 +644,7 @@ void GchrselClose() {
     for (Gchrsel& r : GchrselRecords) {
         if (r.text) ConsoleDestroy(r.text);
         r.text = nullptr;
-        r.active = r.open = 0;
+        r.open = 0;
     }
 }
 
@@ -689,6 +690,7 @@ void GchrselTaskStep() {
     for (int p = 0; p < 2; ++p) {
         Gchrsel& r = GchrselRecords[p];
         if (Entry(p) == ENTRY_JOIN && !r.active) {
+            r.player = p;
             r.active = 1;
             r.costume = 0;
             r.small = 0;

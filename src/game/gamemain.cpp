@@ -226,13 +226,13 @@ void GameStartReset() {
     GamePauseResult = 0;
     GameRunReset();
     PendingSectionRecordFlagsSet();
-    GchrselClose();
+    GchrselInit();
     ContinueTextsReset();
 }
 
 void GameEndReset() {
     GchrselHide();
-    GchrselClose();
+    GchrselInit();
     ContinueTextsReset();
     gPauseResultAtEnd = GamePauseResult;
     CreditRecords[0].entryState = CreditRecords[1].entryState = ENTRY_NONE;

@@ -236,7 +236,7 @@ void GameOverEnter() {
 void GameFinalStageEnd() {
     JoinNotAllowed();
     GchrselHide();
-    GchrselClose();
+    GchrselInit();
     ContinueTextsReset();
     for (CreditRecord& r : CreditRecords)
         if (r.entryState != ENTRY_NONE && r.entryState != ENTRY_PLAY) r.entryState = ENTRY_NONE;
