@@ -155,4 +155,37 @@ TEST_F(FlowGlTest, TheHudPanelsBarsAndBossGauge) {
     HudFree();
     GamePlayers[0] = {};
 }
+TEST_F(FlowGlTest, TheFullScreenContinueOffer) {
+    gGameScreenMode = 4;
+    GameReplayMode = REPLAYMODE_LIVE;
+    GamePracticeFlag = 0;
+    FreePlay = 0;
+    CreditCount = 0;
+    CreditDisplayOn = CREDIT_DISPLAY | CREDIT_JOIN;
+    CreditRecords[0].entryState = ENTRY_CONTINUE_OFFER;
+    CreditRecords[1].entryState = ENTRY_NONE;
+    GameFlowFrames = 0;
+    GameFlowTaskCreate();
+    GameFlowState = FLOW_PLAY;
+    GameFlowStep();  // nobody in play: the full-screen offer
+    ASSERT_EQ(GameFlowState, FLOW_OFFER);
+    EXPECT_EQ(GameWorldRuns, 0);
+    for (int i = 0; i < 30; ++i) {
+        ++GameFlowFrames;
+        GameFlowStep();
+    }
+    Frame([] {
+        krObjectDrawAll();
+        GameFlowOverlayDraw();
+    }, [] {}, 0xFF000000u);
+    Save("offer.png");
+    // The band near screen x 336, the countdown "20" and INSERT MORE COIN(S) lit.
+    EXPECT_GT(At(336, 100)[2], 20);
+    EXPECT_GT(Bright(300, 280, 360, 310, 150), 10);
+    EXPECT_GT(Bright(150, 320, 330, 350, 150), 40);
+    GameFlowTaskDestroy();
+    CreditRecords[0].entryState = ENTRY_NONE;
+    GameFlowState = FLOW_PLAY;
+    GameWorldRuns = 1;
+}
 }  // namespace

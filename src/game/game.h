@@ -172,7 +172,7 @@ void GameCreditsForPlayers();
 void GameScreenModeApply();
 int GameCreditsForHours(uint32_t playFrames, int extra, int* freePlay);  // the rule itself
 void GameSleep(int frames);  // sleeps the calling task
-void GameStartPressed();     // cue 4160 and the START-pressed flag
+int GameStartPressed();      // START newly pressed on either pad: cue 4160, the START-pressed flag, 1
 void GameConfigDatWrite();   // the after-game write of "config.dat" when it changed
 
 // Resource counts at the top of every pass of GameMain's loop (the second pass is the baseline).

@@ -58,6 +58,8 @@ struct Overlay {
     int exists;
     int frames;
     ConsoleText* text;
+    KRSPRITE* caption;
+    KRSPRITE* second;
     int idShown, idFrames, idPos;
     ConsoleText* idText;
 } gOverlay = {};
@@ -185,8 +187,13 @@ void OverlayOpen() {
     gOverlay.exists = 1;
     gOverlay.text = GameTextCreate(240, 314, true, "PRESS 'START' TO BEGIN");
     if (gOverlay.text) ConsolePrioritySet(gOverlay.text, 40);
+    // The caption and the second sprite sit on the band (screen x 308..358).
+    gOverlay.caption = HudSpriteCreate(gTextures[1], 0, 333 - 64, 40, 40);
+    gOverlay.second = HudSpriteCreate(gTextures[2], 0, 333 - 32, 400, 40);
 }
 void OverlayClose() {
+    if (gOverlay.caption) krSpriteDestroy(gOverlay.caption);
+    if (gOverlay.second) krSpriteDestroy(gOverlay.second);
     if (gOverlay.text) ConsoleDestroy(gOverlay.text);
     if (gOverlay.idText) ConsoleDestroy(gOverlay.idText);
     gOverlay = {};
@@ -218,10 +225,7 @@ void OverlayIdStep() {
 bool PlaybackMustEnd() {
     if (gOverlay.exists) OverlayIdStep();
     if (GameReplayMode == REPLAYMODE_DEMO) {
-        if ((Pressed(0) | Pressed(1)) & 0x80) {
-            GameStartPressed();
-            return true;
-        }
+        if (GameStartPressed()) return true;
         if (gOverlay.frames > 3599) return true;
     } else if (GameReplayMode == REPLAYMODE_PLAY) {
         int in = 0, offered = 0;
@@ -565,7 +569,7 @@ void GameOverSequenceClose() {
 void GameFlowOverlayDraw() {
     if (gOffer.open) {
         int a = int(gOffer.progress * 192.0f);
-        GradientRectDraw(304 - 16, 70, 0, 480, 304 + 16, 0xFF000000, 0xFF203060, a);
+        GradientRectDraw(304 - 16, 96, 0, 480, 304 + 16, 0xFF000000, 0xFF203060, a);  // under the number (80)
     }
     if (gOverlay.exists) GradientRectDraw(282, 30, 0, 480, 332, 0xFF000000, 0xFFC0C0C0, 192);
 }

@@ -268,9 +268,12 @@ void GameDemoSetup(int replayMode) {
     GameSection = 1;
 }
 
-void GameStartPressed() {
-    GameSoundPlay(4160);
+int GameStartPressed() {
+    uint32_t pressed = (krPad[0].trigger & krPadEnableMask[0]) | (krPad[1].trigger & krPadEnableMask[1]);
+    if (!(pressed & 0x80)) return 0;
+    SoundPlay(4160);
     GameStartPressedFlag = 1;
+    return 1;
 }
 
 void GameConfigDatWrite() {
