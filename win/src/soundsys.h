@@ -103,13 +103,8 @@ SoundObject* SoundSlotObject(int slot);          // the slot's sound, or null
 int StreamOpen(int channel, const char* path);
 // Plays the channel's stream from the start. 0; -1 no stream; -2 the buffer would not play
 // (after the box "Error playing DirectSound buffer.App will now exit." and closing the window).
-int StreamPlay(LONG volume, int channel, int loop);
+// StreamPlay and StreamStop: win/api/sound.h.
 int StreamStart(int channel, int loop, LONG volume);
-// Stops the channel and rewinds it once the stream thread has acknowledged. 0 (also for an
-// empty channel); -1 unavailable; -2 the stream thread did not answer in time (the stream is
-// stopped but left as it was).
-int StreamStop(int channel);
-int StreamSetVolume(LONG volume, int channel);   // 1 done, 0 no stream or unavailable
 // StreamRelease (win/api/sound.h) deletes the channel's stream after StreamStop.
 StreamSound* StreamSoundObject(int channel);     // the channel's stream, or null
 
