@@ -43,3 +43,24 @@ void GameBgmLevelSet(int level) {
 void GameBgmFade(int level, int ms) {
     if (!Silent()) BgmFade(ms, level);
 }
+
+#include "src/game/coord.h"
+#include "src/korun/krobject.h"
+
+uint8_t SceneSetupFlag = 0;
+uint8_t GameAbortRequest = 0;
+uint8_t GameStoryDemoOff = 0;
+int GameSystemState = 0;
+int GameDemoPlayWord = 0;
+void (*GameStageEndFrameFunc)() = nullptr;
+uint32_t* GameReplayWritePtr = nullptr;
+uint32_t GameReplayNarrationLast = 0;
+uint32_t GameReplayNarrationRecorded = 0;
+
+void GameSceneRelease() {
+    for (KROBJECT** o : {&SceneCamera, &SceneLightKey, &SceneLightFill}) {
+        if (*o) krObjectDestroy(*o);
+        *o = nullptr;
+    }
+    SceneSetupFlag = 0;
+}

@@ -58,3 +58,22 @@ void GameBgmPlay();
 void GameBgmStop();
 void GameBgmLevelSet(int level);
 void GameBgmFade(int level, int ms);
+
+// ---- game-flow services the story demo uses (defined for now in flowstate_pending.cpp) ----
+extern uint8_t SceneSetupFlag;      // set while a front-end scene set (camera, lights, effects) exists
+// Destroys the scene camera, the two lights and the extra scene object; clears SceneSetupFlag.
+void GameSceneRelease();
+extern uint8_t GameAbortRequest;    // non-zero: the running scene is asked to leave at once
+extern uint8_t GameStoryDemoOff;    // the story-demo-off option: no story demo plays
+// The game flow's system state (5: the stage-end story demo runs, DemoStageEnd) and the
+// demo-play word that state 6 is read with.
+extern int GameSystemState;
+extern int GameDemoPlayWord;
+// The frame function of the stage-end story demo, called by the game flow in state 5.
+extern void (*GameStageEndFrameFunc)();
+// The replay event stream: the write pointer (null when not recording; each event is two
+// words {kind, value}), the last narration flag written and, in playback, the recorded one.
+extern uint32_t* GameReplayWritePtr;
+extern uint32_t GameReplayNarrationLast;
+extern uint32_t GameReplayNarrationRecorded;
+constexpr uint32_t GAME_REPLAY_EVENT_NARRATION = 0xA0000001u;
