@@ -20,27 +20,35 @@ TEST(MediaTree, EveryCatalogueRowIsFoundByIdAndByName) {
     gD3DDevice = compat::CreateRecordingDevice();
     TextureTableInit();
     krSystemKorunInit();
-    std::vector<std::string> loaded;
-    for (const MediaCatalogRow& row : kMediaCatalog) {
-        if (row.id == 0) break;
-        if (std::find(loaded.begin(), loaded.end(), row.archive) == loaded.end()) {
-            ASSERT_GE(krFileArchiveLoad(row.archive), 0) << row.archive;
-            loaded.push_back(row.archive);
+    // Archive by archive (more archives than the engine's 16 slots), each freed after its rows.
+    std::vector<std::string> done;
+    for (const MediaCatalogRow& first : kMediaCatalog) {
+        if (first.id == 0) break;
+        if (std::find(done.begin(), done.end(), first.archive) != done.end()) continue;
+        done.push_back(first.archive);
+        const int slot = krFileArchiveLoad(first.archive);
+        ASSERT_GE(slot, 0) << first.archive;
+        std::vector<KRTEXTURE*> textures;
+        for (const MediaCatalogRow& row : kMediaCatalog) {
+            if (row.id == 0) break;
+            if (std::strcmp(row.archive, first.archive) != 0) continue;
+            const KRFILEENTRY* byId = krFileEntrySearchByID(row.id);
+            ASSERT_NE(byId, nullptr) << row.name;
+            EXPECT_EQ(krFileEntrySearchByName(row.name), byId) << row.name;
+            EXPECT_GT(krFileEntryDataSize(byId), 0u) << row.name;
+            const size_t len = std::strlen(row.name);
+            if (len > 4 && std::strcmp(row.name + len - 4, ".kpt") == 0) {
+                KRTEXTURE* t = krTextureGetByID(row.id);
+                ASSERT_NE(t, nullptr) << row.name;
+                EXPECT_GE(t->device, 0) << row.name;
+                EXPECT_GT(t->width, 1) << row.name;
+                textures.push_back(t);
+            }
         }
-    }
-    for (const MediaCatalogRow& row : kMediaCatalog) {
-        if (row.id == 0) break;
-        const KRFILEENTRY* byId = krFileEntrySearchByID(row.id);
-        ASSERT_NE(byId, nullptr) << row.name;
-        EXPECT_EQ(krFileEntrySearchByName(row.name), byId) << row.name;
-        EXPECT_GT(krFileEntryDataSize(byId), 0u) << row.name;
-        const size_t len = std::strlen(row.name);
-        if (len > 4 && std::strcmp(row.name + len - 4, ".kpt") == 0) {
-            KRTEXTURE* t = krTextureGetByID(row.id);
-            ASSERT_NE(t, nullptr) << row.name;
-            EXPECT_GE(t->device, 0) << row.name;
-            EXPECT_GT(t->width, 1) << row.name;
-        }
+        if (std::strcmp(first.archive, "system.kar") == 0) continue;  // kept for the name check below
+        for (KRTEXTURE* t : textures) krTextureRelease(t);
+        krTextureFreeUnused();
+        krFileArchiveFree(slot);
     }
     EXPECT_EQ(krFileEntryId(krFileEntrySearchByName("syscells.kpt")), FID_SYS_TEST_CELLS);
     KRTEXTURE* cells = krTextureGetByID(FID_SYS_TEST_CELLS);

@@ -85,3 +85,8 @@ enum DemoOpcode : uint16_t {
     SC_BGHALFON, SC_BGHALFOFF, SC_ERROR
 };
 constexpr int DEMO_SCRIPT_WORDS = 1026;  // the script buffer: 2,052 bytes
+
+// True for a Shift-JIS lead byte: 0x81-0x9F and 0xE0-0xFB, the one rule of every text reader of
+// the game (the glyph cache, the system windows, WindowsPrint); the media builder keeps
+// characters of other lead bytes (0xFC) out of the data.
+inline constexpr bool SjisLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFB); }

@@ -11,6 +11,8 @@
 #pragma once
 #include <cstdint>
 
+#include "src/demo/demotab.h"
+
 struct EffectRecord;
 struct WindowRecord;
 struct KRPRIMVERTEX;
@@ -31,9 +33,6 @@ extern int WindowsPrintFrame, WindowsFrameCounter;
 extern int TitleArchiveSlot;            // "title2.kar", -1 when not loaded
 extern EffectRecord* TitleBackdropRecord;
 
-// True for a Shift-JIS lead byte: 0x81-0x9F and 0xE0-0xFB, the one rule of every text reader
-// of the game (the glyph cache, the system windows, WindowsPrint).
-inline bool SjisLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFB); }
 
 void WindowsInit();
 // The first free slot with its window (and a frame when colour, 0x00BBGGRR, is non-zero);
