@@ -26,6 +26,9 @@
 #include "src/korun/krpad.h"
 #include "src/korun/krscene.h"
 #include "src/korun/krsprite.h"
+#include "src/korun/krtask.h"
+#include "src/game/coord.h"
+#include "win/src/frame.h"
 #include "src/sys/tgafonts.h"
 #include "tests/sjis.h"
 #include "win/src/packet.h"
@@ -659,6 +662,47 @@ TEST_F(DemoTest, StageDemosPlayTheirScriptsAndMarkThemSeenOutsidePlayback) {
         EXPECT_EQ(trace.frames, 1);
     }
     GameSystemState = 0;
+    GameRecordClear();
+}
+
+// The stage-opening entry point inside an engine task, as the scene table runs it: the scene
+// set is made and released, the script plays until START, and the demo counts as seen.
+alignas(64) uint8_t gTaskRegion[GAME_STACK_REGION_SIZE];
+bool gEntryDone = false;
+void EntryBody(KRTASK*) {
+    DemoEntry();
+    gEntryDone = true;
+    for (;;) krTaskYield();
+}
+
+TEST_F(DemoTest, TheStageOpeningRunsInATaskAndIsMarkedSeen) {
+    if (!gGameStackBase) gGameStackBase = gTaskRegion;
+    krTaskInit();
+    GameRecordClear();
+    SceneSetupFlag = 0;
+    gEntryDone = false;
+    KRTASK* t = krTaskMake(EntryBody, 256);
+    ASSERT_NE(t, nullptr);
+    int frames = 0, running = 0;
+    for (; !gEntryDone && frames < 5000; ++frames) {
+        krPad[0].trigger = frames == 300 ? 0x80u : 0u;
+        EffectUpdateMasked(0);
+        PacketBufferReset(1);
+        EffectObjectDraw(nullptr, nullptr);
+        krTaskWindowSet(0, 511);
+        krTaskYield();
+        running += DemoRunning;
+    }
+    EXPECT_TRUE(gEntryDone);
+    EXPECT_LT(frames, 500);  // START ended it
+    EXPECT_GT(running, 250);
+    EXPECT_EQ(DemoRunning, 0);
+    EXPECT_EQ(SceneSetupFlag, 0);
+    EXPECT_EQ(SceneCamera, nullptr);
+    EXPECT_EQ(DemoArchiveSlot, -1);
+    EXPECT_EQ(TitleArchiveSlot, -1);
+    EXPECT_EQ(gGameRecord->demoSeen[0], 1u);  // character 1 alone, stage 1, kind 0
+    krTaskKill(t);
     GameRecordClear();
 }
 
