@@ -14,6 +14,7 @@
 #include "src/game/jiki.h"
 #include "src/korun/krinit.h"
 #include "src/korun/krpad.h"
+#include "src/korun/krsprite.h"
 #include "src/sys/tgafonts.h"
 #include "win/src/packet.h"
 
@@ -38,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EffectInit();
     TgaFontInit();
     TgaFontClear();
-    DemoMarkSprite = nullptr;
+    // The mark sprite stands ready, so the player reads no archive (the target runs without a
+    // media tree); the player destroys it at the end.
+    DemoMarkSprite = krSpriteCreate();
     JikiSlotPending[0] = {1, 1, 0};
     JikiSlotPending[1] = {1, 5, 1};
     GameCreditEntry[0] = GameCreditEntry[1] = 2;
@@ -46,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sFrames = 0;
     std::unique_ptr<uint8_t[]> exact(new uint8_t[size + 1]);
     if (size) std::memcpy(exact.get(), data, size);
-    DemoScriptRun(exact.get(), int32_t(size), int(size % 4 == 3 ? 1 : size % 4), FuzzFrame);
+    // Kinds 1 and 2: the opening and ending kinds also load "title2.kar" for their backdrop.
+    DemoScriptRun(exact.get(), int32_t(size), 1 + int(size % 2), FuzzFrame);
     if (DemoWindow || DemoPictureRecord || gTgaFontPageCount != 0) std::abort();
     EffectSceneSweep();
     return 0;
