@@ -32,6 +32,10 @@
 #include "src/sys/tgafonts.h"
 #include "tests/sjis.h"
 #include "win/src/packet.h"
+#include "win/compat/d3d8.h"
+#include "win/src/app.h"
+#include "win/src/texture.h"
+#include "src/korun/krtex.h"
 
 namespace {
 
@@ -704,6 +708,38 @@ TEST_F(DemoTest, TheStageOpeningRunsInATaskAndIsMarkedSeen) {
     EXPECT_EQ(gGameRecord->demoSeen[0], 1u);  // character 1 alone, stage 1, kind 0
     krTaskKill(t);
     GameRecordClear();
+}
+
+TEST_F(DemoTest, TheBackdropTakesItsTextureAtItsSecondUpdateAndScrolls) {
+    gD3DDevice = compat::CreateRecordingDevice();
+    TextureTableInit();
+    TitleArchiveSlot = krFileArchiveLoad("title2.kar");
+    ASSERT_GE(TitleArchiveSlot, 0);
+    EffectRecord* r = TitleBackdropCreate();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->user[0].p, nullptr);
+    TitleBackdropUpdate(r);
+    EXPECT_EQ(r->user[0].p, nullptr);
+    TitleBackdropUpdate(r);
+    auto* tex = static_cast<KRTEXTURE*>(r->user[0].p);
+    ASSERT_NE(tex, nullptr);
+    for (int i = 2; i < 10; ++i) TitleBackdropUpdate(r);
+    EXPECT_NEAR(r->user[2].f, 0.10f, 1e-4f);
+    EXPECT_NEAR(r->user[3].f, 0.20f, 1e-4f);
+    for (int i = 10; i < 175; ++i) {  // both offsets wrap and stay within [0, 1)
+        TitleBackdropUpdate(r);
+        EXPECT_GE(r->user[2].f, 0.0f);
+        EXPECT_LT(r->user[2].f, 1.0f);
+        EXPECT_GE(r->user[3].f, 0.0f);
+        EXPECT_LT(r->user[3].f, 1.0f);
+    }
+    EXPECT_NEAR(r->user[3].f, 0.5f, 1e-3f);  // 175 x 0.02, wrapped three times
+    const int uses = tex->useCount;
+    TitleBackdropFree(1);
+    EXPECT_EQ(tex->useCount, uses - 1);
+    EXPECT_EQ(TitleBackdropRecord, nullptr);
+    EXPECT_EQ(TitleArchiveSlot, -1);
+    gD3DDevice = nullptr;
 }
 
 }  // namespace
