@@ -739,6 +739,10 @@ TEST_F(DemoTest, TheBackdropTakesItsTextureAtItsSecondUpdateAndScrolls) {
     EXPECT_EQ(tex->useCount, uses - 1);
     EXPECT_EQ(TitleBackdropRecord, nullptr);
     EXPECT_EQ(TitleArchiveSlot, -1);
+    for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i)
+        if (gTextureTable[i].inUse) TextureRelease(gTextureTable[i].handle);
+    TextureTableInit();
+    gD3DDevice->Release();
     gD3DDevice = nullptr;
 }
 
