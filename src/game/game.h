@@ -280,6 +280,8 @@ bool GameScreenUpright();  // the screen mode in force is 0..2
 constexpr int FLOW_PLAY = 0, FLOW_OFFER = 1, FLOW_GAME_OVER = 2, FLOW_DONE = 3, FLOW_STORY = 5,
               FLOW_PLAYBACK = 6, FLOW_PAUSE_END = 7;
 extern int GameFlowState;
+// The frame function the stage-end story demo asked for (DemoStageEndRequest), or null.
+extern void (*GameStageEndFrameFunc)();
 extern KRTASK* GameFlowTaskRecord;
 constexpr int CONTINUE_FRAMES = 1259;
 struct ContinueRecord {

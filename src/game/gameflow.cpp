@@ -17,6 +17,7 @@
 #include "src/korun/krdeterm.h"
 
 int GameFlowState = FLOW_PLAY;
+void (*GameStageEndFrameFunc)() = nullptr;
 KRTASK* GameFlowTaskRecord = nullptr;
 ContinueRecord ContinueRecords[2] = {{0, 0, 0, nullptr}, {1, 0, 0, nullptr}};
 int GameFlowFrames = 0;

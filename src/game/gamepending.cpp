@@ -1,5 +1,8 @@
 #include "src/game/gamepending.h"
 
+#include "src/demo/demo.h"
+#include "src/sys/tgafonts.h"
+
 #include "src/game/start.h"
 #include "src/korun/krassert.h"
 
@@ -60,8 +63,8 @@ void PendingScorePopReset() { GAME_PENDING("score pop-ups"); }
 void PendingScorePopRelease() { GAME_PENDING("score pop-ups"); }
 void PendingSectionRecordFlagsSet() { GAME_PENDING("per-section record flags"); }
 void PendingBgExit() { GAME_PENDING("bgExit"); }
-void PendingDemoStageEnd() { GAME_PENDING("DemoStageEnd"); }
-void PendingDemoGlyphCacheClear() { GAME_PENDING("story glyph cache"); }
+void PendingDemoStageEnd() { DemoStageEnd(); }
+void PendingDemoGlyphCacheClear() { TgaFontClear(); }
 void PendingStartupLogo() { GAME_PENDING("start-up logo"); }
 void PendingGalleryRun() { GAME_PENDING("gallery"); }
 void PendingPracticeSnapshot() { GAME_PENDING("practice records snapshot"); }
@@ -92,7 +95,6 @@ int GameResultEntry() { return SceneRefuse(SCENE_RESULT); }
 int TutorialEntry() { return SceneRefuse(SCENE_TUTORIAL); }
 int EndingEntry() { return SceneRefuse(SCENE_ENDING); }
 int StaffRollEntry() { return SceneRefuse(SCENE_STAFF_ROLL); }
-int DemoEntry() { return SceneRefuse(SCENE_DEMO); }
 int DebugStageSelect() { return SceneRefuse(SCENE_DEBUG_STAGE); }
 int EndingEasyEntry() { return SceneRefuse(SCENE_ENDING_EASY); }
 int TopTitle() { return SceneRefuse(SCENE_TOP_TITLE); }

@@ -96,6 +96,10 @@ int SoundOff();
 // The narration stream's sound object (null when none), for SoundObjectIsPlaying.
 struct SoundObject;
 SoundObject* SoundNarrationObject();
+// True while the sound object plays (false for null).
+bool SoundObjectIsPlaying(const SoundObject* object);
+// Non-zero when the sound layer is not running: everything plays silent.
+extern int gSoundUnavailable;  // 1 after a failed start-up, and before any start-up
 
 // Puts this module's state back as at start-up (levels, flags, fades; masters 127, music set 1).
 void SoundApiReset();

@@ -68,7 +68,7 @@ struct StreamSound : SoundObject {
 };
 
 // ---- state ----
-extern int gSoundUnavailable;  // 1 after a failed start-up, and before any start-up
+// gSoundUnavailable: win/api/sound.h.
 
 // ---- start-up and shutdown ----
 // Result S_OK, or E_FAIL after the box "Error initializing DirectSound." (sound unavailable).
@@ -108,7 +108,7 @@ int StreamStart(int channel, int loop, LONG volume);
 // StreamRelease (win/api/sound.h) deletes the channel's stream after StreamStop.
 StreamSound* StreamSoundObject(int channel);     // the channel's stream, or null
 
-bool SoundObjectIsPlaying(const SoundObject* object);
+// SoundObjectIsPlaying: win/api/sound.h.
 
 // ---- wave readers ----
 // Walks the chunks of a RIFF WAVE image of size bytes: the format from "fmt " (its first 16
