@@ -64,14 +64,17 @@ TEST_F(ZakoTest, ScriptWaitsForTimeThenForAClearField) {
 }
 
 TEST_F(ZakoTest, ScriptTablesAndSlowTime) {
+    const ZakoWaveEntry* savedNormal6 = ZakoScriptsNormal[6];
+    const ZakoWaveEntry* savedEasy0 = ZakoScriptsEasy[0];
     static const ZakoWaveEntry normal6[] = {{kOne, ZAKO_WAIT_END}}, easy0[] = {{kOne, ZAKO_WAIT_END}};
     ZakoScriptsNormal[6] = normal6;
     ZakoScriptsEasy[0] = easy0;
     EXPECT_EQ(ZakoScriptFor(4, 1, GAME_MODE_EASY), normal6) << "EASY index 6 takes the normal table";
     EXPECT_EQ(ZakoScriptFor(1, 1, GAME_MODE_EASY), easy0);
-    EXPECT_EQ(ZakoScriptFor(1, 1, GAME_MODE_NORMAL), nullptr);
-    ZakoScriptsNormal[6] = nullptr;
-    ZakoScriptsEasy[0] = nullptr;
+    EXPECT_EQ(ZakoScriptFor(1, 1, GAME_MODE_NORMAL), ZakoScriptsNormal[0]);
+    EXPECT_EQ(ZakoScriptFor(5, 2, GAME_MODE_NORMAL), nullptr) << "stage 5 has one wave section";
+    ZakoScriptsNormal[6] = savedNormal6;
+    ZakoScriptsEasy[0] = savedEasy0;
 
     // With a slow-time bit set the groups and the script step on even counter values only.
     const ZakoSpawnEntry list[] = {{0, &kVanishDesc, 0, 0}, {1, &kVanishDesc, 0, 0}, {2, &kVanishDesc, 0, 0},
