@@ -259,6 +259,10 @@ protected:
             }
             TekiUpdateAll(nullptr, nullptr);
             TamaUpdateAll(nullptr, nullptr);
+            // The draw pass frees the bullets that left; nothing is drawn here.
+            for (TamaListHead* l : {&TamaListOrdinary, &TamaListShootable, &TamaListLaser})
+                for (TamaRecord* b = l->next; b; b = b->next) b->draw = nullptr;
+            TamaDrawAll(nullptr, nullptr);
             r.bulletsSeen = std::max(r.bulletsSeen, int(TamaLiveCount));
             r.Mix(f);
             r.Mix(TamaLiveCount);
@@ -302,6 +306,9 @@ TEST_F(ZakoDataRun, EveryScriptEndsAndEveryEnemyLeaves) {
     for (int i = 0; i < ZAKO_SCRIPTS_NORMAL + ZAKO_SCRIPTS_EASY; ++i) {
         bool easy = i >= ZAKO_SCRIPTS_NORMAL;
         int index = easy ? i - ZAKO_SCRIPTS_NORMAL : i;
+        // A fresh engine for each script: the runs build no frames, so nothing else resets it.
+        TearDown();
+        SetUp();
         GameMode = easy ? GAME_MODE_EASY : GAME_MODE_NORMAL;
         WaveRun r = Play(easy ? ZakoScriptsEasy[index] : ZakoScriptsNormal[index], 30000);
         EXPECT_GE(r.empty, 0) << (easy ? "EASY " : "normal ") << index;

@@ -517,12 +517,12 @@ const int32_t M003[] = {0, 30, 0xC000, 640};  // straight
 const int32_t M004[] = {3, 40, 0xC000, 896, 30, 448, -16};  // speed change
 const int32_t M005[] = {1, 20, 768};  // aimed at spawn
 const int32_t M006[] = {5, 30, 0x0000, 768, 20, -180, 70};  // curve
-const int32_t M007[] = {3, 24, 0xC000, 1024, 20, 256, -32};  // speed change
-const int32_t M008[] = {3, 24, 0xB800, 1024, 26, 288, -28};  // speed change
+const int32_t M007[] = {3, 24, 0xC000, 1024, 20, 384, -32};  // speed change
+const int32_t M008[] = {3, 24, 0xB800, 1024, 26, 416, -28};  // speed change
 const int32_t M009[] = {7, 40, 448, 80, 120, 0};  // weave
 const int32_t M010[] = {1, 40, 900};  // aimed at spawn
-const int32_t M011[] = {3, 24, 0xC000, 1024, 20, 256, -32};  // speed change
-const int32_t M012[] = {3, 24, 0xB800, 1024, 26, 288, -28};  // speed change
+const int32_t M011[] = {3, 24, 0xC000, 1024, 20, 384, -32};  // speed change
+const int32_t M012[] = {3, 24, 0xB800, 1024, 26, 416, -28};  // speed change
 const int32_t M013[] = {6, 40, 0xC000, 640};  // dash when level
 const int32_t M014[] = {0, 30, 0xC000, 640};  // straight
 const int32_t M015[] = {3, 40, 0xC000, 896, 30, 448, -16};  // speed change
@@ -552,8 +552,8 @@ const int32_t M038[] = {0, 50, 0xC000, 512};  // straight
 const int32_t M039[] = {8, 60, 0xC000, 0x4000, 640, 0, 60, 220};  // stop and go
 const int32_t M040[] = {5, 20, 0xA000, 640, 10, 256, 40};  // curve
 const int32_t M041[] = {5, 20, 0xE000, 640, 10, -256, 40};  // curve
-const int32_t M042[] = {3, 24, 0xC000, 1024, 20, 256, -32};  // speed change
-const int32_t M043[] = {3, 24, 0xB800, 1024, 26, 288, -28};  // speed change
+const int32_t M042[] = {3, 24, 0xC000, 1024, 20, 384, -32};  // speed change
+const int32_t M043[] = {3, 24, 0xB800, 1024, 26, 416, -28};  // speed change
 const int32_t M044[] = {0, 30, 0xC000, 640};  // straight
 const int32_t M045[] = {3, 40, 0xC000, 896, 30, 448, -16};  // speed change
 const int32_t M046[] = {1, 20, 768};  // aimed at spawn
@@ -562,8 +562,8 @@ const int32_t M048[] = {2, 30, 0xC000, 896, 0, 40, 70};  // halt and reverse
 const int32_t M049[] = {2, 30, 0xC000, 896, 0, 60, 50};  // halt and reverse
 const int32_t M050[] = {7, 40, 448, 80, 120, 0};  // weave
 const int32_t M051[] = {0, 40, 0x8000, 664};  // straight
-const int32_t M052[] = {3, 24, 0xC000, 1048, 20, 256, -32};  // speed change
-const int32_t M053[] = {3, 24, 0xB800, 1048, 26, 288, -28};  // speed change
+const int32_t M052[] = {3, 24, 0xC000, 1048, 20, 384, -32};  // speed change
+const int32_t M053[] = {3, 24, 0xB800, 1048, 26, 416, -28};  // speed change
 const int32_t M054[] = {11, 40, 924};  // toward the nearer player
 const int32_t M055[] = {11, 40, 724};  // toward the nearer player
 const int32_t M056[] = {0, 30, 0xC000, 664};  // straight
@@ -589,8 +589,8 @@ const int32_t M075[] = {5, 30, 0x0000, 792, 20, -180, 70};  // curve
 const int32_t M076[] = {0, 40, 0x8000, 664};  // straight
 const int32_t M077[] = {8, 40, 0xC000, 0x8000, 792, 0, 50, 150};  // stop and go
 const int32_t M078[] = {0, 50, 0xC000, 536};  // straight
-const int32_t M079[] = {3, 24, 0xC000, 1048, 20, 256, -32};  // speed change
-const int32_t M080[] = {3, 24, 0xB800, 1048, 26, 288, -28};  // speed change
+const int32_t M079[] = {3, 24, 0xC000, 1048, 20, 384, -32};  // speed change
+const int32_t M080[] = {3, 24, 0xB800, 1048, 26, 416, -28};  // speed change
 const int32_t M081[] = {1, 40, 924};  // aimed at spawn
 const int32_t M082[] = {1, 40, 724};  // aimed at spawn
 const int32_t M083[] = {6, 40, 0xC000, 664};  // dash when level
@@ -613,8 +613,8 @@ const int32_t M099[] = {8, 40, 0xC000, 0x8000, 816, 0, 50, 150};  // stop and go
 const int32_t M100[] = {0, 50, 0xC000, 560};  // straight
 const int32_t M101[] = {2, 70, 0x4000, 688, 0, 50, 60};  // halt and reverse
 const int32_t M102[] = {7, 40, 496, 80, 120, 0};  // weave
-const int32_t M103[] = {3, 24, 0xC000, 1072, 20, 256, -32};  // speed change
-const int32_t M104[] = {3, 24, 0xB800, 1072, 26, 288, -28};  // speed change
+const int32_t M103[] = {3, 24, 0xC000, 1072, 20, 384, -32};  // speed change
+const int32_t M104[] = {3, 24, 0xB800, 1072, 26, 416, -28};  // speed change
 const int32_t M105[] = {8, 30, 0xC000, 0x4000, 816, 0, 40, 110};  // stop and go
 const int32_t M106[] = {8, 30, 0xC000, 0x4000, 816, 0, 50, 90};  // stop and go
 const int32_t M107[] = {9, 100, 0xC000, 560, 0, 40, 90, 48, 150, 0x4000, 8, 64};  // approach from far
@@ -627,8 +627,8 @@ const int32_t M113[] = {10, 100, 0xD000, 96, 25, 40, 60, 748};  // zoom from far
 const int32_t M114[] = {7, 40, 496, 80, 120, 0};  // weave
 const int32_t M115[] = {9, 100, 0xC000, 560, 0, 40, 90, 48, 150, 0x4000, 8, 64};  // approach from far
 const int32_t M116[] = {10, 100, 0xC000, 64, 30, 30, 60, 748};  // zoom from far
-const int32_t M117[] = {3, 24, 0xC000, 1072, 20, 256, -32};  // speed change
-const int32_t M118[] = {3, 24, 0xB800, 1072, 26, 288, -28};  // speed change
+const int32_t M117[] = {3, 24, 0xC000, 1072, 20, 384, -32};  // speed change
+const int32_t M118[] = {3, 24, 0xB800, 1072, 26, 416, -28};  // speed change
 const int32_t M119[] = {4, 60, 0xC000, 816, 30, 336};  // homing
 const int32_t M120[] = {8, 30, 0xC000, 0x4000, 816, 0, 40, 110};  // stop and go
 const int32_t M121[] = {8, 30, 0xC000, 0x4000, 816, 0, 50, 90};  // stop and go
@@ -644,8 +644,8 @@ const int32_t M130[] = {1, 20, 816};  // aimed at spawn
 const int32_t M131[] = {0, 40, 0x8000, 688};  // straight
 const int32_t M132[] = {1, 40, 948};  // aimed at spawn
 const int32_t M133[] = {1, 40, 748};  // aimed at spawn
-const int32_t M134[] = {3, 24, 0xC000, 1072, 20, 256, -32};  // speed change
-const int32_t M135[] = {3, 24, 0xB800, 1072, 26, 288, -28};  // speed change
+const int32_t M134[] = {3, 24, 0xC000, 1072, 20, 384, -32};  // speed change
+const int32_t M135[] = {3, 24, 0xB800, 1072, 26, 416, -28};  // speed change
 const int32_t M136[] = {9, 100, 0xC000, 560, 0, 40, 90, 48, 150, 0x4000, 8, 64};  // approach from far
 const int32_t M137[] = {10, 100, 0xC000, 64, 30, 30, 60, 748};  // zoom from far
 const int32_t M138[] = {0, 40, 0x8000, 688};  // straight
@@ -660,8 +660,8 @@ const int32_t M146[] = {4, 60, 0xC000, 840, 30, 360};  // homing
 const int32_t M147[] = {0, 40, 0x0000, 712};  // straight
 const int32_t M148[] = {0, 40, 0x0000, 840};  // straight
 const int32_t M149[] = {5, 30, 0x8000, 840, 20, 180, 70};  // curve
-const int32_t M150[] = {3, 24, 0xC000, 1096, 20, 256, -32};  // speed change
-const int32_t M151[] = {3, 24, 0xB800, 1096, 26, 288, -28};  // speed change
+const int32_t M150[] = {3, 24, 0xC000, 1096, 20, 384, -32};  // speed change
+const int32_t M151[] = {3, 24, 0xB800, 1096, 26, 416, -28};  // speed change
 const int32_t M152[] = {0, 30, 0xC000, 712};  // straight
 const int32_t M153[] = {3, 40, 0xC000, 968, 30, 520, -16};  // speed change
 const int32_t M154[] = {1, 20, 840};  // aimed at spawn
@@ -687,8 +687,8 @@ const int32_t M173[] = {10, 100, 0xC000, 96, 25, 30, 60, 872};  // zoom from far
 const int32_t M174[] = {10, 100, 0xD000, 96, 25, 40, 60, 772};  // zoom from far
 const int32_t M175[] = {0, 40, 0x0000, 712};  // straight
 const int32_t M176[] = {4, 60, 0xC000, 840, 30, 360};  // homing
-const int32_t M177[] = {3, 24, 0xC000, 1096, 20, 256, -32};  // speed change
-const int32_t M178[] = {3, 24, 0xB800, 1096, 26, 288, -28};  // speed change
+const int32_t M177[] = {3, 24, 0xC000, 1096, 20, 384, -32};  // speed change
+const int32_t M178[] = {3, 24, 0xB800, 1096, 26, 416, -28};  // speed change
 const int32_t M179[] = {11, 40, 972};  // toward the nearer player
 const int32_t M180[] = {11, 40, 772};  // toward the nearer player
 const int32_t M181[] = {9, 100, 0xC000, 584, 0, 40, 90, 48, 150, 0x4000, 8, 64};  // approach from far
@@ -704,8 +704,8 @@ const int32_t M190[] = {3, 40, 0xC000, 968, 30, 520, -16};  // speed change
 const int32_t M191[] = {1, 20, 840};  // aimed at spawn
 const int32_t M192[] = {2, 30, 0xC000, 968, 0, 40, 70};  // halt and reverse
 const int32_t M193[] = {2, 30, 0xC000, 968, 0, 60, 50};  // halt and reverse
-const int32_t M194[] = {3, 24, 0xC000, 1096, 20, 256, -32};  // speed change
-const int32_t M195[] = {3, 24, 0xB800, 1096, 26, 288, -28};  // speed change
+const int32_t M194[] = {3, 24, 0xC000, 1096, 20, 384, -32};  // speed change
+const int32_t M195[] = {3, 24, 0xB800, 1096, 26, 416, -28};  // speed change
 const int32_t M196[] = {8, 40, 0xC000, 0x0000, 840, 0, 50, 150};  // stop and go
 const int32_t M197[] = {0, 50, 0xC000, 584};  // straight
 const int32_t M198[] = {1, 40, 972};  // aimed at spawn
@@ -720,13 +720,13 @@ const int32_t M206[] = {0, 30, 0xC000, 736};  // straight
 const int32_t M207[] = {0, 40, 0x0000, 736};  // straight
 const int32_t M208[] = {2, 70, 0x4000, 736, 0, 50, 60};  // halt and reverse
 const int32_t M209[] = {8, 30, 0xC000, 0x4000, 864, 0, 40, 110};  // stop and go
-const int32_t M210[] = {3, 24, 0xC000, 1120, 20, 256, -32};  // speed change
-const int32_t M211[] = {3, 24, 0xB800, 1120, 26, 288, -28};  // speed change
+const int32_t M210[] = {3, 24, 0xC000, 1120, 20, 384, -32};  // speed change
+const int32_t M211[] = {3, 24, 0xB800, 1120, 26, 416, -28};  // speed change
 const int32_t M212[] = {8, 60, 0xC000, 0x4000, 736, 0, 60, 220};  // stop and go
 const int32_t M213[] = {5, 20, 0xA000, 736, 10, 256, 40};  // curve
 const int32_t M214[] = {5, 20, 0xE000, 736, 10, -256, 40};  // curve
 const int32_t M215[] = {5, 30, 0x8000, 864, 20, 180, 70};  // curve
-const int32_t M216[] = {3, 80, 0xC000, 480, 100, 256, -8};  // speed change
+const int32_t M216[] = {3, 80, 0xC000, 480, 100, 320, -8};  // speed change
 const int32_t M217[] = {0, 40, 0xC000, 736};  // straight
 const int32_t M218[] = {11, 40, 996};  // toward the nearer player
 const int32_t M219[] = {11, 40, 796};  // toward the nearer player
@@ -737,13 +737,13 @@ const int32_t M223[] = {10, 100, 0xC000, 96, 25, 30, 60, 896};  // zoom from far
 const int32_t M224[] = {10, 100, 0xD000, 96, 25, 40, 60, 796};  // zoom from far
 const int32_t M225[] = {11, 40, 996};  // toward the nearer player
 const int32_t M226[] = {11, 40, 796};  // toward the nearer player
-const int32_t M227[] = {3, 24, 0xC000, 1120, 20, 256, -32};  // speed change
-const int32_t M228[] = {3, 24, 0xB800, 1120, 26, 288, -28};  // speed change
+const int32_t M227[] = {3, 24, 0xC000, 1120, 20, 384, -32};  // speed change
+const int32_t M228[] = {3, 24, 0xB800, 1120, 26, 416, -28};  // speed change
 const int32_t M229[] = {0, 40, 0x8000, 736};  // straight
 const int32_t M230[] = {8, 60, 0xC000, 0x4000, 736, 0, 60, 220};  // stop and go
 const int32_t M231[] = {5, 20, 0xA000, 736, 10, 256, 40};  // curve
 const int32_t M232[] = {5, 20, 0xE000, 736, 10, -256, 40};  // curve
-const int32_t M233[] = {3, 80, 0xC000, 480, 100, 256, -8};  // speed change
+const int32_t M233[] = {3, 80, 0xC000, 480, 100, 320, -8};  // speed change
 const int32_t M234[] = {0, 40, 0xC000, 736};  // straight
 const int32_t M235[] = {0, 60, 0xC000, 480};  // straight
 const int32_t M236[] = {2, 30, 0xC000, 992, 0, 40, 70};  // halt and reverse
@@ -755,7 +755,7 @@ const int32_t M241[] = {5, 30, 0x0000, 864, 20, -180, 70};  // curve
 const int32_t M242[] = {7, 40, 544, 80, 120, 0};  // weave
 const int32_t M243[] = {6, 40, 0xC000, 736};  // dash when level
 const int32_t M244[] = {7, 40, 544, 80, 120, 0};  // weave
-const int32_t M245[] = {3, 80, 0xC000, 480, 100, 256, -8};  // speed change
+const int32_t M245[] = {3, 80, 0xC000, 480, 100, 320, -8};  // speed change
 const int32_t M246[] = {0, 40, 0xC000, 736};  // straight
 const int32_t M247[] = {2, 70, 0x4000, 736, 0, 50, 60};  // halt and reverse
 const int32_t M248[] = {8, 30, 0xC000, 0x4000, 864, 0, 40, 110};  // stop and go
@@ -766,8 +766,8 @@ const int32_t M252[] = {8, 60, 0xC000, 0x4000, 736, 0, 60, 220};  // stop and go
 const int32_t M253[] = {5, 20, 0xA000, 736, 10, 256, 40};  // curve
 const int32_t M254[] = {5, 20, 0xE000, 736, 10, -256, 40};  // curve
 const int32_t M255[] = {5, 30, 0x0000, 864, 20, -180, 70};  // curve
-const int32_t M256[] = {3, 24, 0xC000, 1120, 20, 256, -32};  // speed change
-const int32_t M257[] = {3, 24, 0xB800, 1120, 26, 288, -28};  // speed change
+const int32_t M256[] = {3, 24, 0xC000, 1120, 20, 384, -32};  // speed change
+const int32_t M257[] = {3, 24, 0xB800, 1120, 26, 416, -28};  // speed change
 const int32_t M258[] = {10, 100, 0xC000, 96, 25, 30, 60, 896};  // zoom from far
 const int32_t M259[] = {10, 100, 0xD000, 96, 25, 40, 60, 796};  // zoom from far
 const int32_t M260[] = {0, 60, 0xC000, 504};  // straight
@@ -775,11 +775,11 @@ const int32_t M261[] = {0, 30, 0xC000, 760};  // straight
 const int32_t M262[] = {10, 100, 0xC000, 96, 25, 30, 60, 920};  // zoom from far
 const int32_t M263[] = {10, 100, 0xD000, 96, 25, 40, 60, 820};  // zoom from far
 const int32_t M264[] = {2, 70, 0x4000, 760, 0, 50, 60};  // halt and reverse
-const int32_t M265[] = {3, 80, 0xC000, 504, 100, 256, -8};  // speed change
+const int32_t M265[] = {3, 80, 0xC000, 504, 100, 320, -8};  // speed change
 const int32_t M266[] = {0, 40, 0xC000, 760};  // straight
 const int32_t M267[] = {0, 40, 0x8000, 760};  // straight
-const int32_t M268[] = {3, 24, 0xC000, 1144, 20, 256, -32};  // speed change
-const int32_t M269[] = {3, 24, 0xB800, 1144, 26, 288, -28};  // speed change
+const int32_t M268[] = {3, 24, 0xC000, 1144, 20, 384, -32};  // speed change
+const int32_t M269[] = {3, 24, 0xB800, 1144, 26, 416, -28};  // speed change
 const int32_t M270[] = {8, 30, 0xC000, 0x4000, 888, 0, 40, 110};  // stop and go
 const int32_t M271[] = {1, 40, 1020};  // aimed at spawn
 const int32_t M272[] = {1, 40, 820};  // aimed at spawn
@@ -793,10 +793,10 @@ const int32_t M279[] = {0, 60, 0xC000, 504};  // straight
 const int32_t M280[] = {0, 40, 0x0000, 760};  // straight
 const int32_t M281[] = {0, 40, 0x0000, 888};  // straight
 const int32_t M282[] = {6, 40, 0xC000, 760};  // dash when level
-const int32_t M283[] = {3, 80, 0xC000, 504, 100, 256, -8};  // speed change
+const int32_t M283[] = {3, 80, 0xC000, 504, 100, 320, -8};  // speed change
 const int32_t M284[] = {0, 40, 0xC000, 760};  // straight
-const int32_t M285[] = {3, 24, 0xC000, 1144, 20, 256, -32};  // speed change
-const int32_t M286[] = {3, 24, 0xB800, 1144, 26, 288, -28};  // speed change
+const int32_t M285[] = {3, 24, 0xC000, 1144, 20, 384, -32};  // speed change
+const int32_t M286[] = {3, 24, 0xB800, 1144, 26, 416, -28};  // speed change
 const int32_t M287[] = {1, 40, 1020};  // aimed at spawn
 const int32_t M288[] = {7, 40, 568, 80, 120, 0};  // weave
 const int32_t M289[] = {8, 60, 0xC000, 0x4000, 760, 0, 60, 220};  // stop and go
@@ -811,16 +811,16 @@ const int32_t M297[] = {2, 70, 0x4000, 760, 0, 50, 60};  // halt and reverse
 const int32_t M298[] = {5, 30, 0x8000, 888, 20, 180, 70};  // curve
 const int32_t M299[] = {0, 40, 0x0000, 760};  // straight
 const int32_t M300[] = {0, 40, 0x0000, 888};  // straight
-const int32_t M301[] = {3, 80, 0xC000, 504, 100, 256, -8};  // speed change
+const int32_t M301[] = {3, 80, 0xC000, 504, 100, 320, -8};  // speed change
 const int32_t M302[] = {0, 40, 0xC000, 760};  // straight
 const int32_t M303[] = {1, 40, 1020};  // aimed at spawn
-const int32_t M304[] = {3, 24, 0xC000, 1144, 20, 256, -32};  // speed change
-const int32_t M305[] = {3, 24, 0xB800, 1144, 26, 288, -28};  // speed change
+const int32_t M304[] = {3, 24, 0xC000, 1144, 20, 384, -32};  // speed change
+const int32_t M305[] = {3, 24, 0xB800, 1144, 26, 416, -28};  // speed change
 const int32_t M306[] = {7, 40, 568, 80, 120, 0};  // weave
 const int32_t M307[] = {7, 40, 592, 80, 120, 0};  // weave
 const int32_t M308[] = {7, 40, 592, 80, 120, 60};  // weave
-const int32_t M309[] = {3, 24, 0xC000, 1168, 20, 256, -32};  // speed change
-const int32_t M310[] = {3, 24, 0xB800, 1168, 26, 288, -28};  // speed change
+const int32_t M309[] = {3, 24, 0xC000, 1168, 20, 384, -32};  // speed change
+const int32_t M310[] = {3, 24, 0xB800, 1168, 26, 416, -28};  // speed change
 const int32_t M311[] = {0, 40, 0x0000, 784};  // straight
 const int32_t M312[] = {4, 60, 0xC000, 912, 30, 432};  // homing
 const int32_t M313[] = {8, 30, 0xC000, 0x4000, 912, 0, 40, 110};  // stop and go
@@ -828,7 +828,7 @@ const int32_t M314[] = {8, 30, 0xC000, 0x4000, 912, 0, 50, 90};  // stop and go
 const int32_t M315[] = {2, 30, 0xC000, 1040, 0, 40, 70};  // halt and reverse
 const int32_t M316[] = {2, 30, 0xC000, 1040, 0, 60, 50};  // halt and reverse
 const int32_t M317[] = {6, 40, 0xC000, 784};  // dash when level
-const int32_t M318[] = {3, 80, 0xC000, 528, 100, 256, -8};  // speed change
+const int32_t M318[] = {3, 80, 0xC000, 528, 100, 320, -8};  // speed change
 const int32_t M319[] = {0, 40, 0xC000, 784};  // straight
 const int32_t M320[] = {9, 100, 0xC000, 656, 0, 40, 90, 48, 150, 0x4000, 8, 64};  // approach from far
 const int32_t M321[] = {10, 100, 0xC000, 64, 30, 30, 60, 844};  // zoom from far
@@ -856,9 +856,9 @@ const int32_t M342[] = {2, 30, 0xC000, 1040, 0, 40, 70};  // halt and reverse
 const int32_t M343[] = {2, 30, 0xC000, 1040, 0, 60, 50};  // halt and reverse
 const int32_t M344[] = {0, 60, 0xC000, 528};  // straight
 const int32_t M345[] = {6, 40, 0xC000, 784};  // dash when level
-const int32_t M346[] = {3, 24, 0xC000, 1168, 20, 256, -32};  // speed change
-const int32_t M347[] = {3, 24, 0xB800, 1168, 26, 288, -28};  // speed change
-const int32_t M348[] = {3, 80, 0xC000, 528, 100, 256, -8};  // speed change
+const int32_t M346[] = {3, 24, 0xC000, 1168, 20, 384, -32};  // speed change
+const int32_t M347[] = {3, 24, 0xB800, 1168, 26, 416, -28};  // speed change
+const int32_t M348[] = {3, 80, 0xC000, 528, 100, 320, -8};  // speed change
 const int32_t M349[] = {0, 40, 0xC000, 784};  // straight
 const int32_t M350[] = {8, 60, 0xC000, 0x4000, 784, 0, 60, 220};  // stop and go
 const int32_t M351[] = {5, 20, 0xA000, 784, 10, 256, 40};  // curve
@@ -876,10 +876,10 @@ const int32_t M362[] = {5, 20, 0xA000, 784, 10, 256, 40};  // curve
 const int32_t M363[] = {5, 20, 0xE000, 784, 10, -256, 40};  // curve
 const int32_t M364[] = {7, 40, 592, 80, 120, 0};  // weave
 const int32_t M365[] = {7, 40, 592, 80, 120, 60};  // weave
-const int32_t M366[] = {3, 24, 0xC000, 1168, 20, 256, -32};  // speed change
-const int32_t M367[] = {3, 24, 0xB800, 1168, 26, 288, -28};  // speed change
+const int32_t M366[] = {3, 24, 0xC000, 1168, 20, 384, -32};  // speed change
+const int32_t M367[] = {3, 24, 0xB800, 1168, 26, 416, -28};  // speed change
 const int32_t M368[] = {0, 60, 0xC000, 528};  // straight
-const int32_t M369[] = {3, 80, 0xC000, 528, 100, 256, -8};  // speed change
+const int32_t M369[] = {3, 80, 0xC000, 528, 100, 320, -8};  // speed change
 const int32_t M370[] = {0, 40, 0xC000, 784};  // straight
 const int32_t M371[] = {0, 40, 0x8000, 784};  // straight
 const int32_t M372[] = {9, 100, 0xC000, 656, 0, 40, 90, 48, 150, 0x4000, 8, 64};  // approach from far
@@ -894,14 +894,14 @@ const int32_t M380[] = {8, 30, 0xC000, 0x4000, 912, 0, 50, 90};  // stop and go
 const int32_t M381[] = {5, 30, 0x8000, 912, 20, 180, 70};  // curve
 const int32_t M382[] = {1, 40, 1044};  // aimed at spawn
 const int32_t M383[] = {0, 60, 0xC000, 552};  // straight
-const int32_t M384[] = {3, 80, 0xC000, 552, 100, 256, -8};  // speed change
+const int32_t M384[] = {3, 80, 0xC000, 552, 100, 320, -8};  // speed change
 const int32_t M385[] = {0, 40, 0xC000, 808};  // straight
 const int32_t M386[] = {8, 30, 0xC000, 0x4000, 936, 0, 40, 110};  // stop and go
 const int32_t M387[] = {8, 30, 0xC000, 0x4000, 936, 0, 50, 90};  // stop and go
 const int32_t M388[] = {5, 30, 0x0000, 936, 20, -180, 70};  // curve
 const int32_t M389[] = {0, 40, 0x8000, 808};  // straight
-const int32_t M390[] = {3, 24, 0xC000, 1192, 20, 256, -32};  // speed change
-const int32_t M391[] = {3, 24, 0xB800, 1192, 26, 288, -28};  // speed change
+const int32_t M390[] = {3, 24, 0xC000, 1192, 20, 384, -32};  // speed change
+const int32_t M391[] = {3, 24, 0xB800, 1192, 26, 416, -28};  // speed change
 const int32_t M392[] = {10, 100, 0xC000, 96, 25, 30, 60, 968};  // zoom from far
 const int32_t M393[] = {10, 100, 0xD000, 96, 25, 40, 60, 868};  // zoom from far
 const int32_t M394[] = {7, 40, 616, 80, 120, 0};  // weave
@@ -933,12 +933,12 @@ const int32_t M419[] = {5, 20, 0xE000, 832, 10, -256, 40};  // curve
 const int32_t M420[] = {4, 60, 0xC000, 960, 30, 480};  // homing
 const int32_t M421[] = {8, 30, 0xC000, 0x4000, 960, 0, 40, 110};  // stop and go
 const int32_t M422[] = {8, 30, 0xC000, 0x4000, 960, 0, 50, 90};  // stop and go
-const int32_t M423[] = {3, 24, 0xC000, 1216, 20, 256, -32};  // speed change
-const int32_t M424[] = {3, 24, 0xB800, 1216, 26, 288, -28};  // speed change
+const int32_t M423[] = {3, 24, 0xC000, 1216, 20, 384, -32};  // speed change
+const int32_t M424[] = {3, 24, 0xB800, 1216, 26, 416, -28};  // speed change
 const int32_t M425[] = {7, 40, 640, 80, 120, 0};  // weave
 const int32_t M426[] = {7, 40, 640, 80, 120, 60};  // weave
 const int32_t M427[] = {6, 40, 0xC000, 832};  // dash when level
-const int32_t M428[] = {3, 80, 0xC000, 576, 100, 256, -8};  // speed change
+const int32_t M428[] = {3, 80, 0xC000, 576, 100, 320, -8};  // speed change
 const int32_t M429[] = {0, 40, 0xC000, 832};  // straight
 const int32_t M430[] = {5, 30, 0x8000, 960, 20, 180, 70};  // curve
 const int32_t M431[] = {0, 60, 0xC000, 576};  // straight
@@ -954,17 +954,17 @@ const int32_t M440[] = {0, 50, 0xC000, 704};  // straight
 const int32_t M441[] = {2, 70, 0x4000, 832, 0, 50, 60};  // halt and reverse
 const int32_t M442[] = {11, 40, 1092};  // toward the nearer player
 const int32_t M443[] = {11, 40, 892};  // toward the nearer player
-const int32_t M444[] = {3, 80, 0xC000, 576, 100, 256, -8};  // speed change
+const int32_t M444[] = {3, 80, 0xC000, 576, 100, 320, -8};  // speed change
 const int32_t M445[] = {0, 40, 0xC000, 832};  // straight
 const int32_t M446[] = {0, 40, 0x8000, 832};  // straight
 const int32_t M447[] = {0, 60, 0xC000, 576};  // straight
 const int32_t M448[] = {8, 30, 0xC000, 0x4000, 960, 0, 40, 110};  // stop and go
 const int32_t M449[] = {8, 30, 0xC000, 0x4000, 960, 0, 50, 90};  // stop and go
 const int32_t M450[] = {6, 40, 0xC000, 832};  // dash when level
-const int32_t M451[] = {3, 24, 0xC000, 1216, 20, 256, -32};  // speed change
-const int32_t M452[] = {3, 24, 0xB800, 1216, 26, 288, -28};  // speed change
-const int32_t M453[] = {3, 44, 0xC000, 960, 20, 256, -32};  // speed change
-const int32_t M454[] = {3, 44, 0xB800, 960, 26, 288, -28};  // speed change
+const int32_t M451[] = {3, 24, 0xC000, 1216, 20, 384, -32};  // speed change
+const int32_t M452[] = {3, 24, 0xB800, 1216, 26, 416, -28};  // speed change
+const int32_t M453[] = {3, 44, 0xC000, 960, 20, 384, -32};  // speed change
+const int32_t M454[] = {3, 44, 0xB800, 960, 26, 416, -28};  // speed change
 const int32_t M455[] = {6, 60, 0xC000, 576};  // dash when level
 const int32_t M456[] = {0, 50, 0xC000, 576};  // straight
 const int32_t M457[] = {3, 60, 0xC000, 832, 30, 384, -16};  // speed change
@@ -991,8 +991,8 @@ const int32_t M477[] = {0, 60, 0x8000, 576};  // straight
 const int32_t M478[] = {8, 80, 0xC000, 0x4000, 576, 0, 60, 180};  // stop and go
 const int32_t M479[] = {5, 40, 0xA000, 576, 10, 256, 40};  // curve
 const int32_t M480[] = {5, 40, 0xE000, 576, 10, -256, 40};  // curve
-const int32_t M481[] = {3, 44, 0xC000, 960, 20, 256, -32};  // speed change
-const int32_t M482[] = {3, 44, 0xB800, 960, 26, 288, -28};  // speed change
+const int32_t M481[] = {3, 44, 0xC000, 960, 20, 384, -32};  // speed change
+const int32_t M482[] = {3, 44, 0xB800, 960, 26, 416, -28};  // speed change
 const int32_t M483[] = {0, 50, 0xC000, 576};  // straight
 const int32_t M484[] = {3, 60, 0xC000, 832, 30, 384, -16};  // speed change
 const int32_t M485[] = {1, 40, 704};  // aimed at spawn
@@ -1019,8 +1019,8 @@ const int32_t M505[] = {5, 50, 0x0000, 704, 20, -180, 70};  // curve
 const int32_t M506[] = {0, 60, 0x8000, 576};  // straight
 const int32_t M507[] = {8, 60, 0xC000, 0x8000, 704, 0, 50, 120};  // stop and go
 const int32_t M508[] = {0, 70, 0xC000, 448};  // straight
-const int32_t M509[] = {3, 44, 0xC000, 960, 20, 256, -32};  // speed change
-const int32_t M510[] = {3, 44, 0xB800, 960, 26, 288, -28};  // speed change
+const int32_t M509[] = {3, 44, 0xC000, 960, 20, 384, -32};  // speed change
+const int32_t M510[] = {3, 44, 0xB800, 960, 26, 416, -28};  // speed change
 const int32_t M511[] = {1, 60, 836};  // aimed at spawn
 const int32_t M512[] = {6, 60, 0xC000, 576};  // dash when level
 const int32_t M513[] = {0, 50, 0xC000, 576};  // straight
@@ -1043,8 +1043,8 @@ const int32_t M529[] = {8, 50, 0xC000, 0x4000, 704, 0, 50, 90};  // stop and go
 const int32_t M530[] = {10, 120, 0xC000, 96, 25, 30, 60, 736};  // zoom from far
 const int32_t M531[] = {10, 120, 0xD000, 96, 25, 40, 60, 636};  // zoom from far
 const int32_t M532[] = {7, 60, 384, 80, 120, 0};  // weave
-const int32_t M533[] = {3, 44, 0xC000, 960, 20, 256, -32};  // speed change
-const int32_t M534[] = {3, 44, 0xB800, 960, 26, 288, -28};  // speed change
+const int32_t M533[] = {3, 44, 0xC000, 960, 20, 384, -32};  // speed change
+const int32_t M534[] = {3, 44, 0xB800, 960, 26, 416, -28};  // speed change
 const int32_t M535[] = {8, 50, 0xC000, 0x4000, 704, 0, 40, 110};  // stop and go
 const int32_t M536[] = {8, 50, 0xC000, 0x4000, 704, 0, 50, 90};  // stop and go
 const int32_t M537[] = {1, 60, 836};  // aimed at spawn
@@ -1059,8 +1059,8 @@ const int32_t M545[] = {1, 40, 704};  // aimed at spawn
 const int32_t M546[] = {0, 60, 0x8000, 576};  // straight
 const int32_t M547[] = {1, 60, 836};  // aimed at spawn
 const int32_t M548[] = {1, 60, 636};  // aimed at spawn
-const int32_t M549[] = {3, 44, 0xC000, 960, 20, 256, -32};  // speed change
-const int32_t M550[] = {3, 44, 0xB800, 960, 26, 288, -28};  // speed change
+const int32_t M549[] = {3, 44, 0xC000, 960, 20, 384, -32};  // speed change
+const int32_t M550[] = {3, 44, 0xB800, 960, 26, 416, -28};  // speed change
 const int32_t M551[] = {0, 60, 0x8000, 576};  // straight
 const int32_t M552[] = {0, 50, 0xC000, 576};  // straight
 const int32_t M553[] = {3, 60, 0xC000, 832, 30, 384, -16};  // speed change
@@ -1087,8 +1087,8 @@ const int32_t M573[] = {10, 120, 0xC000, 96, 25, 30, 60, 760};  // zoom from far
 const int32_t M574[] = {10, 120, 0xD000, 96, 25, 40, 60, 660};  // zoom from far
 const int32_t M575[] = {0, 60, 0x0000, 600};  // straight
 const int32_t M576[] = {4, 80, 0xC000, 728, 30, 248};  // homing
-const int32_t M577[] = {3, 44, 0xC000, 984, 20, 256, -32};  // speed change
-const int32_t M578[] = {3, 44, 0xB800, 984, 26, 288, -28};  // speed change
+const int32_t M577[] = {3, 44, 0xC000, 984, 20, 384, -32};  // speed change
+const int32_t M578[] = {3, 44, 0xB800, 984, 26, 416, -28};  // speed change
 const int32_t M579[] = {11, 60, 860};  // toward the nearer player
 const int32_t M580[] = {11, 60, 660};  // toward the nearer player
 const int32_t M581[] = {9, 120, 0xC000, 472, 0, 40, 90, 48, 110, 0x4000, 8, 64};  // approach from far
@@ -1104,8 +1104,8 @@ const int32_t M590[] = {3, 60, 0xC000, 856, 30, 408, -16};  // speed change
 const int32_t M591[] = {1, 40, 728};  // aimed at spawn
 const int32_t M592[] = {2, 50, 0xC000, 856, 0, 40, 70};  // halt and reverse
 const int32_t M593[] = {2, 50, 0xC000, 856, 0, 60, 50};  // halt and reverse
-const int32_t M594[] = {3, 44, 0xC000, 984, 20, 256, -32};  // speed change
-const int32_t M595[] = {3, 44, 0xB800, 984, 26, 288, -28};  // speed change
+const int32_t M594[] = {3, 44, 0xC000, 984, 20, 384, -32};  // speed change
+const int32_t M595[] = {3, 44, 0xB800, 984, 26, 416, -28};  // speed change
 const int32_t M596[] = {8, 60, 0xC000, 0x0000, 728, 0, 50, 120};  // stop and go
 const int32_t M597[] = {0, 70, 0xC000, 472};  // straight
 const int32_t M598[] = {1, 60, 860};  // aimed at spawn
@@ -1122,18 +1122,18 @@ const int32_t M608[] = {8, 50, 0xC000, 0x4000, 752, 0, 50, 90};  // stop and go
 const int32_t M609[] = {8, 80, 0xC000, 0x4000, 624, 0, 60, 180};  // stop and go
 const int32_t M610[] = {5, 40, 0xA000, 624, 10, 256, 40};  // curve
 const int32_t M611[] = {5, 40, 0xE000, 624, 10, -256, 40};  // curve
-const int32_t M612[] = {3, 100, 0xC000, 368, 100, 256, -8};  // speed change
+const int32_t M612[] = {3, 100, 0xC000, 368, 100, 320, -8};  // speed change
 const int32_t M613[] = {0, 60, 0xC000, 624};  // straight
 const int32_t M614[] = {6, 60, 0xC000, 624};  // dash when level
 const int32_t M615[] = {10, 120, 0xC000, 96, 25, 30, 60, 784};  // zoom from far
 const int32_t M616[] = {10, 120, 0xD000, 96, 25, 40, 60, 684};  // zoom from far
-const int32_t M617[] = {3, 44, 0xC000, 1008, 20, 256, -32};  // speed change
-const int32_t M618[] = {3, 44, 0xB800, 1008, 26, 288, -28};  // speed change
+const int32_t M617[] = {3, 44, 0xC000, 1008, 20, 384, -32};  // speed change
+const int32_t M618[] = {3, 44, 0xB800, 1008, 26, 416, -28};  // speed change
 const int32_t M619[] = {0, 60, 0x8000, 624};  // straight
 const int32_t M620[] = {8, 80, 0xC000, 0x4000, 624, 0, 60, 180};  // stop and go
 const int32_t M621[] = {5, 40, 0xA000, 624, 10, 256, 40};  // curve
 const int32_t M622[] = {5, 40, 0xE000, 624, 10, -256, 40};  // curve
-const int32_t M623[] = {3, 100, 0xC000, 368, 100, 256, -8};  // speed change
+const int32_t M623[] = {3, 100, 0xC000, 368, 100, 320, -8};  // speed change
 const int32_t M624[] = {0, 60, 0xC000, 624};  // straight
 const int32_t M625[] = {0, 80, 0xC000, 368};  // straight
 const int32_t M626[] = {2, 50, 0xC000, 880, 0, 40, 70};  // halt and reverse
@@ -1145,7 +1145,7 @@ const int32_t M631[] = {5, 50, 0x0000, 752, 20, -180, 70};  // curve
 const int32_t M632[] = {7, 60, 432, 80, 120, 0};  // weave
 const int32_t M633[] = {6, 60, 0xC000, 624};  // dash when level
 const int32_t M634[] = {7, 60, 432, 80, 120, 0};  // weave
-const int32_t M635[] = {3, 100, 0xC000, 368, 100, 256, -8};  // speed change
+const int32_t M635[] = {3, 100, 0xC000, 368, 100, 320, -8};  // speed change
 const int32_t M636[] = {0, 60, 0xC000, 624};  // straight
 const int32_t M637[] = {2, 90, 0x4000, 624, 0, 50, 60};  // halt and reverse
 const int32_t M638[] = {8, 50, 0xC000, 0x4000, 752, 0, 40, 110};  // stop and go
@@ -1156,8 +1156,8 @@ const int32_t M642[] = {8, 80, 0xC000, 0x4000, 624, 0, 60, 180};  // stop and go
 const int32_t M643[] = {5, 40, 0xA000, 624, 10, 256, 40};  // curve
 const int32_t M644[] = {5, 40, 0xE000, 624, 10, -256, 40};  // curve
 const int32_t M645[] = {5, 50, 0x0000, 752, 20, -180, 70};  // curve
-const int32_t M646[] = {3, 44, 0xC000, 1008, 20, 256, -32};  // speed change
-const int32_t M647[] = {3, 44, 0xB800, 1008, 26, 288, -28};  // speed change
+const int32_t M646[] = {3, 44, 0xC000, 1008, 20, 384, -32};  // speed change
+const int32_t M647[] = {3, 44, 0xB800, 1008, 26, 416, -28};  // speed change
 const int32_t M648[] = {10, 120, 0xC000, 96, 25, 30, 60, 784};  // zoom from far
 const int32_t M649[] = {10, 120, 0xD000, 96, 25, 40, 60, 684};  // zoom from far
 const int32_t M650[] = {0, 80, 0xC000, 392};  // straight
@@ -1165,7 +1165,7 @@ const int32_t M651[] = {0, 50, 0xC000, 648};  // straight
 const int32_t M652[] = {10, 120, 0xC000, 96, 25, 30, 60, 808};  // zoom from far
 const int32_t M653[] = {10, 120, 0xD000, 96, 25, 40, 60, 708};  // zoom from far
 const int32_t M654[] = {2, 90, 0x4000, 648, 0, 50, 60};  // halt and reverse
-const int32_t M655[] = {3, 100, 0xC000, 392, 100, 256, -8};  // speed change
+const int32_t M655[] = {3, 100, 0xC000, 392, 100, 320, -8};  // speed change
 const int32_t M656[] = {0, 60, 0xC000, 648};  // straight
 const int32_t M657[] = {8, 50, 0xC000, 0x4000, 776, 0, 40, 110};  // stop and go
 const int32_t M658[] = {6, 60, 0xC000, 648};  // dash when level
@@ -1176,10 +1176,10 @@ const int32_t M662[] = {0, 80, 0xC000, 392};  // straight
 const int32_t M663[] = {0, 60, 0x0000, 648};  // straight
 const int32_t M664[] = {0, 60, 0x0000, 776};  // straight
 const int32_t M665[] = {6, 60, 0xC000, 648};  // dash when level
-const int32_t M666[] = {3, 100, 0xC000, 392, 100, 256, -8};  // speed change
+const int32_t M666[] = {3, 100, 0xC000, 392, 100, 320, -8};  // speed change
 const int32_t M667[] = {0, 60, 0xC000, 648};  // straight
-const int32_t M668[] = {3, 44, 0xC000, 1032, 20, 256, -32};  // speed change
-const int32_t M669[] = {3, 44, 0xB800, 1032, 26, 288, -28};  // speed change
+const int32_t M668[] = {3, 44, 0xC000, 1032, 20, 384, -32};  // speed change
+const int32_t M669[] = {3, 44, 0xB800, 1032, 26, 416, -28};  // speed change
 const int32_t M670[] = {1, 60, 908};  // aimed at spawn
 const int32_t M671[] = {7, 60, 456, 80, 120, 0};  // weave
 const int32_t M672[] = {8, 80, 0xC000, 0x4000, 648, 0, 60, 180};  // stop and go
@@ -1195,8 +1195,8 @@ const int32_t M681[] = {5, 50, 0x8000, 776, 20, 180, 70};  // curve
 const int32_t M682[] = {0, 60, 0x0000, 648};  // straight
 const int32_t M683[] = {0, 60, 0x0000, 776};  // straight
 const int32_t M684[] = {1, 60, 908};  // aimed at spawn
-const int32_t M685[] = {3, 44, 0xC000, 1032, 20, 256, -32};  // speed change
-const int32_t M686[] = {3, 44, 0xB800, 1032, 26, 288, -28};  // speed change
+const int32_t M685[] = {3, 44, 0xC000, 1032, 20, 384, -32};  // speed change
+const int32_t M686[] = {3, 44, 0xB800, 1032, 26, 416, -28};  // speed change
 const int32_t M687[] = {7, 60, 456, 80, 120, 0};  // weave
 const int32_t M688[] = {7, 60, 456, 80, 120, 60};  // weave
 
@@ -7662,7 +7662,7 @@ const ZakoWaveEntry SN0[] = {
     {L016, -2},  // 17: column of kind-0 fighters from the top, left side, a braking and a diving one
     {L017, 140},  // 18: kind-5 gunships hover and fire, then leave right; drones pass
     {L018, 167},  // 19: kind-0 darts from random x aimed at their target
-    {L019, -2},  // 20: kind-1 craft crossing from the right edge, turning their guns on the player
+    {L019, 226},  // 20: kind-1 craft crossing from the right edge, turning their guns on the player
     {L020, 140},  // 21: kind-4 gunships hover and fire, then leave left; drones pass
     {L021, 344},  // 22: kind-8 carrier halts and launches kind-2 escorts to both sides
     {L022, 182},  // 23: kind-1 fighters dropping in at random x and braking
@@ -7693,7 +7693,7 @@ const ZakoWaveEntry SN1[] = {
     {L043, 158},  // 17: kind-3 fighters dropping in at random x and braking
     {L044, 149},  // 18: kind-0 darts from random x aimed at their target
     {L045, 200},  // 19: kind-4 craft down the sides that dash across when level with the player
-    {L046, -2},  // 20: column of kind-0 fighters from the top, left side, a braking and a diving one
+    {L046, 185},  // 20: column of kind-0 fighters from the top, left side, a braking and a diving one
     {L047, 341},  // 21: kind-8 carrier halts and launches kind-2 escorts to both sides
     {L048, 140},  // 22: kind-3 stream from the left edge curving down
     {L049, 182},  // 23: twin columns of kind-0 and kind-2 weaving down
@@ -7714,24 +7714,24 @@ const ZakoWaveEntry SN2[] = {
     {L060, 149},  // 11: kind-11 darts from random x aimed at their target
     {L061, 194},  // 12: kind-3 craft crossing from the right edge, turning their guns on the player
     {L062, 176},  // 13: kind-11 orbs grow out of the distance and dive
-    {L063, -2},  // 14: twin columns of kind-0 and kind-2 weaving down
+    {L063, 182},  // 14: twin columns of kind-0 and kind-2 weaving down
     {L064, 148},  // 15: kind-9 heavies approach from deep in the field, lit orbs zoom past
     {L065, 158},  // 16: kind-3 fighters dropping in at random x and braking
     {L066, 170},  // 17: kind-2 hunters follow the player slowly
     {L067, 218},  // 18: kind-4 turrets and kind-5 mine-layers stop, fire and withdraw
     {L068, 149},  // 19: kind-11 darts from random x aimed at their target
     {L069, 148},  // 20: kind-1 fighters across the top ease to a halt, pause and back out
-    {L070, -2},  // 21: kind-3 stream from the left edge curving down
+    {L070, 140},  // 21: kind-3 stream from the left edge curving down
     {L071, 120},  // 22: kind-6 gunships hover and fire, then leave right; drones pass
     {L072, 185},  // 23: column of kind-0 fighters from the top, left side, a braking and a diving one
     {L073, 194},  // 24: kind-3 craft crossing from the right edge, turning their guns on the player
     {L074, 149},  // 25: kind-0 darts from random x aimed at their target
-    {L075, -2},  // 26: kind-11 fighters dropping in at random x and braking
+    {L075, 158},  // 26: kind-11 fighters dropping in at random x and braking
     {L076, 148},  // 27: kind-9 heavies approach from deep in the field, lit orbs zoom past
     {L077, 194},  // 28: kind-3 craft crossing from the right edge, turning their guns on the player
     {L078, 185},  // 29: column of kind-1 fighters from the top, left side, a braking and a diving one
     {L079, 170},  // 30: kind-0 hunters follow the player slowly
-    {L080, -2},  // 31: twin columns of kind-1 and kind-2 weaving down
+    {L080, 182},  // 31: twin columns of kind-1 and kind-2 weaving down
     {L081, 120},  // 32: kind-5 gunships hover and fire, then leave right; drones pass
     {nullptr, -1},
 };
@@ -7748,7 +7748,7 @@ const ZakoWaveEntry SN3[] = {
     {L090, 134},  // 9: kind-5 fighters across the top ease to a halt, pause and back out
     {L091, -2},  // 10: kind-6 turrets and kind-5 mine-layers stop, fire and withdraw
     {L092, 110},  // 11: kind-5 gunships hover and fire, then leave right; drones pass
-    {L093, -2},  // 12: kind-0 darts from random x aimed at their target
+    {L093, 140},  // 12: kind-0 darts from random x aimed at their target
     {L094, 110},  // 13: kind-6 gunships hover and fire, then leave right; drones pass
     {L095, 170},  // 14: twin columns of kind-1 and kind-2 weaving down
     {L096, 134},  // 15: kind-1 fighters across the top ease to a halt, pause and back out
@@ -7757,14 +7757,14 @@ const ZakoWaveEntry SN3[] = {
     {L099, 194},  // 18: kind-6 craft crossing from the left edge, turning their guns on the player
     {L100, 170},  // 19: kind-11 hunters follow the player slowly
     {L101, 158},  // 20: kind-1 fighters dropping in at random x and braking
-    {L102, -2},  // 21: kind-11 darts from random x aimed at the nearer player
+    {L102, 149},  // 21: kind-11 darts from random x aimed at the nearer player
     {L103, 148},  // 22: kind-9 heavies approach from deep in the field, lit orbs zoom past
     {L104, 218},  // 23: kind-6 turrets and kind-5 mine-layers stop, fire and withdraw
-    {L105, -2},  // 24: column of kind-1 fighters from the top, left side, a braking and a diving one
+    {L105, 185},  // 24: column of kind-1 fighters from the top, left side, a braking and a diving one
     {L106, 148},  // 25: kind-4 heavies approach from deep in the field, lit orbs zoom past
     {L107, 185},  // 26: column of kind-0 fighters from the top, left side, a braking and a diving one
     {L108, 148},  // 27: kind-1 fighters across the top ease to a halt, pause and back out
-    {L109, -2},  // 28: kind-1 fighters dropping in at random x and braking
+    {L109, 158},  // 28: kind-1 fighters dropping in at random x and braking
     {L110, 120},  // 29: kind-6 gunships hover and fire, then leave right; drones pass
     {L111, 149},  // 30: kind-11 darts from random x aimed at their target
     {L112, 140},  // 31: kind-0 stream from the right edge curving down
@@ -7789,7 +7789,7 @@ const ZakoWaveEntry SN4[] = {
     {L127, 194},  // 13: kind-10 orbs grow out of the distance and dive
     {L128, 158},  // 14: kind-2 darts from random x aimed at the nearer player
     {L129, 170},  // 15: kind-1 fighters dropping in at random x and braking
-    {L130, -2},  // 16: kind-1 craft crossing from the right edge, turning their guns on the player
+    {L130, 210},  // 16: kind-1 craft crossing from the right edge, turning their guns on the player
     {L131, 350},  // 17: kind-8 carrier halts and launches kind-2 escorts to both sides
     {L132, 208},  // 18: kind-7 cruiser crawls down the right side sweeping a beam, kind-3 cover
     {L133, 230},  // 19: unshootable kind-10 orbs drift through with kind-0 fighters
@@ -7799,12 +7799,12 @@ const ZakoWaveEntry SN4[] = {
     {L137, 150},  // 23: kind-3 stream from the left edge curving down
     {L138, 194},  // 24: twin columns of kind-0 and kind-2 weaving down
     {L139, 230},  // 25: kind-5 craft down the sides that dash across when level with the player
-    {L140, -2},  // 26: twin columns of kind-2 and kind-0 weaving down
+    {L140, 194},  // 26: twin columns of kind-2 and kind-0 weaving down
     {L141, 208},  // 27: kind-7 cruiser crawls down the left side sweeping a beam, kind-3 cover
     {L142, 210},  // 28: kind-5 fighters rise from behind at both sides, pause and fall back
     {L143, 242},  // 29: kind-6 turrets and kind-5 mine-layers stop, fire and withdraw
     {L144, 210},  // 30: kind-3 craft crossing from the right edge, turning their guns on the player
-    {L145, -2},  // 31: kind-0 darts from random x aimed at their target
+    {L145, 158},  // 31: kind-0 darts from random x aimed at their target
     {L146, 350},  // 32: kind-8 carrier halts and launches kind-2 escorts to both sides
     {L147, 150},  // 33: kind-1 stream from the left edge curving down
     {L148, 170},  // 34: kind-3 fighters dropping in at random x and braking
@@ -7827,18 +7827,18 @@ const ZakoWaveEntry SN5[] = {
     {L161, 130},  // 12: kind-1 stream from the left edge curving down
     {L162, 190},  // 13: unshootable kind-10 orbs drift through with kind-0 fighters
     {L163, 178},  // 14: kind-5 craft crossing from the left edge, turning their guns on the player
-    {L164, -2},  // 15: kind-4 craft down the sides that dash across when level with the player
+    {L164, 170},  // 15: kind-4 craft down the sides that dash across when level with the player
     {L165, 176},  // 16: kind-7 cruiser crawls down the left side sweeping a beam, kind-3 cover
     {L166, 146},  // 17: kind-3 fighters dropping in at random x and braking
     {L167, 140},  // 18: kind-0 darts from random x aimed at their target
-    {L168, -2},  // 19: twin columns of kind-0 and kind-2 weaving down
+    {L168, 170},  // 19: twin columns of kind-0 and kind-2 weaving down
     {L169, 350},  // 20: kind-8 carrier halts and launches kind-2 escorts to both sides
     {L170, 158},  // 21: kind-10 orbs grow out of the distance and dive
     {L171, 194},  // 22: kind-5 turrets and kind-5 mine-layers stop, fire and withdraw
     {L172, 130},  // 23: kind-2 stream from the right edge curving down
     {L173, 170},  // 24: kind-3 fighters rise from behind at both sides, pause and fall back
     {L174, 130},  // 25: kind-0 stream from the right edge curving down
-    {L175, -2},  // 26: kind-5 craft crossing from the left edge, turning their guns on the player
+    {L175, 178},  // 26: kind-5 craft crossing from the left edge, turning their guns on the player
     {L176, 176},  // 27: kind-7 cruiser crawls down the right side sweeping a beam, kind-3 cover
     {L177, 140},  // 28: kind-11 darts from random x aimed at their target
     {L178, 146},  // 29: kind-3 fighters dropping in at random x and braking
@@ -7864,27 +7864,27 @@ const ZakoWaveEntry SN6[] = {
     {L194, 170},  // 15: unshootable kind-10 orbs drift through with kind-0 fighters
     {L195, 122},  // 16: kind-11 hunters follow the player slowly
     {L196, 158},  // 17: twin columns of kind-3 and kind-2 weaving down
-    {L197, -2},  // 18: kind-4 turrets and kind-5 mine-layers stop, fire and withdraw
+    {L197, 170},  // 18: kind-4 turrets and kind-5 mine-layers stop, fire and withdraw
     {L198, 100},  // 19: kind-4 gunships hover and fire, then leave left; drones pass
     {L199, 131},  // 20: kind-2 darts from random x aimed at the nearer player
     {L200, 120},  // 21: kind-3 stream from the left edge curving down
     {L201, 120},  // 22: kind-5 fighters across the top ease to a halt, pause and back out
     {L202, 170},  // 23: unshootable kind-10 orbs drift through with kind-0 fighters
     {L203, 140},  // 24: kind-6 craft down the sides that dash across when level with the player
-    {L204, -2},  // 25: kind-1 fighters dropping in at random x and braking
+    {L204, 134},  // 25: kind-1 fighters dropping in at random x and braking
     {L205, 160},  // 26: kind-7 cruiser crawls down the right side sweeping a beam, kind-3 cover
     {L206, 344},  // 27: kind-8 carrier halts and launches kind-2 escorts to both sides
-    {L207, -2},  // 28: kind-3 craft crossing from the right edge, turning their guns on the player
+    {L207, 162},  // 28: kind-3 craft crossing from the right edge, turning their guns on the player
     {L208, 120},  // 29: kind-5 heavies approach from deep in the field, lit orbs zoom past
     {L209, 140},  // 30: kind-10 orbs grow out of the distance and dive
-    {L210, -2},  // 31: kind-5 craft down the sides that dash across when level with the player
+    {L210, 140},  // 31: kind-5 craft down the sides that dash across when level with the player
     {L211, 100},  // 32: kind-5 gunships hover and fire, then leave right; drones pass
     {L212, 344},  // 33: kind-8 carrier halts and launches kind-2 escorts to both sides
     {L213, 158},  // 34: twin columns of kind-0 and kind-2 weaving down
     {L214, 134},  // 35: kind-1 fighters dropping in at random x and braking
-    {L215, -2},  // 36: unshootable kind-10 orbs drift through with kind-0 fighters
+    {L215, 170},  // 36: unshootable kind-10 orbs drift through with kind-0 fighters
     {L216, 160},  // 37: kind-7 cruiser crawls down the left side sweeping a beam, kind-3 cover
-    {L217, -2},  // 38: kind-1 craft crossing from the right edge, turning their guns on the player
+    {L217, 162},  // 38: kind-1 craft crossing from the right edge, turning their guns on the player
     {L218, 120},  // 39: kind-9 heavies approach from deep in the field, lit orbs zoom past
     {L219, 140},  // 40: kind-10 orbs grow out of the distance and dive
     {L220, 122},  // 41: kind-2 hunters follow the player slowly
@@ -7907,9 +7907,9 @@ const ZakoWaveEntry SN7[] = {
     {L233, 232},  // 9: kind-5 fighters across the top ease to a halt, pause and back out
     {L234, -2},  // 10: kind-5 craft down the sides that dash across when level with the player
     {L235, 232},  // 11: kind-9 heavies approach from deep in the field, lit orbs zoom past
-    {L236, -2},  // 12: kind-2 hunters follow the player slowly
+    {L236, 314},  // 12: kind-2 hunters follow the player slowly
     {L237, 180},  // 13: kind-6 gunships hover and fire, then leave right; drones pass
-    {L238, -2},  // 14: kind-11 darts from random x aimed at their target
+    {L238, 203},  // 14: kind-11 darts from random x aimed at their target
     {L239, 348},  // 15: kind-8 carrier halts and launches kind-2 escorts to both sides
     {L240, 380},  // 16: kind-3 craft down the sides that dash across when level with the player
     {L241, 232},  // 17: kind-5 fighters across the top ease to a halt, pause and back out
@@ -7936,7 +7936,7 @@ const ZakoWaveEntry SN8[] = {
     {L258, 330},  // 13: kind-9 heavies approach from deep in the field, lit orbs zoom past
     {L259, 250},  // 14: kind-5 gunships hover and fire, then leave right; drones pass
     {L260, 450},  // 15: kind-3 fighters rise from behind at both sides, pause and fall back
-    {L261, -2},  // 16: kind-11 darts from random x aimed at the nearer player
+    {L261, 266},  // 16: kind-11 darts from random x aimed at the nearer player
     {L262, 400},  // 17: kind-7 cruiser crawls down the left side sweeping a beam, kind-3 cover
     {L263, 386},  // 18: kind-3 craft crossing from the right edge, turning their guns on the player
     {L264, 450},  // 19: unshootable kind-10 orbs drift through with kind-0 fighters
@@ -7966,7 +7966,7 @@ const ZakoWaveEntry SE0[] = {
     {L278, -2},  // 17: column of kind-0 fighters from the top, left side, a braking and a diving one
     {L279, 140},  // 18: kind-5 gunships hover and fire, then leave right; drones pass
     {L280, 167},  // 19: kind-0 darts from random x aimed at their target
-    {L281, -2},  // 20: kind-1 craft crossing from the right edge, turning their guns on the player
+    {L281, 226},  // 20: kind-1 craft crossing from the right edge, turning their guns on the player
     {L282, 350},  // 21: kind-8 carrier halts and launches kind-2 escorts to both sides
     {L283, 170},  // 22: kind-1 fighters dropping in at random x and braking
     {L284, 200},  // 23: column of kind-2 fighters from the top, right side, a braking and a diving one
@@ -7996,7 +7996,7 @@ const ZakoWaveEntry SE1[] = {
     {L298, 146},  // 17: kind-3 fighters dropping in at random x and braking
     {L299, 140},  // 18: kind-0 darts from random x aimed at their target
     {L300, 170},  // 19: kind-4 craft down the sides that dash across when level with the player
-    {L301, -2},  // 20: column of kind-0 fighters from the top, left side, a braking and a diving one
+    {L301, 170},  // 20: column of kind-0 fighters from the top, left side, a braking and a diving one
     {L302, 350},  // 21: kind-8 carrier halts and launches kind-2 escorts to both sides
     {L303, 130},  // 22: kind-3 stream from the left edge curving down
     {L304, 170},  // 23: twin columns of kind-0 and kind-2 weaving down
@@ -8016,20 +8016,20 @@ const ZakoWaveEntry SE2[] = {
     {L060, 149},  // 10: kind-11 darts from random x aimed at their target (as normal)
     {L061, 194},  // 11: kind-3 craft crossing from the right edge, turning their guns on the player (as normal)
     {L310, 158},  // 12: kind-11 orbs grow out of the distance and dive
-    {L311, -2},  // 13: twin columns of kind-0 and kind-2 weaving down
+    {L311, 170},  // 13: twin columns of kind-0 and kind-2 weaving down
     {L312, 146},  // 14: kind-3 fighters dropping in at random x and braking
     {L313, 194},  // 15: kind-4 turrets and kind-5 mine-layers stop, fire and withdraw
     {L314, 140},  // 16: kind-11 darts from random x aimed at their target
     {L315, 134},  // 17: kind-1 fighters across the top ease to a halt, pause and back out
-    {L316, -2},  // 18: kind-3 stream from the left edge curving down
+    {L316, 130},  // 18: kind-3 stream from the left edge curving down
     {L317, 110},  // 19: kind-6 gunships hover and fire, then leave right; drones pass
     {L318, 170},  // 20: column of kind-0 fighters from the top, left side, a braking and a diving one
     {L319, 194},  // 21: kind-3 craft crossing from the right edge, turning their guns on the player
     {L320, 149},  // 22: kind-0 darts from random x aimed at their target
-    {L321, -2},  // 23: kind-11 fighters dropping in at random x and braking
+    {L321, 158},  // 23: kind-11 fighters dropping in at random x and braking
     {L322, 194},  // 24: kind-3 craft crossing from the right edge, turning their guns on the player
     {L323, 185},  // 25: column of kind-1 fighters from the top, left side, a braking and a diving one
-    {L324, -2},  // 26: twin columns of kind-1 and kind-2 weaving down
+    {L324, 182},  // 26: twin columns of kind-1 and kind-2 weaving down
     {nullptr, -1},
 };
 // EASY stage 2 section 2
@@ -8045,7 +8045,7 @@ const ZakoWaveEntry SE3[] = {
     {L328, 120},  // 9: kind-5 fighters across the top ease to a halt, pause and back out
     {L329, -2},  // 10: kind-6 turrets and kind-5 mine-layers stop, fire and withdraw
     {L330, 100},  // 11: kind-5 gunships hover and fire, then leave right; drones pass
-    {L093, -2},  // 12: kind-0 darts from random x aimed at their target (as normal)
+    {L093, 140},  // 12: kind-0 darts from random x aimed at their target (as normal)
     {L331, 100},  // 13: kind-6 gunships hover and fire, then leave right; drones pass
     {L332, 158},  // 14: twin columns of kind-1 and kind-2 weaving down
     {L333, 120},  // 15: kind-1 fighters across the top ease to a halt, pause and back out
@@ -8054,14 +8054,14 @@ const ZakoWaveEntry SE3[] = {
     {L336, 162},  // 18: kind-6 craft crossing from the left edge, turning their guns on the player
     {L337, 122},  // 19: kind-11 hunters follow the player slowly
     {L338, 134},  // 20: kind-1 fighters dropping in at random x and braking
-    {L339, -2},  // 21: kind-11 darts from random x aimed at the nearer player
+    {L339, 131},  // 21: kind-11 darts from random x aimed at the nearer player
     {L340, 120},  // 22: kind-9 heavies approach from deep in the field, lit orbs zoom past
     {L341, 170},  // 23: kind-6 turrets and kind-5 mine-layers stop, fire and withdraw
-    {L342, -2},  // 24: column of kind-1 fighters from the top, left side, a braking and a diving one
+    {L342, 155},  // 24: column of kind-1 fighters from the top, left side, a braking and a diving one
     {L343, 120},  // 25: kind-4 heavies approach from deep in the field, lit orbs zoom past
     {L344, 155},  // 26: column of kind-0 fighters from the top, left side, a braking and a diving one
     {L345, 134},  // 27: kind-1 fighters across the top ease to a halt, pause and back out
-    {L346, -2},  // 28: kind-1 fighters dropping in at random x and braking
+    {L346, 146},  // 28: kind-1 fighters dropping in at random x and braking
     {L347, 110},  // 29: kind-6 gunships hover and fire, then leave right; drones pass
     {L348, 140},  // 30: kind-11 darts from random x aimed at their target
     {L349, 130},  // 31: kind-0 stream from the right edge curving down
@@ -8086,7 +8086,7 @@ const ZakoWaveEntry SE4[] = {
     {L359, 158},  // 13: kind-10 orbs grow out of the distance and dive
     {L128, 158},  // 14: kind-2 darts from random x aimed at the nearer player (as normal)
     {L360, 146},  // 15: kind-1 fighters dropping in at random x and braking
-    {L361, -2},  // 16: kind-1 craft crossing from the right edge, turning their guns on the player
+    {L361, 178},  // 16: kind-1 craft crossing from the right edge, turning their guns on the player
     {L362, 350},  // 17: kind-8 carrier halts and launches kind-2 escorts to both sides
     {L363, 176},  // 18: kind-7 cruiser crawls down the right side sweeping a beam, kind-3 cover
     {L364, 190},  // 19: unshootable kind-10 orbs drift through with kind-0 fighters
@@ -8096,12 +8096,12 @@ const ZakoWaveEntry SE4[] = {
     {L368, 130},  // 23: kind-3 stream from the left edge curving down
     {L369, 170},  // 24: twin columns of kind-0 and kind-2 weaving down
     {L370, 170},  // 25: kind-5 craft down the sides that dash across when level with the player
-    {L371, -2},  // 26: twin columns of kind-2 and kind-0 weaving down
+    {L371, 170},  // 26: twin columns of kind-2 and kind-0 weaving down
     {L372, 176},  // 27: kind-7 cruiser crawls down the left side sweeping a beam, kind-3 cover
     {L373, 170},  // 28: kind-5 fighters rise from behind at both sides, pause and fall back
     {L374, 194},  // 29: kind-6 turrets and kind-5 mine-layers stop, fire and withdraw
     {L375, 178},  // 30: kind-3 craft crossing from the right edge, turning their guns on the player
-    {L376, -2},  // 31: kind-0 darts from random x aimed at their target
+    {L376, 149},  // 31: kind-0 darts from random x aimed at their target
     {L377, 341},  // 32: kind-8 carrier halts and launches kind-2 escorts to both sides
     {L378, 140},  // 33: kind-1 stream from the left edge curving down
     {L379, 158},  // 34: kind-3 fighters dropping in at random x and braking
@@ -8124,18 +8124,18 @@ const ZakoWaveEntry SE5[] = {
     {L161, 130},  // 12: kind-1 stream from the left edge curving down (as normal)
     {L388, 170},  // 13: unshootable kind-10 orbs drift through with kind-0 fighters
     {L389, 162},  // 14: kind-5 craft crossing from the left edge, turning their guns on the player
-    {L390, -2},  // 15: kind-4 craft down the sides that dash across when level with the player
+    {L390, 140},  // 15: kind-4 craft down the sides that dash across when level with the player
     {L391, 160},  // 16: kind-7 cruiser crawls down the left side sweeping a beam, kind-3 cover
     {L392, 134},  // 17: kind-3 fighters dropping in at random x and braking
     {L393, 131},  // 18: kind-0 darts from random x aimed at their target
-    {L394, -2},  // 19: twin columns of kind-0 and kind-2 weaving down
+    {L394, 158},  // 19: twin columns of kind-0 and kind-2 weaving down
     {L395, 344},  // 20: kind-8 carrier halts and launches kind-2 escorts to both sides
     {L396, 140},  // 21: kind-10 orbs grow out of the distance and dive
     {L397, 170},  // 22: kind-5 turrets and kind-5 mine-layers stop, fire and withdraw
     {L398, 120},  // 23: kind-2 stream from the right edge curving down
     {L399, 150},  // 24: kind-3 fighters rise from behind at both sides, pause and fall back
     {L400, 120},  // 25: kind-0 stream from the right edge curving down
-    {L401, -2},  // 26: kind-5 craft crossing from the left edge, turning their guns on the player
+    {L401, 162},  // 26: kind-5 craft crossing from the left edge, turning their guns on the player
     {L402, 140},  // 27: kind-11 darts from random x aimed at their target
     {L403, 146},  // 28: kind-3 fighters dropping in at random x and braking
     {L404, 170},  // 29: twin columns of kind-3 and kind-2 weaving down

@@ -126,8 +126,8 @@ def t_line(c, n, kind=0, left=True, interval=15, cat='aim', telling=False):
 def t_brake(c, n, kind=1, interval=12, cat='aim3'):
     """Fast entries from random x over the top that brake hard, fire, and drift on."""
     sp = c.speed(1024)
-    a = Desc(kind, [3, c.delay(24), DOWN, sp, 20, 256, -32], cat)
-    b = Desc(kind, [3, c.delay(24), DOWN - 0x800, sp, 26, 288, -28], cat)
+    a = Desc(kind, [3, c.delay(24), DOWN, sp, 20, 384, -32], cat)
+    b = Desc(kind, [3, c.delay(24), DOWN - 0x800, sp, 26, 416, -28], cat)
     spawns = [(i * interval, i % 2, 'RX', 'TOP') for i in range(n)]
     return 'kind-%d fighters dropping in at random x and braking' % kind, [a, b], spawns
 
@@ -261,7 +261,7 @@ def t_carrier(c, n, cat='heavy'):
 def t_cruiser(c, n, cat='beam', left=True):
     """A cruiser crawls down one side sweeping a beam; small craft cover it."""
     sp = c.speed(384)
-    a = Desc(7, [3, c.delay(80), DOWN, sp, 100, 256, -8], cat, hp=c.hp(7), facing=(1, 0, 0))
+    a = Desc(7, [3, c.delay(80), DOWN, sp, 100, 320, -8], cat, hp=c.hp(7), facing=(1, 0, 0))
     b = Desc(3, [0, c.delay(40), DOWN, c.speed(640)], 'aim')
     x = -120 if left else 120
     spawns = [(0, 0, x, 'TOP')]
@@ -423,11 +423,14 @@ def section_plan(table, index):
         t = seq[i - first]
         k = i + index
         plan.append((t, DEFAULT_N[t], k, None, False))
-    # Clear the field before every big enemy (not twice in a row).
+    # Clear the field before the first two big enemies after the opening (not twice in a row).
     out = []
+    clears = 0
     for i, (t, n, k, w, tell) in enumerate(plan):
-        if w is None and i + 1 < len(plan) and plan[i + 1][0] in BIG and i >= first and not (out and out[-1][3] == -2):
+        if (w is None and i + 1 < len(plan) and plan[i + 1][0] in BIG and i >= first and clears < 2
+                and not (out and out[-1][3] == -2)):
             w = -2
+            clears += 1
         out.append([t, n, k, w, tell, i])
     return out
 
@@ -498,7 +501,7 @@ def make_script(table, index, normal_waves=None):
         wave.telling = tell
         waves.append(wave)
     # Timed waits: each wave's own span plus a gap, stretched so the script outlasts its section.
-    length = SECTION_FRAMES[index] * 11 // 10 + 60
+    length = SECTION_FRAMES[index] + 60
     fixed_time = sum(wv.wait for wv in waves if wv.wait is not None and wv.wait >= 0)
     free = [wv for wv in waves if wv.wait is None]
     raw = [max(f for f, _, _, _ in wv.spawns) + 50 for wv in free]
