@@ -274,9 +274,10 @@ def t_turrets(c, n, kind=6, cat='ring'):
     """Turret craft that slide in, stop and throw rings, then go back up."""
     sp = c.speed(768)
     a = Desc(kind, [8, c.delay(30), DOWN, UP, sp, 0, 40, 110], cat, facing=(2, 0, 30))
-    b = Desc(5, [8, c.delay(30), DOWN, UP, sp, 0, 50, 90], 'still', hp=c.hp(5))
+    layer = 5 if kind != 5 else 3
+    b = Desc(layer, [8, c.delay(30), DOWN, UP, sp, 0, 50, 90], 'still', hp=c.hp(layer))
     spawns = [(i * 24, i % 2, [-160, 160, -60, 60, -200, 200, 0][i % 7], 'TOP') for i in range(n)]
-    return 'kind-%d turrets and kind-5 mine-layers stop, fire and withdraw' % kind, [a, b], spawns
+    return 'kind-%d turrets and kind-%d mine-layers stop, fire and withdraw' % (kind, layer), [a, b], spawns
 
 
 def t_shield(c, n, cat=None):
