@@ -289,7 +289,9 @@ protected:
 TEST_F(ZakoDataRun, StageOneSectionOneFromStartToEnd) {
     WaveRun a = Play(ZakoScriptsNormal[0], 20000);
     EXPECT_EQ(a.spawned, kNormalSizes[0].spawns) << "every enemy of the script appears (nothing is shot down)";
-    EXPECT_GE(a.edges.size(), 3u) << "enemies come over at least three edges";
+    std::set<int> edges = a.edges;
+    edges.erase(4);
+    EXPECT_GE(edges.size(), 3u) << "enemies come over at least three edges";
     EXPECT_TRUE(a.edges.count(2)) << "over the top";
     EXPECT_GT(a.bulletsSeen, 0) << "they fire";
     EXPECT_EQ(a.outOfBounds, 0) << "nothing strays beyond the off-screen limits";
