@@ -64,14 +64,17 @@ TEST_F(ZakoTest, ScriptWaitsForTimeThenForAClearField) {
 }
 
 TEST_F(ZakoTest, ScriptTablesAndSlowTime) {
+    const ZakoWaveEntry* savedNormal6 = ZakoScriptsNormal[6];
+    const ZakoWaveEntry* savedEasy0 = ZakoScriptsEasy[0];
     static const ZakoWaveEntry normal6[] = {{kOne, ZAKO_WAIT_END}}, easy0[] = {{kOne, ZAKO_WAIT_END}};
     ZakoScriptsNormal[6] = normal6;
     ZakoScriptsEasy[0] = easy0;
     EXPECT_EQ(ZakoScriptFor(4, 1, GAMEMODE_EASY), normal6) << "EASY index 6 takes the normal table";
     EXPECT_EQ(ZakoScriptFor(1, 1, GAMEMODE_EASY), easy0);
-    EXPECT_EQ(ZakoScriptFor(1, 1, GAMEMODE_NORMAL), nullptr);
-    ZakoScriptsNormal[6] = nullptr;
-    ZakoScriptsEasy[0] = nullptr;
+    EXPECT_EQ(ZakoScriptFor(1, 1, GAMEMODE_NORMAL), ZakoScriptsNormal[0]);
+    EXPECT_EQ(ZakoScriptFor(5, 2, GAMEMODE_NORMAL), nullptr) << "stage 5 has one wave section";
+    ZakoScriptsNormal[6] = savedNormal6;
+    ZakoScriptsEasy[0] = savedEasy0;
 
     // With a slow-time bit set the groups and the script step on even counter values only.
     const ZakoSpawnEntry list[] = {{0, &kVanishDesc, 0, 0}, {1, &kVanishDesc, 0, 0}, {2, &kVanishDesc, 0, 0},
@@ -247,6 +250,36 @@ TEST_F(ZakoTest, PatternFans) {
     m.baseAngle = 0;
     ZakoPatternFire(&m, 0, 0, e);
     EXPECT_EQ(TamaListOrdinary.next->heading, 16384);
+}
+
+// A beam that has run its course frees its own record; the enemy's beam slot lets go of it, so
+// neither the beam step nor the enemy's end touches the bullet that reuses the record.
+TEST_F(ZakoTest, AFinishedBeamIsLetGoOf) {
+    static const int32_t beam[] = {3, 0, 0x4000, 0, 0, 0, 61, 0, 100};
+    static const ZakoAttackEntry script[] = {{0, 0, 1, beam}, {5000, 0, 0, nullptr}};
+    static const ZakoDesc d = {7, kStill, script, 100, 30, 3, 1, 0, 0, 0};
+    TekiRecord* e = ZakoSpawn(0, 0, &d);
+    ZakoAttackEnable(e);
+    ZakoAttackState* s = ZakoWorkOf(e)->attack;
+    int f = 0;
+    for (; f < 3000; ++f) {
+        ZakoAttackStep(e);
+        TamaUpdateAll(nullptr, nullptr);
+        for (TamaListHead* l : {&TamaListOrdinary, &TamaListShootable, &TamaListLaser})
+            for (TamaRecord* b = l->next; b; b = b->next) b->draw = nullptr;
+        TamaDrawAll(nullptr, nullptr);  // frees the finished records
+        if (f == 2) ASSERT_NE(s->beams[0] && s->beams[0]->bullet, false) << "the beam started";
+        if (f > 2 && TamaLiveCount == 0) break;
+    }
+    ASSERT_LT(f, 3000) << "the beam finished";
+    ASSERT_NE(s->beams[0], nullptr) << "the slot stays taken until the enemy ends";
+    EXPECT_EQ(s->beams[0]->bullet, nullptr);
+    TamaRecord* other = Bullet(&TamaListOrdinary, 1000, 2000, 3);
+    ZakoBeamStep(e);
+    EXPECT_EQ(other->x, 1000) << "not moved to the fire point";
+    TekiFreeAll(nullptr, nullptr);
+    EXPECT_EQ(other->handler, BulletHandler);
+    EXPECT_EQ(other->kill, 0);
 }
 
 TEST_F(ZakoTest, TheLargeBurstThrowsBothEndsOutward) {

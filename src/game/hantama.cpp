@@ -141,6 +141,10 @@ void HantamaStop(TamaRecord* b) {
     ChargeRelease(w);
 }
 
+void HantamaOwnerSet(TamaRecord* b, TamaRecord** owner) {
+    if (HantamaWork* w = b ? HantamaWorkOf(b) : nullptr) w->owner = owner;
+}
+
 void HantamaHandler(TamaRecord* b, int code) {
     if (code == TAMA_MSG_CREATE) {
         if (!b->work.p[0]) b->work.p[0] = krMallocMalloc("hantama", sizeof(HantamaWork), 2094);
@@ -148,6 +152,8 @@ void HantamaHandler(TamaRecord* b, int code) {
     } else if (code == TAMA_MSG_FREE) {
         HantamaWork* w = HantamaWorkOf(b);
         if (w) {
+            if (w->owner && *w->owner == b) *w->owner = nullptr;
+            w->owner = nullptr;
             FireRelease(w);
             ChargeRelease(w);
             if (w->head) krSpriteDestroy(w->head);

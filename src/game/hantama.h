@@ -40,6 +40,7 @@ struct HantamaWork {
     int32_t collisionAllowed;
     int32_t fadeCounter;
     int32_t phase;
+    TamaRecord** owner;     // a holder's pointer to this beam, cleared when the record is freed
 };
 
 constexpr uint32_t HANTAMA_SOUND_CHARGE = 30595, HANTAMA_SOUND_FIRE = 38788, HANTAMA_SOUND_FIRE2 = 46865;
@@ -51,6 +52,9 @@ void HantamaSoundReset();
 TamaRecord* HantamaCreate(int32_t x, int32_t y, uint32_t aim, float size, int fireTime, int variant);
 void HantamaInit(TamaRecord* beam, float size, int fireTime, int variant);
 void HantamaStop(TamaRecord* beam);
+// Registers (or with null withdraws) a holder's pointer to a beam: the beam clears it when its
+// record is freed (a finished beam frees itself), so the holder never touches a reused record.
+void HantamaOwnerSet(TamaRecord* beam, TamaRecord** owner);
 void HantamaHandler(TamaRecord* beam, int code);
 void HantamaUpdate(TamaRecord* beam);
 void HantamaDraw(TamaRecord* beam);

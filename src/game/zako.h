@@ -1,8 +1,8 @@
 // Small enemies: the wave, spawn, descriptor, move and attack formats, the spawner, the group
 // processes that step spawn lists, the script stepper, the per-frame driver and the stage-end
 // drain; the small-enemy event handler, update order and kill rule. Moves are in zakomove.cpp,
-// attacks in zakoatk.cpp, models and facing in zakomod.cpp. The stage wave data itself is
-// content of the stages. Main thread only.
+// attacks in zakoatk.cpp, models and facing in zakomod.cpp. The stage wave data is in
+// zakodata.cpp, written by tools/zakogen/zakogen.py. Main thread only.
 #pragma once
 #include <cstdint>
 
@@ -44,8 +44,7 @@ struct ZakoWaveEntry {
 };
 constexpr int32_t ZAKO_WAIT_CLEAR = -2, ZAKO_WAIT_END = -1;
 
-// The stage wave scripts: 9 normal, 6 EASY (index 2 x stage + section - 3). Null entries are
-// scripts the stage content has not supplied.
+// The stage wave scripts: 9 normal, 6 EASY (index 2 x stage + section - 3), zakodata.cpp.
 constexpr int ZAKO_SCRIPTS_NORMAL = 9, ZAKO_SCRIPTS_EASY = 6;
 extern const ZakoWaveEntry* ZakoScriptsNormal[ZAKO_SCRIPTS_NORMAL];
 extern const ZakoWaveEntry* ZakoScriptsEasy[ZAKO_SCRIPTS_EASY];

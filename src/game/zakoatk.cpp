@@ -192,6 +192,7 @@ void ZakoBeamFire(TekiRecord* e, ZakoEmitter* m, int32_t x, int32_t y) {
         krMallocFree(b);
         return;
     }
+    HantamaOwnerSet(b->bullet, &b->bullet);
     s->beams[slot] = b;
 }
 
@@ -228,7 +229,10 @@ void ZakoAttackFree(TekiRecord* e) {
     if (!s) return;
     for (ZakoBeam*& b : s->beams) {
         if (!b) continue;
-        if (b->bullet) HantamaStop(b->bullet);
+        if (b->bullet) {
+            HantamaStop(b->bullet);
+            HantamaOwnerSet(b->bullet, nullptr);
+        }
         krMallocFree(b);
         b = nullptr;
     }
