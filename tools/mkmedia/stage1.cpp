@@ -237,8 +237,16 @@ void Tile(Shape& s, int i, int j, float z) {
     if (cy < kApproachStart) {  // the plateau: two rows repeat, nothing depends on the row beyond them
         const int r = ((j % 2) + 2) % 2;
         const uint32_t hc = Hash(i, r, 3);
-        s.Top(x0, y0, x1, y1, z, Tint((i + r) % 2 ? 0x7a8590 : 0x6a7580, 0.9f + float(hc & 0x3F) / 63.0f * 0.2f));
-        if (hc % 5 == 0) inset(0.4f, z + 2.0f + float((hc >> 8) % 3) * 1.2f, 0x8a949e);
+        if (i == -5 || i == -4) {  // a chasm along the course, its walls facing in
+            s.Top(x0, y0, x1, y1, z - 3.0f, 0x36404c);
+            if (i == -5) s.WallX(x0, y0, y1, z - 3.0f, z, 0x5a646e, 1);
+            if (i == -4) s.WallX(x1, y0, y1, z - 3.0f, z, 0x4c5660, -1);
+            return;
+        }
+        static const uint32_t stone[] = {0x7a8590, 0x6c7782, 0x87919a};
+        s.Top(x0, y0, x1, y1, z, Tint(stone[hc % 3], 0.92f + float((hc >> 4) & 0x3F) / 63.0f * 0.16f));
+        if ((hc >> 10) % 4 == 0)
+            inset(0.3f + float((hc >> 12) % 4) * 0.3f, z + 0.8f + float((hc >> 14) % 4) * 0.8f, Tint(0x8a949e, 0.9f));
         return;
     }
     if (cy < kFortressStart) {  // the fortress approach: plates, a lit avenue, buildings
