@@ -205,6 +205,16 @@ TEST_F(Bg, FogSeekMatchesAStraightRunAtEveryKindOfPosition) {
         }
         bgExit();
     }
+    // A table whose first row lies ahead: before it, a seek keeps that row's fog.
+    const StageFogTimeline late[] = {{10, 0.0f, 0.3f, 100.0f, 200.0f, 1.0f, 0.0f, 0.0f}, {BG_ROW_END, 0, 0, 0, 0, 0, 0, 0}};
+    Load();
+    bgFogTimelineSet(late);
+    krFog = KRFOG{0, 0, -1.0f, -1.0f, -1.0f};
+    bgPositionSet(5);
+    EXPECT_EQ(krFog.enabled, 1);
+    EXPECT_FLOAT_EQ(krFog.density, 0.3f);
+    EXPECT_EQ(krFog.colour, 0xFFFF0000u);
+    bgExit();
 }
 
 TEST_F(Bg, JumpsReapplyModelRowsAndSkipThePassedEvents) {

@@ -246,9 +246,11 @@ void bgFogTimelineSeek() {
     BgState.fogCounter = counter;
     if (rows[row].position >= 0 && rows[row].position <= p) {
         FogBlendOnce();
-    } else if (row > 0) {
-        // Between rows (or past the last one): the previous row's blend has finished.
-        FogApply(rows[row - 1], rows[row - 1], 1.0f);
+    } else {
+        // Between rows (or past the last one): the previous row's blend has finished. Before the
+        // first row: its fog, as bgFogTimelineSet left it.
+        const StageFogTimeline& held = rows[row > 0 ? row - 1 : 0];
+        FogApply(held, held, 1.0f);
     }
 }
 

@@ -4,7 +4,6 @@
 #include "src/korun/krassert.h"
 #include "src/korun/krdeterm.h"
 #include "src/korun/krfile.h"
-#include "src/korun/krmodel.h"
 #include "src/korun/krmotion.h"
 #include "src/st1/st1bgtab.h"
 
@@ -118,12 +117,6 @@ void St1BgLoad() {
     bgInit();
     bgFogTimelineSet(St1FogTimeline);
     bgModelLoad(ST1_BG_FIRST, ST1_BG_LAST);
-    // The scenery is lit as the play field is (the key light from above, the fill light).
-    for (int i = 0; i < BgState.modelCount; ++i)
-        if (KROBJECT* o = BgModels[i]) {
-            if (SceneLightKey) krModelLightSet(0, o, SceneLightKey);
-            if (SceneLightFill) krModelLightSet(3, o, SceneLightFill);
-        }
     bgMotionLoad(0x5003A, ST1_BG_MOTION_FAN);
     bgMotionLoad(0x50048, ST1_BG_MOTION_BEACON);
     bgMotionLoad(0x50049, ST1_BG_MOTION_BEACON);
