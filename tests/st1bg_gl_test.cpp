@@ -61,6 +61,21 @@ protected:
         for (double v : l) s.spread += std::abs(v - s.luma) / double(l.size());
         return s;
     }
+    // The scenery at a position, drawn with its fog.
+    void Draw(int position) {
+        bgPositionSet(position);
+        krObjectStepAll();
+        bgUpdate();
+        const uint32_t fogColour = krFog.colour;
+        Frame([] { krObjectDrawAll(); },
+              [] { FogSet(krFog.start, krFog.end, krFog.enabled ? krFog.density : 0.0f, krFog.colour); }, fogColour);
+    }
+    static double MeanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        double d = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (i % 4 != 3) d += std::abs(int(a[i]) - int(b[i]));
+        return d / double(a.size() / 4 * 3);
+    }
     void Save(const std::string& name) const {
         const char* dir = std::getenv("VK_PICTURE_DIR");
         if (!dir) return;
@@ -82,12 +97,8 @@ TEST_F(St1BgGlTest, TheFlightReadsAsAPlaceInFog) {
     ASSERT_NE(BgMaster, nullptr);
     const int positions[] = {120, 1500, 2300, 2800, 4000, 5600};
     for (int p : positions) {
-        bgPositionSet(p);
-        krObjectStepAll();
-        bgUpdate();
+        Draw(p);
         const uint32_t fogColour = krFog.colour;
-        Frame([] { krObjectDrawAll(); },
-              [] { FogSet(krFog.start, krFog.end, krFog.enabled ? krFog.density : 0.0f, krFog.colour); }, fogColour);
         Save("st1bg_" + std::to_string(p) + ".png");
         const Stats s = Measure(fogColour);
         // Ground with detail, not an empty haze of the clear colour.
@@ -97,6 +108,31 @@ TEST_F(St1BgGlTest, TheFlightReadsAsAPlaceInFog) {
         // Where the fog closes in, the far side (right: the flight goes toward the top of the turned
         // field) fades into it.
         if (krFog.end / krFog.density < 100.0f) EXPECT_LT(s.fogFar, s.fogNear * 0.9) << p;
+    }
+    bgExit();
+}
+
+// The loops of the fights jump the background back; the picture must not jump with it. The
+// mid-boss loop moves the camera back by two periods of the plateau (other models take over the
+// same ground), the end-boss loop by nothing at all (the camera hovers; a jump restarts the
+// turning and scrolling models, whose motions are shorter than the positions' doubled frames).
+TEST_F(St1BgGlTest, TheFightLoopsJumpWithoutAVisibleSeam) {
+    ASSERT_GE(krFileArchiveLoad(KAR_ST1_RS), 0);
+    gGameOptions.orientation = 0;
+    ASSERT_NE(SceneCameraCreate(), nullptr);
+    St1BgLoad();
+    struct Pair {
+        int before, after;  // the position a loop leaves and the one it lands on
+    };
+    for (const Pair& pr : {Pair{2937, 2751}, Pair{2900, 2714}, Pair{12274, 5074}}) {
+        Draw(pr.before);
+        const std::vector<uint8_t> a = pixels;
+        Draw(pr.after);
+        const double same = MeanDifference(a, pixels);
+        Draw(pr.after + 20);
+        const double moved = MeanDifference(a, pixels);
+        EXPECT_LT(same, 3.0) << pr.before;
+        if (pr.before < 5000) EXPECT_GT(moved, 3.0 * same + 2.0) << pr.before;  // the scroll itself shows
     }
     bgExit();
 }
