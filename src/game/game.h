@@ -379,7 +379,7 @@ extern ReplayBrowserBytes ReplayBrowser;
 // =====================================================================================
 // Services of subsystems still to come, declared here for their callers
 // =====================================================================================
-extern KROBJECT* BgCamera;  // the background camera; null outside stages (flow_pending.cpp)
+extern KROBJECT* BgCamera;  // the background camera; null outside stages (src/game/bg.cpp)
 // A vibration request for each player in play whose vibration option is on (frames capped at
 // 600; src/game/bossdestroy.cpp).
 void PadVibrate(int frames);
