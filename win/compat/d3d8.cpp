@@ -255,6 +255,8 @@ HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* pp) {
     pp->BackBufferWidth = w;
     pp->BackBufferHeight = h;
     if (pp->BackBufferFormat == D3DFMT_UNKNOWN) pp->BackBufferFormat = D3DFMT_X8R8G8B8;
+    CompatDrawFlush(this);
+    CompatDrawForget(this);
     if (w != s->width || h != s->height)
         if (!MakeBackBuffer(s, w, h)) return D3DERR_OUTOFVIDEOMEMORY;
     ApplyPresentation(s, *pp);
@@ -266,6 +268,8 @@ HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* pp) {
 HRESULT IDirect3DDevice8::Present(const RECT*, const RECT*, HWND, const void*) {
     auto* s = state_;
     if (gSimulatedLoss >= 0) return D3DERR_DEVICELOST;
+    CompatDrawFlush(this);
+    CompatDrawForget(this);
     if (gCaptureHook) gCaptureHook(s->presents + 1);
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(s->window->sdl, &dw, &dh);
@@ -306,6 +310,8 @@ HRESULT IDirect3DDevice8::GetDeviceCaps(D3DCAPS8* caps) {
 }
 
 HRESULT IDirect3DDevice8::Clear(DWORD, const void*, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
+    CompatDrawFlush(this);
+    CompatDrawForget(this);
     GLbitfield bits = 0;
     if (flags & D3DCLEAR_TARGET) {
         glClearColor(float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
@@ -348,6 +354,7 @@ ULONG IDirect3DDevice8::Release() {
     auto* s = state_;
     if (s->gl) {
         SDL_GL_MakeCurrent(s->window->sdl, s->gl);
+        CompatDrawRelease(this);
         if (s->fbo) {
             glDeleteFramebuffers(1, &s->fbo);
             glDeleteTextures(1, &s->colorTex);
@@ -370,6 +377,8 @@ bool ReadBackBuffer(uint8_t* rgba, int width, int height) {
     if (!gDevice || !rgba) return false;
     auto* s = gDevice->state_;
     if (UINT(width) != s->width || UINT(height) != s->height) return false;
+    CompatDrawFlush(gDevice);
+    CompatDrawForget(gDevice);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s->fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     std::vector<uint8_t> rows(size_t(width) * height * 4);

@@ -28,3 +28,18 @@ struct CompatDeviceState {
     unsigned resets = 0;
     std::vector<double> presentTimes;  // seconds of the last presents, oldest first
 };
+
+// The drawing code's queue and OpenGL shadow (d3d8draw.cpp).
+// Draws what the device has queued, now; anything that reads or writes the framebuffer or a
+// texture outside the drawing code calls this first.
+void CompatDrawFlush(IDirect3DDevice8* device);
+// The same for whichever device has draws queued.
+void CompatDrawFlushPending();
+// Makes the drawing code forget what it last sent to OpenGL; called after other code
+// changes OpenGL state (clears, presents, read-backs, texture deletes).
+void CompatDrawForget(IDirect3DDevice8* device);
+// Before a texture's contents are replaced or the texture is deleted: draws what is queued
+// and forgets the texture binding.
+void CompatDrawTexturesChanging();
+// Drops the queue and frees the drawing code's OpenGL objects; before the context goes.
+void CompatDrawRelease(IDirect3DDevice8* device);
