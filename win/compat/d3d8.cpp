@@ -81,7 +81,9 @@ bool MakeBackBuffer(CompatDeviceState* s, UINT w, UINT h) {
     glBindFramebuffer(GL_FRAMEBUFFER, s->fbo);
     glGenTextures(1, &s->colorTex);
     glBindTexture(GL_TEXTURE_2D, s->colorTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(w), GLsizei(h), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+    // Given as BGRA bytes, the driver keeps the colour in the window's byte order, so the blit
+    // at present copies rather than converts.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(w), GLsizei(h), 0, GL_BGRA, GL_UNSIGNED_BYTE,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -276,8 +278,7 @@ HRESULT IDirect3DDevice8::Present(const RECT*, const RECT*, HWND, const void*) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s->fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // The blit covers the whole drawable, so the window's buffer needs no clear first.
     glBlitFramebuffer(0, 0, GLint(s->width), GLint(s->height), 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
                       (UINT(dw) == s->width && UINT(dh) == s->height) ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(s->window->sdl);

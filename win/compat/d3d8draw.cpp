@@ -69,6 +69,7 @@ struct Group {
     int head, tail;
     UINT vertices, draws;
     size_t region, first;  // vertex region and first vertex in it (set at the flush)
+    size_t indices, indexAt;  // joined strips drawn as an indexed list: index count and offset
 };
 struct Region {
     DWORD fvf;
@@ -811,6 +812,20 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
             size = R.fogBase + R.vertices * 4;
         }
     }
+    // Joined triangle strips go out as one indexed triangle list, each triangle with the
+    // vertices in the order the driver splits a strip into (first-vertex convention: odd
+    // triangles as i, i + 2, i + 1), so it rasterizes exactly as the strips would.
+    for (Group& G : s->groups) {
+        G.indices = 0;
+        if (G.mode != GL_TRIANGLE_STRIP || G.draws < 2 || s->states[G.state].s.rs[D3DRS_FILLMODE] != D3DFILL_SOLID)
+            continue;
+        for (int q = G.head; q >= 0; q = s->queue[size_t(q)].next) {
+            UINT n = s->queue[size_t(q)].count;
+            if (n > 2) G.indices += 3 * size_t(n - 2);
+        }
+        G.indexAt = align(size);
+        size = G.indexAt + G.indices * 4;
+    }
     size = align(size);
     s->upload.resize(size);
     for (const Group& G : s->groups) {
@@ -818,8 +833,19 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
         uint8_t* out = s->upload.data() + R.base + G.first * R.stride;
         float* fog = R.fog ? reinterpret_cast<float*>(s->upload.data() + R.fogBase) + G.first : nullptr;
         bool fogged = s->states[G.state].fogOn;
+        auto* index = reinterpret_cast<uint32_t*>(s->upload.data() + G.indexAt);
+        uint32_t v0 = uint32_t(G.first);
         for (int q = G.head; q >= 0; q = s->queue[size_t(q)].next) {
             const Queued& d = s->queue[size_t(q)];
+            if (G.indices) {
+                for (uint32_t i = 0; i + 2 < d.count; ++i) {
+                    uint32_t v = v0 + i;
+                    *index++ = v;
+                    *index++ = (i & 1) ? v + 2 : v + 1;
+                    *index++ = (i & 1) ? v + 1 : v + 2;
+                }
+            }
+            v0 += d.count;
             std::memcpy(out, s->staging.data() + d.data, size_t(d.count) * d.stride);
             out += size_t(d.count) * d.stride;
             if (fogged) {
@@ -854,6 +880,7 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
     Shadow& sh = s->sh;
     ApplyFixed(sh);
     sh.arrays = ~size_t(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s->vbo);
     for (const Group& G : s->groups) {
         const StateEntry& e = s->states[G.state];
         ApplyView(sh, e);
@@ -893,7 +920,12 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
             if (e.fogOn) glEnableClientState(GL_FOG_COORD_ARRAY);
             else glDisableClientState(GL_FOG_COORD_ARRAY);
         }
-        if (G.draws == 1) {
+        // Lists join by running on: their members' vertices lie back to back.
+        bool list = G.mode == GL_TRIANGLES || G.mode == GL_LINES || G.mode == GL_POINTS;
+        if (G.indices) {
+            glDrawElements(GL_TRIANGLES, GLsizei(G.indices), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(uintptr_t(at + G.indexAt)));
+        } else if (G.draws == 1 || list) {
             glDrawArrays(G.mode, GLint(G.first), GLsizei(G.vertices));
         } else {
             s->firsts.clear();
@@ -909,6 +941,7 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
         ++sGlDraws;
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     s->queue.clear();
     s->groups.clear();
     s->staging.clear();
