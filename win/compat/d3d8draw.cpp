@@ -30,10 +30,39 @@
 #include "win/compat/d3d8state.h"
 
 namespace {
+// The render states the drawing reads; the others never reach OpenGL.
+constexpr D3DRENDERSTATETYPE kDrawnStates[] = {
+    D3DRS_LIGHTING, D3DRS_AMBIENT, D3DRS_LOCALVIEWER, D3DRS_SPECULARENABLE, D3DRS_COLORVERTEX,
+    D3DRS_DIFFUSEMATERIALSOURCE, D3DRS_AMBIENTMATERIALSOURCE, D3DRS_EMISSIVEMATERIALSOURCE, D3DRS_TEXTUREFACTOR,
+    D3DRS_NORMALIZENORMALS, D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_BLENDOP,
+    D3DRS_ALPHATESTENABLE, D3DRS_ALPHAFUNC, D3DRS_ALPHAREF, D3DRS_ZENABLE, D3DRS_ZFUNC, D3DRS_ZWRITEENABLE,
+    D3DRS_CULLMODE, D3DRS_FILLMODE, D3DRS_SHADEMODE, D3DRS_DITHERENABLE, D3DRS_FOGENABLE, D3DRS_FOGTABLEMODE,
+    D3DRS_FOGVERTEXMODE, D3DRS_FOGSTART, D3DRS_FOGEND, D3DRS_FOGDENSITY, D3DRS_FOGCOLOR, D3DRS_RANGEFOGENABLE,
+};
+constexpr size_t kDrawnCount = sizeof kDrawnStates / sizeof kDrawnStates[0];
+struct SlotTable {
+    uint8_t at[D3DRS_COUNT];
+};
+constexpr SlotTable MakeSlots() {
+    SlotTable t{};
+    for (auto& a : t.at) a = 0xFF;
+    for (size_t i = 0; i < kDrawnCount; ++i) t.at[kDrawnStates[i]] = uint8_t(i);
+    return t;
+}
+constexpr SlotTable kSlots = MakeSlots();
+// The drawn render states of a snapshot, read by render-state number (others read 0).
+struct DrawnStates {
+    DWORD v[kDrawnCount];
+    DWORD operator[](DWORD state) const {
+        uint8_t k = state < D3DRS_COUNT ? kSlots.at[state] : 0xFF;
+        return k == 0xFF ? 0 : v[k];
+    }
+};
+
 // The state a draw is drawn with, compared and hashed whole: built on zeroed storage so
-// padding never differs.
+// padding never differs. With lighting off, material and lights stay zero: they draw nothing.
 struct GlState {
-    DWORD rs[D3DRS_COUNT];
+    DrawnStates rs;
     DWORD tss[D3DTSS_COUNT];  // stage 0
     D3DMATRIX world, view, proj;
     D3DMATERIAL8 material;
@@ -379,7 +408,7 @@ void ApplyView(Shadow& sh, const StateEntry& e) {
 }
 
 void ApplyLights(Shadow& sh, const GlState& s) {
-    const DWORD* rs = s.rs;
+    const DrawnStates& rs = s.rs;
     if (!rs[D3DRS_LIGHTING]) {
         Cap(sh.lighting, GL_LIGHTING, false);
         Cap(sh.colourMaterial, GL_COLOR_MATERIAL, false);
@@ -539,7 +568,7 @@ void ApplyTexture(Shadow& sh, const GlState& s) {
 }
 
 void ApplyRaster(Shadow& sh, const GlState& st) {
-    const DWORD* rs = st.rs;
+    const DrawnStates& rs = st.rs;
     Cap(sh.normalize, GL_NORMALIZE, rs[D3DRS_NORMALIZENORMALS] != 0);
     bool blend = rs[D3DRS_ALPHABLENDENABLE] != 0;
     Cap(sh.blend, GL_BLEND, blend);
@@ -592,7 +621,7 @@ void ApplyRaster(Shadow& sh, const GlState& st) {
 void ApplyFog(Shadow& sh, const StateEntry& e) {
     Cap(sh.fog, GL_FOG, e.fogOn);
     if (!e.fogOn) return;
-    const DWORD* rs = e.s.rs;
+    const DrawnStates& rs = e.s.rs;
     DWORD mode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
     Shadow::FogKey k{mode, rs[D3DRS_FOGSTART], rs[D3DRS_FOGEND], rs[D3DRS_FOGDENSITY], rs[D3DRS_FOGCOLOR]};
     if (!DiffersMem(sh.fogParams, sh.fogParamsValid, k)) return;
@@ -653,17 +682,18 @@ uint64_t Hash(const GlState& s) {
 
 // The snapshot of the state in force, shared with an equal one taken since the last flush.
 uint32_t Snapshot(CompatDrawState* s, const CompatDeviceState* ds) {
-    StateEntry e;
-    std::memset(&e, 0, sizeof e);
-    GlState& g = e.s;
-    std::memcpy(g.rs, s->rs, sizeof g.rs);
+    GlState g;
+    std::memset(&g, 0, sizeof g);
+    for (size_t i = 0; i < kDrawnCount; ++i) g.rs.v[i] = s->rs[kDrawnStates[i]];
     std::memcpy(g.tss, s->tss[0], sizeof g.tss);
     g.world = s->world;
     g.view = s->view;
     g.proj = s->proj;
-    g.material = s->material;
-    std::memcpy(g.lights, s->lights, sizeof g.lights);
-    std::memcpy(g.lightOn, s->lightOn, sizeof g.lightOn);
+    if (s->rs[D3DRS_LIGHTING]) {
+        g.material = s->material;
+        std::memcpy(g.lights, s->lights, sizeof g.lights);
+        std::memcpy(g.lightOn, s->lightOn, sizeof g.lightOn);
+    }
     g.vp = s->viewportSet ? s->viewport : D3DVIEWPORT8{0, 0, ds->width, ds->height, 0.0f, 1.0f};
     if (s->tex[0]) {
         g.texName = s->tex[0]->glName_;
@@ -676,6 +706,9 @@ uint32_t Snapshot(CompatDrawState* s, const CompatDeviceState* ds) {
     for (auto it = range.first; it != range.second; ++it)
         if (std::memcmp(&s->states[it->second].s, &g, sizeof g) == 0) return it->second;
 
+    StateEntry e;
+    std::memset(&e, 0, sizeof e);
+    std::memcpy(&e.s, &g, sizeof g);
     D3DMATRIX fix = kIdentity;
     fix.m[2][2] = 2.0f;
     fix.m[3][2] = -1.0f;
@@ -687,7 +720,7 @@ uint32_t Snapshot(CompatDrawState* s, const CompatDeviceState* ds) {
     e.proj = Mul(g.proj, fix);
     e.wv = Mul(g.world, g.view);
     e.mvp = Mul(e.wv, e.proj);
-    const DWORD* rs = g.rs;
+    const DrawnStates& rs = g.rs;
     e.fogOn = rs[D3DRS_FOGENABLE] && (rs[D3DRS_FOGVERTEXMODE] != D3DFOG_NONE || rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE);
     e.rangeFog = rs[D3DRS_RANGEFOGENABLE] && rs[D3DRS_FOGTABLEMODE] == D3DFOG_NONE;
     s->states.push_back(e);
@@ -1025,7 +1058,7 @@ void CompatDrawRelease(IDirect3DDevice8* device) {
 HRESULT IDirect3DDevice8::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     if (state >= D3DRS_COUNT) return D3DERR_INVALIDCALL;
     auto* s = Draw(this);
-    if (s->rs[state] != value) s->dirty = true;
+    if (s->rs[state] != value && (kSlots.at[state] != 0xFF || state == D3DRS_LIGHTING)) s->dirty = true;
     s->rs[state] = value;
     Log(s, compat::RecordedCall::RenderState, state, value);
     return D3D_OK;
