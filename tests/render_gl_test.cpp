@@ -434,3 +434,36 @@ TEST_F(RenderGlTest, JoinedDrawsGiveThePictureOfOneDrawPerPacket) {
     EXPECT_LT(joinedDraws * 2, separateDraws) << joinedDraws << " joined against " << separateDraws;
     TextureRelease(tex);
 }
+
+// Draws queued before a texture's contents change, or before a clear, keep what they were
+// given: the left quad shows the texture as it was when drawn, the right one its new colour,
+// and a second frame drawn after the clear shows nothing of the first.
+TEST_F(RenderGlTest, QueuedDrawsSeeTexturesAndClearsAsTheyWereWhenDrawn) {
+    auto img = Tga(8, 8, [](int, int) { return 0xFFC86432u; });  // (200, 100, 50)
+    int32_t tex = TextureCreateFromImage(img.data(), uint32_t(img.size()), 0);
+    ASSERT_GE(tex, 0);
+    auto* t = static_cast<IDirect3DTexture8*>(TextureDeviceGet(tex));
+    ASSERT_NE(t, nullptr);
+    Frame([&] {
+        gPacketTexture = tex;
+        gPacketLinkMode = 0;
+        TexQuad(10, 10, 40, 40, 1.5f, 0xFF808080);
+        DrawBatchFlush();  // the quad's device draw is made now, before the texture changes
+        D3DLOCKED_RECT lr{};
+        ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                uint32_t c = 0xFF3264C8u;  // (50, 100, 200)
+                std::memcpy(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch + x * 4, &c, 4);
+            }
+        ASSERT_EQ(t->UnlockRect(0), D3D_OK);
+        TexQuad(60, 10, 40, 40, 1.5f, 0xFF808080);
+        gPacketTexture = -1;
+    });
+    ExpectPixel(30, 30, 200, 100, 50);
+    ExpectPixel(80, 30, 50, 100, 200);
+    Frame([&] { ScreenQuad(200, 200, 20, 20, 1.5f, 0xFF00FF00u); }, [] {}, 0xFF102030u);
+    ExpectPixel(30, 30, 0x10, 0x20, 0x30);
+    ExpectPixel(210, 210, 0, 255, 0);
+    TextureRelease(tex);
+}

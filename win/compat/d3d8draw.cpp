@@ -1003,8 +1003,13 @@ void Queue(IDirect3DDevice8* dev, CompatDrawState* s, D3DPRIMITIVETYPE type, UIN
     q.data = s->staging.size();
     q.next = -1;
     s->staging.insert(s->staging.end(), data, data + size_t(n) * stride);
+    // A stride too short for a position reads nothing past the caller's vertices.
+    const bool positions = stride >= l.pos + 12;
     // Vertex fog from the eye-space distance.
-    if (e.fogOn) {
+    if (e.fogOn && !positions) {
+        q.fog = s->fogStaging.size();
+        s->fogStaging.resize(s->fogStaging.size() + n, 0.0f);
+    } else if (e.fogOn) {
         q.fog = s->fogStaging.size();
         const D3DMATRIX& wv = e.wv;
         for (UINT i = 0; i < n; ++i) {
@@ -1014,8 +1019,8 @@ void Queue(IDirect3DDevice8* dev, CompatDrawState* s, D3DPRIMITIVETYPE type, UIN
             s->fogStaging.push_back(e.rangeFog ? std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) : std::fabs(v[2]));
         }
     }
-    float box[4];
-    Bounds(e, data, n, stride, l.pos, box);
+    float box[4] = {-INFINITY, -INFINITY, INFINITY, INFINITY};
+    if (positions) Bounds(e, data, n, stride, l.pos, box);
     s->queue.push_back(q);
     Place(s, int(s->queue.size() - 1), box);
     sPending = dev;
