@@ -100,6 +100,34 @@ bool MakeBackBuffer(CompatDeviceState* s, UINT w, UINT h) {
     return ok;
 }
 
+// Whether the window's own buffer can be the back buffer: the presentation size, eight bits
+// for each of red, green, blue and alpha, and a 24-bit depth with stencil.
+bool WindowBufferFits(CompatDeviceState* s) {
+    if (s->windowBufferFits < 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GLint r = 0, g = 0, b = 0, a = 0, d = 0, st = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &r);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE, &g);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, &b);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &a);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &d);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &st);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        s->windowBufferFits = r == 8 && g == 8 && b == 8 && a == 8 && d == 24 && st == 8;
+    }
+    if (!s->windowBufferFits) return false;
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(s->window->sdl, &dw, &dh);
+    return UINT(dw) == s->width && UINT(dh) == s->height;
+}
+
+// Chooses where the frame is drawn and binds it.
+void BindTarget(CompatDeviceState* s) {
+    s->direct = WindowBufferFits(s);
+    glBindFramebuffer(GL_FRAMEBUFFER, s->direct ? 0 : s->fbo);
+}
+
 // Applies windowed or full-screen presentation to the SDL window.
 void ApplyPresentation(CompatDeviceState* s, const D3DPRESENT_PARAMETERS& pp) {
     SDL_Window* win = s->window->sdl;
@@ -231,6 +259,7 @@ HRESULT IDirect3D8::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow
         return D3DERR_OUTOFVIDEOMEMORY;
     }
     ApplyPresentation(s, *pp);
+    BindTarget(s);
     auto* dev = new IDirect3DDevice8;
     dev->state_ = s;
     gDevice = dev;
@@ -262,6 +291,7 @@ HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* pp) {
     if (w != s->width || h != s->height)
         if (!MakeBackBuffer(s, w, h)) return D3DERR_OUTOFVIDEOMEMORY;
     ApplyPresentation(s, *pp);
+    BindTarget(s);
     gSimulatedLoss = -1;
     ++s->resets;
     return D3D_OK;
@@ -273,16 +303,21 @@ HRESULT IDirect3DDevice8::Present(const RECT*, const RECT*, HWND, const void*) {
     CompatDrawFlush(this);
     CompatDrawForget(this);
     if (gCaptureHook) gCaptureHook(s->presents + 1);
-    int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(s->window->sdl, &dw, &dh);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s->fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    // The blit covers the whole drawable, so the window's buffer needs no clear first.
-    glBlitFramebuffer(0, 0, GLint(s->width), GLint(s->height), 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
-                      (UINT(dw) == s->width && UINT(dh) == s->height) ? GL_NEAREST : GL_LINEAR);
+    if (!s->direct) {
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(s->window->sdl, &dw, &dh);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s->fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        // The blit covers the whole drawable, so the window's buffer needs no clear first.
+        glBlitFramebuffer(0, 0, GLint(s->width), GLint(s->height), 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
+                          (UINT(dw) == s->width && UINT(dh) == s->height) ? GL_NEAREST : GL_LINEAR);
+    }
+    // The frame goes to the rasterizer now, also where the swap of an offscreen window does
+    // not hand it over.
+    glFlush();
     SDL_GL_SwapWindow(s->window->sdl);
-    glBindFramebuffer(GL_FRAMEBUFFER, s->fbo);
+    BindTarget(s);
     auto& clock = compat::GetClock();
     s->presentTimes.push_back(double(clock.Counter()) / double(clock.Frequency()));
     if (s->presentTimes.size() > 32) s->presentTimes.erase(s->presentTimes.begin());
@@ -380,7 +415,7 @@ bool ReadBackBuffer(uint8_t* rgba, int width, int height) {
     if (UINT(width) != s->width || UINT(height) != s->height) return false;
     CompatDrawFlush(gDevice);
     CompatDrawForget(gDevice);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s->fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s->direct ? 0 : s->fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     std::vector<uint8_t> rows(size_t(width) * height * 4);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());

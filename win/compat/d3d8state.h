@@ -20,9 +20,13 @@ struct CompatDeviceState {
     bool windowed = true;
     bool inScene = false;
     BOOL cursorShown = FALSE;
-    // The back buffer: a framebuffer object of exactly the presentation size, bound as the
-    // drawing target at all times except inside Present.
+    // The back buffer: the window's own buffer when it has the presentation size and the
+    // back buffer's channels and depth (`direct`, nothing to copy at present), else a
+    // framebuffer object of exactly the presentation size that Present scales into the
+    // window. Bound as the drawing target at all times except inside Present.
     GLuint fbo = 0, colorTex = 0, depthRb = 0;
+    bool direct = false;
+    int windowBufferFits = -1;  // -1 not asked yet; else whether the window's buffer has the channels
     UINT width = 0, height = 0;
     uint64_t presents = 0;
     unsigned resets = 0;
