@@ -61,7 +61,7 @@ void SetHeadless(bool on) { gHeadless = on ? 1 : 0; }
 //   buffers every frame, and handing that memory back to the system each time costs a page
 //   fault per page on the next frame.
 namespace {
-constexpr unsigned kRendererThreads = 4;
+constexpr unsigned kRendererThreads = 3;
 void PrepareRenderer() {
     static bool done = false;
     if (done) return;

@@ -314,8 +314,15 @@ HRESULT IDirect3DDevice8::Present(const RECT*, const RECT*, HWND, const void*) {
                           (UINT(dw) == s->width && UINT(dh) == s->height) ? GL_NEAREST : GL_LINEAR);
     }
     // The frame goes to the rasterizer now, also where the swap of an offscreen window does
-    // not hand it over.
+    // not hand it over; the frame before it must be drawn by then, so the program runs at
+    // most one frame ahead of the picture (and the driver holds at most two frames' work).
+    GLsync frame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();
+    if (s->lastFrame) {
+        glClientWaitSync(s->lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        glDeleteSync(s->lastFrame);
+    }
+    s->lastFrame = frame;
     SDL_GL_SwapWindow(s->window->sdl);
     BindTarget(s);
     auto& clock = compat::GetClock();
@@ -391,6 +398,7 @@ ULONG IDirect3DDevice8::Release() {
     if (s->gl) {
         SDL_GL_MakeCurrent(s->window->sdl, s->gl);
         CompatDrawRelease(this);
+        if (s->lastFrame) glDeleteSync(s->lastFrame);
         if (s->fbo) {
             glDeleteFramebuffers(1, &s->fbo);
             glDeleteTextures(1, &s->colorTex);

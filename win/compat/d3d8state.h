@@ -26,6 +26,7 @@ struct CompatDeviceState {
     // window. Bound as the drawing target at all times except inside Present.
     GLuint fbo = 0, colorTex = 0, depthRb = 0;
     bool direct = false;
+    GLsync lastFrame = nullptr;  // signalled when the frame presented last is drawn
     int windowBufferFits = -1;  // -1 not asked yet; else whether the window's buffer has the channels
     UINT width = 0, height = 0;
     uint64_t presents = 0;
