@@ -81,8 +81,8 @@ bool MakeBackBuffer(CompatDeviceState* s, UINT w, UINT h) {
     glBindFramebuffer(GL_FRAMEBUFFER, s->fbo);
     glGenTextures(1, &s->colorTex);
     glBindTexture(GL_TEXTURE_2D, s->colorTex);
-    // Given as BGRA bytes, the driver keeps the colour in the window's byte order, so the blit
-    // at present copies rather than converts.
+    // Given as BGRA bytes, the driver can keep the colour in the window's byte order, so the
+    // blit at present need not convert.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(w), GLsizei(h), 0, GL_BGRA, GL_UNSIGNED_BYTE,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -368,6 +368,11 @@ HRESULT IDirect3DDevice8::Clear(DWORD, const void*, DWORD flags, D3DCOLOR color,
     }
     if (flags & D3DCLEAR_STENCIL) {
         glClearStencil(GLint(stencil));
+        bits |= GL_STENCIL_BUFFER_BIT;
+    } else if (flags & D3DCLEAR_ZBUFFER) {
+        // Nothing draws with the stencil, so a depth clear takes it along: one plain fill of
+        // the depth-stencil buffer instead of a masked one.
+        glClearStencil(0);
         bits |= GL_STENCIL_BUFFER_BIT;
     }
     glClear(bits);
