@@ -90,11 +90,18 @@ struct Queued {
     size_t fog;   // float offset in the staging fog coordinates (fogged states)
     int next;     // next draw of the same group, -1
 };
+// Draws are tested for meeting on a grid of 32 x 24 cells over the back buffer as well as by
+// bounds: a group's bounds grow with every draw it takes, its cells only by that draw's.
+constexpr int kCellsX = 32, kCellsY = 24, kCellWords = kCellsX * kCellsY / 64;
+struct Cells {
+    uint64_t w[kCellWords];
+};
 struct Group {
     uint32_t state;
     GLenum mode;
     UINT stride;
     float box[4];  // window-space x0, y0, x1, y1 of every draw in it
+    uint64_t cells[kCellWords];  // the grid cells its draws' bounds touch
     int head, tail;
     UINT vertices, draws;
     size_t region, first;  // vertex region and first vertex in it (set at the flush)
@@ -767,6 +774,29 @@ void Bounds(const StateEntry& e, const uint8_t* data, UINT n, UINT stride, UINT 
 
 bool Meet(const float* a, const float* b) { return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]; }
 
+// The cells of the back buffer (width x height) that a window-space box touches; none for a
+// box wholly outside it, where nothing is drawn.
+Cells CellsOf(const float box[4], UINT width, UINT height) {
+    Cells m{};
+    float cw = float((width + kCellsX - 1) / kCellsX), ch = float((height + kCellsY - 1) / kCellsY);
+    if (!(cw > 0 && ch > 0)) return m;
+    auto clampTo = [](float v, int hi) { return v < 0.0f ? 0 : v >= float(hi) ? hi - 1 : int(v); };
+    if (box[2] < 0.0f || box[3] < 0.0f || box[0] >= cw * kCellsX || box[1] >= ch * kCellsY) return m;
+    int x0 = clampTo(box[0] / cw, kCellsX), x1 = clampTo(box[2] / cw, kCellsX);
+    int y0 = clampTo(box[1] / ch, kCellsY), y1 = clampTo(box[3] / ch, kCellsY);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            int bit = y * kCellsX + x;
+            m.w[bit >> 6] |= uint64_t(1) << (bit & 63);
+        }
+    return m;
+}
+bool MeetCells(const uint64_t* a, const Cells& b) {
+    for (int i = 0; i < kCellWords; ++i)
+        if (a[i] & b.w[i]) return true;
+    return false;
+}
+
 // Groups a new draw looks back over for one to join.
 constexpr int kLookBack = 64;
 constexpr size_t kMaxStaging = size_t(8) << 20;
@@ -774,7 +804,7 @@ constexpr size_t kMaxDraws = 16384;
 constexpr size_t kRingMin = size_t(4) << 20;
 
 // Puts the queued draw `q` (already in the queue) into a group.
-void Place(CompatDrawState* s, int q, const float box[4]) {
+void Place(CompatDrawState* s, int q, const float box[4], const Cells& cells) {
     const Queued& d = s->queue[size_t(q)];
     if (sMerge) {
         int seen = 0;
@@ -789,9 +819,10 @@ void Place(CompatDrawState* s, int q, const float box[4]) {
                 G.box[1] = std::fmin(G.box[1], box[1]);
                 G.box[2] = std::fmax(G.box[2], box[2]);
                 G.box[3] = std::fmax(G.box[3], box[3]);
+                for (int i = 0; i < kCellWords; ++i) G.cells[i] |= cells.w[i];
                 return;
             }
-            if (Meet(G.box, box)) break;
+            if (Meet(G.box, box) && MeetCells(G.cells, cells)) break;
         }
     }
     Group G{};
@@ -799,6 +830,7 @@ void Place(CompatDrawState* s, int q, const float box[4]) {
     G.mode = d.mode;
     G.stride = d.stride;
     std::memcpy(G.box, box, sizeof G.box);
+    std::memcpy(G.cells, cells.w, sizeof G.cells);
     G.head = G.tail = q;
     G.vertices = d.count;
     G.draws = 1;
@@ -1022,7 +1054,7 @@ void Queue(IDirect3DDevice8* dev, CompatDrawState* s, D3DPRIMITIVETYPE type, UIN
     float box[4] = {-INFINITY, -INFINITY, INFINITY, INFINITY};
     if (positions) Bounds(e, data, n, stride, l.pos, box);
     s->queue.push_back(q);
-    Place(s, int(s->queue.size() - 1), box);
+    Place(s, int(s->queue.size() - 1), box, CellsOf(box, ds->width, ds->height));
     sPending = dev;
     if (s->staging.size() > kMaxStaging || s->queue.size() >= kMaxDraws) Flush(dev, s);
 }
