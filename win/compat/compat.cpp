@@ -54,14 +54,15 @@ void SetHeadless(bool on) { gHeadless = on ? 1 : 0; }
 // Before the first OpenGL window: settings of the software rasterizer (Mesa's llvmpipe) that
 // must be in place before its screen is made; other drivers ignore them.
 // - Worker threads: llvmpipe starts one per processor and every frame ends by waking them
-//   all and waiting for the last; on a busy machine that wait alone is several milliseconds,
-//   while the heaviest scenes gain little past a few workers. kRendererThreads workers
-//   (fewer on a small machine); a count the player set in LP_NUM_THREADS is kept.
+//   all and waiting for the last; on a busy machine that wait alone costs milliseconds,
+//   while the heaviest scenes gain nothing past about six workers (the main thread's share
+//   of the frame is then the longer one). kRendererThreads workers, at most half the
+//   processors; a count the player set in LP_NUM_THREADS is kept.
 // - Freed memory stays with the process: the rasterizer frees and reallocates its bins and
 //   buffers every frame, and handing that memory back to the system each time costs a page
 //   fault per page on the next frame.
 namespace {
-constexpr unsigned kRendererThreads = 3;
+constexpr unsigned kRendererThreads = 6;
 void PrepareRenderer() {
     static bool done = false;
     if (done) return;
