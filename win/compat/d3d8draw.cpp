@@ -15,8 +15,10 @@
 //   release, reset) or when it grows large.
 // - A queued draw joins an earlier queued draw of the same snapshot, primitive type and
 //   stride when its window-space bounds meet no draw queued between the two; the joined
-//   draws go out as one multi-draw in their own order. Draws whose pixels cannot meet keep
-//   the picture identical whatever their order, so the picture is the one the calls asked for.
+//   draws go out as one OpenGL draw in their own order (lists run on, strips become one
+//   indexed triangle list split as the driver splits strips, others one multi-draw). Draws
+//   whose pixels cannot meet give the same picture in either order, so the picture is the
+//   one the calls asked for.
 // - At the flush all vertices go into one streaming vertex buffer (written unsynchronized
 //   behind what earlier flushes used, orphaned when it runs out), so the driver copies
 //   nothing per draw.
