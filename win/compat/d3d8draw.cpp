@@ -25,6 +25,7 @@
 // - OpenGL state is sent only where it differs from the shadow of what was sent last; code
 //   outside the drawing (clears, presents, texture uploads) makes the shadow forget.
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <unordered_map>
 
@@ -67,15 +68,18 @@ struct GlState {
     DrawnStates rs;
     DWORD tss[D3DTSS_COUNT];  // stage 0
     D3DMATRIX world, view, proj;
-    D3DMATERIAL8 material;
-    D3DLIGHT8 lights[8];
-    BOOL lightOn[8];
     D3DVIEWPORT8 vp;  // in force: the one set, else the whole back buffer
     GLuint texName;
     UINT texLevels;
     DWORD fvf;
     UINT backHeight;
+    // Last, so that unlit snapshots are hashed and compared without them.
+    D3DMATERIAL8 material;
+    D3DLIGHT8 lights[8];
+    BOOL lightOn[8];
 };
+// The bytes of a snapshot that can differ: the lights only while lighting is on.
+size_t Extent(const GlState& s) { return s.rs[D3DRS_LIGHTING] ? sizeof s : offsetof(GlState, material); }
 // A snapshot with what every draw of it needs derived once.
 struct StateEntry {
     GlState s;
@@ -680,7 +684,8 @@ Layout LayoutOf(DWORD fvf) {
 uint64_t Hash(const GlState& s) {
     const auto* p = reinterpret_cast<const uint8_t*>(&s);
     uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i + 8 <= sizeof s; i += 8) {
+    const size_t n = Extent(s);
+    for (size_t i = 0; i + 8 <= n; i += 8) {
         uint64_t w;
         std::memcpy(&w, p + i, 8);
         h = (h ^ w) * 1099511628211ull;
@@ -713,7 +718,7 @@ uint32_t Snapshot(CompatDrawState* s, const CompatDeviceState* ds) {
     uint64_t h = Hash(g);
     auto range = s->byHash.equal_range(h);
     for (auto it = range.first; it != range.second; ++it)
-        if (std::memcmp(&s->states[it->second].s, &g, sizeof g) == 0) return it->second;
+        if (std::memcmp(&s->states[it->second].s, &g, Extent(g)) == 0) return it->second;
 
     StateEntry e;
     std::memset(&e, 0, sizeof e);
