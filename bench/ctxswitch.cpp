@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "win/src/ctxswitch.h"
+#include "win/api/ctxswitch.h"
 
 namespace {
 CtxFiber gMain, gOther;

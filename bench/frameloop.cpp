@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+#include "src/game/game.h"
 #include "win/compat/compat.h"
 #include "win/compat/windows.h"
 #include "win/src/app.h"
@@ -27,6 +28,7 @@ void BM_FrameLoopStepsPerSecond(benchmark::State& state) {
         std::string line = "-vsync=no";
         gStepCountOverride = 16;
         auto t0 = std::chrono::steady_clock::now();
+        LoopSetGameEntry(GameFrameLoop);
         WinMain(nullptr, nullptr, line.data(), 1);
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.counters["steps_per_s"] = double(gTotalGameSteps) / s;

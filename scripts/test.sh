@@ -14,15 +14,33 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVK_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+# Any sanitizer report fails its run. intercept_tls_get_addr=0 keeps the leak checker's tracer
+# out of dynamic thread-local storage, where it can fault for reasons of memory layout alone
+# (the programs carry the same defaults, tools/sanitizer_options.cpp).
+export ASAN_OPTIONS=intercept_tls_get_addr=0:detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS=intercept_tls_get_addr=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 if [ -d tests/fuzz ] && ls tests/fuzz/*.cpp >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVK_FUZZ=ON
   cmake --build build-fuzz -j "$jobs" --target fuzz_all
+  # Each fuzzer starts from its corpus folder, seeded with the inputs kept under
+  # tests/fuzz/regress/<target>/ (once failures, now tests) and, for the sound banks, with the
+  # banks mkmedia built. A failing input is left in build-fuzz/ as crash-*, and fails the run.
   for f in build-fuzz/fuzz/fuzz_*; do
     [ -x "$f" ] || continue
-    echo "fuzzing $(basename "$f")"
-    "$f" -max_total_time="${VK_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 -print_final_stats=0 2>&1 | tail -n 3
+    name=$(basename "$f"); name=${name#fuzz_}
+    corpus=build-fuzz/corpus/$name
+    mkdir -p "$corpus"
+    if [ -d "tests/fuzz/regress/$name" ]; then cp -f "tests/fuzz/regress/$name"/* "$corpus"/ 2>/dev/null || true; fi
+    extra=()
+    if [ "$name" = soundbank ]; then
+      cp -f build/media/se.bin build/media/voice.bin "$corpus"/
+      extra=(-close_fd_mask=2)  # its bank walker names every refused entry on stderr
+    fi
+    echo "fuzzing $name"
+    (cd build-fuzz && "fuzz/fuzz_$name" "corpus/$name" "${extra[@]}" -max_total_time="${VK_FUZZ_SECONDS:-30}" \
+      -rss_limit_mb=2048 -print_final_stats=0 2>&1 | tail -n 3)
   done
 fi

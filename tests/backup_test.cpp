@@ -10,7 +10,7 @@
 
 #include "src/game/game.h"
 #include "src/game/scorerec.h"
-#include "win/src/sound.h"
+#include "win/api/sound.h"
 
 namespace {
 
@@ -20,13 +20,13 @@ uint32_t Le32(const uint8_t* p) { return Le16(p) | Le16(p + 2) << 16; }
 class Backup : public ::testing::Test {
 protected:
     void SetUp() override {
-        BackupRecordsInit(&gBackupRecordsDefault);
-        gBackupConfig = kBackupConfigDefault;
-        BackupConfigApply(&gBackupConfig);
-        BackupConfigCapture(&gBackupConfig);
-        gBackupRecords = gBackupRecordsDefault;
-        BackupRecordsApply(&gBackupRecords);
-        BackupRecordsCapture(&gBackupRecords);
+        BackupRecordsInit(&BackupRecordsDefault);
+        BackupConfig = kBackupConfigDefault;
+        BackupConfigApply(&BackupConfig);
+        BackupConfigCapture(&BackupConfig);
+        BackupRecords = BackupRecordsDefault;
+        BackupRecordsApply(&BackupRecords);
+        BackupRecordsCapture(&BackupRecords);
     }
     void TearDown() override {
         SoundApiReset();
@@ -60,12 +60,12 @@ TEST_F(Backup, DefaultSettingsImage) {
 TEST_F(Backup, FreshStartCapturesTheDefaultsWithTheFlagsSet) {
     for (size_t i = 0; i < BACKUP_CONFIG_SIZE; ++i) {
         const bool flag = i == 24 || i == 27 || i == 29 || i == 33;
-        EXPECT_EQ(gBackupConfig.bytes[i], flag ? 1 : kBackupConfigDefault.bytes[i]) << "offset " << i;
+        EXPECT_EQ(BackupConfig.bytes[i], flag ? 1 : kBackupConfigDefault.bytes[i]) << "offset " << i;
     }
     EXPECT_EQ(gSoundSeMaster, 127);
     EXPECT_EQ(gSoundBgmSet, 1);
-    EXPECT_EQ(gGameOptions.difficulty, 2);
-    EXPECT_EQ(gGameOptions.bulletSize, 256);
+    EXPECT_EQ(GameOptionsCurrent.difficulty, 2);
+    EXPECT_EQ(GameOptionsCurrent.bulletSize, 256);
 }
 
 // Every applied field comes back from capture at its offset; the signed ones are sign-extended.
@@ -85,9 +85,9 @@ TEST_F(Backup, ApplyThenCaptureKeepsEveryField) {
     }
     for (int i = 50; i < 62; ++i) b.bytes[i] = uint8_t(0xA0 + i);
     BackupConfigApply(&b);
-    EXPECT_EQ(gGameOptions.option22, -1);
-    EXPECT_EQ(gGameOptions.extraPage, -1);
-    EXPECT_EQ(gGameOptions.option28, 0x80);
+    EXPECT_EQ(GameOptionsCurrent.option22, -1);
+    EXPECT_EQ(GameOptionsCurrent.extraPage, -1);
+    EXPECT_EQ(GameOptionsCurrent.option28, 0x80);
     EXPECT_EQ(gSoundSeMaster, 100);
     EXPECT_EQ(GameWaitOption, 1);
     BackupConfigBlock out = b;
@@ -107,11 +107,11 @@ TEST_F(Backup, ApplySetsTheThreeFlagsWhateverTheBlockHolds) {
     for (uint8_t v : {0, 1, 0x55, 0xFF}) {
         BackupConfigBlock b = kBackupConfigDefault;
         b.bytes[24] = b.bytes[27] = b.bytes[29] = v;
-        gGameOptions.autoFire = gGameOptions.smallVariant = gGameOptions.extremeStarted = 7;
+        GameOptionsCurrent.autoFire = GameOptionsCurrent.smallVariant = GameOptionsCurrent.extremeStarted = 7;
         BackupConfigApply(&b);
-        EXPECT_EQ(gGameOptions.autoFire, 1);
-        EXPECT_EQ(gGameOptions.smallVariant, 1);
-        EXPECT_EQ(gGameOptions.extremeStarted, 1);
+        EXPECT_EQ(GameOptionsCurrent.autoFire, 1);
+        EXPECT_EQ(GameOptionsCurrent.smallVariant, 1);
+        EXPECT_EQ(GameOptionsCurrent.extremeStarted, 1);
     }
 }
 
@@ -134,7 +134,7 @@ TEST_F(Backup, OutOfRangeSelectorsTakeTheirDefaults) {
         b.bytes[c.offset] = uint8_t(c.value);
         if (c.offset == 48) b.bytes[49] = uint8_t(c.value >> 8);
         BackupConfigApply(&b);
-        EXPECT_EQ(gGameOptions.*c.field, c.expect) << "offset " << c.offset << " value " << c.value;
+        EXPECT_EQ(GameOptionsCurrent.*c.field, c.expect) << "offset " << c.offset << " value " << c.value;
     }
     BackupConfigBlock b = kBackupConfigDefault;
     b.bytes[20] = b.bytes[21] = b.bytes[36] = 200;
@@ -149,7 +149,7 @@ TEST_F(Backup, SettingsIdDecidesWhetherTheBlockIsKept) {
     b.bytes[23] = 4;
     std::memcpy(b.bytes, "ZZZZ", 4);  // the product code is not compared
     EXPECT_TRUE(BackupConfigCheck(&b));
-    EXPECT_EQ(gGameOptions.difficulty, 4);
+    EXPECT_EQ(GameOptionsCurrent.difficulty, 4);
     EXPECT_EQ(b.bytes[0], 'Z');
     for (int at : {4, 12, 17, 18}) {
         BackupConfigBlock bad = kBackupConfigDefault;
@@ -157,13 +157,13 @@ TEST_F(Backup, SettingsIdDecidesWhetherTheBlockIsKept) {
         bad.bytes[at] ^= 1;
         EXPECT_FALSE(BackupConfigCheck(&bad)) << at;
         EXPECT_EQ(std::memcmp(bad.bytes, kBackupConfigDefault.bytes, BACKUP_CONFIG_SIZE), 0);
-        EXPECT_EQ(gGameOptions.difficulty, 2);
+        EXPECT_EQ(GameOptionsCurrent.difficulty, 2);
     }
 }
 
 // The default records block, read back by the offsets of the save format.
 TEST_F(Backup, DefaultRecordsBlock) {
-    const uint8_t* d = gBackupRecordsDefault.bytes;
+    const uint8_t* d = BackupRecordsDefault.bytes;
     EXPECT_EQ(std::memcmp(d, "PXR0VARNO2RAM 0720\0\0", 20), 0);
     for (int i = 0; i < 17; ++i) EXPECT_EQ(Le32(d + 20 + 4 * i), 0u) << i;
     for (int p = 0; p < 2; ++p)
@@ -231,44 +231,44 @@ TEST_F(Backup, RecordsBlockRoundTripsThroughTheLiveState) {
     std::mt19937 rng(7);
     BackupRecordsBlock b;
     FillRandom(rng, b.bytes, sizeof b.bytes);
-    std::memcpy(b.bytes, gBackupRecordsDefault.bytes, 20);
+    std::memcpy(b.bytes, BackupRecordsDefault.bytes, 20);
     for (int i = 0; i < 16; ++i) b.bytes[24 + 4 * i + 2] = b.bytes[24 + 4 * i + 3] = 0, b.bytes[24 + 4 * i + 1] &= 0x1F;
     b.bytes[43560 + 71] = 0;
     EXPECT_TRUE(BackupRecordsCheck(&b));
-    EXPECT_EQ(gPlayFrames, Le32(b.bytes + 20));
-    EXPECT_EQ(gButtonLayout[1][2], Le32(b.bytes + 108));
-    EXPECT_EQ(gScorerec.stat[179].count, Le32(b.bytes + 43556));
-    EXPECT_EQ(gGameRecord->furthestSection, int8_t(b.bytes[43630]));
-    EXPECT_EQ(gGameRecord->gallerySeen[127], b.bytes[44415]);
+    EXPECT_EQ(GamePlayFrames, Le32(b.bytes + 20));
+    EXPECT_EQ(GameButtonLayout[1][2], Le32(b.bytes + 108));
+    EXPECT_EQ(Scorerec.stat[179].count, Le32(b.bytes + 43556));
+    EXPECT_EQ(GameRecordCurrent->furthestSection, int8_t(b.bytes[43630]));
+    EXPECT_EQ(GameRecordCurrent->gallerySeen[127], b.bytes[44415]);
     BackupRecordsBlock out{};
     BackupRecordsCapture(&out);
     for (size_t i = 0; i < BACKUP_RECORDS_SIZE; ++i) ASSERT_EQ(out.bytes[i], b.bytes[i]) << "offset " << i;
 }
 
 TEST_F(Backup, PlayCountsAboveTheCapAreCapped) {
-    BackupRecordsBlock b = gBackupRecordsDefault;
+    BackupRecordsBlock b = BackupRecordsDefault;
     b.bytes[24] = 0x11, b.bytes[25] = 0x27;  // 10,001
     b.bytes[28] = 0x10, b.bytes[29] = 0x27;  // 10,000
     BackupRecordsApply(&b);
-    EXPECT_EQ(gPlayCounts[0], 10000u);
-    EXPECT_EQ(gPlayCounts[1], 10000u);
+    EXPECT_EQ(GamePlayCounts[0], 10000u);
+    EXPECT_EQ(GamePlayCounts[1], 10000u);
 }
 
 TEST_F(Backup, RecordsIdDecidesWhetherTheBlockIsKept) {
-    gPlayFrames = 1234;
-    BackupRecordsCapture(&gBackupRecords);
-    std::memcpy(gBackupRecords.bytes, "ABCD", 4);
-    gPlayFrames = 0;
-    EXPECT_TRUE(BackupRecordsCheck(&gBackupRecords));
-    EXPECT_EQ(gPlayFrames, 1234u);
-    gPlayFrames = 99;
-    gGameRecord->cleared[3] = 16;
-    BackupRecordsCapture(&gBackupRecords);
-    gBackupRecords.bytes[19] = 'X';  // the zero padding is part of the id
-    EXPECT_FALSE(BackupRecordsCheck(&gBackupRecords));
-    EXPECT_EQ(std::memcmp(gBackupRecords.bytes, gBackupRecordsDefault.bytes, BACKUP_RECORDS_SIZE), 0);
-    EXPECT_EQ(gPlayFrames, 0u);
-    EXPECT_EQ(gGameRecord->cleared[3], 0);
+    GamePlayFrames = 1234;
+    BackupRecordsCapture(&BackupRecords);
+    std::memcpy(BackupRecords.bytes, "ABCD", 4);
+    GamePlayFrames = 0;
+    EXPECT_TRUE(BackupRecordsCheck(&BackupRecords));
+    EXPECT_EQ(GamePlayFrames, 1234u);
+    GamePlayFrames = 99;
+    GameRecordCurrent->cleared[3] = 16;
+    BackupRecordsCapture(&BackupRecords);
+    BackupRecords.bytes[19] = 'X';  // the zero padding is part of the id
+    EXPECT_FALSE(BackupRecordsCheck(&BackupRecords));
+    EXPECT_EQ(std::memcmp(BackupRecords.bytes, BackupRecordsDefault.bytes, BACKUP_RECORDS_SIZE), 0);
+    EXPECT_EQ(GamePlayFrames, 0u);
+    EXPECT_EQ(GameRecordCurrent->cleared[3], 0);
 }
 
 // One block may be reset while the other is kept.
@@ -276,13 +276,13 @@ TEST_F(Backup, BlocksAreJudgedApart) {
     BackupConfigBlock c = kBackupConfigDefault;
     c.bytes[4] = 'X';
     c.bytes[23] = 0;
-    gPlayFrames = 77;
-    BackupRecordsCapture(&gBackupRecords);
-    gPlayFrames = 0;
+    GamePlayFrames = 77;
+    BackupRecordsCapture(&BackupRecords);
+    GamePlayFrames = 0;
     EXPECT_FALSE(BackupConfigCheck(&c));
-    EXPECT_TRUE(BackupRecordsCheck(&gBackupRecords));
-    EXPECT_EQ(gGameOptions.difficulty, 2);
-    EXPECT_EQ(gPlayFrames, 77u);
+    EXPECT_TRUE(BackupRecordsCheck(&BackupRecords));
+    EXPECT_EQ(GameOptionsCurrent.difficulty, 2);
+    EXPECT_EQ(GamePlayFrames, 77u);
 }
 
 TEST_F(Backup, ShortImagesAreRefused) {
@@ -292,9 +292,9 @@ TEST_F(Backup, ShortImagesAreRefused) {
     EXPECT_EQ(std::memcmp(c.bytes, kBackupConfigDefault.bytes, BACKUP_CONFIG_SIZE), 0);
     EXPECT_TRUE(BackupConfigFromImage(&c, image.data(), BACKUP_CONFIG_SIZE));
     EXPECT_EQ(c.bytes[61], 0x5A);
-    BackupRecordsBlock r = gBackupRecordsDefault;
+    BackupRecordsBlock r = BackupRecordsDefault;
     EXPECT_FALSE(BackupRecordsFromImage(&r, image.data(), BACKUP_RECORDS_SIZE - 1));
-    EXPECT_EQ(r.bytes[100], gBackupRecordsDefault.bytes[100]);
+    EXPECT_EQ(r.bytes[100], BackupRecordsDefault.bytes[100]);
     EXPECT_TRUE(BackupRecordsFromImage(&r, image.data(), image.size()));
     EXPECT_EQ(r.bytes[100], 0x5A);
 

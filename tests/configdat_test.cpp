@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -19,12 +22,12 @@
 #include "src/game/game.h"
 #include "src/korun/krpad.h"
 #include "src/korun/krtask.h"
+#include "src/sys/syswindow.h"
 #include "tests/sjis.h"
 #include "tests/testdir.h"
+#include "win/api/packet.h"
+#include "win/api/sound.h"
 #include "win/src/frame.h"
-#include "win/src/packet.h"
-#include "win/src/sound.h"
-#include "src/sys/syswindow.h"
 #include "win/src/ttpad.h"
 
 namespace {
@@ -48,9 +51,9 @@ uint32_t U32At(const std::vector<uint8_t>& v, size_t at) {
 class ConfigDatTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::memset(gConfigDatLast, 0, sizeof gConfigDatLast);
-        gConfigDatSavingOff = 0;
-        gConfigDatBootDone = 0;
+        std::memset(ConfigDatLast, 0, sizeof ConfigDatLast);
+        ConfigDatSavingOff = 0;
+        ConfigDatBootDone = 0;
         testing::internal::CaptureStderr();
         ConfigDatReload();
     }
@@ -80,13 +83,13 @@ TEST(Crc32, TheSixteenExtraCheckBytesDiffer) {
 
 TEST_F(ConfigDatTest, TheFileIsBothBlocksTwoZerosAndFourChainedCheckGroups) {
     EXPECT_EQ(ConfigDatLoad(), CONFIGDAT_MISSING);
-    gPlayFrames = 123456;
+    GamePlayFrames = 123456;
     ASSERT_EQ(ConfigDatWrite(), 0);
     const std::vector<uint8_t> f = Slurp("config.dat");
     ASSERT_EQ(f.size(), CONFIGDAT_SIZE);
     EXPECT_FALSE(std::filesystem::exists("config.dat.tmp"));
-    EXPECT_EQ(0, std::memcmp(f.data(), gBackupConfig.bytes, BACKUP_CONFIG_SIZE));
-    EXPECT_EQ(0, std::memcmp(f.data() + 62, gBackupRecords.bytes, BACKUP_RECORDS_SIZE));
+    EXPECT_EQ(0, std::memcmp(f.data(), BackupConfig.bytes, BACKUP_CONFIG_SIZE));
+    EXPECT_EQ(0, std::memcmp(f.data() + 62, BackupRecords.bytes, BACKUP_RECORDS_SIZE));
     EXPECT_EQ(U32At(f, 62 + 20), 123456u);
     EXPECT_EQ(f[44478], 0);
     EXPECT_EQ(f[44479], 0);
@@ -101,14 +104,14 @@ TEST_F(ConfigDatTest, TheFileIsBothBlocksTwoZerosAndFourChainedCheckGroups) {
         }
     }
     // Read back into changed live records.
-    gPlayFrames = 0;
+    GamePlayFrames = 0;
     EXPECT_EQ(ConfigDatLoad(), CONFIGDAT_OK);
-    EXPECT_EQ(gPlayFrames, 123456u);
-    EXPECT_EQ(0, std::memcmp(gConfigDatLast, f.data(), CONFIGDAT_SIZE));
+    EXPECT_EQ(GamePlayFrames, 123456u);
+    EXPECT_EQ(0, std::memcmp(ConfigDatLast, f.data(), CONFIGDAT_SIZE));
 }
 
 TEST_F(ConfigDatTest, AChangedByteAnywhereIsACheckFailureAndNothingIsApplied) {
-    gPlayFrames = 777;
+    GamePlayFrames = 777;
     ASSERT_EQ(ConfigDatWrite(), 0);
     const std::vector<uint8_t> good = Slurp("config.dat");
     // settings block, records block, the zero pair, each check group's first and last byte
@@ -117,9 +120,9 @@ TEST_F(ConfigDatTest, AChangedByteAnywhereIsACheckFailureAndNothingIsApplied) {
         std::vector<uint8_t> bad = good;
         bad[at] ^= 0x01;
         TestDir::Write("config.dat", bad);
-        gPlayFrames = 5;
+        GamePlayFrames = 5;
         EXPECT_EQ(ConfigDatLoad(), CONFIGDAT_BADCHECK) << at;
-        EXPECT_EQ(gPlayFrames, 5u) << at;
+        EXPECT_EQ(GamePlayFrames, 5u) << at;
     }
 }
 
@@ -134,17 +137,49 @@ TEST_F(ConfigDatTest, AFileOfAnyOtherSizeIsRefused) {
     }
 }
 
+// Only a file that is not there is missing: one that is there but cannot be opened (a link
+// that loops, a folder of that name, no permission) is unreadable and named on stderr.
+TEST_F(ConfigDatTest, AFileThatCannotBeOpenedIsUnreadableNeverMissing) {
+    ASSERT_EQ(ConfigDatWrite(), 0);
+    const std::vector<uint8_t> good = Slurp("config.dat");
+    std::filesystem::remove("config.dat");
+    std::filesystem::create_symlink("config.dat", "config.dat");
+    EXPECT_EQ(ConfigDatLoad(), CONFIGDAT_UNREADABLE);
+    std::filesystem::remove("config.dat");
+    std::filesystem::create_directory("config.dat");
+    EXPECT_EQ(ConfigDatLoad(), CONFIGDAT_UNREADABLE);
+    std::filesystem::remove("config.dat");
+    EXPECT_EQ(ConfigDatLoad(), CONFIGDAT_MISSING);
+
+    // No read permission, for a user other than root (who reads everything).
+    TestDir::Write("config.dat", good);
+    ASSERT_EQ(chmod("config.dat", 0), 0);
+    ASSERT_EQ(chmod(".", 0711), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        _exit(ConfigDatLoad() == CONFIGDAT_UNREADABLE ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    chmod("config.dat", 0644);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("./config.dat exists but cannot be read"), std::string::npos) << err;
+    testing::internal::CaptureStderr();
+}
+
 TEST_F(ConfigDatTest, AnUnchangedImageIsNotWrittenAndSavingOffWritesNothing) {
     ASSERT_EQ(ConfigDatWrite(), 0);
     ASSERT_EQ(ConfigDatLoad(), CONFIGDAT_OK);
     std::filesystem::remove("config.dat");
     EXPECT_EQ(ConfigDatSave(), 0);  // same image as read: nothing written
     EXPECT_FALSE(std::filesystem::exists("config.dat"));
-    gPlayFrames += 60;
-    gConfigDatSavingOff = 1;
+    GamePlayFrames += 60;
+    ConfigDatSavingOff = 1;
     EXPECT_EQ(ConfigDatSave(), 0);
     EXPECT_FALSE(std::filesystem::exists("config.dat"));
-    gConfigDatSavingOff = 0;
+    ConfigDatSavingOff = 0;
     EXPECT_EQ(ConfigDatSave(), 0);
     EXPECT_EQ(Slurp("config.dat").size(), CONFIGDAT_SIZE);
 }
@@ -152,11 +187,11 @@ TEST_F(ConfigDatTest, AnUnchangedImageIsNotWrittenAndSavingOffWritesNothing) {
 // A write that cannot start, and one that runs out of room part way, both leave the previous
 // file as it was, report the failure, and are tried again by the next save.
 TEST_F(ConfigDatTest, AFailedWriteKeepsThePreviousFileAndIsRetried) {
-    gPlayFrames = 1000;
+    GamePlayFrames = 1000;
     ASSERT_EQ(ConfigDatWrite(), 0);
     const std::vector<uint8_t> old = Slurp("config.dat");
 
-    gPlayFrames = 2000;
+    GamePlayFrames = 2000;
     std::filesystem::create_directory("config.dat.tmp");  // the temporary file cannot be made
     EXPECT_EQ(ConfigDatSave(), -1);
     EXPECT_EQ(Slurp("config.dat"), old);
@@ -177,20 +212,20 @@ TEST_F(ConfigDatTest, AFailedWriteKeepsThePreviousFileAndIsRetried) {
     EXPECT_FALSE(std::filesystem::exists("config.dat.tmp"));
 
     EXPECT_EQ(ConfigDatSave(), 0);  // the same image again: retried now that there is room
-    gPlayFrames = 0;
+    GamePlayFrames = 0;
     ASSERT_EQ(ConfigDatLoad(), CONFIGDAT_OK);
-    EXPECT_EQ(gPlayFrames, 2000u);
+    EXPECT_EQ(GamePlayFrames, 2000u);
 }
 
 TEST_F(ConfigDatTest, AMissingFileIsCreatedWhenTheDriveHasRoom) {
     ASSERT_EQ(FreeBlocksNeeded(), 0) << "the test folder's drive is nearly full";
-    EXPECT_GT(gConfigDatTotalBlocks, 0);
-    EXPECT_GE(gConfigDatFreeBlocks, CONFIGDAT_BLOCKS_NEEDED);
+    EXPECT_GT(ConfigDatTotalBlocks, 0);
+    EXPECT_GE(ConfigDatFreeBlocks, CONFIGDAT_BLOCKS_NEEDED);
     EXPECT_EQ(ConfigDatLoadOrCreate(), 0);
-    EXPECT_EQ(gConfigDatBootDone, 1);
-    EXPECT_EQ(gConfigDatSavingOff, 0);
+    EXPECT_EQ(ConfigDatBootDone, 1);
+    EXPECT_EQ(ConfigDatSavingOff, 0);
     EXPECT_EQ(ConfigDatLoad(), CONFIGDAT_OK);
-    gConfigDatBootDone = 1;
+    ConfigDatBootDone = 1;
     EXPECT_EQ(ConfigDatBoot(), 0);  // once only
 }
 
@@ -207,8 +242,8 @@ TEST(ConfigDatText, BlockCountsAreFiveFullWidthColumnsClampedWithAPlusOver50000)
         char out[16];
         EXPECT_EQ(std::string(BlockCountText(out, c.n)), Sjis(c.utf8)) << c.n;
     }
-    gConfigDatFreeBlocks = 60000;
-    gConfigDatTotalBlocks = 9;
+    ConfigDatFreeBlocks = 60000;
+    ConfigDatTotalBlocks = 9;
     char text[512];
     EXPECT_EQ(std::string(FreeBlocksText(text)),
               Sjis("ゲーム設定の作成に必要な空きブロック\n　　１３２　ブロック\nハードディスクの空きブロック\n"
@@ -243,9 +278,9 @@ protected:
         StartFrameLoop();
         if (dir) std::filesystem::current_path(here);
         else dir.emplace();
-        std::memset(gConfigDatLast, 0, sizeof gConfigDatLast);
-        gConfigDatSavingOff = 0;
-        gConfigDatBootDone = 0;
+        std::memset(ConfigDatLast, 0, sizeof ConfigDatLast);
+        ConfigDatSavingOff = 0;
+        ConfigDatBootDone = 0;
         ConfigDatReload();
         gTaskDone = false;
         gTaskResult = 99;
@@ -259,21 +294,21 @@ protected:
         gQuitCode = 0;
         gRunningContext = 0;
         gPadButtons[0] = gPadButtons[1] = PadButtons{};
-        for (auto& w : gSysWindow) w = SysWindow{};
-        gSysWindowShown = nullptr;
+        for (auto& w : SysWindowTable) w = SysWindow{};
+        SysWindowShown = nullptr;
         gSounds.clear();
-        gSysWindowSound = RecordSound;
+        SysWindowSound = RecordSound;
         GameTaskCreate(gGameStackBase + GAME_STACK_REGION_SIZE - 0x40, 1, GameFrameLoop);
         GameTaskSwitch();
     }
     void TearDown() override {
         EXPECT_EQ(gQuitCode, 0);
-        gSysWindowSound = SoundPlay;
+        SysWindowSound = SoundPlay;
         gPadButtons[0] = gPadButtons[1] = PadButtons{};
     }
     static int OpenWindows() {
         int n = 0;
-        for (const auto& w : gSysWindow) n += w.inUse != 0;
+        for (const auto& w : SysWindowTable) n += w.inUse != 0;
         return n;
     }
     // Starts body in an engine task, then presses each key on its own frame after `wait` frames
@@ -304,7 +339,7 @@ protected:
 constexpr uint32_t KEY_DECIDE = 0x10, KEY_CANCEL = 0x200, KEY_UP = 0x1;
 
 TEST_F(ConfigDatAskTest, AnUnreadableFileIsRecreatedOnDecideAndKeptOnCancel) {
-    gPlayFrames = 4321;
+    GamePlayFrames = 4321;
     ASSERT_EQ(ConfigDatWrite(), 0);
     std::vector<uint8_t> bad = Slurp("config.dat");
     bad[100] ^= 0xFF;
@@ -314,17 +349,30 @@ TEST_F(ConfigDatAskTest, AnUnreadableFileIsRecreatedOnDecideAndKeptOnCancel) {
     ASSERT_TRUE(Drive(ConfigDatLoadOrCreate, {{20, KEY_CANCEL}}));
     EXPECT_EQ(gTaskResult, -1);
     EXPECT_EQ(Slurp("config.dat"), bad);
-    EXPECT_EQ(gConfigDatSavingOff, 0);
-    EXPECT_EQ(gConfigDatBootDone, 0);
+    EXPECT_EQ(ConfigDatSavingOff, 0);
+    EXPECT_EQ(ConfigDatBootDone, 0);
     EXPECT_EQ(OpenWindows(), 0);
 
     // Decide: a new file from the live blocks.
     SetUp();
     ASSERT_TRUE(Drive(ConfigDatLoadOrCreate, {{20, KEY_DECIDE}}));
     EXPECT_EQ(gTaskResult, 0);
-    EXPECT_EQ(gConfigDatBootDone, 1);
+    EXPECT_EQ(ConfigDatBootDone, 1);
     EXPECT_EQ(ConfigDatLoad(), CONFIGDAT_OK);
     EXPECT_EQ(OpenWindows(), 0);
+}
+
+// A file that cannot be opened is asked about like a damaged one, never replaced unasked.
+TEST_F(ConfigDatAskTest, AFileThatCannotBeOpenedIsAskedAboutNotReplaced) {
+    std::filesystem::create_symlink("config.dat", "config.dat");  // exists, never opens
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(Drive(ConfigDatLoadOrCreate, {{20, KEY_CANCEL}}));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(gTaskResult, -1);
+    EXPECT_TRUE(std::filesystem::is_symlink("config.dat"));
+    EXPECT_EQ(ConfigDatBootDone, 0);
+    EXPECT_EQ(OpenWindows(), 0);
+    std::filesystem::remove("config.dat");
 }
 
 int AskFor40() { return SaveSpaceAsk(40); }
@@ -355,8 +403,8 @@ TEST_F(ConfigDatAskTest, TheFreeSpaceDecidesBetweenCreatingAndAsking) {
         gFreeBlocks = c.free;
         gProbeFails = c.fails;
         EXPECT_EQ(FreeBlocksNeeded(), c.needed) << c.free;
-        EXPECT_EQ(gConfigDatFreeBlocks, c.freeCount) << c.free;
-        EXPECT_EQ(gConfigDatTotalBlocks, c.totalCount) << c.free;
+        EXPECT_EQ(ConfigDatFreeBlocks, c.freeCount) << c.free;
+        EXPECT_EQ(ConfigDatTotalBlocks, c.totalCount) << c.free;
     }
     gProbeFails = false;
 
@@ -379,19 +427,19 @@ TEST_F(ConfigDatAskTest, TheFreeSpaceDecidesBetweenCreatingAndAsking) {
     SetUp();
     ASSERT_TRUE(Drive(ConfigDatLoadOrCreate, {{20, KEY_DECIDE}, {40, KEY_UP}, {0, KEY_DECIDE}}));
     EXPECT_EQ(gTaskResult, -1);
-    EXPECT_EQ(gConfigDatSavingOff, 1);
-    EXPECT_EQ(gConfigDatBootDone, 0);
+    EXPECT_EQ(ConfigDatSavingOff, 1);
+    EXPECT_EQ(ConfigDatBootDone, 0);
     EXPECT_EQ(ConfigDatSave(), 0);
     EXPECT_FALSE(std::filesystem::exists("config.dat"));
 
     // Room made later: the retry creates the file and turns saving back on.
     SetUp();
-    gConfigDatSavingOff = 1;
+    ConfigDatSavingOff = 1;
     gFreeBlocks = 200;
     ASSERT_TRUE(Drive(ConfigDatLoadOrCreate, {}));
     EXPECT_EQ(gTaskResult, 0);
-    EXPECT_EQ(gConfigDatSavingOff, 0);
-    EXPECT_EQ(gConfigDatBootDone, 1);
+    EXPECT_EQ(ConfigDatSavingOff, 0);
+    EXPECT_EQ(ConfigDatBootDone, 1);
     EXPECT_TRUE(std::filesystem::exists("config.dat"));
     EXPECT_EQ(gStops, 1);
     ConfigDatSetHooks(nullptr);
@@ -420,7 +468,7 @@ TEST_F(ConfigDatAskTest, ANoticeWaitsForItsOkAndClosesItsWindow) {
     for (int i = 0; i < 30; ++i) Frame(0);
     EXPECT_FALSE(gTaskDone);  // waits for the OK
     ASSERT_EQ(OpenWindows(), 1);
-    for (const auto& w : gSysWindow)
+    for (const auto& w : SysWindowTable)
         if (w.inUse) {
             EXPECT_EQ(w.choiceCount, 1);
             EXPECT_GT(w.glyphCount, 10);

@@ -8,16 +8,16 @@
 
 #include "src/game/console.h"
 #include "src/korun/krassert.h"
+#include "src/korun/krfile.h"
 #include "src/korun/krinit.h"
 #include "src/korun/krmalloc.h"
-#include "src/korun/krfile.h"
 #include "src/korun/krsprite.h"
 #include "src/media/mediaid.h"
+#include "win/api/packet.h"
+#include "win/api/render.h"
+#include "win/api/texture.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
-#include "win/src/packet.h"
-#include "win/src/render.h"
-#include "win/src/texture.h"
 
 namespace {
 

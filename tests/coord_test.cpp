@@ -21,11 +21,11 @@ protected:
     void SetUp() override {
         krSystemKorunInit();
         krCameraPreset = 0;
-        savedOrientation = gGameOptions.orientation;
+        savedOrientation = GameOptionsCurrent.orientation;
     }
     void TearDown() override {
         krCameraPreset = 0;
-        gGameOptions.orientation = savedOrientation;
+        GameOptionsCurrent.orientation = savedOrientation;
     }
     int savedOrientation = 0;
 };
@@ -90,7 +90,7 @@ TEST_F(CoordTest, WorldUnitsArePixelsTimesAFiveThousandth) {
 TEST_F(CoordTest, TheCameraTakesItsPresetRowAndTheLightsTheirColours) {
     const int modes[4] = {0, 2, 1, 3};
     for (int option = 0; option < 4; ++option) {
-        gGameOptions.orientation = option;
+        GameOptionsCurrent.orientation = option;
         KROBJECT* cam = SceneCameraCreate();
         ASSERT_NE(cam, nullptr);
         EXPECT_EQ(krCameraPreset, modes[option]);

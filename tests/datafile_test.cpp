@@ -1,16 +1,21 @@
-#include "win/src/datafile.h"
+#include "win/api/datafile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "src/korun/krpad.h"
+#include "tests/testdata.h"
 #include "tests/testdir.h"
+#include "win/api/pad.h"
+#include "win/api/render.h"
+#include "win/api/texture.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
 #include "win/src/frame.h"
-#include "win/src/render.h"
-#include "win/src/texture.h"
 
 namespace {
 
@@ -126,6 +131,32 @@ TEST(DataFile, ShortReadIsRetriedAndSizeProbeWithRetryWaits) {
     ReadErrorSetHooks(nullptr);
 }
 
+// The screen's pressed word without a test hook: the pad source the engine's pad code registers,
+// else both players' newly pressed platform words. Either ends the screen on shot or START only.
+TEST(DataFile, ErrorScreenReadsThePadSourceOrElseThePlatformWords) {
+    struct Source {
+        static uint32_t Pressed() { return ScreenScript::frames >= 70 ? uint32_t(KRPAD_START) : KRPAD_BOMB; }
+    };
+    const ReadErrorHooks presentOnly{ScreenScript::Present, nullptr};
+    ReadErrorSetHooks(&presentOnly);
+    ReadErrorSetPadSource(Source::Pressed);
+    ScreenScript::frames = 0;
+    ReadErrorScreen();
+    EXPECT_EQ(ScreenScript::frames, 71);  // the blank frame, then frames up to START
+
+    ReadErrorSetPadSource(nullptr);
+    const PadButtons saved[2] = {gPadButtons[0], gPadButtons[1]};
+    gPadButtons[0] = PadButtons{};
+    gPadButtons[1] = PadButtons{};
+    gPadButtons[1].pressed = KRPAD_SHOT;  // player 2's shot, pressed on every frame
+    ScreenScript::frames = 0;
+    ReadErrorScreen();
+    EXPECT_EQ(ScreenScript::frames, 62);  // the first frame after the first second ends it
+    gPadButtons[0] = saved[0];
+    gPadButtons[1] = saved[1];
+    ReadErrorSetHooks(nullptr);
+}
+
 TEST(DataFile, UserFiles) {
     TestDir dir;
     std::filesystem::create_directory("replay");
@@ -140,14 +171,47 @@ TEST(DataFile, UserFiles) {
     EXPECT_EQ(UserFileWrite(3, 0, "nofolder\\x.dat", "xyz"), 0);  // cannot be created
 }
 
-TEST(DataFile, ShortWriteIsAFailure) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+std::string Slurp(const char* path) {
+    const testdata::Bytes b = testdata::ReadWholeFile(path);
+    return std::string(b.begin(), b.end());
+}
+
+// A write that runs out of room part way is a failure and leaves the previous file whole;
+// a folder or device of that name is never renamed over; a link keeps pointing at its file.
+TEST(DataFile, UserFileWritesReplaceTheOldFileOnlyWhenWhole) {
     TestDir dir;
-    std::filesystem::current_path("/");
+    const std::string old(50000, 'o'), large(200000, 'n');
+    ASSERT_EQ(UserFileWrite(int32_t(old.size()), 0, "r.dat", old.data()), int32_t(old.size()));
     testing::internal::CaptureStderr();
-    EXPECT_EQ(UserFileWrite(5, 0, "dev\\full", "12345"), 0);
+    {
+        DiskFullAfter full(120000);
+        ASSERT_TRUE(full.ok());
+        EXPECT_EQ(UserFileWrite(int32_t(large.size()), 0, "r.dat", large.data()), 0);
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Slurp("r.dat"), old);
+    EXPECT_FALSE(std::filesystem::exists("r.dat.tmp"));
+    EXPECT_NE(err.find("./r.dat"), std::string::npos) << err;  // the path as the system names it
+    EXPECT_EQ(err.find(".\\"), std::string::npos) << err;
+
+    EXPECT_EQ(UserFileWrite(int32_t(large.size()), 0, "r.dat", large.data()), int32_t(large.size()));
+    EXPECT_EQ(Slurp("r.dat"), large);
+
+    ASSERT_EQ(mkfifo("pipe.dat", 0600), 0);
+    std::filesystem::create_directory("folder.dat");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(UserFileWrite(3, 0, "pipe.dat", "xyz"), 0);
+    EXPECT_EQ(UserFileWrite(3, 0, "folder.dat", "xyz"), 0);
     testing::internal::GetCapturedStderr();
-    std::filesystem::current_path(dir.Path());
+    EXPECT_TRUE(std::filesystem::is_fifo("pipe.dat"));
+    EXPECT_TRUE(std::filesystem::is_directory("folder.dat"));
+
+    std::filesystem::create_directory("saves");
+    ASSERT_EQ(UserFileWrite(3, 0, "saves\\real.dat", "abc"), 3);
+    std::filesystem::create_symlink("saves/real.dat", "link.dat");
+    EXPECT_EQ(UserFileWrite(3, 0, "link.dat", "xyz"), 3);
+    EXPECT_TRUE(std::filesystem::is_symlink("link.dat"));
+    EXPECT_EQ(Slurp("saves/real.dat"), "xyz");
 }
 
 // What the screen draws: over the recording device, the frame after the first one holds the

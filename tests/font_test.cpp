@@ -1,7 +1,7 @@
 // Fonts and the text queue: advances and line breaks, the full queue, the glyph rectangles and
 // draw order on the recording device, "font.bin" lookups and checks, the LZ glyph decoder
 // against the data builder's encoder, and the FPS text in a real headless run.
-#include "win/src/font.h"
+#include "win/api/font.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -17,14 +17,16 @@
 #include "src/korun/krassert.h"
 #include "src/korun/krinit.h"
 #include "tests/headless_run.h"
+#include "tests/testdir.h"
+#include "win/api/datafile.h"
 #include "tools/mkmedia/lzglyph.h"
+#include "win/api/packet.h"
+#include "win/api/render.h"
+#include "win/api/texture.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
 #include "win/src/frame.h"
-#include "win/src/packet.h"
-#include "win/src/render.h"
 #include "win/src/sidepanel.h"
-#include "win/src/texture.h"
 #include "win/src/winmain.h"
 
 namespace {
@@ -468,6 +470,44 @@ TEST(CommonData, GameStartLoadsTheArchiveAndTheGlyphFile) {
     EXPECT_EQ(FontGlyphGet(0x81A1, g), 22);
     EXPECT_NE(Bytes(g, g + FONT_GLYPH_BYTES), Bytes(FONT_GLYPH_BYTES, 0));
     FontBinInstall(nullptr, 0);
+}
+
+// A glyph file that is missing or empty at game start is a data file that cannot be read: the
+// read-error screen (named on stderr) until it is in place, then the game goes on with it.
+struct FontBinLate {
+    static int frames;
+    static void Present() { ++frames; }
+    static uint32_t Pressed() {
+        if (frames == 70) std::filesystem::copy_file(std::string(VK_BUILD_DIR) + "/media/cdimg/font.bin",
+                                                     "media/cdimg/font.bin",
+                                                     std::filesystem::copy_options::overwrite_existing);
+        return frames >= 70 ? 0x10 : 0;
+    }
+};
+int FontBinLate::frames = 0;
+
+TEST(CommonData, AMissingOrEmptyGlyphFileWaitsBehindTheReadErrorScreen) {
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty" : "missing");
+        TestDir dir;
+        std::filesystem::create_directories("media/cdimg");
+        std::filesystem::copy_file(std::string(VK_BUILD_DIR) + "/media/cdimg/cs_common.kar", "media/cdimg/cs_common.kar");
+        if (empty) TestDir::Write("media/cdimg/font.bin", std::string());
+        FontBinLate::frames = 0;
+        const ReadErrorHooks hooks{FontBinLate::Present, FontBinLate::Pressed};
+        ReadErrorSetHooks(&hooks);
+        krSystemKorunInit();
+        testing::internal::CaptureStderr();
+        CommonDataLoad();
+        const std::string err = testing::internal::GetCapturedStderr();
+        ReadErrorSetHooks(nullptr);
+        EXPECT_GE(FontBinLate::frames, 70);
+        EXPECT_NE(err.find("media/cdimg/font.bin"), std::string::npos) << err;
+        uint8_t g[FONT_GLYPH_BYTES];
+        EXPECT_EQ(FontGlyphGet(0x81A1, g), 22);
+        EXPECT_NE(Bytes(g, g + FONT_GLYPH_BYTES), Bytes(FONT_GLYPH_BYTES, 0));
+        FontBinInstall(nullptr, 0);
+    }
 }
 
 // ---- the LZ glyph decoder against the encoder ----

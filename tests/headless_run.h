@@ -1,12 +1,16 @@
 // Runs the headless runner as a child process and reads its summary line.
 #pragma once
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 struct HeadlessResult {
     int status = -1;          // exit status of the runner
@@ -44,10 +48,44 @@ inline HeadlessResult RunHeadless(const std::string& args, const std::string& lo
     return r;
 }
 
-// A fresh temporary directory for one test.
+// The folders TestTempDir made, removed when the test program ends, however its tests ended
+// (a failed assertion returns normally). Folders "vk_<name>_<pid>" left by a program that
+// no longer runs (one that crashed) are removed when the next one starts.
+class TestTempDirs {
+public:
+    static TestTempDirs& Get() {
+        static TestTempDirs dirs;
+        return dirs;
+    }
+    void Add(const std::filesystem::path& dir) { dirs_.push_back(dir); }
+
+private:
+    TestTempDirs() { RemoveOrphans(); }
+    ~TestTempDirs() {
+        std::error_code ec;
+        for (const auto& d : dirs_) std::filesystem::remove_all(d, ec);
+    }
+    static void RemoveOrphans() {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), ec)) {
+            const std::string n = e.path().filename().string();
+            const size_t cut = n.rfind('_');
+            if (n.rfind("vk_", 0) != 0 || cut == std::string::npos || cut + 1 >= n.size() || cut < 3) continue;
+            if (n.find_first_not_of("0123456789", cut + 1) != std::string::npos) continue;
+            const long pid = std::atol(n.c_str() + cut + 1);
+            std::error_code isDir;
+            if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH && e.is_directory(isDir))
+                std::filesystem::remove_all(e.path(), ec);
+        }
+    }
+    std::vector<std::filesystem::path> dirs_;
+};
+
+// A fresh temporary directory for one test, removed when the test program ends.
 inline std::string TestTempDir(const std::string& name) {
     auto dir = std::filesystem::temp_directory_path() /
                ("vk_" + name + "_" + std::to_string(::getpid()));
+    TestTempDirs::Get().Add(dir);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();

@@ -16,11 +16,11 @@
 #include "tests/kartest.h"
 #include "tests/tgatest.h"
 #include "tools/mkmedia/njwrite.h"
+#include "win/api/packet.h"
+#include "win/api/render.h"
+#include "win/api/texture.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
-#include "win/src/packet.h"
-#include "win/src/render.h"
-#include "win/src/texture.h"
 
 namespace {
 namespace nj = mkmedia::nj;
@@ -187,12 +187,14 @@ TEST_F(KrModel, TreeBecomesNodeObjectsAndSubModels) {
     EXPECT_FALSE(mc->nodes[1].node->evalflags & NJD_EVAL_HIDE);
     EXPECT_STREQ(c->name, "MODEL 4002");
 
-    // Destroying frees the models and gives back the file's uses.
+    // Destroying frees the models and gives back the file's uses (the model record itself is
+    // freed, so its file entry is taken first).
+    auto* const referA = ma->refer;
     krObjectDestroy(a);
     krObjectDestroy(b);
     krObjectStepAll();
     krObjectStepAll();
-    EXPECT_EQ(ma->refer->count, 0);  // the entry stays until the unused pass
+    EXPECT_EQ(referA->count, 0);  // the entry stays until the unused pass
     krReferFreeUnused();
 }
 

@@ -13,14 +13,16 @@
 #include "src/korun/krmodel.h"
 #include "tests/kartest.h"
 #include "tools/mkmedia/kmnwrite.h"
+#include "tools/mkmedia/njmwrite.h"
 #include "tools/mkmedia/njwrite.h"
+#include "win/api/texture.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
-#include "win/src/texture.h"
 
 namespace {
 namespace kmn = mkmedia::kmn;
 namespace nj = mkmedia::nj;
+namespace njm = mkmedia::njm;
 using kartest::Bytes;
 
 class KrMotion : public testing::Test {
@@ -85,6 +87,13 @@ TEST_F(KrMotion, PlaybackWithSpeedLoopingAndStopAtEnd) {
     KROBJECT* o = Moving(10, false);
     krMotionSpeedSet(o, 0.5f);
     EXPECT_EQ(krMotionOf(o)->speed, 2048);
+    // Products beyond the speed field are held to its range, never converted out of it.
+    for (const auto& [factor, speed] : std::vector<std::pair<float, int>>{
+             {8.5f, 32767}, {-8.5f, -32768}, {1e30f, 32767}, {-1e30f, -32768}, {std::nanf(""), 0}, {-0.5f, -2048}}) {
+        krMotionSpeedSet(o, factor);
+        EXPECT_EQ(krMotionOf(o)->speed, speed) << factor;
+    }
+    krMotionSpeedSet(o, 0.5f);
     // The update pass steps motions after the update callbacks.
     krMotionPlay(o);
     krObjectStepAll();
@@ -291,3 +300,214 @@ TEST_F(KrMotion, ChannelHandlers) {
     EXPECT_EQ(krObjectDrawOT[40], nullptr);
 }
 }  // namespace
+
+namespace {
+// A model of a root with two children (1, then its sibling 2) at rest positions.
+Bytes ThreeNodes() {
+    std::vector<nj::Node> n(3);
+    n[0].child = 1;
+    n[1].sibling = 2;
+    n[1].pos[0] = 7.0f;
+    n[2].quat[2] = 1.0f;  // a half turn about z
+    n[2].quat[3] = 0.0f;
+    return nj::File({nj::ModelTree(n, {})});
+}
+// v x rotation of q (row vectors).
+KRVECTOR Rotate(const KRQUATERNION& q, KRVECTOR v) {
+    KRMATRIX m;
+    krQuatToMatrix(&q, &m);
+    return KRVECTOR{v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0], v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
+                    v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2]};
+}
+njm::Key K(int f, float x, float y = 0, float z = 0, float w = 0) { return njm::Key{f, {x, y, z, w}}; }
+}  // namespace
+
+TEST_F(KrMotion, LookQuatLooksAlongTheDirectionAndRolls) {
+    struct Case {
+        KRVECTOR dir;
+        int roll;
+        KRVECTOR up;  // where local +y goes
+    };
+    const float s = 0.70710678f;
+    const Case cases[] = {
+        {{0, 0, -1}, 0, {0, 1, 0}},        {{0, 0, -5}, 0x4000, {-1, 0, 0}}, {{1, 0, 0}, 0, {0, 1, 0}},
+        {{0, 0, 1}, 0x8000, {0, -1, 0}},   {{1, 1, 0}, 0, {-s, s, 0}},       {{0, 3, 0}, 0, {0, 0, 1}},
+        {{0, -2, 0}, 0, {0, 0, -1}},       {{0, 0, 0}, 0, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        KRQUATERNION q;
+        krLookQuat(&c.dir, &q, c.roll);
+        KRVECTOR d = c.dir;
+        if (krVectorNormalize(&d) == 0.0f) d = KRVECTOR{0, 0, -1};
+        const KRVECTOR f = Rotate(q, {0, 0, -1}), u = Rotate(q, {0, 1, 0});
+        EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-5f);
+        EXPECT_NEAR(f.x, d.x, 1e-4f) << c.dir.x << " " << c.dir.y << " " << c.dir.z;
+        EXPECT_NEAR(f.y, d.y, 1e-4f);
+        EXPECT_NEAR(f.z, d.z, 1e-4f);
+        EXPECT_NEAR(u.x, c.up.x, 1e-4f) << c.dir.x << " " << c.dir.y << " " << c.dir.z << " roll " << c.roll;
+        EXPECT_NEAR(u.y, c.up.y, 1e-4f);
+        EXPECT_NEAR(u.z, c.up.z, 1e-4f);
+    }
+}
+
+TEST_F(KrMotion, AChunkMotionAnimatesEveryNodeOfTheModel) {
+    const float h = 0.70710678f;
+    std::vector<njm::NodeKeys> nodes(3);
+    nodes[1].lists = {{njm::kPos, {K(0, 0), K(10, 10, 20)}}, {njm::kScl, {K(4, 2, 2, 2)}}};
+    nodes[2].lists = {{njm::kQuat, {K(0, 0, 0, 0, 1), K(10, 0, 0, h, h)}}, {njm::kAng, {K(0, 999)}}};
+    Archive({{"three.nj", 0x5020, ThreeNodes()},
+             {"three.njm", 0x5021, njm::File(11, njm::kPos | njm::kAng | njm::kScl | njm::kQuat, nodes)}});
+    KROBJECT* m = krModelCreate(krObjectCreate());
+    krModelSetByID(0x5020, m);
+    auto* md = static_cast<KRMODEL*>(m->typeData);
+    ASSERT_EQ(md->nodeCount, 3);
+    KROBJECT* n1 = md->nodes[1].obj;
+    KROBJECT* n2 = md->nodes[2].obj;
+    const unsigned asserts = krAssertCount;
+    ASSERT_EQ(krMotionLoadByID(0x5021, m), 1);
+    EXPECT_EQ(krAssertCount, asserts);  // no longer refused
+    for (KROBJECT* o : {m, n1, n2}) {
+        ASSERT_NE(krMotionOf(o), nullptr);
+        EXPECT_EQ(krMotionOf(o)->header->endFrame, 10);  // frames 0 .. 10 of 11
+    }
+    EXPECT_EQ(krMotionOf(m)->count, 0);  // the root has no keys: its placement stays the game's
+    EXPECT_EQ(krMotionOf(n1)->count, 2);
+    EXPECT_EQ(krMotionOf(n2)->count, 1);  // Euler angles are not read
+    EXPECT_FLOAT_EQ(krMotionOf(n1)->start[0], 7.0f);  // the rest pose
+    EXPECT_FLOAT_EQ(krMotionOf(n2)->start[6], 1.0f);
+    krMotionFrameSet(5 << 16, m);
+    krObjectStepAll();
+    EXPECT_FLOAT_EQ(n1->pos[0], 5.0f);
+    EXPECT_FLOAT_EQ(n1->pos[1], 10.0f);
+    EXPECT_FLOAT_EQ(n1->scale[0], 2.0f);
+    const KRVECTOR x = Rotate(n2->quat, {1, 0, 0});  // half of the quarter turn about z
+    EXPECT_NEAR(x.x, h, 1e-4f);
+    EXPECT_NEAR(std::fabs(x.y), h, 1e-4f);
+    // Before the first scale key the node keeps the scale it had.
+    krMotionFrameSet(1 << 16, m);
+    n1->scale[0] = 1.0f;
+    krObjectStepAll();
+    EXPECT_FLOAT_EQ(n1->scale[0], 1.0f);
+    // Playing loops over the whole run.
+    krMotionFrameSet(9 << 16, m);
+    krMotionPlay(m);
+    krObjectStepAll();
+    krObjectStepAll();
+    EXPECT_EQ(krMotionFrameGet(n1) >> 16, 1);
+}
+
+TEST_F(KrMotion, CameraChunkMotionsTurnTargetsAndRollIntoRotations) {
+    std::vector<njm::NodeKeys> cam(1);
+    cam[0].lists = {{njm::kPos, {K(0, 0, 0, 10), K(8, 0, 0, 10)}},
+                    {njm::kTarget, {K(0, 0, 0, 0), K(8, 10, 0, 10)}},
+                    {njm::kRoll, {K(0, 0), K(8, 0x4000)}},
+                    {njm::kAngle, {K(0, 1000), K(8, 3000)}}};
+    Archive({{"cam.njm", 0x5030, njm::File(9, njm::kPos | njm::kTarget | njm::kRoll | njm::kAngle, cam, "NCAM")}});
+    KROBJECT* c = krCameraCreate();
+    ASSERT_EQ(krMotionLoadByID(0x5030, c), 1);
+    ASSERT_EQ(krMotionOf(c)->count, 3);  // position, rotation, field of view
+    EXPECT_EQ(krMotionOf(c)->channel[2].handler, krCameraFovChannel);
+    krObjectStepAll();
+    // Frame 0: at (0, 0, 10) looking at the origin, along -z, not rolled.
+    KRVECTOR f = Rotate(c->quat, {0, 0, -1}), u = Rotate(c->quat, {0, 1, 0});
+    EXPECT_NEAR(f.z, -1.0f, 1e-4f);
+    EXPECT_NEAR(u.y, 1.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(c->pos[2], 10.0f);
+    krMotionFrameSet(8 << 16, c);
+    krMotionOf(c)->channel[1].cursor = krMotionOf(c)->channel[1].begin;
+    krObjectStepAll();
+    // Frame 8 (the end frame: the last key is not passed onto) keeps the first key of a two-key
+    // list; the key at the end holds +x with a quarter roll.
+    KRQUATERNION q;
+    const KRVECTOR dir{10, 0, 0};
+    krLookQuat(&dir, &q, 0x4000);
+    const KRVECTOR fx = Rotate(q, {0, 0, -1});
+    EXPECT_NEAR(fx.x, 1.0f, 1e-4f);
+}
+
+TEST_F(KrMotion, ChunkMotionListsJoinWithOneFrameBetweenFiles) {
+    std::vector<njm::NodeKeys> a(3), b(3), c(3);
+    a[1].lists = {{njm::kPos, {K(0, 0), K(9, 9)}}};
+    b[1].lists = {{njm::kPos, {K(0, 100), K(19, 119)}}, {njm::kAngle, {K(0, 5)}}};
+    b[2].lists = {{njm::kQuat, {K(0, 0, 0, 0, 1), K(19, 0, 0, 0, 1)}}};
+    c[1].lists = {{njm::kPos, {K(0, 200)}}};
+    Archive({{"three.nj", 0x5020, ThreeNodes()},
+             {"a.njm", 0x5041, njm::File(10, njm::kPos, a)},
+             {"b.njm", 0x5042, njm::File(20, njm::kPos | njm::kAngle | njm::kQuat, b)},
+             {"c.njm", 0x5043, njm::File(5, njm::kPos, c)}});
+    KROBJECT* m = krModelCreate(krObjectCreate());
+    krModelSetByID(0x5020, m);
+    auto* md = static_cast<KRMODEL*>(m->typeData);
+    KROBJECT* n1 = md->nodes[1].obj;
+    const uint32_t ids[] = {0x5041, 0x5042, 0x5043};
+    ASSERT_EQ(krMotionLoadByIDList(m, ids, 3), 1);
+    // a: frames 0..9, b: 11..30, c: 32..36; the run ends at 36.
+    EXPECT_EQ(krMotionOf(n1)->header->endFrame, 36);
+    EXPECT_EQ(krMotionOf(n1)->count, 1);  // the camera angle of b is not taken from a list
+    EXPECT_EQ(krMotionOf(md->nodes[2].obj)->count, 1);
+    struct At {
+        int frame;
+        float x;
+    };
+    for (const At& at : {At{0, 0}, At{9, 9}, At{10, 54.5f}, At{11, 100}, At{30, 119}, At{31, 159.5f}, At{32, 200}}) {
+        krMotionFrameSet(at.frame << 16, m);
+        krObjectStepAll();
+        EXPECT_FLOAT_EQ(n1->pos[0], at.x) << "frame " << at.frame;
+    }
+    // A missing id, or a file that is not a chunk motion, leaves the motions as they were.
+    const uint32_t missing[] = {0x5041, 0x5999};
+    KRMOTION* before = krMotionOf(n1);
+    const unsigned asserts = krAssertCount;
+    EXPECT_EQ(krMotionLoadByIDList(m, missing, 2), 0);
+    Archive({{"x.kmn", 0x5044, kmn::File({}, false)}});
+    const uint32_t notChunk[] = {0x5041, 0x5044};
+    EXPECT_EQ(krMotionLoadByIDList(m, notChunk, 2), 0);
+    EXPECT_GT(krAssertCount, asserts);
+    EXPECT_EQ(krMotionOf(n1), before);
+}
+
+TEST_F(KrMotion, DamagedChunkMotionsAreRefused) {
+    std::vector<njm::NodeKeys> nodes(3);
+    nodes[1].lists = {{njm::kPos, {K(0, 1), K(5, 2)}}};
+    const Bytes good = njm::File(6, njm::kPos, nodes);
+    // Chunk data starts at 8; the node table at data offset 12; node 1's list pointer at 20,
+    // its count at 24; the keys at 36.
+    auto W32 = [](Bytes b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+        return b;
+    };
+    struct Case {
+        const char* what;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"keys past the chunk", W32(good, 8 + 24, 100)},
+        {"a frame at the frame count", W32(good, 8 + 36 + 16, 6)},
+        {"frames out of order", W32(W32(good, 8 + 36, 5), 8 + 52, 4)},
+        {"a list pointer outside the pointer list", W32(good, 8 + 28, 36)},
+        {"a null node table", W32(good, 8, 0)},
+        {"a frame count past 32767", W32(good, 8 + 4, 40000)},
+        {"a table shorter than the model", W32(good, 4, 12 + 8 * 2)},
+    };
+    Archive({{"three.nj", 0x5020, ThreeNodes()}});
+    KROBJECT* m = krModelCreate(krObjectCreate());
+    krModelSetByID(0x5020, m);
+    KROBJECT* n1 = static_cast<KRMODEL*>(m->typeData)->nodes[1].obj;
+    uint32_t id = 0x5050;
+    for (const Case& c : cases) {
+        Archive({{"bad.njm", id, c.file}});
+        const unsigned asserts = krAssertCount;
+        EXPECT_EQ(krMotionLoadByID(id, m), 1) << c.what;  // the entry exists
+        EXPECT_GT(krAssertCount, asserts) << c.what;
+        EXPECT_EQ(krMotionOf(n1), nullptr) << c.what;
+        ++id;
+    }
+    // Two runs that together pass frame 32767.
+    Archive({{"long.njm", 0x5060, njm::File(20000, njm::kPos, nodes)}});
+    const uint32_t ids[] = {0x5060, 0x5060};
+    EXPECT_EQ(krMotionLoadByIDList(m, ids, 2), 0);
+    EXPECT_EQ(krMotionOf(n1), nullptr);
+    Archive({{"good.njm", 0x5061, good}});
+    EXPECT_EQ(krMotionLoadByID(0x5061, m), 1);
+    EXPECT_NE(krMotionOf(n1), nullptr);
+}

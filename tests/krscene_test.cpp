@@ -6,8 +6,8 @@
 
 #include "src/korun/krinit.h"
 #include "src/korun/krscene.h"
-#include "win/src/packet.h"
-#include "win/src/render.h"
+#include "win/api/packet.h"
+#include "win/api/render.h"
 
 namespace {
 class PrimDrawTest : public ::testing::Test {

@@ -10,8 +10,8 @@
 #include "src/korun/krinit.h"
 #include "src/korun/krprim.h"
 #include "src/korun/krsprite.h"
-#include "win/src/packet.h"
-#include "win/src/render.h"
+#include "win/api/packet.h"
+#include "win/api/render.h"
 
 namespace {
 // ".kga" data: frames of {durations, cels per frame}; each cel 16 x 8 texels at (0, 0).

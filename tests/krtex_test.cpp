@@ -6,9 +6,9 @@
 #include "src/korun/krinit.h"
 #include "tests/kartest.h"
 #include "tests/tgatest.h"
+#include "win/api/texture.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
-#include "win/src/texture.h"
 
 namespace {
 

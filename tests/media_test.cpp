@@ -10,9 +10,9 @@
 #include "src/korun/krinit.h"
 #include "src/korun/krtex.h"
 #include "src/media/mediaid.h"
+#include "win/api/texture.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
-#include "win/src/texture.h"
 
 namespace {
 
@@ -20,27 +20,34 @@ TEST(MediaTree, EveryCatalogueRowIsFoundByIdAndByName) {
     gD3DDevice = compat::CreateRecordingDevice();
     TextureTableInit();
     krSystemKorunInit();
-    std::vector<std::string> loaded;
+    // One archive at a time (there are more archives than archive slots, and the stage archives
+    // share ids): each row is looked for while only its own archive is loaded.
+    std::vector<std::string> archives;
     for (const MediaCatalogRow& row : kMediaCatalog) {
         if (row.id == 0) break;
-        if (std::find(loaded.begin(), loaded.end(), row.archive) == loaded.end()) {
-            ASSERT_GE(krFileArchiveLoad(row.archive), 0) << row.archive;
-            loaded.push_back(row.archive);
-        }
+        if (std::find(archives.begin(), archives.end(), row.archive) == archives.end()) archives.push_back(row.archive);
     }
-    for (const MediaCatalogRow& row : kMediaCatalog) {
-        if (row.id == 0) break;
-        const KRFILEENTRY* byId = krFileEntrySearchByID(row.id);
-        ASSERT_NE(byId, nullptr) << row.name;
-        EXPECT_EQ(krFileEntrySearchByName(row.name), byId) << row.name;
-        EXPECT_GT(krFileEntryDataSize(byId), 0u) << row.name;
-        const size_t len = std::strlen(row.name);
-        if (len > 4 && std::strcmp(row.name + len - 4, ".kpt") == 0) {
-            KRTEXTURE* t = krTextureGetByID(row.id);
-            ASSERT_NE(t, nullptr) << row.name;
-            EXPECT_GE(t->device, 0) << row.name;
-            EXPECT_GT(t->width, 1) << row.name;
+    for (const std::string& archive : archives) {
+        const int slot = krFileArchiveLoad(archive.c_str());
+        ASSERT_GE(slot, 0) << archive;
+        for (const MediaCatalogRow& row : kMediaCatalog) {
+            if (row.id == 0) break;
+            if (archive != row.archive) continue;
+            const KRFILEENTRY* byId = krFileEntrySearchByID(row.id);
+            ASSERT_NE(byId, nullptr) << row.name;
+            EXPECT_EQ(krFileEntrySearchByName(row.name), byId) << row.name;
+            EXPECT_GT(krFileEntryDataSize(byId), 0u) << row.name;
+            const size_t len = std::strlen(row.name);
+            if (len > 4 && std::strcmp(row.name + len - 4, ".kpt") == 0) {
+                KRTEXTURE* t = krTextureGetByID(row.id);
+                ASSERT_NE(t, nullptr) << row.name;
+                EXPECT_GE(t->device, 0) << row.name;
+                EXPECT_GT(t->width, 1) << row.name;
+                krTextureRelease(t);
+            }
         }
+        krTextureFreeUnused();
+        if (archive != "system.kar") krFileArchiveFree(slot);
     }
     EXPECT_EQ(krFileEntryId(krFileEntrySearchByName("syscells.kpt")), FID_SYS_TEST_CELLS);
     KRTEXTURE* cells = krTextureGetByID(FID_SYS_TEST_CELLS);

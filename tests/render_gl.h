@@ -10,8 +10,8 @@
 #include "win/compat/d3d8.h"
 #include "win/compat/windows.h"
 #include "src/korun/vecmat.h"
-#include "win/src/packet.h"
-#include "win/src/render.h"
+#include "win/api/packet.h"
+#include "win/api/render.h"
 #include "win/src/sidepanel.h"
 
 class GlDeviceTest : public ::testing::Test {

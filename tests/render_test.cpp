@@ -7,8 +7,8 @@
 
 #include "win/compat/d3d8.h"
 #include "src/korun/vecmat.h"
-#include "win/src/packet.h"
-#include "win/src/render.h"
+#include "win/api/packet.h"
+#include "win/api/render.h"
 #include "win/src/sidepanel.h"
 
 namespace {

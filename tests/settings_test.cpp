@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "tests/input_test_util.h"
+#include "tests/testdir.h"
 #include "win/src/winmain.h"
 
 namespace {
@@ -144,34 +145,53 @@ TEST_F(SettingsTest, ApplySettingsBuildsTablesAndKeyMap) {
 }
 
 TEST_F(SettingsTest, KeyconfLines) {
+    // A file that names no key at all keeps the map it found (5 entries of scan 0x2C here).
     struct Case {
         const char* text;
-        int count;          // map entries read
+        int read;           // KeyconfRead's result
+        int count;          // map entries afterwards
         int scan, type;     // the first entry
     } cases[] = {
-        {"shot=z\n", 1, DIK_Z, 5},
-        {"SHOT=Z\r\n", 1, DIK_Z, 5},
-        {"shot = z\n", 0, 0, 0},                  // blanks are part of the names
-        {"; shot=z\n\nnoequals\nnone=z\nfire=z\nshot=nokey\n", 0, 0, 0},
-        {"bomb==\n", 1, DIK_EQUALS, 6},           // the key named "="
-        {"up=PageUp\n", 1, DIK_PRIOR, 1},         // a second name
-        {"rup=Alt(L)\nshot=x", 2, DIK_LMENU, 17}, // last line without a line feed still counts
+        {"shot=z\n", 1, 1, DIK_Z, 5},
+        {"SHOT=Z\r\n", 1, 1, DIK_Z, 5},
+        {"shot = z\n", 0, 5, 0x2C, 5},                  // blanks are part of the names
+        {"; shot=z\n\nnoequals\nnone=z\nfire=z\nshot=nokey\n", 0, 5, 0x2C, 5},
+        {"\x89PNG\r\n\x1a\n\x01\x02garbage", 0, 5, 0x2C, 5},
+        {"gamma=F5\n", 0, 5, 0x2C, 5},                  // a special key only: no map
+        {"bomb==\n", 1, 1, DIK_EQUALS, 6},              // the key named "="
+        {"up=PageUp\n", 1, 1, DIK_PRIOR, 1},            // a second name
+        {"rup=Alt(L)\nshot=x", 1, 2, DIK_LMENU, 17},    // last line without a line feed still counts
+    };
+    auto fiveEntries = [] {
+        gKeyMapCount = 5;
+        for (int i = 0; i < 5; ++i) gKeyMap[i] = {0x2C, 5};
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.text);
         WriteText(dir_ / "keyconf.ini", c.text);
-        gKeyMapCount = 5;
-        ASSERT_EQ(KeyconfRead(), 1);
+        fiveEntries();
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(KeyconfRead(), c.read);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.empty(), c.read == 1) << err;
         ASSERT_EQ(gKeyMapCount, c.count);
-        if (c.count) {
-            EXPECT_EQ(gKeyMap[0].scan, c.scan);
-            EXPECT_EQ(gKeyMap[0].type, c.type);
-        }
+        EXPECT_EQ(gKeyMap[0].scan, c.scan);
+        EXPECT_EQ(gKeyMap[0].type, c.type);
     }
+    gGammaKey = 0;
     std::filesystem::remove(dir_ / "keyconf.ini");
-    gKeyMapCount = 5;
+    fiveEntries();
     EXPECT_EQ(KeyconfRead(), 0);
     EXPECT_EQ(gKeyMapCount, 5);
+
+    std::filesystem::create_directory(dir_ / "keyconf.ini");  // a folder of that name
+    fiveEntries();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(KeyconfRead(), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("keyconf.ini"), std::string::npos);
+    EXPECT_EQ(gKeyMapCount, 5);
+    EXPECT_EQ(gKeyMap[4].scan, 0x2C);
+    std::filesystem::remove(dir_ / "keyconf.ini");
 }
 
 TEST_F(SettingsTest, KeyconfSpecialKeysLongLinesAndFullMap) {
@@ -318,6 +338,25 @@ TEST_F(SettingsTest, DialogOkWritesJoyconfAndApplies) {
     SettingsDialogOpen();
     SettingsDialogOkTo((dir_ / "no" / "such" / "joyconf.dat").c_str());
     EXPECT_EQ(gSettingsDialog.open, 0);
+}
+
+TEST_F(SettingsTest, JoyconfWriteOnAFullDiskKeepsThePreviousFile) {
+    const std::string path = (dir_ / "joyconf.dat").string();
+    ASSERT_TRUE(JoyconfWrite(path.c_str(), kSettingsDefault));
+    SettingsBlock changed = kSettingsDefault;
+    changed.frameSkip = 1;
+    testing::internal::CaptureStderr();
+    {
+        DiskFullAfter full(100);
+        ASSERT_TRUE(full.ok());
+        EXPECT_FALSE(JoyconfWrite(path.c_str(), changed));
+    }
+    testing::internal::GetCapturedStderr();
+    std::ifstream f(path, std::ios::binary);
+    std::vector<uint8_t> img((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    SettingsBlock back;
+    ASSERT_TRUE(SettingsBlockDecode(img.data(), img.size(), &back));
+    EXPECT_EQ(std::memcmp(&back, &kSettingsDefault, sizeof back), 0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The sound layer and the game's sound API, heard through the mixer rendering into memory.
-#include "win/src/sound.h"
+#include "win/api/sound.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,6 +14,7 @@
 
 #include "src/media/soundtab.h"
 #include "tests/testdir.h"
+#include "tests/testdata.h"
 #include "tests/wavedata.h"
 #include "win/compat/dsound.h"
 #include "win/compat/windows.h"
@@ -429,6 +430,27 @@ TEST_F(Sound, MalformedBankEntriesAreSkipped) {
         EXPECT_EQ(SoundBankWalk(c.bank.data(), c.bank.size(), 0), c.made) << c.name;
     }
     EXPECT_EQ(SoundLoopCount(), 0) << "the short loop row got no loop event";
+    EXPECT_NE(SoundSlotObject(RowOf(0x201)), nullptr);
+}
+
+// Slots can be released and made again while the system runs, until the loop-point thread
+// (which waits on their loop events) has started.
+TEST_F(Sound, SlotsAreReleasedAndMadeAgainBeforeTheLoopThreadRuns) {
+    const testdata::Bytes bank = testdata::ReadWholeFile("media/se.bin");
+    ASSERT_FALSE(bank.empty());
+    const int buffers = compat::SoundBufferCount();  // the streams' own
+    const int made = SoundBankWalk(bank.data(), bank.size(), 0);
+    ASSERT_GT(made, 0);
+    const int loops = SoundLoopCount();
+    EXPECT_GT(loops, 0);
+    EXPECT_TRUE(SoundSlotsRelease());
+    EXPECT_EQ(SoundLoopCount(), 0);
+    EXPECT_EQ(compat::SoundBufferCount(), buffers);
+    for (int r = 0; r < SOUND_ROW_COUNT; ++r) EXPECT_EQ(SoundSlotObject(r), nullptr) << r;
+    EXPECT_EQ(SoundBankWalk(bank.data(), bank.size(), 0), made);
+    EXPECT_EQ(SoundLoopCount(), loops);
+    SoundLoopThreadStart();
+    EXPECT_FALSE(SoundSlotsRelease());
     EXPECT_NE(SoundSlotObject(RowOf(0x201)), nullptr);
 }
 

@@ -9,13 +9,13 @@
 #include "src/sys/tgafonts.h"
 #include "tests/sjis.h"
 #include "tests/tgatest.h"
+#include "win/api/font.h"
+#include "win/api/packet.h"
+#include "win/api/render.h"
+#include "win/api/texture.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
-#include "win/src/font.h"
 #include "win/src/frame.h"
-#include "win/src/packet.h"
-#include "win/src/render.h"
-#include "win/src/texture.h"
 
 #include "tests/testdata.h"
 
@@ -75,22 +75,22 @@ protected:
 TEST_F(SysSpriteTest, RingSearchHandsOutRecordsInTurnAndFindsAFreedOneOnlyAfterAPass) {
     for (int i = 0; i < 10; ++i) {
         SysSprite* s = SysSpriteAlloc();
-        EXPECT_EQ(s - gSysSprite, i);
+        EXPECT_EQ(s - SysSpriteTable, i);
         EXPECT_EQ(s->texture, TEXTURE_NONE);
         EXPECT_EQ(s->textTexture, TEXTURE_NONE);
         s->flags = SYSSPRITE_ACTIVE;
     }
-    SysSpriteFree(&gSysSprite[9]);  // just behind the ring position
-    EXPECT_EQ(gSysSprite[9].flags, 0u);
+    SysSpriteFree(&SysSpriteTable[9]);  // just behind the ring position
+    EXPECT_EQ(SysSpriteTable[9].flags, 0u);
     for (int i = 10; i < SYSSPRITE_COUNT; ++i) {
         SysSprite* s = SysSpriteAlloc();
-        ASSERT_EQ(s - gSysSprite, i);
+        ASSERT_EQ(s - SysSpriteTable, i);
         s->flags = SYSSPRITE_ACTIVE;
     }
-    EXPECT_EQ(SysSpriteAlloc() - gSysSprite, 9);
+    EXPECT_EQ(SysSpriteAlloc() - SysSpriteTable, 9);
     SysSpriteFreeAll();
-    EXPECT_EQ(gSysSpriteRing, 0);
-    for (const auto& s : gSysSprite) EXPECT_EQ(s.flags, 0u);
+    EXPECT_EQ(SysSpriteRing, 0);
+    for (const auto& s : SysSpriteTable) EXPECT_EQ(s.flags, 0u);
 }
 
 TEST_F(SysSpriteTest, FreeReleasesOwnedPicturesTextTexturesAndImages) {
@@ -283,7 +283,7 @@ TEST_F(SysSpriteTest, AFullTableIsAFatalStop) {
     GameTaskSwitch();
     EXPECT_EQ(gQuitCode, -1);
     int used = 0;
-    for (const auto& s : gSysSprite) used += s.flags != 0;
+    for (const auto& s : SysSpriteTable) used += s.flags != 0;
     EXPECT_EQ(used, SYSSPRITE_COUNT);
     gQuitCode = 0;
 }

@@ -6,17 +6,17 @@
 #include <cstdlib>
 #include <vector>
 
-#include "src/sys/tgafonts.h"
 #include "src/korun/krinit.h"
 #include "src/korun/krobject.h"
-#include "tests/render_gl.h"
-#include "tests/sjis.h"
-#include "win/src/app.h"
-#include "win/src/font.h"
-#include "win/src/sound.h"
 #include "src/sys/syssprite.h"
 #include "src/sys/syswindow.h"
-#include "win/src/texture.h"
+#include "src/sys/tgafonts.h"
+#include "tests/render_gl.h"
+#include "tests/sjis.h"
+#include "win/api/font.h"
+#include "win/api/sound.h"
+#include "win/api/texture.h"
+#include "win/src/app.h"
 
 #include "tests/testdata.h"
 
@@ -36,13 +36,13 @@ protected:
         font = ReadWholeFile("media/cdimg/font.bin");
         ASSERT_TRUE(FontBinInstall(font.data(), uint32_t(font.size())));
         TgaFontInit();
-        for (auto& w : gSysWindow) w = SysWindow{};
-        gSysWindowSound = NoSound;
+        for (auto& w : SysWindowTable) w = SysWindow{};
+        SysWindowSound = NoSound;
         SysSpriteFreeAll();
     }
     void TearDown() override {
         SysSpriteFreeAll();
-        gSysWindowSound = SoundPlay;
+        SysWindowSound = SoundPlay;
         FontBinInstall(nullptr, 0);
         for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i)  // the glyph pages among them
             if (gTextureTable[i].inUse) TextureRelease(gTextureTable[i].handle);

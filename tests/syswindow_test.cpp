@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "src/sys/tgafonts.h"
 #include "src/game/game.h"
 #include "src/korun/krinit.h"
 #include "src/korun/krpad.h"
 #include "src/korun/krsprite.h"
 #include "src/korun/krtask.h"
+#include "src/sys/tgafonts.h"
 #include "tests/sjis.h"
-#include "win/src/font.h"
+#include "win/api/font.h"
+#include "win/api/packet.h"
+#include "win/api/render.h"
+#include "win/api/sound.h"
 #include "win/src/frame.h"
-#include "win/src/packet.h"
-#include "win/src/render.h"
-#include "win/src/sound.h"
 #include "win/src/ttpad.h"
 
 #include "tests/testdata.h"
@@ -42,10 +42,10 @@ int SpriteCount() {
 }
 
 void ResetWindows() {
-    for (auto& w : gSysWindow) w = SysWindow{};
-    gSysWindowShown = nullptr;
+    for (auto& w : SysWindowTable) w = SysWindow{};
+    SysWindowShown = nullptr;
     gSounds.clear();
-    gSysWindowSound = RecordSound;
+    SysWindowSound = RecordSound;
 }
 
 // The engine started, the glyph file installed and the glyph pages made (no device: the page
@@ -64,26 +64,26 @@ protected:
     }
     void TearDown() override {
         FontBinInstall(nullptr, 0);
-        gSysWindowSound = SoundPlay;
+        SysWindowSound = SoundPlay;
     }
     std::vector<uint8_t> font;
 };
 
 TEST_F(SysWindowTest, SixteenWindowsOpenWithTheirDefaultsAndClosedOnesAreReused) {
     SysWindow* first = SysWindowOpen(10, 20, 200, 100, 20);
-    ASSERT_EQ(first, &gSysWindow[0]);
+    ASSERT_EQ(first, &SysWindowTable[0]);
     EXPECT_EQ(first->colour, 7);
     EXPECT_EQ(first->body[1], 96);
     EXPECT_EQ(first->border[0], 200);
     EXPECT_EQ(first->frame, SysWindowFrameDraw);
     EXPECT_EQ(first->frameOn, 1);
-    for (int i = 1; i < SYSWINDOW_COUNT; ++i) EXPECT_EQ(SysWindowOpen(0, 0, 8, 8, 20), &gSysWindow[i]);
+    for (int i = 1; i < SYSWINDOW_COUNT; ++i) EXPECT_EQ(SysWindowOpen(0, 0, 8, 8, 20), &SysWindowTable[i]);
     EXPECT_EQ(gSounds, std::vector<uint32_t>(SYSWINDOW_COUNT, SYSWIN_SE_OPEN));
     EXPECT_EQ(SysWindowOpen(0, 0, 8, 8, 20), nullptr);
     EXPECT_EQ(gSounds.size(), size_t(SYSWINDOW_COUNT));  // no effect for a window not opened
-    SysWindowClose(&gSysWindow[5]);
-    EXPECT_EQ(gSysWindow[5].inUse, 0);
-    EXPECT_EQ(SysWindowOpen(1, 2, 3, 4, 5), &gSysWindow[5]);
+    SysWindowClose(&SysWindowTable[5]);
+    EXPECT_EQ(SysWindowTable[5].inUse, 0);
+    EXPECT_EQ(SysWindowOpen(1, 2, 3, 4, 5), &SysWindowTable[5]);
 }
 
 TEST_F(SysWindowTest, LayoutCountsGlyphsWidthsChoicesLinesAndColours) {
@@ -155,27 +155,27 @@ TEST_F(SysWindowTest, ClearingGivesTheSpritesAndTheGlyphCellsBack) {
     SysWindow* w = SysWindowOpen(0, 0, 300, 200, 20);
     SysWindowLayoutText(-1, -1, w, ("\x07" + Sjis("ああい")).c_str(), 18);
     EXPECT_EQ(SpriteCount(), 3);
-    EXPECT_EQ(gTgaFontPageCount, 1);
-    EXPECT_EQ(gTgaFontPage[0].cell[0].uses, 2);  // the same character shares its cell
-    EXPECT_EQ(gTgaFontPage[0].cell[1].uses, 1);
+    EXPECT_EQ(TgaFontPageCount, 1);
+    EXPECT_EQ(TgaFontPages[0].cell[0].uses, 2);  // the same character shares its cell
+    EXPECT_EQ(TgaFontPages[0].cell[1].uses, 1);
     SysWindowClear(w);
     EXPECT_EQ(SpriteCount(), 0);
-    EXPECT_EQ(gTgaFontPage[0].cell[0].uses, 0);
-    EXPECT_EQ(gTgaFontPage[0].cell[1].uses, 0);
+    EXPECT_EQ(TgaFontPages[0].cell[0].uses, 0);
+    EXPECT_EQ(TgaFontPages[0].cell[1].uses, 0);
     EXPECT_EQ(w->glyphCount, 0);
     EXPECT_EQ(w->choiceCount, 0);
     EXPECT_EQ(w->lineIndex, 0);
     EXPECT_EQ(w->inUse, 1);  // clearing does not close
     // The freed cells are taken again before a new page.
     SysWindowLayoutText(-1, -1, w, Sjis("う").c_str(), 18);
-    EXPECT_EQ(gTgaFontPageCount, 1);
-    EXPECT_EQ(gTgaFontPage[0].cell[0].code, 0x82A4);
+    EXPECT_EQ(TgaFontPageCount, 1);
+    EXPECT_EQ(TgaFontPages[0].cell[0].code, 0x82A4);
 }
 
 TEST_F(SysWindowTest, ShowTextOpensACentredWindowWithBothTexts) {
     SysWindow* w = SysWindowShowText(1, "AB", "CD");
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(gSysWindowShown, w);
+    EXPECT_EQ(SysWindowShown, w);
     EXPECT_EQ(w->x, 82);
     EXPECT_EQ(w->width, 475);
     EXPECT_EQ(w->glyphCount, 4);
@@ -184,7 +184,7 @@ TEST_F(SysWindowTest, ShowTextOpensACentredWindowWithBothTexts) {
     SysWindow* small = SysWindowShowText(0, "A", nullptr);
     EXPECT_EQ(small->x, 280);
     EXPECT_EQ(small->height, 32);
-    EXPECT_EQ(gSysWindowShown, small);
+    EXPECT_EQ(SysWindowShown, small);
 }
 
 TEST_F(SysWindowTest, TheFrameIsAGradientBodyAndFourBordersInTheOverlay) {
@@ -244,7 +244,7 @@ TEST_F(SysWindowTest, AFullGlyphTableIsAFatalStop) {
     GameTaskCreate(gGameStackBase + GAME_STACK_REGION_SIZE - 0x40, 1, TooManyGlyphs);
     GameTaskSwitch();
     EXPECT_EQ(gQuitCode, -1);
-    EXPECT_EQ(gSysWindow[0].glyphCount, SYSWINDOW_GLYPHS);
+    EXPECT_EQ(SysWindowTable[0].glyphCount, SYSWINDOW_GLYPHS);
     gQuitCode = 0;
 }
 
@@ -293,7 +293,7 @@ protected:
     }
     void TearDown() override {
         EXPECT_EQ(gQuitCode, 0);
-        gSysWindowSound = SoundPlay;
+        SysWindowSound = SoundPlay;
         gTick = nullptr;
         gPadButtons[0] = gPadButtons[1] = PadButtons{};
     }

@@ -1,6 +1,8 @@
 // A fresh temporary folder made the working directory for the life of the object, so tests that
 // use relative paths ("media\...", "replay\...") run side by side without sharing files.
 #pragma once
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -38,4 +40,27 @@ public:
 private:
     std::string path_;
     std::filesystem::path old_;
+};
+
+// The file system refuses bytes past the first `bytes` of any file while it lives: a disk that
+// fills up part way through a write.
+class DiskFullAfter {
+public:
+    explicit DiskFullAfter(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        struct rlimit small = saved_;
+        small.rlim_cur = bytes;
+        handler_ = signal(SIGXFSZ, SIG_IGN);
+        ok_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~DiskFullAfter() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, handler_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    struct rlimit saved_;
+    void (*handler_)(int);
+    bool ok_ = false;
 };

@@ -1,4 +1,4 @@
-#include "win/src/texture.h"
+#include "win/api/texture.h"
 
 #include <gtest/gtest.h>
 

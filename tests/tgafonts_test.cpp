@@ -21,18 +21,18 @@ protected:
 TEST_F(TgaFontTest, CellsAreSharedFreedAndReusedBeforeANewPage) {
     EXPECT_EQ(TgaFontGlyphGet(0x889F), 0);
     EXPECT_EQ(TgaFontGlyphGet(0x889F), 0);
-    EXPECT_EQ(gTgaFontPage[0].cell[0].uses, 2);
+    EXPECT_EQ(TgaFontPages[0].cell[0].uses, 2);
     for (uint32_t c = 1; c < 64; ++c) EXPECT_EQ(TgaFontGlyphGet(0x8800 + 0x9F + c), int(c));
-    EXPECT_EQ(gTgaFontPageCount, 1);
+    EXPECT_EQ(TgaFontPageCount, 1);
     EXPECT_EQ(TgaFontGlyphGet(0x8A40), 64);  // the 65th character opens page 1 at cell 0
-    EXPECT_EQ(gTgaFontPageCount, 2);
+    EXPECT_EQ(TgaFontPageCount, 2);
     TgaFontGlyphRelease(0x889F);
-    EXPECT_EQ(gTgaFontPage[0].cell[0].uses, 1);
+    EXPECT_EQ(TgaFontPages[0].cell[0].uses, 1);
     TgaFontGlyphRelease(0x889F);
-    EXPECT_EQ(gTgaFontPage[0].cell[0].code, 0);
+    EXPECT_EQ(TgaFontPages[0].cell[0].code, 0);
     EXPECT_EQ(TgaFontGlyphGet(0x8B40), 0);  // the freed cell comes first
     TgaFontClear();
-    EXPECT_EQ(gTgaFontPageCount, 0);
+    EXPECT_EQ(TgaFontPageCount, 0);
     EXPECT_EQ(TgaFontGlyphGet(0x8B41), 0);
 }
 
@@ -70,7 +70,7 @@ TEST_F(TgaFontTest, GlyphSpritesShowTheirCellUprightOrTurned) {
     EXPECT_EQ(turned->mat->u, 64);
     EXPECT_EQ(turned->mat->v, 0);
     EXPECT_EQ(turned->mat->width, 22);
-    EXPECT_EQ(turned->mat->tex, gTgaFontPage[0].texture);
+    EXPECT_EQ(turned->mat->tex, TgaFontPages[0].texture);
     krSpriteDestroy(up);
     krSpriteDestroy(turned);
 }

@@ -292,6 +292,8 @@ TEST_F(ControllerTest, PullingOutAndPluggingInAgain) {
 }
 
 TEST_F(ControllerTest, FastForwardKeysStepOnlyDuringPlayback) {
+    krPadInputMode = KRPAD_MODE_LIVE;
+    krPadInit();  // the engine's pad code tells the platform when a replay plays back
     auto tap = [&](int key) {
         PressKey(key, true);
         Frame();

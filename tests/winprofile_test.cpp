@@ -1,7 +1,11 @@
 #include "win/compat/winprofile.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <filesystem>
 #include <fstream>
@@ -86,6 +90,42 @@ TEST_F(ProfileTest, WritesCreateReplaceAndDelete) {
     char buf[8];
     GetPrivateProfileStringA("Screen", "FullScreen", "", buf, sizeof buf, winPath.c_str());
     EXPECT_STREQ(buf, "0");
+}
+
+// Start-up reads some 26 keys: a file that has not changed is read from the disk once, and read
+// again as soon as it changes. A file far beyond any settings file is not read at all.
+TEST_F(ProfileTest, AnUnchangedFileIsReadOnceAndAHugeOneNotAtAll) {
+    auto age = [this] {  // as a settings file is: written long before the start
+        struct timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, file_.c_str(), old, 0), 0);
+    };
+    std::string text = "[Control]\n";
+    for (int i = 0; i < 26; ++i) text += "Key" + std::to_string(i) + "=" + std::to_string(i * 3) + "\n";
+    Write(text);
+    age();
+    const uint64_t before = compat::ProfileFileReads();
+    for (int i = 0; i < 26; ++i)
+        EXPECT_EQ(GetPrivateProfileIntA("Control", ("Key" + std::to_string(i)).c_str(), -1, file_.c_str()),
+                  UINT(i * 3));
+    EXPECT_EQ(compat::ProfileFileReads() - before, 1u);
+
+    ASSERT_TRUE(WritePrivateProfileStringA("Control", "Key5", "77", file_.c_str()));
+    EXPECT_EQ(Get("Control", "Key5"), "77");
+    Write(text + "Key26=9\n");  // changed by someone else, just now
+    EXPECT_EQ(Get("Control", "Key26"), "9");
+    EXPECT_EQ(Get("Control", "Key5"), "15");
+
+    // 100 MB of new lines would take minutes and gigabytes to parse: refused with a message.
+    Write("[Control]\nKey1=5\n");
+    std::filesystem::resize_file(file_, compat::kProfileFileMax + 1);
+    age();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Get("Control", "Key1"), "DEF");
+    EXPECT_EQ(Get("Control", "Key1"), "DEF");
+    EXPECT_FALSE(WritePrivateProfileStringA("Control", "Key1", "6", file_.c_str()));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("test.ini"), std::string::npos) << err;
+    EXPECT_EQ(std::filesystem::file_size(file_), compat::kProfileFileMax + 1);
 }
 
 }  // namespace

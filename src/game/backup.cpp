@@ -6,14 +6,15 @@
 #include "src/game/game.h"
 #include "src/game/saveio.h"
 #include "src/game/scorerec.h"
-#include "win/src/sound.h"
+#include "win/api/sound.h"
+#include "src/korun/krdeterm.h"
 
-GameOptions gGameOptions = {0, 2, 0, 2, 1, 0, 0, 0, 0, 0, 1, 0, 100, 100, 256, 100, 0};
+GameOptions GameOptionsCurrent = {0, 2, 0, 2, 1, 0, 0, 0, 0, 0, 1, 0, 100, 100, 256, 100, 0};
 static GameRecord sGameRecord;
-GameRecord* gGameRecord = &sGameRecord;
-uint32_t gPlayFrames;
-uint32_t gPlayCounts[16];
-uint32_t gButtonLayout[2][3] = {{0x10, 0x20, 0x40}, {0x10, 0x20, 0x40}};
+GameRecord* GameRecordCurrent = &sGameRecord;
+uint32_t GamePlayFrames;
+uint32_t GamePlayCounts[16];
+uint32_t GameButtonLayout[2][3] = {{0x10, 0x20, 0x40}, {0x10, 0x20, 0x40}};
 
 const BackupConfigBlock kBackupConfigDefault = {{
     'P', 'X', 'R', '0',
@@ -26,9 +27,9 @@ const BackupConfigBlock kBackupConfigDefault = {{
     100, 0, 0, 0,                      // 46, 48
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 // 50..61
 }};
-BackupConfigBlock gBackupConfig;
-BackupRecordsBlock gBackupRecords;
-BackupRecordsBlock gBackupRecordsDefault;
+BackupConfigBlock BackupConfig;
+BackupRecordsBlock BackupRecords;
+BackupRecordsBlock BackupRecordsDefault;
 
 namespace {
 
@@ -44,7 +45,7 @@ int32_t InRange(int32_t value, int32_t count, int32_t fallback) {
 
 void BackupConfigCapture(BackupConfigBlock* block) {
     if (!block) return;
-    const GameOptions& o = gGameOptions;
+    const GameOptions& o = GameOptionsCurrent;
     SaveWriter w(block->bytes, BACKUP_CONFIG_SIZE);
     w.Bytes(kBackupConfigDefault.bytes, CONFIG_ID_OFFSET + CONFIG_ID_SIZE);
     w.U8(0);                                  // 19
@@ -76,7 +77,7 @@ void BackupConfigCapture(BackupConfigBlock* block) {
 
 void BackupConfigApply(const BackupConfigBlock* block) {
     if (!block) return;
-    GameOptions& o = gGameOptions;
+    GameOptions& o = GameOptionsCurrent;
     SaveReader r(block->bytes, BACKUP_CONFIG_SIZE);
     r.Skip(20);
     gSoundSeMaster = int(r.U8());
@@ -225,29 +226,29 @@ void BackupRecordsInit(BackupRecordsBlock* block) {
 
 void BackupRecordsCapture(BackupRecordsBlock* block) {
     if (!block) return;
-    std::memcpy(block->bytes, gBackupRecordsDefault.bytes, RECORDS_ID_OFFSET + RECORDS_ID_SIZE);
-    PutRecords(block->bytes, gScorerec, *gGameRecord, gPlayFrames, gPlayCounts, gButtonLayout);
+    std::memcpy(block->bytes, BackupRecordsDefault.bytes, RECORDS_ID_OFFSET + RECORDS_ID_SIZE);
+    PutRecords(block->bytes, Scorerec, *GameRecordCurrent, GamePlayFrames, GamePlayCounts, GameButtonLayout);
 }
 
 void BackupRecordsApply(const BackupRecordsBlock* block) {
     if (!block) return;
     SaveReader r(block->bytes + 20, BACKUP_RECORDS_SCORE_OFFSET - 20);
-    gPlayFrames = r.U32();
-    for (uint32_t& c : gPlayCounts) {
+    GamePlayFrames = r.U32();
+    for (uint32_t& c : GamePlayCounts) {
         c = r.U32();
         if (c > BACKUP_PLAY_COUNT_MAX) c = BACKUP_PLAY_COUNT_MAX;
     }
-    for (auto& row : gButtonLayout)
+    for (auto& row : GameButtonLayout)
         for (uint32_t& b : row) b = r.U32();
-    ScorerecImageUnpack(block->bytes + BACKUP_RECORDS_SCORE_OFFSET, SCOREREC_IMAGE_SIZE, &gScorerec);
-    GameRecordUnpack(block->bytes + BACKUP_RECORDS_GAME_RECORD_OFFSET, GAME_RECORD_SIZE, gGameRecord);
+    ScorerecImageUnpack(block->bytes + BACKUP_RECORDS_SCORE_OFFSET, SCOREREC_IMAGE_SIZE, &Scorerec);
+    GameRecordUnpack(block->bytes + BACKUP_RECORDS_GAME_RECORD_OFFSET, GAME_RECORD_SIZE, GameRecordCurrent);
 }
 
 bool BackupRecordsCheck(BackupRecordsBlock* block) {
     if (!block) return false;
-    const bool kept = std::memcmp(block->bytes + RECORDS_ID_OFFSET, gBackupRecordsDefault.bytes + RECORDS_ID_OFFSET,
+    const bool kept = std::memcmp(block->bytes + RECORDS_ID_OFFSET, BackupRecordsDefault.bytes + RECORDS_ID_OFFSET,
                                   RECORDS_ID_SIZE) == 0;
-    if (!kept) *block = gBackupRecordsDefault;
+    if (!kept) *block = BackupRecordsDefault;
     BackupRecordsApply(block);
     return kept;
 }

@@ -91,9 +91,9 @@ struct GameOptions {
     int32_t tensionRange;    // percent
     int32_t returnFire;      // EXTREME return-fire pattern 0..3
 };
-extern GameOptions gGameOptions;
+extern GameOptions GameOptionsCurrent;
 
-// Unlocks and progress; one live copy, reached through gGameRecord.
+// Unlocks and progress; one live copy, reached through GameRecordCurrent.
 struct GameRecord {
     uint16_t demoSeen[35];
     int8_t furthestSection;  // section + 2 x stage - 2; 11 and more open the extra options page
@@ -102,18 +102,18 @@ struct GameRecord {
     uint8_t cleared[8];      // 16 once the game was cleared with the character
     uint8_t gallerySeen[128];
 };
-extern GameRecord* gGameRecord;
+extern GameRecord* GameRecordCurrent;
 
 // The rest of the live records.
-extern uint32_t gPlayFrames;          // total play frames
-extern uint32_t gPlayCounts[16];      // character x 2 + attack type, each at most 10,000
-extern uint32_t gButtonLayout[2][3];  // per player {shot, bomb, auto fire}; carried, not read here
+extern uint32_t GamePlayFrames;          // total play frames
+extern uint32_t GamePlayCounts[16];      // character x 2 + attack type, each at most 10,000
+extern uint32_t GameButtonLayout[2][3];  // per player {shot, bomb, auto fire}; carried, not read here
 
 // The default settings image, and the live blocks that "config.dat" is built from and read into.
 extern const BackupConfigBlock kBackupConfigDefault;
-extern BackupConfigBlock gBackupConfig;
-extern BackupRecordsBlock gBackupRecords;
-extern BackupRecordsBlock gBackupRecordsDefault;  // built by BackupRecordsInit
+extern BackupConfigBlock BackupConfig;
+extern BackupRecordsBlock BackupRecords;
+extern BackupRecordsBlock BackupRecordsDefault;  // built by BackupRecordsInit
 
 // Fills a settings block from the live options: product code and id from the default image,
 // every field at offsets 19..49 from its option (bytes and 16-bit fields truncated), offset 33
@@ -131,14 +131,14 @@ bool BackupConfigCheck(BackupConfigBlock* block);
 // Builds the default records block: default rankings, stage bests named "ORVA", zero statistics,
 // a cleared GameRecord. Touches no live state.
 void BackupRecordsInit(BackupRecordsBlock* block);
-// Fills a records block from the live records: product code and id from gBackupRecordsDefault
+// Fills a records block from the live records: product code and id from BackupRecordsDefault
 // (BackupRecordsInit must have run), then play frames, play counts, button layout, the score
-// image of gScorerec and *gGameRecord.
+// image of Scorerec and *GameRecordCurrent.
 void BackupRecordsCapture(BackupRecordsBlock* block);
 // The inverse of capture (product code and id are not applied); a play count above 10,000 is
 // taken as 10,000.
 void BackupRecordsApply(const BackupRecordsBlock* block);
-// Replaces the block with gBackupRecordsDefault unless its 16-byte id matches the default's,
+// Replaces the block with BackupRecordsDefault unless its 16-byte id matches the default's,
 // then applies it. True when the block was kept.
 bool BackupRecordsCheck(BackupRecordsBlock* block);
 

@@ -7,29 +7,28 @@
 #include <cstring>
 
 #include "src/game/backup.h"
+#include "src/korun/krbytes.h"
+#include "src/game/replayfile.h"
 #include "src/korun/krtask.h"
-#include "win/compat/windows.h"
-#include "win/compat/winfile.h"
-#include "win/src/datafile.h"
-#include "win/src/frame.h"
 #include "src/sys/syswindow.h"
+#include "win/api/datafile.h"
+#include "win/api/loop.h"
+#include "src/korun/krdeterm.h"
 
-uint8_t gConfigDatImage[CONFIGDAT_SIZE];
-uint8_t gConfigDatLast[CONFIGDAT_SIZE];
-uint8_t gConfigDatSavingOff;
-uint8_t gConfigDatBootDone;
-int32_t gConfigDatTotalBlocks, gConfigDatFreeBlocks;
+uint8_t ConfigDatImage[CONFIGDAT_SIZE];
+uint8_t ConfigDatLast[CONFIGDAT_SIZE];
+uint8_t ConfigDatSavingOff;
+uint8_t ConfigDatBootDone;
+int32_t ConfigDatTotalBlocks, ConfigDatFreeBlocks;
 
 namespace {
 
 uint32_t gCrcTable[256];
 bool gCrcTableBuilt;
 
-constexpr char kTempName[] = "config.dat.tmp";  // beside the file, so the rename stays in one folder
-
 void DefaultStop() { FatalStop(); }
 bool DefaultProbe(uint64_t* freeBytes, uint64_t* totalBytes) {
-    return GetDiskFreeSpaceExA(DATAFILE_USER_FOLDER, freeBytes, totalBytes, nullptr) != 0;
+    return UserFolderFreeSpace(freeBytes, totalBytes);
 }
 ConfigDatHooks gHooks{krTaskYield, DefaultStop, DefaultProbe};
 
@@ -65,27 +64,24 @@ void AppendLines(char* out, size_t room, const char* const* lines, size_t count)
 void PutU32(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16), p[3] = uint8_t(v >> 24);
 }
-uint32_t GetU32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // The build, compare and write of the saves; the last copy is updated only by a write that took.
 int BuildCompareWrite() {
     ConfigDatBuild();
-    if (std::memcmp(gConfigDatImage, gConfigDatLast, CONFIGDAT_SIZE) == 0) return 0;
-    if (!ConfigDatWriteImage(gConfigDatImage, CONFIGDAT_SIZE)) return -1;
-    std::memcpy(gConfigDatLast, gConfigDatImage, CONFIGDAT_SIZE);
+    if (std::memcmp(ConfigDatImage, ConfigDatLast, CONFIGDAT_SIZE) == 0) return 0;
+    if (!ConfigDatWriteImage(ConfigDatImage, CONFIGDAT_SIZE)) return -1;
+    std::memcpy(ConfigDatLast, ConfigDatImage, CONFIGDAT_SIZE);
     return 0;
 }
 
 void LoadDefaults() {
-    gBackupConfig = kBackupConfigDefault;
-    BackupConfigApply(&gBackupConfig);
-    BackupConfigCapture(&gBackupConfig);
-    BackupRecordsInit(&gBackupRecordsDefault);
-    gBackupRecords = gBackupRecordsDefault;
-    BackupRecordsApply(&gBackupRecords);
-    BackupRecordsCapture(&gBackupRecords);
+    BackupConfig = kBackupConfigDefault;
+    BackupConfigApply(&BackupConfig);
+    BackupConfigCapture(&BackupConfig);
+    BackupRecordsInit(&BackupRecordsDefault);
+    BackupRecords = BackupRecordsDefault;
+    BackupRecordsApply(&BackupRecords);
+    BackupRecordsCapture(&BackupRecords);
 }
 
 // The five OK notices, UTF-8; the choice line is added by SysMessageShow.
@@ -154,7 +150,7 @@ int SaveCheckVerify(const uint8_t* image, size_t offset) {
         uint32_t words[CONFIGDAT_CHECK_WORDS];
         SaveCheckGroup(g, image, at, words);
         for (int w = 0; w < CONFIGDAT_CHECK_WORDS; ++w)
-            if (GetU32(image + at + 4 * w) != words[w]) return CONFIGDAT_BADCHECK;
+            if (krLeU32(image + at + 4 * w) != words[w]) return CONFIGDAT_BADCHECK;
     }
     return 0;
 }
@@ -162,62 +158,54 @@ int SaveCheckVerify(const uint8_t* image, size_t offset) {
 // ---- the file ----
 
 void ConfigDatBuild() {
-    BackupConfigCapture(&gBackupConfig);
-    BackupRecordsCapture(&gBackupRecords);
-    std::memset(gConfigDatImage, 0, CONFIGDAT_SIZE);
-    std::memcpy(gConfigDatImage, gBackupConfig.bytes, BACKUP_CONFIG_SIZE);
-    std::memcpy(gConfigDatImage + CONFIGDAT_RECORDS_OFFSET, gBackupRecords.bytes, BACKUP_RECORDS_SIZE);
-    SaveCheckWords(CONFIGDAT_CHECK_OFFSET, gConfigDatImage);
+    BackupConfigCapture(&BackupConfig);
+    BackupRecordsCapture(&BackupRecords);
+    std::memset(ConfigDatImage, 0, CONFIGDAT_SIZE);
+    std::memcpy(ConfigDatImage, BackupConfig.bytes, BACKUP_CONFIG_SIZE);
+    std::memcpy(ConfigDatImage + CONFIGDAT_RECORDS_OFFSET, BackupRecords.bytes, BACKUP_RECORDS_SIZE);
+    SaveCheckWords(CONFIGDAT_CHECK_OFFSET, ConfigDatImage);
 }
 
 void ConfigDatApply() {
-    BackupConfigFromImage(&gBackupConfig, gConfigDatImage, CONFIGDAT_SIZE);
-    BackupRecordsFromImage(&gBackupRecords, gConfigDatImage + CONFIGDAT_RECORDS_OFFSET,
+    BackupConfigFromImage(&BackupConfig, ConfigDatImage, CONFIGDAT_SIZE);
+    BackupRecordsFromImage(&BackupRecords, ConfigDatImage + CONFIGDAT_RECORDS_OFFSET,
                            CONFIGDAT_SIZE - CONFIGDAT_RECORDS_OFFSET);
-    BackupConfigCheck(&gBackupConfig);
-    BackupRecordsCheck(&gBackupRecords);
+    BackupConfigCheck(&BackupConfig);
+    BackupRecordsCheck(&BackupRecords);
 }
+
+namespace {
+int Unreadable(const char* path) {
+    char shown[DATAFILE_PATH_MAX];
+    std::fprintf(stderr, "%s exists but cannot be read; it is kept as it is\n", PathForMessage(shown, path));
+    return CONFIGDAT_UNREADABLE;
+}
+}  // namespace
 
 int ConfigDatLoad() {
     char path[DATAFILE_PATH_MAX];
     const int32_t size = FileGetSize(PathJoin(path, DATAFILE_USER_FOLDER, CONFIGDAT_NAME), 0);
-    if (size < 0) return CONFIGDAT_MISSING;
+    if (size < 0) return FileIsMissing(path) ? CONFIGDAT_MISSING : Unreadable(path);
     if (size != int32_t(CONFIGDAT_SIZE)) return CONFIGDAT_BADSIZE;
     // Read into a scratch image: a refused file leaves the image buffer as it was.
     static uint8_t scratch[CONFIGDAT_SIZE + 1];
     const int32_t got = UserFileRead(0, CONFIGDAT_NAME, scratch, int32_t(sizeof scratch));
-    if (got < 0) return CONFIGDAT_MISSING;
+    if (got < 0) return Unreadable(path);
     if (got != int32_t(CONFIGDAT_SIZE)) return CONFIGDAT_BADSIZE;  // changed size meanwhile
     if (SaveCheckVerify(scratch, CONFIGDAT_CHECK_OFFSET) != 0) return CONFIGDAT_BADCHECK;
-    std::memcpy(gConfigDatImage, scratch, CONFIGDAT_SIZE);
-    std::memcpy(gConfigDatLast, scratch, CONFIGDAT_SIZE);
+    std::memcpy(ConfigDatImage, scratch, CONFIGDAT_SIZE);
+    std::memcpy(ConfigDatLast, scratch, CONFIGDAT_SIZE);
     ConfigDatApply();
     return CONFIGDAT_OK;
 }
 
 bool ConfigDatWriteImage(const uint8_t* image, size_t size) {
-    char temp[DATAFILE_PATH_MAX], path[DATAFILE_PATH_MAX];
-    PathJoin(temp, DATAFILE_USER_FOLDER, kTempName);
-    PathJoin(path, DATAFILE_USER_FOLDER, CONFIGDAT_NAME);
-    HANDLE f = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) {
-        std::fprintf(stderr, "%s could not be created\n", temp);
-        return false;
-    }
-    DWORD written = 0;
-    const bool all = WriteFile(f, image, DWORD(size), &written, nullptr) && written == DWORD(size);
-    const bool flushed = all && FlushFileBuffers(f);
-    const bool closed = CloseHandle(f) != 0;
-    if (!all || !flushed || !closed || !MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        std::fprintf(stderr, "%s could not be written; the previous file is kept\n", path);
-        DeleteFileA(temp);
-        return false;
-    }
-    return true;
+    char path[DATAFILE_PATH_MAX];
+    return FileWriteReplace(PathJoin(path, DATAFILE_USER_FOLDER, CONFIGDAT_NAME), image, size);
 }
 
 int ConfigDatSave() {
-    if (gConfigDatSavingOff) return 0;
+    if (ConfigDatSavingOff) return 0;
     return BuildCompareWrite();
 }
 
@@ -229,7 +217,8 @@ void ConfigDatReload() {
 }
 
 int ConfigDatBoot() {
-    if (gConfigDatBootDone) return 0;
+    if (ConfigDatBootDone) return 0;
+    ReplayFoldersCreate();  // a folder that cannot be made shows when a replay is saved
     LoadDefaults();
     return ConfigDatLoadOrCreate();
 }
@@ -238,12 +227,12 @@ int FreeBlocksNeeded() {
     uint64_t freeBytes = 0, total = 0;
     if (gHooks.probe(&freeBytes, &total)) {
         const uint64_t t = total / CONFIGDAT_BLOCK_BYTES, f = freeBytes / CONFIGDAT_BLOCK_BYTES;
-        gConfigDatTotalBlocks = t > INT32_MAX ? INT32_MAX : int32_t(t);
-        gConfigDatFreeBlocks = f > INT32_MAX ? INT32_MAX : int32_t(f);
+        ConfigDatTotalBlocks = t > INT32_MAX ? INT32_MAX : int32_t(t);
+        ConfigDatFreeBlocks = f > INT32_MAX ? INT32_MAX : int32_t(f);
     } else {
-        gConfigDatTotalBlocks = gConfigDatFreeBlocks = 0;
+        ConfigDatTotalBlocks = ConfigDatFreeBlocks = 0;
     }
-    const int needed = CONFIGDAT_BLOCKS_NEEDED - gConfigDatFreeBlocks;
+    const int needed = CONFIGDAT_BLOCKS_NEEDED - ConfigDatFreeBlocks;
     return needed > 0 ? needed : 0;
 }
 
@@ -251,26 +240,26 @@ int ConfigDatCreate() {
     const int needed = FreeBlocksNeeded();
     if (needed == 0) {
         if (ConfigDatWrite() != 0) return -1;
-        gConfigDatSavingOff = 0;
+        ConfigDatSavingOff = 0;
         return 0;
     }
     if (SaveSpaceAsk(needed) != 0) {
         gHooks.stop();
         return -1;
     }
-    gConfigDatSavingOff = 1;
+    ConfigDatSavingOff = 1;
     return -1;
 }
 
 int ConfigDatLoadOrCreate() {
     const int loaded = ConfigDatLoad();
     if (loaded == CONFIGDAT_OK) {
-        gConfigDatBootDone = 1;
+        ConfigDatBootDone = 1;
         return 0;
     }
     if (loaded == CONFIGDAT_MISSING) {
         const int r = ConfigDatCreate();
-        if (r == 0) gConfigDatBootDone = 1;
+        if (r == 0) ConfigDatBootDone = 1;
         return r;
     }
     static const char* const kLines[] = {
@@ -282,7 +271,7 @@ int ConfigDatLoadOrCreate() {
     AppendLines(text, sizeof text, kLines, sizeof kLines / sizeof kLines[0]);
     if (SysNoticeAsk(text, SYSWIN_SEL_NOCHOICE | SYSWIN_SEL_CANCEL, 0) == -1) return -1;  // kept unread
     const int r = ConfigDatCreate();
-    if (r == 0) gConfigDatBootDone = 1;
+    if (r == 0) ConfigDatBootDone = 1;
     return r;
 }
 
@@ -313,8 +302,8 @@ char* FreeBlocksText(char* out) {
         int count;
     };
     const Row rows[3] = {{"ゲーム設定の作成に必要な空きブロック", CONFIGDAT_BLOCKS_NEEDED},
-                         {"ハードディスクの空きブロック", gConfigDatFreeBlocks},
-                         {"ハードディスク全体のブロック", gConfigDatTotalBlocks}};
+                         {"ハードディスクの空きブロック", ConfigDatFreeBlocks},
+                         {"ハードディスク全体のブロック", ConfigDatTotalBlocks}};
     char word[64], count[16];
     Sjis(word, sizeof word, "ブロック");
     out[0] = 0;

@@ -30,15 +30,16 @@ constexpr const char CONFIGDAT_NAME[] = "config.dat";
 
 // ConfigDatLoad results
 constexpr int CONFIGDAT_OK = 0;
-constexpr int CONFIGDAT_MISSING = -1;   // absent or cannot be opened
-constexpr int CONFIGDAT_BADCHECK = -2;  // a check group does not match
-constexpr int CONFIGDAT_BADSIZE = -3;   // not 44,560 bytes, or read short
+constexpr int CONFIGDAT_MISSING = -1;     // does not exist (the file, or a folder of its path)
+constexpr int CONFIGDAT_BADCHECK = -2;    // a check group does not match
+constexpr int CONFIGDAT_BADSIZE = -3;     // not 44,560 bytes, or read short
+constexpr int CONFIGDAT_UNREADABLE = -4;  // exists (or may exist) but cannot be opened or read
 
-extern uint8_t gConfigDatImage[CONFIGDAT_SIZE];    // the image being built or read
-extern uint8_t gConfigDatLast[CONFIGDAT_SIZE];     // the image last written or read successfully
-extern uint8_t gConfigDatSavingOff;                // 1: the player plays without saving
-extern uint8_t gConfigDatBootDone;                 // the file was read or created at the title
-extern int32_t gConfigDatTotalBlocks, gConfigDatFreeBlocks;  // the last free-space probe
+extern uint8_t ConfigDatImage[CONFIGDAT_SIZE];    // the image being built or read
+extern uint8_t ConfigDatLast[CONFIGDAT_SIZE];     // the image last written or read successfully
+extern uint8_t ConfigDatSavingOff;                // 1: the player plays without saving
+extern uint8_t ConfigDatBootDone;                 // the file was read or created at the title
+extern int32_t ConfigDatTotalBlocks, ConfigDatFreeBlocks;  // the last free-space probe
 
 // ---- CRC-32 (reflected 0xEDB88320, start all ones, no final inversion) ----
 void Crc32TableInit();
@@ -58,12 +59,14 @@ void SaveCheckWords(size_t offset, uint8_t* image);
 int SaveCheckVerify(const uint8_t* image, size_t offset);
 
 // ---- the file ----
-// Captures the live settings and records into their blocks and builds gConfigDatImage from them.
+// Captures the live settings and records into their blocks and builds ConfigDatImage from them.
 void ConfigDatBuild();
-// Copies both blocks out of gConfigDatImage into the live blocks and checks and applies them.
+// Copies both blocks out of ConfigDatImage into the live blocks and checks and applies them.
 void ConfigDatApply();
 // Reads, checks and applies "config.dat" of the working folder (results above). Nothing of a
-// refused file reaches the live blocks.
+// refused file reaches the live blocks. Only a file that is not there counts as missing; one
+// that cannot be opened (no permission, a folder of that name, ...) is unreadable, is named on
+// stderr, and is never taken for a missing file that may be created over it.
 int ConfigDatLoad();
 // Writes image whole as "config.dat": into a temporary file of the same folder, flushed to the
 // disk, then renamed over the old file, so a failure at any point leaves the previous file as it
@@ -76,10 +79,12 @@ int ConfigDatSave();
 int ConfigDatWrite();
 // The defaults into the live blocks (applied and captured), then a silent load; no questions.
 void ConfigDatReload();
-// Once, at the title: the defaults and ConfigDatLoadOrCreate. Later calls do nothing.
+// Once, at the title: the replay folders (ReplayFoldersCreate), the defaults and
+// ConfigDatLoadOrCreate. Later calls do nothing.
 int ConfigDatBoot();
 // The load with the player's questions (inside an engine task). 0 a file is in use, -1 saving
-// is off or the file was kept unread.
+// is off or the file was kept unread. A missing file is created (or the no-room question
+// asked); a refused or unreadable one is replaced only when the player says so.
 int ConfigDatLoadOrCreate();
 // Writes a new file when the drive has room, else asks. 0 written; -1 saving turned off (or
 // the write failed).

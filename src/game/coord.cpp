@@ -10,7 +10,7 @@
 #include "src/korun/krmodel.h"
 #include "src/korun/krmotion.h"
 #include "src/korun/vecmat.h"
-#include "win/src/packet.h"
+#include "win/api/packet.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -88,7 +88,7 @@ void SceneLightsCreate() {
 }
 
 KROBJECT* SceneCameraCreate() {
-    CoordPresetCurrent = &CoordPresetTable[gGameOptions.orientation & 3];
+    CoordPresetCurrent = &CoordPresetTable[GameOptionsCurrent.orientation & 3];
     krCameraPreset = CoordPresetCurrent->mode;
     KROBJECT* cam = krCameraCreate();
     SceneCamera = cam;

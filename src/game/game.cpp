@@ -5,19 +5,19 @@
 #include "src/korun/krfile.h"
 #include "src/korun/krinit.h"
 #include "src/korun/krobject.h"
-#include "src/korun/krsprite.h"
 #include "src/korun/krpad.h"
 #include "src/korun/krrand.h"
 #include "src/korun/krrefer.h"
-#include "src/sys/tgafonts.h"
+#include "src/korun/krsprite.h"
 #include "src/korun/krtask.h"
 #include "src/korun/krtex.h"
 #include "src/media/mediaid.h"
-#include "win/src/font.h"
-#include "win/src/frame.h"
-#include "win/src/render.h"
 #include "src/sys/syssprite.h"
 #include "src/sys/syswindow.h"
+#include "src/sys/tgafonts.h"
+#include "win/api/font.h"
+#include "win/api/loop.h"
+#include "win/api/render.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -40,7 +40,7 @@ int GameDrawnSprites = 0;
 int GameDrawnTrailSegments = 0;
 
 namespace {
-constexpr uint32_t kStartButton = 0x80;
+constexpr uint32_t kStartButton = KRPAD_START;
 constexpr int kPauseDelay = 16;  // allowed frames before START opens the pause
 
 // Whether a player is in play (entry state 2). Nobody is before the credit records exist.

@@ -40,3 +40,52 @@ extern int GameFrameClock;             // +1 a frame, +2 on a weighted frame
 extern int GameMenuFrames;             // +1 a frame from start-up: the free-running frame counter
 extern int GameDrawnSprites;           // sprites plus effect points drawn this frame
 extern int GameDrawnTrailSegments;     // trail-bullet segments drawn this frame
+
+// ---- game-flow state and services the effects, enemies and bullets use ----
+// (Defined for now in flow_pending.cpp, until the stage services own them.)
+struct KROBJECT;
+extern KROBJECT* BgCamera;          // the background camera; null outside stages
+extern uint8_t GameSoundMuted;      // non-zero: game sound is muted (game over, no-sound play)
+extern uint8_t GameReplayFastForward;  // non-zero while a replay is fast-forwarded
+extern int GameStageNumber;         // 1..6
+extern uint8_t GameVibrateOption;   // vibration option flags: bit 0 player 1, bit 1 player 2
+// The entry state of each player's credit record (0 none, 1 entered, 2 in play, ...).
+extern uint8_t GameCreditEntry[2];
+int GameCreditEntryState(int player);
+// Sound wrappers, silent while game sound is muted.
+void GameBgmOpen(int music);
+void GameBgmPlay();
+void GameBgmStop();
+void GameBgmLevelSet(int level);
+void GameBgmFade(int level, int ms);
+// Game mode: 0 NORMAL, 1 EASY, 2 EXTREME.
+constexpr int GAME_MODE_NORMAL = 0, GAME_MODE_EASY = 1, GAME_MODE_EXTREME = 2;
+extern int GameMode;
+// Non-zero while the tutorial feeds the players' input from its script.
+extern int GameTutorialInput;
+// Bits 0 and 1: that player's bomb is running; the enemy-bullet creators refuse while set.
+extern uint32_t BombActiveBits;
+// {hit points, bullet speed}, 256 = 1.0.
+struct RankFactorRow {
+    uint16_t hitPoints;
+    uint16_t bulletSpeed;
+};
+extern const RankFactorRow* GameRankFactors;  // never null: the NORMAL row until a game sets one
+// The bullet-size setting, 256 = 1.0.
+extern int BulletSizeFactor;
+// The counter-bullet pattern setting: 0..2, 3 = a random choice per reset.
+extern int GameCounterPattern;
+// The developer flags word.
+constexpr uint32_t DEVFLAG_HITDISP = 0x4, DEVFLAG_MUTEKI = 0x40;
+extern uint32_t DevFlags;
+// Plays a sound through the game's wrapper (silent while game sound is muted); returns what the
+// sound call returns, or 0.
+int GameSoundPlay(uint32_t soundId);
+extern uint32_t GameSoundLastId;  // the last id asked for (tests read it)
+extern int GameSoundCalls;
+// A vibration request for each player in play whose vibration option is on (frames capped at 600;
+// src/game/bossdestroy.cpp).
+void PadVibrate(int frames);
+// The multiplier mark x2..x8 at a kill position for 120 frames (the small one for 40 frames).
+void ScorePopupMultiplier(int32_t x, int32_t y, int multiplier);
+void ScorePopupMultiplierSmall(int32_t x, int32_t y, int multiplier);

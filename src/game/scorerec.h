@@ -67,7 +67,7 @@ struct ScorerecTables {
     StageScoreDouble stageDouble[STAGESCORE_IDX_MAX];
     StageStat stat[SCOREREC_STATS];
 };
-extern ScorerecTables gScorerec;
+extern ScorerecTables Scorerec;
 
 // The saved image, little-endian, in this order (offsets from the image's start):
 //       0  54 single-player tables x 40 RankEntry (16 bytes: name[4], u32 score, u32 x8,
@@ -83,3 +83,86 @@ extern ScorerecTables gScorerec;
 // tables; false and tables untouched when size is below SCOREREC_IMAGE_SIZE.
 bool ScorerecImagePack(const ScorerecTables& tables, uint8_t* out, size_t size);
 bool ScorerecImageUnpack(const uint8_t* data, size_t size, ScorerecTables* tables);
+
+// ---- the game in play, as the records see it ----
+// The game flow keeps this current (mode at game start, stage and section at each section
+// start, the characters when a player joins or leaves). A player whose slot is not in use has
+// character -1.
+struct ScorerecPlay {
+    int32_t mode = 3;          // 0 NORMAL, 1 EASY, 2 EXTREME, 3 none
+    int32_t stage = 1;         // 1..6
+    int32_t section = 1;       // 1..2
+    int32_t chara[2] = {-1, -1};
+};
+extern ScorerecPlay gScorerecPlay;
+
+// New-record marks by section number 0..9: who set a stage-section best during this game
+// (0 player 1, 1 player 2, 2 both players together, 3 none). ScorerecMarksClear sets all to 3;
+// the game flow calls it when a game starts.
+extern int32_t gScorerecNewMark[10];
+void ScorerecMarksClear();
+
+// What one stage section gave: its score with the bonus, and the four tallies that the records
+// keep as maxima (boss frames left above 1800, items, kills at x8, items at x8).
+struct ScorerecTally {
+    uint32_t score;
+    uint32_t timeLeft, items, kills8, items8;
+};
+
+// section + 2 x stage - 3 for stages 1..5 and sections 1..2 (0..9); stage 6 gives 10.
+int GetStageSectionNum(int stage, int section);
+// Index of a stage-section best: EASY section number + 0, NORMAL + 6, EXTREME + 16; mode 3
+// gives 0. -1 for a stage outside 1..5 or a section outside 1..2 (stage-section records exist
+// for stages 1..5 only), or a mode outside 0..3.
+int ScorerecStageIndex(int mode, int stage, int section);
+// The character in play for single records: player 1's when its slot is in use, else player
+// 2's, else 0; *player (when given) gets 0 or 1 accordingly (0 when nobody plays).
+int ScorerecCharaInPlay(int* player = nullptr);
+
+// ---- rankings ----
+// A bad index (mode 0..2, type 0..1, board 0..8, position -20..9) stops the program
+// (FatalStop); the getters then give -1 and the entry getter null, should the stop return.
+// The position of a score is the first slot whose score is less than or equal to it: ties go
+// to the newer entry. -1 when it places nowhere.
+int ScorerecGetRankMain(int mode, int type, int board, uint32_t score);
+int ScorerecGetRankSub(int mode, int type, int board, uint32_t score);
+// Insert a copy of entry at the getter's position; entries below move down one slot and the last
+// falls off; nothing when the getter gives -1. Slots 30..39 are never touched.
+void ScorerecInsertRankMain(int board, int type, const RankEntry* entry, int mode);
+void ScorerecInsertRankSub(int board, int type, const RankEntry* entry, int mode);
+// Positions -20..-1 are main slots 0..19, 0..9 second-ranking slots 0..9.
+RankEntry* ScorerecGetRankEntry(int type, int position, int board, int mode);
+int ScorerecGetPairRankMain(int mode, uint32_t score);
+int ScorerecGetPairRankSub(int mode, uint32_t score);
+void ScorerecInsertPairRankMain(int mode, const RankPairEntry* entry);
+void ScorerecInsertPairRankSub(int mode, const RankPairEntry* entry);
+
+// ---- stage-section bests and statistics (current mode, stage and section of gScorerecPlay) ----
+// Updates the section's best: a score at least the stored one takes the record (name "ORVA",
+// the section's new-record mark set) and gives true; each maximum is raised independently.
+bool ScorerecUpdateSingle(const ScorerecTally& tally);
+bool ScorerecUpdateDouble(const ScorerecTally& tally);
+// The current section's best record; an index outside 0..25 is a soft assertion and gives null.
+StageScoreSingle* ScorerecGetGameStageHighScoreSingle();
+StageScoreDouble* ScorerecGetGameStageHighScoreDouble();
+// Writes the entered names into every stage-section best marked new during the game, for the
+// given mode and characters.
+void ScorerecSetNames(int mode, const char* name1, const char* name2, int chara1, int chara2);
+// Adds a value to the current section's statistic (NORMAL table 0, EXTREME table 1; EASY keeps
+// none): from count 5 on the sum is first folded to its mean with count 1. Board 8 with two
+// players, else the character in play, else fallbackBoard (0..8). A section number or board
+// outside the tables is a soft assertion and changes nothing.
+void StageStatAdd(uint32_t value, int fallbackBoard);
+// The current section's statistic; null for EASY or outside the tables.
+StageStat* StageStatGet(int fallbackBoard);
+// Copies up to four characters of a zero-terminated name into out, blank-padded; the pair form
+// writes name slot 0 or 1 (out + 4 x slot) of a two-name field of 8 characters.
+void ScorerecNameCopy(const char* name, char* out);
+void ScorerecPairNameCopy(int slot, const char* name, char* out);
+
+// Registration of a finished game's entries (the result screen builds them). One player: the
+// main ranking of (mode, type, character), the second one too when the entry flag is set, then
+// the same on board 8 with attack type 0. Two players: the main two-player ranking of the mode
+// and, with the flag, the second one.
+void ScorerecRegisterSingle(int mode, int type, int chara, const RankEntry& entry);
+void ScorerecRegisterPair(int mode, const RankPairEntry& entry);

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "win/src/frame.h"
+#include "win/api/loop.h"
 
 namespace {
 

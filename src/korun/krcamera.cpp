@@ -6,7 +6,7 @@
 #include "src/korun/krassert.h"
 #include "src/korun/krmem.h"
 #include "src/korun/krmotion.h"
-#include "win/src/packet.h"
+#include "win/api/packet.h"
 
 int krCameraPreset = 0;
 KRSCENE* krScene = nullptr;

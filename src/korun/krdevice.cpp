@@ -5,7 +5,7 @@
 
 #include "src/korun/krassert.h"
 #include "src/korun/krobject.h"
-#include "win/src/packet.h"
+#include "win/api/packet.h"
 
 KRMEM_POOL* krMaterialPool = nullptr;
 uint32_t krDeviceState202 = 0;

@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "src/korun/krassert.h"
+#include "src/korun/krbytes.h"
 #include "src/korun/krinflate.h"
 #include "src/korun/krmalloc.h"
-#include "win/src/datafile.h"
+#include "win/api/datafile.h"
 
 KRARCHIVE krArchive[KRFILE_ARCHIVE_MAX];
 OPEN_FILE_INFO krOpenFile[KRFILE_OPEN_MAX];
@@ -17,28 +18,25 @@ namespace {
 constexpr const char* KRFILE_TAG = "krfile";
 constexpr int NAME_MAX_CHARS = 256;
 
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-
-uint16_t ImageFlags(const KRARCHIVE& a) { return U16(a.image + 4); }
-uint32_t ImageCount(const KRARCHIVE& a) { return U16(a.image + 6); }
+uint16_t ImageFlags(const KRARCHIVE& a) { return krLeU16(a.image + 4); }
+uint32_t ImageCount(const KRARCHIVE& a) { return krLeU16(a.image + 6); }
 const KRFILEENTRY* ImageEntry(const KRARCHIVE& a, uint32_t i) {
-    return reinterpret_cast<const KRFILEENTRY*>(a.image + U32(a.image + 8 + 4 * i));
+    return reinterpret_cast<const KRFILEENTRY*>(a.image + krLeU32(a.image + 8 + 4 * i));
 }
 
 // Checks that the directory and every entry lie inside the image. Name records are checked
 // when a search reaches them.
 bool ImageSound(const uint8_t* image, size_t size) {
     if (size < 8) return false;
-    const uint32_t n = U16(image + 6);
+    const uint32_t n = krLeU16(image + 6);
     uint64_t dirEnd = 8 + 4ull * n;
-    if (U16(image + 4) & KRFILE_FLAG_HASHED) dirEnd += 8ull * n;
+    if (krLeU16(image + 4) & KRFILE_FLAG_HASHED) dirEnd += 8ull * n;
     if (dirEnd > size) return false;
     for (uint32_t i = 0; i < n; ++i) {
-        const uint64_t at = U32(image + 8 + 4 * i);
+        const uint64_t at = krLeU32(image + 8 + 4 * i);
         if (at + 20 > size) return false;
-        const uint32_t id = U32(image + at + 12);
-        const uint64_t stored = U32(image + at + 16);
+        const uint32_t id = krLeU32(image + at + 12);
+        const uint64_t stored = krLeU32(image + at + 16);
         if (at + 20 + stored > size) return false;
         if ((id & FILEID_COMPRESSED) && stored < 4) return false;
     }
@@ -68,7 +66,7 @@ OPEN_FILE_INFO* OpenSlot(int handle) {
 // exactly the unpacked size. Null for damaged data (short, or unpacking to another size).
 uint8_t* InflateBlock(const uint8_t* packed, uint32_t packedSize, int32_t* unpackedSize) {
     if (packedSize < 4) return nullptr;
-    const uint32_t n = U32(packed);
+    const uint32_t n = krLeU32(packed);
     if (n > 0x7FFFFFFFu) return nullptr;
     auto* buf = static_cast<uint8_t*>(krMallocMalloc(KRFILE_TAG, n, __LINE__));
     if (!buf) return nullptr;
@@ -138,11 +136,11 @@ const KRFILEENTRY* SearchArchiveByName(const KRARCHIVE& a, const char* name, con
         const size_t keyLen = std::strlen(key);
         uint32_t s = hash % slots;
         for (uint32_t probe = 0; probe < slots; ++probe, s = (s + 1) % slots) {
-            if (U16(dir + 4 * s) != hash) continue;
-            const uint8_t* rec = recs + U16(dir + 4 * s + 2);
+            if (krLeU16(dir + 4 * s) != hash) continue;
+            const uint8_t* rec = recs + krLeU16(dir + 4 * s + 2);
             if (rec + 4 + keyLen + 1 > end) continue;  // a record that does not fit is no match
             if (std::memcmp(rec + 4, key, keyLen + 1) != 0) continue;
-            const uint32_t index = U16(rec);
+            const uint32_t index = krLeU16(rec);
             if (index >= n) continue;
             return ImageEntry(a, index);
         }
@@ -204,11 +202,11 @@ int FirstFreeArchive() {
 }  // namespace
 
 // ---- entries ----
-uint32_t krFileEntryId(const KRFILEENTRY* e) { return U32(e->head + 12); }
-uint32_t krFileEntryStoredSize(const KRFILEENTRY* e) { return U32(e->head + 16); }
+uint32_t krFileEntryId(const KRFILEENTRY* e) { return krLeU32(e->head + 12); }
+uint32_t krFileEntryStoredSize(const KRFILEENTRY* e) { return krLeU32(e->head + 16); }
 const uint8_t* krFileEntryData(const KRFILEENTRY* e) { return e->head + 20; }
 uint32_t krFileEntryDataSize(const KRFILEENTRY* e) {
-    return (krFileEntryId(e) & FILEID_COMPRESSED) ? U32(krFileEntryData(e)) : krFileEntryStoredSize(e);
+    return (krFileEntryId(e) & FILEID_COMPRESSED) ? krLeU32(krFileEntryData(e)) : krFileEntryStoredSize(e);
 }
 
 void krFileInit() {

@@ -59,8 +59,8 @@ struct OPEN_FILE_INFO {
     char path[KRFILE_PATH_MAX];
 };
 
-// A data block handed out by krFileMeMOpenByID (16 bytes of static heap in the original; here
-// a native record of the same fields).
+// A data block handed out by krFileMeMOpenByID: one static-heap record per open block, chained
+// from krFileMemChain; the caller gives it back with krFileMemClose.
 struct FILEMEM {
     FILEMEM* next;
     uint8_t* data;

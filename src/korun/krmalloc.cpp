@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "src/korun/krassert.h"
+#include "src/korun/krpoison.h"
 
 KRMALLOC_CTRL* krMallocCtrl = nullptr;
 
@@ -37,11 +38,13 @@ void krMallocInit(void* base, size_t size) {
         size = sizeof(gStaticHeap);
     }
     auto* c = static_cast<KRMALLOC_CTRL*>(base);
+    krUnpoison(c, sizeof(KRMALLOC_CTRL));
     c->next = nullptr;
     c->capacity = uint32_t(size - sizeof(KRMALLOC_CTRL));
     c->freeBytes = c->capacity;
     c->puse = nullptr;
     c->top = DataStart(c);
+    krPoison(DataStart(c), c->capacity);  // nothing is allocated yet
     krMallocCtrl = c;
 }
 
@@ -54,6 +57,8 @@ void* krMallocMalloc(const char* file, size_t size, int line) {
             uint8_t* at = FirstFit(c, bsize, &after);
             if (!at) continue;
             auto* b = reinterpret_cast<KRMALLOC_BLOCK*>(at);
+            krPoison(at, bsize);  // the slack behind the data stays poisoned
+            krUnpoison(at, sizeof(KRMALLOC_BLOCK) + size);
             b->prev = after;
             b->next = after ? after->next : c->puse;
             if (b->next) b->next->prev = b;
@@ -95,6 +100,7 @@ int krFreeOnControl(void* pointer, KRMALLOC_CTRL* c) {
     else c->top = b->prev ? BlockEnd(b->prev) : DataStart(c);
     c->freeBytes += b->bsize;
     b->prev = b->next = nullptr;
+    krPoison(reinterpret_cast<uint8_t*>(b) + sizeof(KRMALLOC_BLOCK), b->bsize - sizeof(KRMALLOC_BLOCK));
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "src/korun/krassert.h"
+#include "src/korun/krpoison.h"
 
 KRMM_HEAP* krMemHeap = nullptr;
 
@@ -32,7 +33,15 @@ KRMM_FREE* BestFit(KRMM_HEAP* h, size_t bsize) {
     return best;
 }
 
+// Poisons a free stretch beyond its first unit (the node and a freed block's header stay
+// readable).
+void PoisonFree(uint8_t* at, size_t size) {
+    if (size > KRMM_UNIT) krPoison(at + KRMM_UNIT, size - KRMM_UNIT);
+}
+
 void InsertFree(KRMM_HEAP* h, uint8_t* at, size_t size) {
+    krUnpoison(at, sizeof(KRMM_FREE));
+    PoisonFree(at, size);
     KRMM_FREE* prev = h->freeHead;
     while (prev->next && U8(prev->next) < at) prev = prev->next;
     KRMM_FREE* next = prev->next;
@@ -74,6 +83,7 @@ KRMM_HEAP* krMemHeapInit(void* arena, size_t size) {
     for (KRMM_HEAP*& old : gHeaps)
         if (old && U8(old) < a + size && old->arenaEnd > a) old = nullptr;
     auto* h = reinterpret_cast<KRMM_HEAP*>(a);
+    krUnpoison(a, size);
     std::memset(h, 0, KRMM_UNIT);
     auto* head = reinterpret_cast<KRMM_FREE*>(a + KRMM_UNIT);
     auto* low = reinterpret_cast<KRMM_BLOCK*>(a + 2 * KRMM_UNIT);
@@ -97,6 +107,7 @@ KRMM_HEAP* krMemHeapInit(void* arena, size_t size) {
     }
     low->next = high;
     high->side = 1;
+    PoisonFree(reinterpret_cast<uint8_t*>(mid), h->capacity);
     for (KRMM_HEAP*& slot : gHeaps)
         if (!slot) {
             slot = h;
@@ -131,6 +142,7 @@ void* kr_mem_alloc(KRMM_HEAP* h, void** handle, size_t size, int fromTop) {
     size_t d = f->size;
     if (d - bsize > KRMM_UNIT) {  // split: the node moves up, keeping its links
         auto* rest = reinterpret_cast<KRMM_FREE*>(U8(f) + bsize);
+        krUnpoison(rest, sizeof(KRMM_FREE));
         KRMM_FREE* prev = f->prev;
         KRMM_FREE* next = f->next;
         rest->prev = prev;
@@ -146,6 +158,8 @@ void* kr_mem_alloc(KRMM_HEAP* h, void** handle, size_t size, int fromTop) {
     h->freeBytes -= bsize;
     KRMM_BLOCK* p = h->first;
     while (U8(p->next) < U8(b)) p = p->next;
+    krPoison(b, bsize);  // the slack behind the data stays poisoned
+    krUnpoison(b, sizeof(KRMM_BLOCK) + (size ? size : 16));
     std::memset(b, 0, sizeof(*b));
     b->hed = KRMM_BLOCK_HEADER;
     b->size = uint32_t(bsize);
@@ -202,7 +216,13 @@ int krMemCompactStep(KRMM_HEAP* h) {
     uint8_t* newData = to + sizeof(KRMM_BLOCK);
     *n->handle = newData;
     if (n->callback) n->callback(KRMM_CB_MOVING, oldData);
+    // The data keeps its readable length at the new place; the rest of the block stays poisoned.
+    const size_t readable = krReadableBytes(oldData, nsize - sizeof(KRMM_BLOCK));
+    krUnpoison(to, size_t(from + nsize - to));
     std::memmove(to, from, nsize);
+    krPoison(to, size_t(from + nsize - to));
+    krUnpoison(to, sizeof(KRMM_BLOCK) + readable);
+    krUnpoison(to + nsize, sizeof(KRMM_FREE));
     auto* moved = reinterpret_cast<KRMM_BLOCK*>(to);
     auto* node = reinterpret_cast<KRMM_FREE*>(to + nsize);
     node->size = gapSize;

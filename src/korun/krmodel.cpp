@@ -10,10 +10,10 @@
 #include "src/korun/krmem.h"
 #include "src/korun/krmotion.h"
 #include "src/korun/njmat0.h"
-#include "win/src/frame.h"
-#include "win/src/packet.h"
-#include "win/src/render.h"
-#include "win/src/texture.h"
+#include "win/api/loop.h"
+#include "win/api/packet.h"
+#include "win/api/render.h"
+#include "win/api/texture.h"
 
 KRTEXLIST* krTexListHead = nullptr;
 

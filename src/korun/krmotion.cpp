@@ -5,21 +5,14 @@
 #include <vector>
 
 #include "src/korun/krassert.h"
+#include "src/korun/krbytes.h"
 #include "src/korun/krcamera.h"
 #include "src/korun/krmem.h"
+#include "src/korun/krmodel.h"
 
 namespace {
 constexpr uint16_t kModelLink = 0x4C4D;
 
-int16_t I16(const uint8_t* p) { return int16_t(p[0] | p[1] << 8); }
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-int32_t I32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
-float F32(const uint8_t* p) {
-    uint32_t u = uint32_t(I32(p));
-    float f;
-    std::memcpy(&f, &u, 4);
-    return f;
-}
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 KRMOTION_HEADER* HeaderOf(const KROBJECT* obj) {
@@ -46,96 +39,108 @@ void Scale(KROBJECT* o, float x, float y, float z) {
     o->scale[2] = z;
 }
 void Floats3(const uint8_t* k0, const uint8_t* k1, int at, float t, float* out) {
-    for (int i = 0; i < 3; ++i) out[i] = Lerp(F32(k0 + at + 4 * i), F32(k1 + at + 4 * i), t);
+    for (int i = 0; i < 3; ++i) out[i] = Lerp(krLeF32(k0 + at + 4 * i), krLeF32(k1 + at + 4 * i), t);
 }
 
-void Ch1(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 1: position, 16-bit keys x the motion scale + offset.
+void ChPositionScaled16(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     const uint8_t* k0 = c->cursor;
     const KRMOTION_HEADER* h = HeaderOf(o);
     for (int i = 0; i < 3; ++i)
-        o->pos[i] = Lerp(float(I16(k0 + 2 + 2 * i)), float(I16(k1 + 2 + 2 * i)), t) * h->scale + h->offset[i];
+        o->pos[i] = Lerp(float(krLeS16(k0 + 2 + 2 * i)), float(krLeS16(k1 + 2 + 2 * i)), t) * h->scale + h->offset[i];
 }
-void Ch2(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 2: sets the motion offset (three floats).
+void ChMotionOffset(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     krChannelPlace(o, c, &t);
     KRMOTION_HEADER* h = HeaderOf(o);
-    for (int i = 0; i < 3; ++i) h->offset[i] = F32(c->cursor + 2 + 4 * i);
+    for (int i = 0; i < 3; ++i) h->offset[i] = krLeF32(c->cursor + 2 + 4 * i);
 }
-void Ch3(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 3: sets the motion scale (a float).
+void ChMotionScale(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     krChannelPlace(o, c, &t);
-    HeaderOf(o)->scale = F32(c->cursor + 2);
+    HeaderOf(o)->scale = krLeF32(c->cursor + 2);
 }
-void Ch4(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 4: rotation, 16-bit quaternion keys (1/32000), slerped.
+void ChQuaternion16(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     const uint8_t* k0 = c->cursor;
-    KRQUATERNION a{I16(k0 + 2) / 32000.0f, I16(k0 + 4) / 32000.0f, I16(k0 + 6) / 32000.0f, I16(k0 + 8) / 32000.0f};
-    KRQUATERNION b{I16(k1 + 2) / 32000.0f, I16(k1 + 4) / 32000.0f, I16(k1 + 6) / 32000.0f, I16(k1 + 8) / 32000.0f};
+    KRQUATERNION a{krLeS16(k0 + 2) / 32000.0f, krLeS16(k0 + 4) / 32000.0f, krLeS16(k0 + 6) / 32000.0f, krLeS16(k0 + 8) / 32000.0f};
+    KRQUATERNION b{krLeS16(k1 + 2) / 32000.0f, krLeS16(k1 + 4) / 32000.0f, krLeS16(k1 + 6) / 32000.0f, krLeS16(k1 + 8) / 32000.0f};
     krQuatSlerp(&a, &b, &o->quat, t);
 }
-void Ch5(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 5: scale, 16-bit keys in 1/4096.
+void ChScale16(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     const uint8_t* k0 = c->cursor;
-    for (int i = 0; i < 3; ++i) o->scale[i] = Lerp(I16(k0 + 2 + 2 * i) / 4096.0f, I16(k1 + 2 + 2 * i) / 4096.0f, t);
+    for (int i = 0; i < 3; ++i) o->scale[i] = Lerp(krLeS16(k0 + 2 + 2 * i) / 4096.0f, krLeS16(k1 + 2 + 2 * i) / 4096.0f, t);
 }
-void Ch6(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 6: x and y, 16-bit keys.
+void ChPosition2D16(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     const uint8_t* k0 = c->cursor;
-    for (int i = 0; i < 2; ++i) o->pos[i] = Lerp(float(I16(k0 + 2 + 2 * i)), float(I16(k1 + 2 + 2 * i)), t);
+    for (int i = 0; i < 2; ++i) o->pos[i] = Lerp(float(krLeS16(k0 + 2 + 2 * i)), float(krLeS16(k1 + 2 + 2 * i)), t);
 }
-void Ch7(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 7: rotation about z, a 16-bit angle (1/65536 turn).
+void ChAngleZ16(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     auto q = [](const uint8_t* k) {
-        const double a = I16(k + 2) * 2.0 * M_PI / 65536.0;
+        const double a = krLeS16(k + 2) * 2.0 * M_PI / 65536.0;
         return KRQUATERNION{0, 0, float(std::sin(a / 2)), float(std::cos(a / 2))};
     };
     KRQUATERNION a = q(c->cursor), b = q(k1);
     krQuatSlerp(&a, &b, &o->quat, t);
 }
-void Ch8(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 8: x and y scale, 16-bit keys in 1/4096.
+void ChScale2D16(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     const uint8_t* k0 = c->cursor;
-    for (int i = 0; i < 2; ++i) o->scale[i] = Lerp(I16(k0 + 2 + 2 * i) / 4096.0f, I16(k1 + 2 + 2 * i) / 4096.0f, t);
+    for (int i = 0; i < 2; ++i) o->scale[i] = Lerp(krLeS16(k0 + 2 + 2 * i) / 4096.0f, krLeS16(k1 + 2 + 2 * i) / 4096.0f, t);
 }
-void Ch11(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 11: draw priority.
+void ChDrawPriority(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     krChannelPlace(o, c, &t);
-    const int prio = I16(c->cursor + 2);
+    const int prio = krLeS16(c->cursor + 2);
     if (prio != o->prio) krObjectDrawPrioSet(o, prio);
 }
-void Ch12(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 12: position, float keys.
+void ChPositionFloat(KROBJECT* o, void*, KRCHANNEL* c) {
     float t, v[3];
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     Floats3(c->cursor, k1, 2, t, v);
     Position(o, v[0], v[1], v[2]);
 }
-void Ch13(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 13: scale, float keys.
+void ChScaleFloat(KROBJECT* o, void*, KRCHANNEL* c) {
     float t, v[3];
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     Floats3(c->cursor, k1, 2, t, v);
     Scale(o, v[0], v[1], v[2]);
 }
-void Ch14(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 14: rotation, float quaternion keys with an arc angle.
+void ChQuaternionFloat(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     const uint8_t* k0 = c->cursor;
-    auto q = [](const uint8_t* k) { return KRQUATERNION{F32(k + 4), F32(k + 8), F32(k + 12), F32(k + 16)}; };
+    auto q = [](const uint8_t* k) { return KRQUATERNION{krLeF32(k + 4), krLeF32(k + 8), krLeF32(k + 12), krLeF32(k + 16)}; };
     const KRQUATERNION a = q(k0), b = q(k1);
-    const int f0 = I16(k0), f1 = I16(k1);
+    const int f0 = krLeS16(k0), f1 = krLeS16(k1);
     if (f0 == f1) {
         o->quat = a;
         return;
     }
     const KRMOTION* m = krMotionOf(o);
     const float u = float((m->frame >> 16) - f0) / float(f1 - f0);
-    const int angle = uint16_t(I16(k1 + 2));
+    const int angle = uint16_t(krLeS16(k1 + 2));
     float wa, wb;
     if (angle >= 200) {
         const double k = 2.0 * M_PI / 65536.0;
@@ -149,22 +154,24 @@ void Ch14(KROBJECT* o, void*, KRCHANNEL* c) {
     }
     o->quat = KRQUATERNION{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
-void Ch15(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 15: hidden while the key value is not 0.
+void ChHide(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
-    const int v = int(Lerp(float(I16(c->cursor + 2)), float(I16(k1 + 2)), t));
+    const int v = int(Lerp(float(krLeS16(c->cursor + 2)), float(krLeS16(k1 + 2)), t));
     krObjectHideSet(o, v != 0);
 }
-void Ch16(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 16: position on a cubic Bezier path between keys.
+void ChPositionBezier(KROBJECT* o, void*, KRCHANNEL* c) {
     float t;
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     const uint8_t* k0 = c->cursor;
     float p0[3], c0[3], c1[3], p1[3];
     for (int i = 0; i < 3; ++i) {
-        p0[i] = F32(k0 + 2 + 4 * i);
-        c0[i] = F32(k0 + 26 + 4 * i);
-        c1[i] = F32(k1 + 14 + 4 * i);
-        p1[i] = F32(k1 + 2 + 4 * i);
+        p0[i] = krLeF32(k0 + 2 + 4 * i);
+        c0[i] = krLeF32(k0 + 26 + 4 * i);
+        c1[i] = krLeF32(k1 + 14 + 4 * i);
+        p1[i] = krLeF32(k1 + 2 + 4 * i);
     }
     const bool straight = p0[0] == c0[0] && p0[1] == c0[1] && p0[2] == c0[2];
     const bool still = p0[0] == p1[0] && p0[1] == p1[1] && p0[2] == p1[2];
@@ -177,13 +184,15 @@ void Ch16(KROBJECT* o, void*, KRCHANNEL* c) {
         }
     }
 }
-void Ch20(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 20: position, float keys after a 4-byte key head.
+void ChPositionFloatWide(KROBJECT* o, void*, KRCHANNEL* c) {
     float t, v[3];
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     Floats3(c->cursor, k1, 4, t, v);
     Position(o, v[0], v[1], v[2]);
 }
-void Ch21(KROBJECT* o, void*, KRCHANNEL* c) {
+// Channel 21: scale, float keys after a 4-byte key head.
+void ChScaleFloatWide(KROBJECT* o, void*, KRCHANNEL* c) {
     float t, v[3];
     const uint8_t* k1 = krChannelPlace(o, c, &t);
     Floats3(c->cursor, k1, 4, t, v);
@@ -192,22 +201,22 @@ void Ch21(KROBJECT* o, void*, KRCHANNEL* c) {
 
 KRMOTION_HANDLER EngineHandler(int kind) {
     switch (kind) {
-        case 1: return Ch1;
-        case 2: return Ch2;
-        case 3: return Ch3;
-        case 4: return Ch4;
-        case 5: return Ch5;
-        case 6: return Ch6;
-        case 7: return Ch7;
-        case 8: return Ch8;
-        case 11: return Ch11;
-        case 12: return Ch12;
-        case 13: return Ch13;
-        case 14: return Ch14;
-        case 15: return Ch15;
-        case 16: return Ch16;
-        case 20: return Ch20;
-        case 21: return Ch21;
+        case 1: return ChPositionScaled16;
+        case 2: return ChMotionOffset;
+        case 3: return ChMotionScale;
+        case 4: return ChQuaternion16;
+        case 5: return ChScale16;
+        case 6: return ChPosition2D16;
+        case 7: return ChAngleZ16;
+        case 8: return ChScale2D16;
+        case 11: return ChDrawPriority;
+        case 12: return ChPositionFloat;
+        case 13: return ChScaleFloat;
+        case 14: return ChQuaternionFloat;
+        case 15: return ChHide;
+        case 16: return ChPositionBezier;
+        case 20: return ChPositionFloatWide;
+        case 21: return ChScaleFloatWide;
         default: return krCallbackNull;
     }
 }
@@ -297,14 +306,14 @@ const uint8_t* krChannelPlace(KROBJECT* obj, KRCHANNEL* c, float* t) {
     if (!m || ks <= 0 || c->end - c->begin < ks) return c->cursor;
     const int frame = m->frame >> 16;
     const int endFrame = m->header->endFrame;
-    while (c->cursor > c->begin && frame < I16(c->cursor)) c->cursor -= ks;
+    while (c->cursor > c->begin && frame < krLeS16(c->cursor)) c->cursor -= ks;
     while (c->end - c->cursor >= 2 * ks) {
-        const int nf = I16(c->cursor + ks);
+        const int nf = krLeS16(c->cursor + ks);
         if (nf > frame || nf == endFrame) break;
         c->cursor += ks;
     }
     const uint8_t* next = (c->end - c->cursor >= 2 * ks) ? c->cursor + ks : c->cursor;
-    const int f0 = I16(c->cursor), f1 = I16(next);
+    const int f0 = krLeS16(c->cursor), f1 = krLeS16(next);
     if (f1 != f0) *t = (float(m->frame) / 65536.0f - float(f0)) / float(f1 - f0);
     return next;
 }
@@ -359,16 +368,16 @@ int LoadSet(KROBJECT* obj, const uint8_t* img, uint32_t size) {
     KRASSERT(8u + 2u * uint32_t(e) <= size);
     if (8u + 2u * uint32_t(e) > size) return -1;
     std::vector<Entry> entries(static_cast<size_t>(e));
-    uint32_t at = e ? U16(img + 8) : 0;
+    uint32_t at = e ? krLeU16(img + 8) : 0;
     for (int i = 0; i < e; ++i) {
         uint32_t start, stop;
         if (flags & 0x80) {
             start = at;
-            stop = i + 1 < e ? start + U16(img + 8 + 2 * (i + 1)) : size;
+            stop = i + 1 < e ? start + krLeU16(img + 8 + 2 * (i + 1)) : size;
             at = stop;
         } else {
-            start = U16(img + 8 + 2 * i);
-            stop = i + 1 < e ? U16(img + 8 + 2 * (i + 1)) : size;
+            start = krLeU16(img + 8 + 2 * i);
+            stop = i + 1 < e ? krLeU16(img + 8 + 2 * (i + 1)) : size;
         }
         const bool ok = start <= stop && stop <= size && stop - start >= 10;
         KRASSERT(ok);
@@ -382,7 +391,7 @@ int LoadSet(KROBJECT* obj, const uint8_t* img, uint32_t size) {
         const uint32_t n = p[8], mi = p[9];
         bool ok = 10u + 2u * (n + mi) <= en.size;
         for (uint32_t k = 0; ok && k < n + mi; ++k) {
-            const uint32_t off = U16(p + 10 + 2 * k);
+            const uint32_t off = krLeU16(p + 10 + 2 * k);
             ok = off >= 10u + 2u * (n + mi) && off + 2u <= en.size;
             if (ok && k >= n) ok = off + 2u + p[off + 1] <= en.size;
         }
@@ -408,7 +417,7 @@ int LoadSet(KROBJECT* obj, const uint8_t* img, uint32_t size) {
         uint8_t* raw = block + used;
         std::memcpy(raw, img + en.at, en.size);
         used += (en.size + 15) & ~size_t(15);
-        const int32_t node = I32(raw);
+        const int32_t node = krLeS32(raw);
         KROBJECT* target = krObjectSearchByID(obj, uint32_t(node));  // the object, then its ring
         if (!target) continue;
         const uint32_t n = raw[8], mi = raw[9];
@@ -422,17 +431,17 @@ int LoadSet(KROBJECT* obj, const uint8_t* img, uint32_t size) {
         // The header lives in the motion record's own words: native fields, read from the entry.
         auto* h = reinterpret_cast<KRMOTION_HEADER*>(block + used);
         used += (sizeof(KRMOTION_HEADER) + 15) & ~size_t(15);
-        *h = KRMOTION_HEADER{{0, 0, 0}, 0.0001f, node, U16(raw + 4), I16(raw + 6), uint8_t(n), uint8_t(mi)};
+        *h = KRMOTION_HEADER{{0, 0, 0}, 0.0001f, node, krLeU16(raw + 4), krLeS16(raw + 6), uint8_t(n), uint8_t(mi)};
         m->header = h;
         m->speed = h->speed;
         m->shared = uses;
         ++*uses;
         m->count = int32_t(n);
         for (uint32_t k = 0; k < n; ++k) {
-            const uint32_t off = U16(raw + 10 + 2 * k);
+            const uint32_t off = krLeU16(raw + 10 + 2 * k);
             uint32_t stop = en.size;
             for (uint32_t j = 0; j < n + mi; ++j) {
-                const uint32_t o2 = U16(raw + 10 + 2 * j);
+                const uint32_t o2 = krLeU16(raw + 10 + 2 * j);
                 if (o2 > off && o2 < stop) stop = o2;
             }
             KRCHANNEL& c = m->channel[k];
@@ -446,7 +455,7 @@ int LoadSet(KROBJECT* obj, const uint8_t* img, uint32_t size) {
         target->motion = m;
         // Initialisers: the value held from frame 0 to the end frame.
         for (uint32_t k = n; k < n + mi; ++k) {
-            const uint32_t off = U16(raw + 10 + 2 * k);
+            const uint32_t off = krLeU16(raw + 10 + 2 * k);
             const int kind = raw[off], len = raw[off + 1];
             const int ks = krChannelKeySize(kind);
             KRMOTION_HANDLER hd = Bind(target, kind);
@@ -500,9 +509,10 @@ int krMotionLoad(KROBJECT* obj, int file) {
     krFileSeek(file, 0);
     krFileRead(file, img.data(), size);
     if (std::memcmp(img.data(), "NMDM", 4) == 0 || std::memcmp(img.data(), "NCAM", 4) == 0) {
-        // Chunk motions are converted from model nodes' motion files; not read here.
-        KRASSERT(!"chunk motion");
-        return -1;
+        uint32_t tag = 0, at = 0;
+        KRCHUNK chunk{};
+        if (krChunkNext(&tag, img.data(), uint32_t(size), &at, &chunk, 0) == 0) return -1;
+        return krMotionFromChunkMotions(&chunk, obj, 1) ? 4096 : -1;
     }
     return LoadSet(obj, img.data(), uint32_t(img.size()));
 }
@@ -540,10 +550,22 @@ void krMotionFrameSet(int32_t frame, KROBJECT* obj) {
     });
 }
 
+namespace {
+// speed x factor truncated, held to the range of the speed field (a product beyond it would
+// be undefined as a conversion); a factor that is not a number gives 0.
+int16_t SpeedScaled(int32_t speed, float factor) {
+    const float v = float(speed) * factor;
+    if (!(v == v)) return 0;
+    if (v >= 32767.0f) return 32767;
+    if (v <= -32768.0f) return -32768;
+    return int16_t(v);
+}
+}  // namespace
+
 void krMotionSpeedSet(KROBJECT* obj, float factor) {
     if (!obj) return;
     ForRing(obj, [&](KROBJECT* o) {
-        if (KRMOTION* m = krMotionOf(o)) m->speed = int16_t(float(m->header->speed) * factor);
+        if (KRMOTION* m = krMotionOf(o)) m->speed = SpeedScaled(m->header->speed, factor);
     });
 }
 
@@ -745,4 +767,285 @@ int krMotionBuild(KROBJECT* obj) {
     obj->motion = m;
     krMotionBuilderReset();
     return 1;
+}
+
+// ---- chunk motions ----
+namespace {
+constexpr int kChunkFilesMax = 64;
+constexpr int32_t kFrameMax = 32767;
+
+
+int ElementKeySize(uint32_t flag) {
+    switch (flag) {
+        case NJD_MTYPE_POS:
+        case NJD_MTYPE_ANG:
+        case NJD_MTYPE_SCL:
+        case NJD_MTYPE_VEC:
+        case NJD_MTYPE_TARGET: return 16;
+        case NJD_MTYPE_QUAT: return 20;
+        case NJD_MTYPE_ROLL:
+        case NJD_MTYPE_ANGLE: return 8;
+        default: return 0;
+    }
+}
+
+// One key list of one node: its first key and count (null / 0 when the list has no keys).
+struct KeyList {
+    const uint8_t* keys = nullptr;
+    uint32_t count = 0;
+    int32_t Frame(uint32_t i) const { return int32_t(krLeU32(keys + size_t(i) * stride)); }
+    const uint8_t* Key(uint32_t i) const { return keys + size_t(i) * stride; }
+    uint32_t stride = 16;
+};
+
+// A chunk motion checked against the rules of the layout (krmotion.h) for nodes records.
+class ChunkMotion {
+public:
+    bool Read(const KRCHUNK* c, int nodes, uint32_t used) {
+        c_ = c;
+        if (!c || !c->data || c->size < 12) return false;
+        map_.assign((c->size / 4 + 7) / 8, 0);
+        if (!krChunkPointerMap(c, map_.data())) return false;
+        uint32_t table;
+        if (!Ptr(0, &table) || table == 0 || table % 4) return false;
+        frames_ = krLeU32(c->data + 4);
+        flags_ = krLeU16(c->data + 8);
+        if (frames_ > uint32_t(kFrameMax)) return false;
+        elements_ = 0;
+        for (uint32_t f = flags_; f; f &= f - 1) ++elements_;
+        const uint64_t record = 8ull * uint64_t(elements_);
+        if (uint64_t(table) + record * uint64_t(nodes) > c->size) return false;
+        table_ = table;
+        for (int n = 0; n < nodes; ++n)
+            for (uint32_t flag = 1; flag <= NJD_MTYPE_QUAT; flag <<= 1)
+                if (used & flag & flags_) {
+                    KeyList l;
+                    if (!List(n, flag, &l)) return false;
+                }
+        return true;
+    }
+    // The key list of an element of node n (no keys when the file lacks the element).
+    bool List(int n, uint32_t flag, KeyList* out) const {
+        *out = KeyList{};
+        if (!(flags_ & flag)) return true;
+        int slot = 0;
+        for (uint32_t f = 1; f < flag; f <<= 1) slot += (flags_ & f) ? 1 : 0;
+        const uint32_t rec = table_ + uint32_t(n) * 8u * uint32_t(elements_);
+        uint32_t at;
+        if (!Ptr(rec + 4u * uint32_t(slot), &at)) return false;
+        if (at == 0) return true;
+        const uint32_t count = krLeU32(c_->data + rec + 4u * uint32_t(elements_ + slot));
+        const uint32_t ks = uint32_t(ElementKeySize(flag));
+        if (uint64_t(count) * ks > c_->size - at) return false;
+        out->keys = c_->data + at;
+        out->count = count;
+        out->stride = ks;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t f = krLeU32(out->Key(i));
+            if (f >= frames_) return false;
+            if (i > 0 && f < krLeU32(out->Key(i - 1))) return false;
+        }
+        return true;
+    }
+    uint32_t frames() const { return frames_; }
+    uint32_t flags() const { return flags_; }
+
+private:
+    bool Ptr(uint32_t off, uint32_t* target) const {
+        if (off % 4 || off > c_->size || c_->size - off < 4) return false;
+        const uint32_t v = krLeU32(c_->data + off);
+        *target = v;
+        if (v == 0) return true;
+        const uint32_t w = off / 4;
+        return (map_[w / 8] >> (w % 8) & 1) && v < c_->size;
+    }
+    const KRCHUNK* c_ = nullptr;
+    std::vector<uint8_t> map_;
+    uint32_t frames_ = 0, flags_ = 0, table_ = 0;
+    int elements_ = 0;
+};
+
+float Fk(const uint8_t* key, int i) { return krLeF32(key + 4 + 4 * i); }
+
+// The value of a float-triple list (or the i32 of an angle list, as float) at a frame,
+// interpolated between the keys around it and held beyond them.
+void Sample(const KeyList& l, int32_t frame, bool angle, float* out) {
+    const int n = angle ? 1 : 3;
+    auto value = [&](uint32_t i, int k) { return angle ? float(krLeS32(l.Key(i) + 4)) : Fk(l.Key(i), k); };
+    for (int k = 0; k < n; ++k) out[k] = 0.0f;
+    if (l.count == 0) return;
+    uint32_t i = 0;
+    while (i + 1 < l.count && l.Frame(i + 1) <= frame) ++i;
+    const uint32_t j = i + 1 < l.count ? i + 1 : i;
+    const int32_t f0 = l.Frame(i), f1 = l.Frame(j);
+    const float t = (f1 > f0 && frame > f0) ? float(frame - f0) / float(f1 - f0) : 0.0f;
+    for (int k = 0; k < n; ++k) out[k] = Lerp(value(i, k), value(j, k), frame < f0 ? 0.0f : t);
+}
+
+// The node objects of a model (the object alone when it is not one) and their rest nodes.
+int NodesOf(KROBJECT* obj, std::vector<KRMODEL_NODE>* out) {
+    out->clear();
+    if (obj->objtype == KRMO_OBJTYPE && obj->typeData) {
+        const auto* m = static_cast<const KRMODEL*>(obj->typeData);
+        if (m->nodes)
+            for (int i = 0; i < m->nodeCount; ++i) out->push_back(m->nodes[i]);
+    }
+    if (out->empty()) out->push_back(KRMODEL_NODE{obj, nullptr});
+    return int(out->size());
+}
+}  // namespace
+
+void krLookQuat(const KRVECTOR* direction, KRQUATERNION* out, int roll) {
+    KRVECTOR d = *direction;
+    if (krVectorNormalize(&d) == 0.0f) d = KRVECTOR{0, 0, -1};
+    const KRVECTOR z{-d.x, -d.y, -d.z};
+    KRVECTOR up{0, 1, 0};
+    if (std::fabs(d.y) > 0.9999f) up = KRVECTOR{0, 0, -1};
+    if (d.y > 0.9999f) up = KRVECTOR{0, 0, 1};
+    // Rows of the rotation (row-vector order): the images of local x, y and z.
+    KRVECTOR x{up.y * z.z - up.z * z.y, up.z * z.x - up.x * z.z, up.x * z.y - up.y * z.x};
+    krVectorNormalize(&x);
+    const KRVECTOR y{z.y * x.z - z.z * x.y, z.z * x.x - z.x * x.z, z.x * x.y - z.y * x.x};
+    const double a = double(roll) * 2.0 * M_PI / 65536.0;
+    const float c = float(std::cos(a)), s = float(std::sin(a));
+    KRMATRIX m{};
+    const KRVECTOR rx{x.x * c + y.x * s, x.y * c + y.y * s, x.z * c + y.z * s};
+    const KRVECTOR ry{y.x * c - x.x * s, y.y * c - x.y * s, y.z * c - x.z * s};
+    const KRVECTOR* rows[3] = {&rx, &ry, &z};
+    for (int i = 0; i < 3; ++i) {
+        m.m[i][0] = rows[i]->x;
+        m.m[i][1] = rows[i]->y;
+        m.m[i][2] = rows[i]->z;
+    }
+    m.m[3][3] = 1.0f;
+    KRQUATERNION q;
+    krMatrixToQuat(&m, &q);
+    krQuatNormalize(&q, out);
+}
+
+int krMotionFromChunkMotions(const KRCHUNK* files, KROBJECT* model, int count) {
+    const bool ok0 = model && files && count >= 1 && count <= kChunkFilesMax;
+    KRASSERT(ok0);
+    if (!ok0) return 0;
+    std::vector<KRMODEL_NODE> nodes;
+    const int n = NodesOf(model, &nodes);
+    const uint32_t used = count == 1 ? (NJD_MTYPE_POS | NJD_MTYPE_TARGET | NJD_MTYPE_ROLL | NJD_MTYPE_SCL |
+                                        NJD_MTYPE_VEC | NJD_MTYPE_ANGLE | NJD_MTYPE_QUAT)
+                                     : (NJD_MTYPE_POS | NJD_MTYPE_SCL | NJD_MTYPE_QUAT);
+    std::vector<ChunkMotion> m(static_cast<size_t>(count));
+    std::vector<int32_t> offset(static_cast<size_t>(count));
+    int64_t at = 0;
+    for (int k = 0; k < count; ++k) {
+        const bool ok = m[size_t(k)].Read(&files[k], n, used);
+        KRASSERT(ok);
+        if (!ok) return 0;
+        offset[size_t(k)] = int32_t(at);
+        at += int64_t(m[size_t(k)].frames()) + 1;
+    }
+    const int64_t last = offset[size_t(count - 1)] + int64_t(m[size_t(count - 1)].frames()) - 1;
+    KRASSERT(last <= kFrameMax);
+    if (last > kFrameMax) return 0;
+    const uint16_t endFrame = uint16_t(last < 0 ? 0 : last);
+
+    for (int i = 0; i < n; ++i) {
+        KROBJECT* o = nodes[size_t(i)].obj;
+        if (!o) continue;
+        krMotionRelease(o);
+        krMotionBuilderReset();
+        auto each = [&](uint32_t flag, auto fn) {
+            for (int k = 0; k < count; ++k) {
+                KeyList l;
+                m[size_t(k)].List(i, flag, &l);
+                for (uint32_t j = 0; j < l.count; ++j) fn(k, l, j, l.Frame(j) + offset[size_t(k)]);
+            }
+        };
+        each(NJD_MTYPE_POS, [&](int, const KeyList& l, uint32_t j, int f) {
+            krMotionKeyPositionAdd(f, Fk(l.Key(j), 0), Fk(l.Key(j), 1), Fk(l.Key(j), 2));
+        });
+        const ChunkMotion& one = m[0];
+        KeyList roll;
+        if (count == 1) one.List(i, NJD_MTYPE_ROLL, &roll);
+        if (count == 1 && (one.flags() & 0xC1) == 0xC1) {
+            KeyList pos;
+            one.List(i, NJD_MTYPE_POS, &pos);
+            each(NJD_MTYPE_TARGET, [&](int, const KeyList& l, uint32_t j, int f) {
+                float p[3], r;
+                Sample(pos, f, false, p);
+                Sample(roll, f, true, &r);
+                const KRVECTOR dir{Fk(l.Key(j), 0) - p[0], Fk(l.Key(j), 1) - p[1], Fk(l.Key(j), 2) - p[2]};
+                KRQUATERNION q;
+                krLookQuat(&dir, &q, int(r));
+                krMotionKeyQuatAdd(&q, f);
+            });
+        }
+        each(NJD_MTYPE_SCL, [&](int, const KeyList& l, uint32_t j, int f) {
+            krMotionKeyScaleAdd(o, f, Fk(l.Key(j), 0), Fk(l.Key(j), 1), Fk(l.Key(j), 2));
+        });
+        if (count == 1 && (one.flags() & 0x88) == 0x88)
+            each(NJD_MTYPE_VEC, [&](int, const KeyList& l, uint32_t j, int f) {
+                float r;
+                Sample(roll, f, true, &r);
+                const KRVECTOR dir{Fk(l.Key(j), 0), Fk(l.Key(j), 1), Fk(l.Key(j), 2)};
+                KRQUATERNION q;
+                krLookQuat(&dir, &q, int(r));
+                krMotionKeyQuatAdd(&q, f);
+            });
+        if (count == 1)
+            each(NJD_MTYPE_ANGLE, [&](int, const KeyList& l, uint32_t j, int f) {
+                krMotionKeyCameraAdd(f, int(int16_t(krLeS32(l.Key(j) + 4))));
+            });
+        each(NJD_MTYPE_QUAT, [&](int, const KeyList& l, uint32_t j, int f) {
+            const KRQUATERNION q{Fk(l.Key(j), 0), Fk(l.Key(j), 1), Fk(l.Key(j), 2), Fk(l.Key(j), 3)};
+            krMotionKeyQuatAdd(&q, f);
+        });
+        if (!krMotionBuild(o)) continue;
+        KRMOTION* mo = krMotionOf(o);
+        mo->header->endFrame = endFrame;
+        // The rest pose: the node's own (the model object's root node is its placement).
+        const NJS_CNK_OBJECT* rest = nodes[size_t(i)].node;
+        if (rest && i > 0) {
+            for (int k = 0; k < 3; ++k) mo->start[k] = rest->pos[k];
+            mo->start[4] = rest->quat[0];
+            mo->start[5] = rest->quat[1];
+            mo->start[6] = rest->quat[2];
+            mo->start[7] = rest->qw;
+        } else {
+            SavePose(o, mo->start);
+        }
+        mo->start[3] = 0.0f;
+    }
+    return 1;
+}
+
+int krMotionLoadByIDList(KROBJECT* model, const uint32_t* ids, int count) {
+    const bool ok0 = model && ids && count >= 1 && count <= kChunkFilesMax;
+    KRASSERT(ok0);
+    if (!ok0) return 0;
+    std::vector<void*> blocks;
+    std::vector<KRCHUNK> chunks;
+    bool ok = true;
+    for (int k = 0; k < count && ok; ++k) {
+        const int fh = krFileOpenByID(model->motionBase + ids[k]);
+        if (fh == -1) {
+            ok = false;
+            break;
+        }
+        const int32_t size = krFileSizeGet(fh);
+        void* b = size > 0 ? kr_mem_alloc(krMemHeap, nullptr, size_t(size), 0) : nullptr;
+        if (b) {
+            krMemSetName(b, "Motion File");
+            blocks.push_back(b);
+            krFileRead(fh, b, size);
+        }
+        krFileClose(fh);
+        uint32_t tag = 0, at = 0;
+        KRCHUNK c{};
+        ok = b && krChunkNext(&tag, static_cast<const uint8_t*>(b), uint32_t(size), &at, &c, 0) != 0 &&
+             (tag == NJ_TAG_NMDM || tag == NJ_TAG_NCAM);
+        KRASSERT(ok);
+        chunks.push_back(c);
+    }
+    if (ok) ok = krMotionFromChunkMotions(chunks.data(), model, count) != 0;
+    for (void* b : blocks) krMemFree(b);
+    return ok ? 1 : 0;
 }

@@ -1,7 +1,7 @@
 // Motions: an object's frame counter (16.16), speed and channels, each a key list with a
 // handler that writes the interpolated value into the object once per step; motion sets
-// (".kmn") and motions built at run time; the generic channel handlers and the quaternion
-// interpolation they share. Main thread only.
+// (".kmn"), chunk motions converted onto a model's nodes and motions built at run time; the
+// generic channel handlers and the quaternion interpolation they share. Main thread only.
 //
 // ".kmn" motion set (little-endian):
 //   0  4    not read; never "NMDM" or "NCAM" (those mark a chunk motion)
@@ -18,11 +18,39 @@
 //   with its i16 frame, and its size is the kind's.
 // Anything that does not fit is refused (soft assertion): the load leaves the object's motion
 // as it was. Cursors never leave their channel's keys.
+//
+// Chunk motions (".njm": one "NMDM" object-motion or "NCAM" camera-motion chunk with its
+// "POF0" pointer list; chunk files in njcnk0.h). The data of both, little-endian:
+//   0  ptr  node table (never null)
+//   4  u32  frame count f: keys lie on frames 0 .. f - 1; at most 32767
+//   8  u16  element flags, each a kind of key list: 0x1 position, 0x2 Euler angles, 0x4 scale,
+//           0x8 vector, 0x10 vertices, 0x20 normals, 0x40 target, 0x80 roll, 0x100 camera
+//           angle, 0x200 colour, 0x400 intensity, 0x800 spot, 0x1000 point, 0x2000 quaternion
+//   10 u16  not read (0)
+// Node table: one record per node of the model in its depth-first order (node 0 the model
+// object; a single record for an object that is not a model), each e key-list pointers (null:
+// no keys) then e u32 key counts, e being the number of element flags set, elements in the
+// order of their flag bits. Keys, each starting with its u32 frame (below the frame count):
+//   position, scale, vector, target  {frame, x, y, z floats}            16 bytes
+//   quaternion                        {frame, x, y, z, w floats}         20 bytes
+//   Euler angles                      {frame, i32 x, y, z}               16 bytes
+//   roll, camera angle                {frame, i32 angle, 65536 a turn}    8 bytes
+// Vertex, normal, colour, intensity, spot and point lists and Euler angles are carried but not
+// read. Key lists are in frame order. A list pointer the pointer list does not name, keys
+// that leave the chunk, a frame out of range or a table shorter than the node count refuse
+// the whole file.
 #pragma once
 #include <cstdint>
 
 #include "src/korun/krfile.h"
 #include "src/korun/krobject.h"
+#include "src/korun/njcnk0.h"
+
+constexpr uint32_t NJD_MTYPE_POS = 0x1, NJD_MTYPE_ANG = 0x2, NJD_MTYPE_SCL = 0x4, NJD_MTYPE_VEC = 0x8,
+                   NJD_MTYPE_VERT = 0x10, NJD_MTYPE_NORM = 0x20, NJD_MTYPE_TARGET = 0x40,
+                   NJD_MTYPE_ROLL = 0x80, NJD_MTYPE_ANGLE = 0x100, NJD_MTYPE_RGB = 0x200,
+                   NJD_MTYPE_INTENSITY = 0x400, NJD_MTYPE_SPOT = 0x800, NJD_MTYPE_POINT = 0x1000,
+                   NJD_MTYPE_QUAT = 0x2000;
 
 struct KRCHANNEL;
 // A channel handler: moves the cursor for the object's motion frame and writes the object.
@@ -66,16 +94,38 @@ inline KRMOTION* krMotionOf(const KROBJECT* obj) { return obj ? static_cast<KRMO
 // Installs the motion hooks of the update pass (engine start-up).
 void krMotionInit();
 
-// Loads the motion in an open file onto the object; for a motion set returns the speed of its
-// longest entry (4096 when none has frames), -1 when the file is refused.
+// Loads the motion in an open file onto the object: a chunk motion (converted onto the
+// object's nodes, krMotionFromChunkMotions) returns 4096; a motion set the speed of its
+// longest entry (4096 when none has frames); -1 when the file is refused.
 int krMotionLoad(KROBJECT* obj, int file);
 // Opens entry (the object's motion file-id base + id): 1 loaded, 0 no such entry.
 int krMotionLoadByID(uint32_t id, KROBJECT* obj);
+// Loads count chunk-motion files (the model's motion file-id base + each id) and converts them
+// together onto the model's nodes (krMotionFromChunkMotions). 1 done; 0 when an id has no
+// entry or a file is refused, the nodes' motions then left as they were.
+int krMotionLoadByIDList(KROBJECT* model, const uint32_t* ids, int count);
+// Builds the motion of every node object of the model (one node for an object that is not a
+// model) from count chunk motions ("NMDM" / "NCAM" chunks as krChunkNext found them), each
+// node's motion replacing its previous one and holding the node's rest pose as its start pose.
+// One file converts position, target-and-roll (rotation), scale, vector-and-roll (rotation),
+// camera angle and quaternion lists; several files only position, scale and quaternion lists,
+// file k's frames offset by the frame counts of the files before it plus one per file (one
+// frame between files). Every node's end frame is the last frame of the whole run (offset of
+// the last file + its frame count - 1). 1 done; 0 (soft assertion, nothing changed) when a file
+// is refused, the run passes frame 32767 or the object is null.
+int krMotionFromChunkMotions(const KRCHUNK* files, KROBJECT* model, int count);
+// The orientation whose -z axis looks along the direction, its +y axis as near world +y as the
+// direction allows (world +z when looking straight up, -z straight down; a zero direction
+// looks along -z), then rolled about the direction by roll (65536 a turn; positive turns +x
+// toward +y). Normalised.
+void krLookQuat(const KRVECTOR* direction, KRQUATERNION* out, int roll);
 void krMotionPlay(KROBJECT* obj);
 void krMotionStop(KROBJECT* obj);
 int32_t krMotionFrameGet(KROBJECT* obj);
 uint32_t krMotionBlendGet(KROBJECT* obj);
 void krMotionFrameSet(int32_t frame, KROBJECT* obj);
+// speed := header speed x factor, truncated and held to -32768..32767 (NaN gives 0), for the
+// object and every member of the ring it heads.
 void krMotionSpeedSet(KROBJECT* obj, float factor);
 void krMotionFrameBlendSet(KROBJECT* obj, int32_t frame, int frames);
 // One step of the object's motion (the update pass's hook).

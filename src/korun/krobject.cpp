@@ -6,7 +6,7 @@
 
 #include "src/korun/krassert.h"
 #include "src/korun/krmem.h"
-#include "win/src/packet.h"
+#include "win/api/packet.h"
 
 KROBJECT* krObjectRoot = nullptr;
 KROBJECT* krObjectEnd = nullptr;

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "win/src/ttpad.h"
+#include "win/api/datafile.h"
+#include "win/api/pad.h"
 
 KRPAD krPad[KRPAD_PLAYERS];
 uint32_t krPadEnableMask[KRPAD_PLAYERS];
@@ -15,8 +16,9 @@ KrPadReplayHooks krPadReplay = {nullptr, nullptr, nullptr};
 namespace {
 
 // The buttons that repeat, in the order of their counters.
-constexpr uint32_t kRepeatButtons[KRPAD_REPEAT_BUTTONS] = {0x1,    0x2,   0x8,  0x4,    0x100, 0x10,
-                                                           0x40,   0x20,  0x2000, 0x400, 0x80, 0x200};
+constexpr uint32_t kRepeatButtons[KRPAD_REPEAT_BUTTONS] = {
+    KRPAD_UP,   KRPAD_DOWN, KRPAD_LEFT,    KRPAD_RIGHT,   KRPAD_ANALOG3, KRPAD_SHOT,
+    KRPAD_AUTO, KRPAD_BOMB, KRPAD_ANALOG6, KRPAD_ANALOG7, KRPAD_START,   KRPAD_BACK};
 
 void RepeatCompute(KRPAD& p) {
     p.repeat = 0;
@@ -38,9 +40,20 @@ void RepeatCompute(KRPAD& p) {
     }
 }
 
+bool PlaybackRunning() { return krPadInputMode == KRPAD_MODE_PLAY || krPadInputMode == KRPAD_MODE_PLAY_SKIP; }
+
+// The read-error screen's pressed word: the pad update, and both players' newly pressed
+// buttons within their enable masks.
+uint32_t PressedFromPads() {
+    krPadUpdate();
+    return (krPad[0].trigger & krPadEnableMask[0]) | (krPad[1].trigger & krPadEnableMask[1]);
+}
+
 }  // namespace
 
 void krPadInit() {
+    PadSetPlaybackQuery(PlaybackRunning);
+    ReadErrorSetPadSource(PressedFromPads);
     std::memset(krPad, 0, sizeof krPad);
     for (auto& m : krPadEnableMask) m = 0xFFFFFFFFu;
     for (auto& c : krPadVibrateCount) c = 0;
@@ -89,7 +102,7 @@ void krPadUpdate() {
     if (!krPadVibratePaused) {
         for (int i = 0; i < KRPAD_PLAYERS; ++i) {
             if (krPadVibrateCount[i] > 0 && --krPadVibrateCount[i] == 0)
-                JoystickVibrate(gPadDevice[i], 0, 0);
+                PadVibrate(i, 0, 0);
         }
     }
 }
@@ -98,7 +111,7 @@ void krPadVibrateCtrl(int kind) {
     switch (kind) {
         case 0:
             for (int i = 0; i < KRPAD_PLAYERS; ++i)
-                if (krPadVibrateCount[i] > 0) JoystickVibrate(gPadDevice[i], 6000, -6000);
+                if (krPadVibrateCount[i] > 0) PadVibrate(i, 6000, -6000);
             krPadVibratePaused = 0;
             break;
         case 1:
@@ -107,7 +120,7 @@ void krPadVibrateCtrl(int kind) {
             break;
         case 2:
             for (int i = 0; i < KRPAD_PLAYERS; ++i)
-                if (krPadVibrateCount[i] > 0) JoystickVibrate(gPadDevice[i], 0, 0);
+                if (krPadVibrateCount[i] > 0) PadVibrate(i, 0, 0);
             krPadVibratePaused = 1;
             break;
         default:

@@ -4,10 +4,32 @@
 // everything that reads the block sees the same input in a game and in its replay. The same
 // update counts the controller vibration timers down.
 //
-// Bits are the game's (0x1 up, 0x2 down, 0x4 right, 0x8 left, 0x10 shot, 0x20 bomb,
-// 0x40 auto fire, 0x80 START, 0x200 back, ...). Main thread only, inside the game coroutine.
+// Bits are the game's (KrPadBit below). Main thread only, inside the game coroutine.
 #pragma once
 #include <cstdint>
+
+// The game's pad bits: every pad word of the engine, the game and the platform's button words
+// (win/api/pad.h) use this layout. The bits past back are the extra analog buttons (by their
+// analog index) and the two extra digital buttons of a pad record.
+enum KrPadBit : uint32_t {
+    KRPAD_UP = 0x1,
+    KRPAD_DOWN = 0x2,
+    KRPAD_RIGHT = 0x4,
+    KRPAD_LEFT = 0x8,
+    KRPAD_SHOT = 0x10,
+    KRPAD_BOMB = 0x20,
+    KRPAD_AUTO = 0x40,  // auto fire
+    KRPAD_START = 0x80,
+    KRPAD_ANALOG3 = 0x100,
+    KRPAD_BACK = 0x200,
+    KRPAD_ANALOG7 = 0x400,
+    KRPAD_ANALOG4 = 0x800,
+    KRPAD_DIGITAL80 = 0x1000,
+    KRPAD_ANALOG6 = 0x2000,
+    KRPAD_ANALOG5 = 0x4000,
+    KRPAD_DIGITAL40 = 0x8000,
+};
+constexpr uint32_t KRPAD_DIRECTIONS = KRPAD_UP | KRPAD_DOWN | KRPAD_RIGHT | KRPAD_LEFT;
 
 constexpr int KRPAD_PLAYERS = 2;
 constexpr int KRPAD_REPEAT_BUTTONS = 12;  // buttons with repeat counters (of 16 counter slots)

@@ -4,7 +4,7 @@
 
 #include "src/korun/krassert.h"
 #include "src/korun/krmem.h"
-#include "win/src/packet.h"
+#include "win/api/packet.h"
 
 intptr_t krPrimBuffer[KRPRIM_BUFFER_WORDS];
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-// 24 bytes in the original's 32-bit layout; native here.
+// One shared file's entry, chained from krReferHead (a native record: nothing stores it).
 struct KRREFER {
     KRREFER* next;
     uint32_t id;     // the file id as asked for

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "src/korun/vecmat.h"
-#include "win/src/packet.h"
-#include "win/src/render.h"
+#include "win/api/packet.h"
+#include "win/api/render.h"
 
 float krPrimCentreX = 320.0f, krPrimCentreY = 240.0f;
 

@@ -4,10 +4,11 @@
 #include <utility>
 
 #include "src/korun/krassert.h"
+#include "src/korun/krbytes.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krmem.h"
 #include "src/korun/krtex.h"
-#include "win/src/packet.h"
+#include "win/api/packet.h"
 
 KRSPRITE krSpriteHead;
 KROBJECT* krSpriteRoot = nullptr;
@@ -18,9 +19,7 @@ KRMEM_POOL* sPool = nullptr;
 int sBlend = 0;
 int32_t sLastTex = -1;
 
-int16_t I16(const uint8_t* p) { return int16_t(p[0] | p[1] << 8); }
-int32_t I32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
-int FrameCels(const uint8_t* f) { int n = I16(f); return n < 0 ? 0 : n; }
+int FrameCels(const uint8_t* f) { int n = krLeS16(f); return n < 0 ? 0 : n; }
 const uint8_t* NextFrame(const uint8_t* f) { return f + 4 + KGA_CEL_SIZE * FrameCels(f); }
 
 void Release(KRSPANIM* a) {
@@ -36,7 +35,7 @@ void Step(KRSPRITE* s) {
         if (a.index + 1 < a.count) {
             a.index += 1;
             a.cur = NextFrame(a.cur);
-            a.countdown = I16(a.cur + 2);
+            a.countdown = krLeS16(a.cur + 2);
         } else if (s->flags & KRSP_ONESHOT) {
             a.index = -1;
             return;
@@ -120,9 +119,9 @@ void DrawAnimated(KRSPRITE* s) {
     int n = FrameCels(a.cur);
     const uint8_t* cel = a.cur + 4;
     for (int k = 0; k < n; ++k, cel += KGA_CEL_SIZE) {
-        int ox = I16(cel), oy = I16(cel + 2), pxs = I16(cel + 4), pys = I16(cel + 6);
-        int l = I16(cel + 12), tp = I16(cel + 14), r = I16(cel + 16), b = I16(cel + 18);
-        int alpha = I32(cel + 20), p0 = I32(cel + 24), p1 = I32(cel + 28), p2 = I32(cel + 32);
+        int ox = krLeS16(cel), oy = krLeS16(cel + 2), pxs = krLeS16(cel + 4), pys = krLeS16(cel + 6);
+        int l = krLeS16(cel + 12), tp = krLeS16(cel + 14), r = krLeS16(cel + 16), b = krLeS16(cel + 18);
+        int alpha = krLeS32(cel + 20), p0 = krLeS32(cel + 24), p1 = krLeS32(cel + 28), p2 = krLeS32(cel + 32);
         uint8_t cf = cel[36];
         float w = float(r - l), h = float(b - tp);
         float cx[4] = {-w / 2, -w / 2, w / 2, w / 2}, cy[4] = {-h / 2, h / 2, -h / 2, h / 2};
@@ -161,12 +160,12 @@ void DrawAnimated(KRSPRITE* s) {
 bool krSpAnimDataValid(const void* data, int32_t size) {
     if (!data || size < 8) return false;
     const auto* p = static_cast<const uint8_t*>(data);
-    int32_t count = I32(p + 4);
+    int32_t count = krLeS32(p + 4);
     if (count < 1) return false;
     int64_t at = 8;
     for (int32_t f = 0; f < count; ++f) {
         if (at + 4 > size) return false;
-        int n = I16(p + at);
+        int n = krLeS16(p + at);
         if (n < 0) return false;
         at += 4 + int64_t(KGA_CEL_SIZE) * n;
         if (at > size) return false;
@@ -251,9 +250,9 @@ void krSpAnimSetData(KRSPRITE* s, const void* data, int owned) {
     a.owned = owned;
     a.data = static_cast<const uint8_t*>(data);
     a.first = a.cur = a.data + 8;
-    a.count = I32(a.data + 4);
+    a.count = krLeS32(a.data + 4);
     a.index = 0;
-    a.countdown = I16(a.cur + 2);
+    a.countdown = krLeS16(a.cur + 2);
 }
 
 void krSpAnimSetByID(KRSPRITE* s, uint32_t id) {
@@ -282,7 +281,7 @@ void krSpAnimFrameSet(int frame, KRSPANIM* a) {
     a->cur = a->first;
     for (int i = 0; i < frame; ++i) a->cur = NextFrame(a->cur);
     a->index = frame;
-    a->countdown = I16(a->cur + 2);
+    a->countdown = krLeS16(a->cur + 2);
 }
 
 void krSpAnimStepAll(uint32_t mask) {

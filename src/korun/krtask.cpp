@@ -1,7 +1,7 @@
 #include "src/korun/krtask.h"
 
 #include "src/korun/krassert.h"
-#include "win/src/frame.h"
+#include "win/api/loop.h"
 
 KRTASK krTaskTable[KRTASK_MAX];
 KRTASK krTaskMain;

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "win/src/ctxswitch.h"
+#include "win/api/ctxswitch.h"
 
 constexpr int KRTASK_PRIO_HI = 0;        // highest priority
 constexpr int KRTASK_PRIO_LOW = 0xFFFF;  // lowest priority

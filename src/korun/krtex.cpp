@@ -3,9 +3,10 @@
 #include <cstring>
 
 #include "src/korun/krassert.h"
+#include "src/korun/krbytes.h"
 #include "src/korun/krmalloc.h"
 #include "src/korun/krmem.h"
-#include "win/src/texture.h"
+#include "win/api/texture.h"
 
 KRTEXTURE* krTextureList = nullptr;
 
@@ -13,10 +14,6 @@ namespace {
 
 KRMEM_POOL* gTexturePool = nullptr;
 constexpr const char* KRTEX_TAG = "(krtex)";
-
-int16_t I16(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-int32_t I32(const uint8_t* p) { return int32_t(uint32_t(U16(p)) | uint32_t(U16(p + 2)) << 16); }
 
 KRTEXTURE* NewRecord(FileId id, int mipmap) {
     auto* t = static_cast<KRTEXTURE*>(gTexturePool ? krMemPoolAlloc(gTexturePool) : nullptr);
@@ -54,7 +51,7 @@ bool TakeBounds(KRTEXTURE* t, const uint8_t* entries, uint16_t n) {
     krMemSetName(block, "Texture Bounds");
     auto* b = static_cast<KRTEXTURE_BOUND*>(block);
     for (uint16_t i = 0; i < n; ++i)
-        b[i] = {I16(entries + 8 * i), I16(entries + 8 * i + 2), I16(entries + 8 * i + 4), I16(entries + 8 * i + 6)};
+        b[i] = {krLeS16(entries + 8 * i), krLeS16(entries + 8 * i + 2), krLeS16(entries + 8 * i + 4), krLeS16(entries + 8 * i + 6)};
     t->boundsBlock = block;
     t->bounds = b;
     t->boundCount = n;
@@ -115,14 +112,14 @@ int32_t krTextureKptHeaderRead(int fh, KRTEXTURE* t) {
     const int32_t size = krFileSizeGet(fh);
     uint8_t head[16];
     if (size < 12 || krFileRead(fh, head, 12) != 12) return -1;
-    const int32_t hdr = U16(head + 4);
-    const uint16_t blocks = U16(head + 6);
+    const int32_t hdr = krLeU16(head + 4);
+    const uint16_t blocks = krLeU16(head + 6);
     int32_t at = 12;
     for (uint16_t b = 0; b < blocks; ++b) {
         if (size - at < 16 || krFileRead(fh, head, 16) != 16) return -1;
         at += 16;
-        const int32_t id = I32(head);
-        const uint16_t n = U16(head + 4);
+        const int32_t id = krLeS32(head);
+        const uint16_t n = krLeU16(head + 4);
         if (size - at < 8 * int32_t(n)) return -1;
         if (id == -1 && !t->bounds && n > 0) {
             uint8_t* entries = static_cast<uint8_t*>(krMallocMalloc(KRTEX_TAG, size_t(n) * 8, __LINE__));
@@ -189,7 +186,7 @@ KRTEXTURE* krTextureCreateFromMemory(int32_t size, const void* data) {
     }
     KRTEXTURE* t = NewRecord(FileId(-1), 0);
     if (!t) return nullptr;
-    const uint16_t blocks = U16(p + 6);
+    const uint16_t blocks = krLeU16(p + 6);
     int32_t at = 12;
     for (uint16_t b = 0; b < blocks; ++b) {
         if (size - at < 16) {
@@ -197,8 +194,8 @@ KRTEXTURE* krTextureCreateFromMemory(int32_t size, const void* data) {
             FreeRecord(t);
             return nullptr;
         }
-        const int32_t id = I32(p + at);
-        const uint16_t n = U16(p + at + 4);
+        const int32_t id = krLeS32(p + at);
+        const uint16_t n = krLeU16(p + at + 4);
         at += 16;
         if (size - at < 8 * int32_t(n)) {
             KRASSERT(!"picture header fits its file");

@@ -12,7 +12,7 @@
 //   8  4    not read
 //   12      bounds blocks: 16-byte head {i32 id (only -1 is used), u16 count n, 10 not read},
 //           then n entries {i16 x, i16 y, i16 width, i16 height}
-//   header length .. end: the image (TGA, JPEG or packed picture; see win/src/texture.h)
+//   header length .. end: the image (TGA, JPEG or packed picture; see win/api/texture.h)
 // A header whose blocks or image do not fit the file is refused (soft assertion, null).
 #pragma once
 #include <cstdint>

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "src/korun/krassert.h"
+#include "src/korun/krbytes.h"
 #include "src/korun/krmem.h"
 #include "src/korun/njmat0.h"
-#include "win/src/frame.h"
-#include "win/src/packet.h"
-#include "win/src/texture.h"
-#include "win/src/transform.h"
+#include "win/api/loop.h"
+#include "win/api/packet.h"
+#include "win/api/texture.h"
+#include "win/api/transform.h"
 
 PacketChunkVertex njCnkVertexBuffer[NJ_VERTEX_SLOTS];
 int njCnkLightMode = 5;
@@ -20,16 +21,6 @@ uint32_t njCnkModelColour = 0xFFFFFFFFu;
 int njCnkTextureNumber = 0;
 
 namespace {
-uint32_t U32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-float F32(const uint8_t* p) {
-    uint32_t u = U32(p);
-    float f;
-    std::memcpy(&f, &u, 4);
-    return f;
-}
 
 bool Recognised(uint32_t tag) {
     static const uint32_t kTags[] = {NJ_TAG_NJCM, NJ_TAG('N', 'J', 'B', 'M'), NJ_TAG_NJTL, NJ_TAG_NMDM, NJ_TAG_NCAM,
@@ -53,13 +44,13 @@ uint32_t krChunkNext(uint32_t* tag, const uint8_t* base, uint32_t size, uint32_t
         *offset = at + 8;
         return NJ_TAG_UNKNOWN;
     }
-    const uint32_t len = U32(base + at + 4);
+    const uint32_t len = krLeU32(base + at + 4);
     KRASSERT(len <= size - at - 8);
     if (len > size - at - 8) return 0;
     *chunk = KRCHUNK{base + at + 8, len, nullptr, 0};
     uint32_t next = at + 8 + len;
     if (size - next >= 8 && TagOf(base + next) == NJ_TAG_POF0) {
-        const uint32_t plen = U32(base + next + 4);
+        const uint32_t plen = krLeU32(base + next + 4);
         KRASSERT(plen <= size - next - 8);
         if (plen > size - next - 8) return 0;
         if (!noFixup) {
@@ -75,7 +66,7 @@ uint32_t krChunkNext(uint32_t* tag, const uint8_t* base, uint32_t size, uint32_t
 
 int krChunkPointerMap(const KRCHUNK* chunk, uint8_t* words) {
     const uint32_t nwords = chunk->size / 4;
-    std::memset(words, 0, (nwords + 7) / 8);
+    if (nwords > 0) std::memset(words, 0, (nwords + 7) / 8);  // a chunk of no words may pass no map
     uint64_t at = 0;  // word index of the previous pointer
     const uint8_t* p = chunk->pof;
     const uint8_t* end = p ? p + chunk->pofSize : p;
@@ -122,7 +113,7 @@ public:
     // listed pointer into the data, false otherwise.
     bool Ptr(uint32_t off, uint32_t* target) const {
         if (off % 4 || off > c_.size || c_.size - off < 4) return false;
-        const uint32_t v = U32(c_.data + off);
+        const uint32_t v = krLeU32(c_.data + off);
         *target = v;
         if (v == 0) return true;
         const uint32_t w = off / 4;
@@ -143,13 +134,13 @@ public:
             seen_[off] = 1;
             const uint8_t* p = At(off);
             StageNode n{};
-            n.flags = U32(p);
+            n.flags = krLeU32(p);
             for (int i = 0; i < 3; ++i) {
-                n.pos[i] = F32(p + 8 + 4 * i);
-                n.quat[i] = F32(p + 20 + 4 * i);
-                n.scale[i] = F32(p + 32 + 4 * i);
+                n.pos[i] = krLeF32(p + 8 + 4 * i);
+                n.quat[i] = krLeF32(p + 20 + 4 * i);
+                n.scale[i] = krLeF32(p + 32 + 4 * i);
             }
-            n.qw = F32(p + 52);
+            n.qw = krLeF32(p + 52);
             uint32_t m, child, sib;
             if (!Ptr(off + 4, &m) || !Ptr(off + 44, &child) || !Ptr(off + 48, &sib)) return -1;
             n.model = -1;
@@ -177,8 +168,8 @@ private:
         StageModel m{};
         uint32_t v, pl;
         if (!Ptr(off, &v) || !Ptr(off + 4, &pl)) return -1;
-        for (int i = 0; i < 3; ++i) m.centre[i] = F32(At(off + 8 + 4 * i));
-        m.radius = F32(At(off + 20));
+        for (int i = 0; i < 3; ++i) m.centre[i] = krLeF32(At(off + 8 + 4 * i));
+        m.radius = krLeF32(At(off + 20));
         if (v && !(m.hasV = VertexList(v, &m.vlist))) return -1;
         if (pl && !(m.hasP = PolygonList(pl, &m.plist))) return -1;
         models.push_back(std::move(m));
@@ -188,7 +179,7 @@ private:
     bool VertexList(uint32_t off, std::vector<uint32_t>* out) {
         while (true) {
             if (!Fits(off, 4)) return false;
-            const uint32_t head = U32(At(off));
+            const uint32_t head = krLeU32(At(off));
             const int type = int(head & 0xFF);
             int stride = 0;
             switch (type) {
@@ -200,11 +191,11 @@ private:
                 default: out->push_back(0xFF); return true;  // the end, or a chunk the drawer stops at
             }
             if (!Fits(off, 8)) return false;
-            const uint32_t first = U16(At(off + 4)), count = U16(At(off + 6));
+            const uint32_t first = krLeU16(At(off + 4)), count = krLeU16(At(off + 6));
             if (first + count >= uint32_t(NJ_VERTEX_SLOTS)) return false;
             const uint32_t words = 2 + count * uint32_t(stride);
             if (!Fits(off, words * 4)) return false;
-            for (uint32_t i = 0; i < words; ++i) out->push_back(U32(At(off + 4 * i)));
+            for (uint32_t i = 0; i < words; ++i) out->push_back(krLeU32(At(off + 4 * i)));
             off += words * 4;
         }
     }
@@ -214,7 +205,7 @@ private:
     bool PolygonList(uint32_t off, std::vector<uint16_t>* out) {
         while (true) {
             if (!Fits(off, 2)) return false;
-            const uint16_t head = U16(At(off));
+            const uint16_t head = krLeU16(At(off));
             const int type = head & 0xFF;
             uint32_t words;
             if (type == 255 || type >= 128) {
@@ -226,17 +217,17 @@ private:
                 words = 2;
             } else if (type >= 32 && type < 56) {
                 if (!Fits(off, 6)) return false;
-                words = 2u + U16(At(off + 4));
+                words = 2u + krLeU16(At(off + 4));
             } else {
                 if (!Fits(off, 4)) return false;
-                words = 2u + U16(At(off + 2));
+                words = 2u + krLeU16(At(off + 2));
             }
             if (!Fits(off, words * 2)) return false;
             if (type == 66 || type == 69) {
-                if (words < 4 || 4u + 12u * U16(At(off + 6)) != words) return false;
+                if (words < 4 || 4u + 12u * krLeU16(At(off + 6)) != words) return false;
                 if (out->size() % 2) out->push_back(0);
             }
-            for (uint32_t i = 0; i < words; ++i) out->push_back(U16(At(off + 2 * i)));
+            for (uint32_t i = 0; i < words; ++i) out->push_back(krLeU16(At(off + 2 * i)));
             off += words * 2;
         }
     }
@@ -258,13 +249,13 @@ bool ReadTexList(const KRCHUNK& c, StageTexList* out) {
     if (!krChunkPointerMap(&c, map.data())) return false;
     auto ptr = [&](uint32_t off, uint32_t* t) {
         if (off % 4 || off > c.size || c.size - off < 4) return false;
-        *t = U32(c.data + off);
+        *t = krLeU32(c.data + off);
         const uint32_t w = off / 4;
         return *t == 0 || ((map[w / 8] >> (w % 8) & 1) && *t < c.size);
     };
     uint32_t names;
     if (!ptr(0, &names) || c.size < 8) return false;
-    const uint32_t count = U32(c.data + 4);
+    const uint32_t count = krLeU32(c.data + 4);
     if (count > uint32_t(TEXTURE_TABLE_SIZE)) return false;
     if (count && (!names || uint64_t(names) + 12ull * count > c.size)) return false;
     out->present = true;
@@ -278,7 +269,7 @@ bool ReadTexList(const KRCHUNK& c, StageTexList* out) {
             s.assign(reinterpret_cast<const char*>(c.data + name), size_t(z - (c.data + name)));
         }
         out->names.push_back(s);
-        out->attrs.push_back(U32(c.data + names + 12 * i + 4));
+        out->attrs.push_back(krLeU32(c.data + names + 12 * i + 4));
     }
     return true;
 }
@@ -311,7 +302,7 @@ NJMODELFILE* njCnkModelFileRead(const uint8_t* image, uint32_t size) {
         if (!krChunkNext(&tag, image, size, &off, &c, 0)) return nullptr;
         if (tag == NJ_TAG_UNKNOWN) {
             // Not ours: skip the data by the size in its head.
-            const uint32_t len = U32(image + off - 4);
+            const uint32_t len = krLeU32(image + off - 4);
             KRASSERT(len <= size - off);
             if (len > size - off) return nullptr;
             off += len;

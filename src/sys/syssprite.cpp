@@ -3,15 +3,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "src/sys/tgafonts.h"
 #include "src/korun/krassert.h"
-#include "win/src/font.h"
-#include "win/src/frame.h"
-#include "win/src/packet.h"
-#include "win/src/texture.h"
+#include "src/sys/tgafonts.h"
+#include "win/api/font.h"
+#include "win/api/loop.h"
+#include "win/api/packet.h"
+#include "win/api/texture.h"
+#include "src/korun/krdeterm.h"
 
-SysSprite gSysSprite[SYSSPRITE_COUNT];
-int gSysSpriteRing = 0;
+SysSprite SysSpriteTable[SYSSPRITE_COUNT];
+int SysSpriteRing = 0;
 
 namespace {
 constexpr int kTextSizeMax = 2048;
@@ -84,10 +85,10 @@ void Draw(const SysSprite* s) {
 
 SysSprite* SysSpriteAlloc() {
     for (int i = 0; i <= SYSSPRITE_COUNT; ++i) {
-        const int at = (gSysSpriteRing + i) % SYSSPRITE_COUNT;
-        if (gSysSprite[at].flags == 0) {
-            gSysSpriteRing = (at + 1) % SYSSPRITE_COUNT;
-            SysSprite* s = &gSysSprite[at];
+        const int at = (SysSpriteRing + i) % SYSSPRITE_COUNT;
+        if (SysSpriteTable[at].flags == 0) {
+            SysSpriteRing = (at + 1) % SYSSPRITE_COUNT;
+            SysSprite* s = &SysSpriteTable[at];
             if (s->textImage) std::free(s->textImage);
             Reset(s);
             return s;
@@ -139,8 +140,8 @@ void SysSpriteFree(SysSprite* s) {
 }
 
 void SysSpriteFreeAll() {
-    for (auto& s : gSysSprite) SysSpriteFree(&s);
-    gSysSpriteRing = 0;
+    for (auto& s : SysSpriteTable) SysSpriteFree(&s);
+    SysSpriteRing = 0;
 }
 
 void SysSpriteFadeStep(SysSprite* s) {
@@ -156,7 +157,7 @@ void SysSpriteFadeStep(SysSprite* s) {
 }
 
 void SysSpriteUpdateAll() {
-    for (auto& s : gSysSprite) {
+    for (auto& s : SysSpriteTable) {
         if (!(s.flags & SYSSPRITE_ACTIVE)) continue;
         SysSpriteFadeStep(&s);
         Draw(&s);

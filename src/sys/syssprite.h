@@ -41,8 +41,8 @@ struct SysSprite {
     uint32_t textColour;     // ARGB, all four corners of the text layer
 };
 
-extern SysSprite gSysSprite[SYSSPRITE_COUNT];
-extern int gSysSpriteRing;  // where the last search ended
+extern SysSprite SysSpriteTable[SYSSPRITE_COUNT];
+extern int SysSpriteRing;  // where the last search ended
 
 // A free record (flags 0), found from the ring position over 257 tries and reset to no
 // textures; the caller fills it and sets it active. None free: FatalStop.

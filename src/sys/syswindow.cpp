@@ -2,20 +2,21 @@
 
 #include <cstring>
 
-#include "src/sys/tgafonts.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krpad.h"
 #include "src/korun/krscene.h"
 #include "src/korun/krsprite.h"
 #include "src/korun/krtask.h"
 #include "src/media/mediaid.h"
-#include "win/src/frame.h"
-#include "win/src/packet.h"
-#include "win/src/sound.h"
+#include "src/sys/tgafonts.h"
+#include "win/api/loop.h"
+#include "win/api/packet.h"
+#include "win/api/sound.h"
+#include "src/korun/krdeterm.h"
 
-SysWindow gSysWindow[SYSWINDOW_COUNT];
-SysWindow* gSysWindowShown = nullptr;
-int (*gSysWindowSound)(uint32_t id) = SoundPlay;
+SysWindow SysWindowTable[SYSWINDOW_COUNT];
+SysWindow* SysWindowShown = nullptr;
+int (*SysWindowSound)(uint32_t id) = SoundPlay;
 
 namespace {
 bool LeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFB); }
@@ -23,7 +24,7 @@ bool LeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <=
 float SpriteDepth(const SysWindow* w) { return float(258 - w->size) / 256.0f + 1.0f; }
 
 void Sound(uint32_t flags, uint32_t id) {
-    if (!(flags & SYSWIN_SEL_SILENT) && gSysWindowSound) gSysWindowSound(id);
+    if (!(flags & SYSWIN_SEL_SILENT) && SysWindowSound) SysWindowSound(id);
 }
 
 void PlaceGlyph(const SysWindow* w, const SysWindowGlyph& g) {
@@ -71,7 +72,7 @@ int HexDigit(uint8_t c) {
 }  // namespace
 
 SysWindow* SysWindowOpen(int x, int y, int width, int height, int size) {
-    for (auto& w : gSysWindow) {
+    for (auto& w : SysWindowTable) {
         if (w.inUse) continue;
         Sound(0, SYSWIN_SE_OPEN);
         std::memset(&w, 0, sizeof w);
@@ -176,8 +177,8 @@ int SysWindowSelect(uint32_t flags, SysWindow* w, int start) {
         if (count == 0) {
             decided = (flags & SYSWIN_SEL_NOCHOICE) && (pressed & SYSWIN_BUTTONS_DECIDE);
         } else {
-            const uint32_t forward = (flags & SYSWIN_SEL_HORIZONTAL) ? 0x4 : 0x2;
-            const uint32_t back = (flags & SYSWIN_SEL_HORIZONTAL) ? 0x8 : 0x1;
+            const uint32_t forward = (flags & SYSWIN_SEL_HORIZONTAL) ? KRPAD_RIGHT : KRPAD_DOWN;
+            const uint32_t back = (flags & SYSWIN_SEL_HORIZONTAL) ? KRPAD_LEFT : KRPAD_UP;
             const int move = (pressed & forward) ? 1 : (pressed & back) ? -1 : 0;
             if (move) {
                 choice = (choice + move + count) % count;
@@ -236,7 +237,7 @@ void SysWindowClose(SysWindow* w) {
     w->frame = nullptr;
     w->frameOn = 0;
     w->inUse = 0;
-    if (gSysWindowShown == w) gSysWindowShown = nullptr;
+    if (SysWindowShown == w) SysWindowShown = nullptr;
 }
 
 SysWindow* SysWindowShowText(int large, const char* text, const char* second) {
@@ -245,12 +246,12 @@ SysWindow* SysWindowShowText(int large, const char* text, const char* second) {
     SysWindowLayoutText(-1, -1, w, text, 18);
     if (second) SysWindowLayoutText(-1, -1, w, second, 18);
     SysWindowCenterText(w);
-    gSysWindowShown = w;
+    SysWindowShown = w;
     return w;
 }
 
 void SysWindowUpdateAll() {
-    for (auto& w : gSysWindow)
+    for (auto& w : SysWindowTable)
         if (w.inUse && w.frameOn && w.frame) w.frame(&w);
 }
 

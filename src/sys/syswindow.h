@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "src/korun/krpad.h"
+
 struct KRSPRITE;
 
 constexpr int SYSWINDOW_COUNT = 16;
@@ -23,9 +25,10 @@ constexpr uint32_t SYSWIN_SEL_ANYKEY = 0x10;     // any of 0x2570 ends (stored i
 constexpr uint32_t SYSWIN_SEL_MOVEEND = 0x20;    // a move ends with -3
 constexpr uint32_t SYSWIN_SEL_SILENT = 0x40;     // no effects
 
-constexpr uint32_t SYSWIN_BUTTONS_CANCEL = 0x220;
-constexpr uint32_t SYSWIN_BUTTONS_DECIDE = 0x90;
-constexpr uint32_t SYSWIN_BUTTONS_ANY = 0x2570;
+constexpr uint32_t SYSWIN_BUTTONS_CANCEL = KRPAD_BACK | KRPAD_BOMB;  // 0x220
+constexpr uint32_t SYSWIN_BUTTONS_DECIDE = KRPAD_START | KRPAD_SHOT;  // 0x90
+constexpr uint32_t SYSWIN_BUTTONS_ANY =                                // 0x2570
+    KRPAD_ANALOG6 | KRPAD_ANALOG7 | KRPAD_ANALOG3 | KRPAD_AUTO | KRPAD_BOMB | KRPAD_SHOT;
 
 constexpr uint32_t SYSWIN_SE_OPEN = 0x104E, SYSWIN_SE_CANCEL = 0x104D, SYSWIN_SE_MOVE = 0x1042,
                    SYSWIN_SE_DECIDE = 0x104C;
@@ -73,10 +76,10 @@ struct SysWindow {
     uint32_t endButtons;          // the buttons that ended the last choice loop (SYSWIN_SEL_ANYKEY)
 };
 
-extern SysWindow gSysWindow[SYSWINDOW_COUNT];
-extern SysWindow* gSysWindowShown;  // the window SysWindowShowText opened last
+extern SysWindow SysWindowTable[SYSWINDOW_COUNT];
+extern SysWindow* SysWindowShown;  // the window SysWindowShowText opened last
 // The effect player of the windows (SoundPlay; tests replace it).
-extern int (*gSysWindowSound)(uint32_t id);
+extern int (*SysWindowSound)(uint32_t id);
 
 // The first window not in use, cleared and given the defaults (colour 7, body 0, 96, 0,
 // border 200, 200, 200, the standard frame enabled), after the open effect; null when all 16
@@ -98,7 +101,7 @@ void SysWindowClear(SysWindow* window);
 void SysWindowClose(SysWindow* window);
 // Opens a window centred on the picture (475 x 345 with large, else 80 x 32; size 20), lays out
 // text and then second (when given) with text size 18, centres them; remembered in
-// gSysWindowShown. The window, or null when none is free.
+// SysWindowShown. The window, or null when none is free.
 SysWindow* SysWindowShowText(int large, const char* text, const char* second);
 // Every open window's frame callback while it is enabled; once per game frame.
 void SysWindowUpdateAll();

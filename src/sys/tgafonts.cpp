@@ -7,12 +7,13 @@
 #include "src/korun/krmalloc.h"
 #include "src/korun/krsprite.h"
 #include "src/korun/krtex.h"
-#include "win/src/font.h"
-#include "win/src/frame.h"
-#include "win/src/texture.h"
+#include "win/api/font.h"
+#include "win/api/loop.h"
+#include "win/api/texture.h"
+#include "src/korun/krdeterm.h"
 
-TgaFontPage gTgaFontPage[TGAFONT_PAGES];
-int gTgaFontPageCount = 0;
+TgaFontPage TgaFontPages[TGAFONT_PAGES];
+int TgaFontPageCount = 0;
 
 namespace {
 bool sDone = false;
@@ -33,9 +34,9 @@ uint8_t* PagePixels(const TgaFontPage& p) { return p.block + 12 + TGAFONT_IMAGE_
 // True while the engine's texture list still holds the first page's texture (a new engine
 // start empties the list and the static heap, and the pages must be made again).
 bool PagesLive() {
-    if (!gTgaFontPage[0].texture) return false;
+    if (!TgaFontPages[0].texture) return false;
     for (KRTEXTURE* t = krTextureList; t; t = t->next)
-        if (t == gTgaFontPage[0].texture) return true;
+        if (t == TgaFontPages[0].texture) return true;
     return false;
 }
 
@@ -45,16 +46,16 @@ void Upload(TgaFontPage& p) {
 
 // Takes the next page: its image goes to its texture and its cells are freed.
 int PageAdd() {
-    if (gTgaFontPageCount >= TGAFONT_PAGES) FatalStop();
-    const int n = gTgaFontPageCount++;
-    TgaFontPage& p = gTgaFontPage[n];
+    if (TgaFontPageCount >= TGAFONT_PAGES) FatalStop();
+    const int n = TgaFontPageCount++;
+    TgaFontPage& p = TgaFontPages[n];
     Upload(p);
     for (auto& c : p.cell) c = TgaFontCell{};
     return n;
 }
 
 void DrawCell(int glyph, uint32_t code) {
-    TgaFontPage& p = gTgaFontPage[glyph / TGAFONT_CELLS];
+    TgaFontPage& p = TgaFontPages[glyph / TGAFONT_CELLS];
     const int cell = glyph % TGAFONT_CELLS;
     TgaFontGlyphDraw(32 * (cell / 8), PagePixels(p), 32 * (cell % 8), TGAFONT_PAGE_SIZE, code, TGAFONT_PAGE_SIZE);
 }
@@ -88,9 +89,9 @@ uint8_t* TgaFontImageInit(uint8_t* image, int width, int height) {
 
 void TgaFontInit() {
     if (sDone && PagesLive()) return;
-    gTgaFontPageCount = 0;
+    TgaFontPageCount = 0;
     for (int i = 0; i < TGAFONT_PAGES; ++i) {
-        TgaFontPage& p = gTgaFontPage[i];
+        TgaFontPage& p = TgaFontPages[i];
         p = TgaFontPage{};
         p.block = static_cast<uint8_t*>(krMallocMalloc("tgafonts", TGAFONT_BLOCK_SIZE, 334));
         if (!p.block) {
@@ -110,17 +111,17 @@ void TgaFontInit() {
 }
 
 int TgaFontGlyphGet(uint32_t code) {
-    for (int pg = 0; pg < gTgaFontPageCount; ++pg)
+    for (int pg = 0; pg < TgaFontPageCount; ++pg)
         for (int c = 0; c < TGAFONT_CELLS; ++c) {
-            TgaFontCell& cell = gTgaFontPage[pg].cell[c];
+            TgaFontCell& cell = TgaFontPages[pg].cell[c];
             if (cell.uses > 0 && cell.code == uint16_t(code)) {
                 ++cell.uses;
                 return pg * TGAFONT_CELLS + c;
             }
         }
-    for (int pg = 0; pg < gTgaFontPageCount; ++pg)
+    for (int pg = 0; pg < TgaFontPageCount; ++pg)
         for (int c = 0; c < TGAFONT_CELLS; ++c) {
-            TgaFontCell& cell = gTgaFontPage[pg].cell[c];
+            TgaFontCell& cell = TgaFontPages[pg].cell[c];
             if (cell.uses == 0) {
                 cell.code = uint16_t(code);
                 cell.uses = 1;
@@ -129,14 +130,14 @@ int TgaFontGlyphGet(uint32_t code) {
             }
         }
     const int pg = PageAdd();
-    gTgaFontPage[pg].cell[0] = {uint16_t(code), 1};
+    TgaFontPages[pg].cell[0] = {uint16_t(code), 1};
     DrawCell(pg * TGAFONT_CELLS, code);
     return pg * TGAFONT_CELLS;
 }
 
 void TgaFontGlyphRelease(uint32_t code) {
-    for (int pg = 0; pg < gTgaFontPageCount; ++pg)
-        for (auto& cell : gTgaFontPage[pg].cell)
+    for (int pg = 0; pg < TgaFontPageCount; ++pg)
+        for (auto& cell : TgaFontPages[pg].cell)
             if (cell.uses > 0 && cell.code == uint16_t(code)) {
                 if (--cell.uses == 0) cell.code = 0;
                 return;
@@ -145,11 +146,11 @@ void TgaFontGlyphRelease(uint32_t code) {
 
 KRSPRITE* TgaFontGlyphSprite(int glyph, int a, int b, int layout) {
     const int pg = glyph / TGAFONT_CELLS, cell = glyph % TGAFONT_CELLS;
-    if (glyph < 0 || pg >= TGAFONT_PAGES || !gTgaFontPage[pg].texture) FatalStop();
+    if (glyph < 0 || pg >= TGAFONT_PAGES || !TgaFontPages[pg].texture) FatalStop();
     KRSPRITE* s = krSpriteCreate();
     if (!s) return nullptr;
     s->z = 1.6875f;
-    krMaterialTextureSet(gTgaFontPage[pg].texture, s->mat);
+    krMaterialTextureSet(TgaFontPages[pg].texture, s->mat);
     s->originX = s->originY = 0;
     s->angleOffset = 0xC000;
     if (layout == 1) {
@@ -165,15 +166,15 @@ KRSPRITE* TgaFontGlyphSprite(int glyph, int a, int b, int layout) {
 }
 
 void TgaFontFlush() {
-    for (int pg = 0; pg < gTgaFontPageCount; ++pg) Upload(gTgaFontPage[pg]);
+    for (int pg = 0; pg < TgaFontPageCount; ++pg) Upload(TgaFontPages[pg]);
 }
 
 void TgaFontClear() {
-    for (auto& p : gTgaFontPage) {
+    for (auto& p : TgaFontPages) {
         for (auto& c : p.cell) c = TgaFontCell{};
         if (p.block) std::memset(PagePixels(p), 0, size_t(TGAFONT_PAGE_SIZE) * TGAFONT_PAGE_SIZE);
     }
-    gTgaFontPageCount = 0;
+    TgaFontPageCount = 0;
 }
 
 int TgaFontGlyphDraw(int y, uint8_t* pixels, int x, int pitch, uint32_t code, int rows) {

@@ -31,8 +31,8 @@ struct TgaFontPage {
     TgaFontCell cell[TGAFONT_CELLS];
 };
 
-extern TgaFontPage gTgaFontPage[TGAFONT_PAGES];
-extern int gTgaFontPageCount;  // pages in use, taken in order
+extern TgaFontPage TgaFontPages[TGAFONT_PAGES];
+extern int TgaFontPageCount;  // pages in use, taken in order
 
 // Once per engine start (later calls return at once while the engine's texture list still
 // holds the pages): makes the 12 pages and their textures, none in use.

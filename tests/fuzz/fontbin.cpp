@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "win/src/font.h"
+#include "win/api/font.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> image(data, data + size);  // exact size: reads past it are reported

@@ -6,9 +6,9 @@
 #include "src/korun/krfile.h"
 #include "src/korun/krinit.h"
 #include "src/korun/krtex.h"
+#include "win/api/texture.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
-#include "win/src/texture.h"
 
 namespace {
 void U16(std::vector<uint8_t>& b, uint32_t v) {

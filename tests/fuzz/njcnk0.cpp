@@ -10,11 +10,11 @@
 #include "src/korun/krmodel.h"
 #include "src/korun/njcnk0.h"
 #include "tools/mkmedia/njwrite.h"
+#include "win/api/packet.h"
+#include "win/api/render.h"
+#include "win/api/texture.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
-#include "win/src/packet.h"
-#include "win/src/render.h"
-#include "win/src/texture.h"
 
 namespace {
 namespace nj = mkmedia::nj;

@@ -1,9 +1,11 @@
 // Fuzz target: the sound layer's readers of untrusted images, a RIFF WAVE image and a whole
-// sound bank (each entry's wave image and loop points checked against the bank).
+// sound bank (each entry's wave image and loop points checked against the bank). scripts/test.sh
+// seeds its corpus with the banks mkmedia builds (media/se.bin, media/voice.bin).
 #include <cstdint>
+#include <cstdlib>
 
+#include "win/api/sound.h"
 #include "win/compat/dsound.h"
-#include "win/src/sound.h"
 #include "win/src/soundsys.h"
 #include "win/src/winmain.h"
 
@@ -13,15 +15,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t n = WaveImageParse(&body, &format, uint32_t(size));
     if (n >= 0 && (body < data || body + n > data + size)) __builtin_trap();
 
-    static bool started = [] {
+    // The sound system starts once for the whole run (starting it costs far more than a walk);
+    // each input's slots are released again so the next input makes its own.
+    static const bool started = [] {
         compat::SoundSetManualMix(true);
         gSoundOff = 0;
+        if (SoundSystemInit() != S_OK) return false;
+        // The stream thread ends before the objects it waits on go with the program.
+        std::atexit([] { SoundSystemShutdown(); });
         return true;
     }();
-    (void)started;
-    if (SoundSystemInit() == S_OK) {
+    if (started) {
         SoundBankWalk(data, size, size & 1);
-        SoundSystemShutdown();
+        SoundSlotsRelease();
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 // The headless runner: plays the real program with no display, audio device or controller.
 //
 //   vk_headless [--frames N] [--press FRAME:KEY[:HOLD]]... [--shot FRAME:FILE.png]...
-//               [--answer ok|cancel] [--paced] [--window] [-- game options...]
+//               [--answer ok|cancel] [--paced] [--window] [--help] [-- game options...]
+// (vk_headless --help describes each option.)
 //
 // Key presses are SDL key names ("Z", "Return", "Escape", "Left", "Alt+Return") queued as key
 // events before
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "src/game/game.h"
 #include "win/compat/compat.h"
 #include "win/compat/d3d8.h"
 #include "win/compat/windows.h"
@@ -103,10 +105,32 @@ bool ParseFrameArg(const char* arg, uint64_t* frame, std::string* rest) {
     return !rest->empty();
 }
 
+const char kHelp[] =
+    "usage: vk_headless [option]... [-- game options...]\n"
+    "Plays the real game with no display, audio device or controller, and prints a one-line\n"
+    "summary (headless: frames=... steps=... quit=... boxes=... shots=... width=... height=...\n"
+    "windowed=... exit=...) as its last line.\n"
+    "\n"
+    "  --frames N              stop after N presented frames (default 300): the window is closed\n"
+    "                          as if by the system and the program shuts down normally\n"
+    "  --press FRAME:KEY[:HOLD] press the SDL key KEY (\"Z\", \"Return\", \"Escape\", \"Left\",\n"
+    "                          \"Alt+Return\", ...) before presented frame FRAME and hold it\n"
+    "                          HOLD frames (default 2); may be given many times\n"
+    "  --shot FRAME:FILE.png   save presented frame FRAME as a PNG picture; may be given many times\n"
+    "  --answer ok|cancel      the answer every message box gets (default ok)\n"
+    "  --paced                 keep the game's frame pacing (off by default: run flat out)\n"
+    "  --window                open a real window on the display instead of running headless\n"
+    "  --help                  print this text and exit\n"
+    "  -- OPTIONS...           everything after -- goes to the game as its command line\n"
+    "                          (-fps, -nosound, -vsync=slow, -vsync=no, -640x480 ... -1600x1200)\n"
+    "\n"
+    "Sound plays on SDL's dummy audio driver unless SDL_AUDIODRIVER says otherwise.\n"
+    "SIGINT or SIGTERM close the window at once and the run ends with its summary.\n"
+    "Exit status: 0 after a normal run, 1 when the game failed to start, 2 for a bad command\n"
+    "line, 3 when the game ended by a fatal stop.\n";
+
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: vk_headless [--frames N] [--press FRAME:KEY[:HOLD]]... "
-                 "[--shot FRAME:FILE.png]... [--answer ok|cancel] [--paced] [--window] [-- options]\n");
+    std::fprintf(stderr, "%s", kHelp);
     return 2;
 }
 
@@ -118,7 +142,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (a == "--frames") {
+        if (a == "--help" || a == "-h") {
+            std::printf("%s", kHelp);
+            return 0;
+        } else if (a == "--frames") {
             const char* v = next();
             if (!v) return Usage();
             gFrames = std::strtoull(v, nullptr, 10);
@@ -159,11 +186,13 @@ int main(int argc, char** argv) {
         }
     }
     compat::SetHeadless(!window);
+    compat::CatchStopSignals();
     // No audio device either: sound runs on SDL's dummy driver unless told otherwise.
     if (!window) setenv("SDL_AUDIODRIVER", "dummy", 0);
     compat::SetPresentHook(OnPresent);
     compat::SetCaptureHook(OnCapture);
     std::string line = paced ? options : "-vsync=no " + options;
+    LoopSetGameEntry(GameFrameLoop);
     int rc = WinMain(nullptr, nullptr, line.data(), 1);
     std::printf("headless: frames=%llu steps=%llu quit=%d boxes=%d shots=%d width=%d height=%d "
                 "windowed=%d exit=%d\n",

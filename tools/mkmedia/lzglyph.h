@@ -1,5 +1,5 @@
 // The LZ encoder of the glyph bitmaps in "font.bin": the exact inverse of the game's
-// DecodeLzGlyph (win/src/font.h, where the stream format is written down). Header only, so
+// DecodeLzGlyph (win/api/font.h, where the stream format is written down). Header only, so
 // the tests can round-trip the game's decoder against it.
 #pragma once
 #include <cstddef>

@@ -1,6 +1,8 @@
 // Kind "nj": a placeholder chunk model, a box (parameters: size = half the edge, rgb = the
 // material colour, nodes = boxes in a row, each a child of the one before and 2 x size to its
 // right) with no texture list.
+#include <cmath>
+
 #include "tools/mkmedia/mkmedia.h"
 #include "tools/mkmedia/njwrite.h"
 
@@ -39,4 +41,37 @@ bool KmnKind(const Row&, const Params& p, Bytes* out) {
 }
 }  // namespace
 MKMEDIA_KIND("kmn", KmnKind);
+}  // namespace mkmedia
+
+// Kind "njring": a flat ring in the x-z plane, one model of 18 coloured vertices (9 pairs at
+// 45-degree steps, closing the ring) drawn as one strip; parameters: outer and inner radius,
+// rgb. The effects rewrite the 18 vertex colours each frame.
+namespace mkmedia {
+namespace {
+bool NjRingKind(const Row&, const Params& p, Bytes* out) {
+    const float ro = float(p.Int("outer", 64)), ri = float(p.Int("inner", 48));
+    if (ro <= 0 || ri < 0 || ri >= ro) return false;
+    nj::Model m;
+    std::vector<nj::VertexPN> v;
+    for (int k = 0; k < 9; ++k) {
+        const float a = float(k) * 3.14159265f / 4.0f;
+        v.push_back({ro * std::cos(a), 0, ro * std::sin(a), 0, 1, 0});
+        v.push_back({ri * std::cos(a), 0, ri * std::sin(a), 0, 1, 0});
+    }
+    const uint32_t argb = 0xFF000000u | p.Rgb("rgb", 0xFFFFFF);
+    nj::VColoured(m.vlist, 0, v, argb);
+    nj::VEnd(m.vlist);
+    nj::PMaterial(m.plist, 17, 0, {argb});
+    std::vector<nj::StripEntry> s;
+    for (uint16_t i = 0; i < 18; ++i) s.push_back({i, 0, 0});
+    nj::PStrips(m.plist, 64, 0, {s});
+    nj::PEnd(m.plist);
+    m.radius = ro;
+    nj::Node node;
+    node.model = 0;
+    *out = nj::File({nj::ModelTree({node}, {m})});
+    return true;
+}
+}  // namespace
+MKMEDIA_KIND("njring", NjRingKind);
 }  // namespace mkmedia

@@ -77,9 +77,25 @@ void PrepareRenderer() {
 }
 }  // namespace
 
+bool DisplayFound() {
+    const char* d = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    const char* v = std::getenv("SDL_VIDEODRIVER");
+    const bool named = v && *v && std::string_view(v) != "offscreen" && std::string_view(v) != "dummy";
+    return (d && *d) || (w && *w) || named;
+}
+
+bool HeadlessAsked() {
+    const char* h = std::getenv("VARNOSK_HEADLESS");
+    const char* v = std::getenv("SDL_VIDEODRIVER");
+    return (h && *h && std::string_view(h) != "0") || (v && std::string_view(v) == "offscreen");
+}
+
 bool SdlEnsure(Uint32 subsystems) {
     Uint32 need = subsystems & ~gSdlStarted;
     if (!need) return true;
+    // SIGINT and SIGTERM stay the program's own (compat::CatchStopSignals), never SDL's quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (need & SDL_INIT_VIDEO) {
         PrepareRenderer();
         if (Headless()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");

@@ -32,5 +32,11 @@ struct FakeClock : Clock {
 // boxes print to stderr and take their answer from SetMessageBoxAnswer.
 bool Headless();
 void SetHeadless(bool on);
+// True when a display is there to open a window on: $DISPLAY or $WAYLAND_DISPLAY set, or
+// $SDL_VIDEODRIVER naming a real video driver.
+bool DisplayFound();
+// True when running without a display was asked for: $VARNOSK_HEADLESS set (and not "0"), or
+// $SDL_VIDEODRIVER=offscreen. The headless runner asks by calling SetHeadless itself.
+bool HeadlessAsked();
 
 }  // namespace compat

@@ -132,20 +132,6 @@ bool JoystickReady() {
     return true;
 }
 
-void GuidToBytes(const GUID& g, uint8_t b[16]) {
-    for (int i = 0; i < 4; ++i) b[i] = uint8_t(g.Data1 >> (8 * i));
-    b[4] = uint8_t(g.Data2), b[5] = uint8_t(g.Data2 >> 8);
-    b[6] = uint8_t(g.Data3), b[7] = uint8_t(g.Data3 >> 8);
-    std::memcpy(b + 8, g.Data4, 8);
-}
-GUID BytesToGuid(const uint8_t b[16]) {
-    GUID g;
-    g.Data1 = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    g.Data2 = uint16_t(b[4] | b[5] << 8);
-    g.Data3 = uint16_t(b[6] | b[7] << 8);
-    std::memcpy(g.Data4, b + 8, 8);
-    return g;
-}
 bool SameGuid(const GUID& a, const GUID& b) {
     uint8_t x[16], y[16];
     GuidToBytes(a, x);
@@ -536,8 +522,8 @@ public:
         for (auto& c : list) {
             bool ff = c.haptic || SDL_JoystickHasRumble(c.joy);
             if ((flags & DIEDFL_FORCEFEEDBACK) && !ff) continue;
-            d.guidInstance = BytesToGuid(c.instance);
-            d.guidProduct = BytesToGuid(c.model);
+            d.guidInstance = GuidFromBytes(c.instance);
+            d.guidProduct = GuidFromBytes(c.model);
             d.dwDevType = DI8DEVTYPE_GAMEPAD;
             const char* name = SDL_JoystickName(c.joy);
             std::snprintf(d.tszInstanceName, sizeof d.tszInstanceName, "%s", name ? name : "Controller");

@@ -1,6 +1,7 @@
 #include "win/compat/windows.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -132,7 +133,18 @@ void Translate(const SDL_Event& e) {
     }
 }
 
+// Set by the stop-signal handler; the pump turns it into one close of the main window.
+volatile sig_atomic_t gStopSignal = 0;
+bool gStopPosted = false;
+void OnStopSignal(int sig) { gStopSignal = sig; }
+
 void Pump() {
+    if (gStopSignal && gWindow && !gStopPosted) {
+        // A stop asked by the system closes the window at once, without the exit question;
+        // the program then shuts down as after any close.
+        gStopPosted = true;
+        Post(gWindow, WM_CLOSE, 0, 0);
+    }
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -171,8 +183,11 @@ std::string gBoxText, gBoxCaption;
 
 // ---------------------------------------------------------------- mutexes
 struct CompatMutex {
-    int fd;
+    int fd;            // holds the exclusive lock; -1 for an unnamed mutex
+    std::string path;  // the lock file, removed by its holder at CloseHandle
 };
+
+thread_local DWORD gLastError = 0;
 
 std::string LockPath(const char* name) {
     std::string p = compat::LockDirectory();
@@ -507,15 +522,31 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
 
 // ================================================================ mutexes
 HANDLE CreateMutexA(void*, BOOL, const char* name) {
-    if (!name) return new CompatMutex{-1};
-    std::string path = LockPath(name);
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return nullptr;
-    if (flock(fd, LOCK_SH | LOCK_NB) != 0) {  // held by a live instance: share its existence
+    SetLastError(0);
+    if (!name) return new CompatMutex{-1, {}};
+    const std::string path = LockPath(name);
+    // A holder that ends removes the file while it still holds the lock, so a file opened just
+    // before that may be locked after it is gone: only a lock on the file the name now names
+    // counts, else the file is opened again.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return nullptr;
+        }
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {  // held by a live instance
+            close(fd);
+            SetLastError(ERROR_ALREADY_EXISTS);
+            return nullptr;
+        }
+        struct stat held, named;
+        if (fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino)
+            return new CompatMutex{fd, path};
         close(fd);
-        return nullptr;
     }
-    return new CompatMutex{fd};
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return nullptr;
 }
 
 HANDLE OpenMutexA(DWORD, BOOL, const char* name) {
@@ -529,8 +560,11 @@ HANDLE OpenMutexA(DWORD, BOOL, const char* name) {
         close(fd);
         return nullptr;
     }
-    return new CompatMutex{fd};
+    return new CompatMutex{fd, {}};  // a probe: holds no lock, removes nothing
 }
+
+DWORD GetLastError() { return gLastError; }
+void SetLastError(DWORD error) { gLastError = error; }
 
 BOOL ReleaseMutex(HANDLE mutex) { return mutex ? TRUE : FALSE; }
 
@@ -539,6 +573,7 @@ BOOL CloseHandle(HANDLE handle) {
     if (compat::FileHandleClose(handle)) return TRUE;  // files and searches (winfile.cpp)
     if (compat::SyncHandleClose(handle)) return TRUE;  // threads and events (winthread.cpp)
     auto* m = static_cast<CompatMutex*>(handle);
+    if (!m->path.empty()) unlink(m->path.c_str());  // while the lock is still held
     if (m->fd >= 0) close(m->fd);
     delete m;
     return TRUE;
@@ -735,6 +770,17 @@ bool InjectKey(const char* keyName, bool down) {
     e.key.windowID = gWindow && gWindow->sdl ? SDL_GetWindowID(gWindow->sdl) : 0;
     return SDL_PushEvent(&e) == 1;
 }
+
+void CatchStopSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;  // a second signal ends the program the usual way
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+int StopSignal() { return gStopSignal; }
 
 const char* LockDirectory() {
     static std::string dir;

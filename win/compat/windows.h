@@ -119,7 +119,18 @@ constexpr UINT MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_YESNO = 0x4, MB_ICONERROR = 0x
 constexpr int IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7;
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 
+// ---- the calling thread's last error (ERROR_... codes below) ----
+// Set by CreateFileA when it fails (ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND only when
+// the file or a folder of its path does not exist; ERROR_ACCESS_DENIED when it exists but
+// may not be opened or is a folder; ERROR_GEN_FAILURE otherwise) and by CreateMutexA.
+DWORD GetLastError();
+void SetLastError(DWORD error);
+
 // ---- named mutexes (a lock the kernel drops when the process ends) ----
+// CreateMutexA takes the name's lock exclusively in one step: the handle of the one process
+// that holds it, with last error 0; null with ERROR_ALREADY_EXISTS while another process
+// holds it (null with ERROR_ACCESS_DENIED when the lock file cannot be made). The holder's
+// CloseHandle removes the lock file. OpenMutexA only probes whether some process holds it.
 constexpr DWORD MUTEX_ALL_ACCESS = 0x1F0001;
 HANDLE CreateMutexA(void* security, BOOL initialOwner, const char* name);
 HANDLE OpenMutexA(DWORD access, BOOL inherit, const char* name);
@@ -129,8 +140,8 @@ BOOL CloseHandle(HANDLE handle);
 // ---- registry (kept in memory by the stand-in; it changes nothing on the machine) ----
 #define HKEY_LOCAL_MACHINE (reinterpret_cast<HKEY>(uintptr_t(0x80000002u)))
 #define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(uintptr_t(0x80000001u)))
-constexpr LONG ERROR_SUCCESS = 0, ERROR_FILE_NOT_FOUND = 2, ERROR_ACCESS_DENIED = 5,
-               ERROR_MORE_DATA = 234;
+constexpr LONG ERROR_SUCCESS = 0, ERROR_FILE_NOT_FOUND = 2, ERROR_PATH_NOT_FOUND = 3, ERROR_ACCESS_DENIED = 5,
+               ERROR_GEN_FAILURE = 31, ERROR_ALREADY_EXISTS = 183, ERROR_MORE_DATA = 234;
 constexpr DWORD KEY_QUERY_VALUE = 0x1, KEY_SET_VALUE = 0x2, KEY_CREATE_SUB_KEY = 0x4,
                 KEY_READ = 0x20019, KEY_WRITE = 0x20006, KEY_ALL_ACCESS = 0xF003F;
 constexpr DWORD REG_SZ = 1, REG_BINARY = 3, REG_DWORD = 4;
@@ -194,6 +205,13 @@ void RegistryClear();
 // with modifier prefixes ("Alt+Return", "Ctrl+Shift+X"), as if typed;
 // it reaches the program through the message pump. False for an unknown name.
 bool InjectKey(const char* keyName, bool down);
+
+// SIGINT and SIGTERM (a Ctrl+C, a system shutdown) close the main window at once, without the
+// exit question, so the program shuts down as after any close (a signal that comes before the
+// window exists closes it as soon as it does); a second signal ends the program the default
+// way. Without this call the signals keep their default action.
+void CatchStopSignals();
+int StopSignal();  // the stop signal caught, 0 before one
 
 // Directory of the named-mutex lock files: $VARNOSK_LOCK_DIR, else $XDG_RUNTIME_DIR, else /tmp.
 const char* LockDirectory();

@@ -16,6 +16,8 @@
 #include <set>
 #include <vector>
 
+#include "win/compat/windows.h"
+
 namespace {
 
 struct FileObject {
@@ -147,9 +149,19 @@ HANDLE CreateFileA(const char* path, DWORD access, DWORD, void*, DWORD dispositi
     }
     const std::string host = compat::HostPath(path);
     struct stat st;
-    if (::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return INVALID_HANDLE_VALUE;
+    if (::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
     const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
-    if (fd < 0) return INVALID_HANDLE_VALUE;
+    if (fd < 0) {
+        const int e = errno;
+        SetLastError(e == ENOENT ? ERROR_FILE_NOT_FOUND
+                     : e == ENOTDIR ? ERROR_PATH_NOT_FOUND
+                     : e == EACCES || e == EPERM || e == EISDIR ? ERROR_ACCESS_DENIED
+                                                                : ERROR_GEN_FAILURE);
+        return INVALID_HANDLE_VALUE;
+    }
     auto* f = new FileObject{fd};
     std::lock_guard<std::mutex> g(gLock);
     gFiles.insert(f);

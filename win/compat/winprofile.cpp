@@ -1,8 +1,13 @@
 #include "win/compat/winprofile.h"
 
+#include <sys/stat.h>
+#include <time.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,6 +110,54 @@ long FindKey(const std::vector<std::string>& lines, std::string_view section,
     return found;
 }
 
+// The lines of the file as last read, kept while the file is the same one, unchanged: a run of
+// reads (one per key) costs one read of the file. A file changed meanwhile (by this program or
+// another) differs in its inode, size or change time and is read again. File times are coarse
+// (a few milliseconds), so a file changed within the last two seconds before it was read could
+// change again unseen: such a file is not kept.
+struct CachedFile {
+    std::string path;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    struct timespec mtime {}, ctime {};
+    bool settled = false;  // last changed at least two seconds before it was read
+    std::vector<std::string> lines;
+};
+std::mutex gCacheLock;
+CachedFile gCache;
+uint64_t gFileReads = 0;
+
+bool SameState(const CachedFile& c, const std::string& path, const struct stat& st) {
+    return c.settled && c.path == path && c.dev == st.st_dev && c.ino == st.st_ino && c.size == st.st_size &&
+           c.mtime.tv_sec == st.st_mtim.tv_sec && c.mtime.tv_nsec == st.st_mtim.tv_nsec &&
+           c.ctime.tv_sec == st.st_ctim.tv_sec && c.ctime.tv_nsec == st.st_ctim.tv_nsec;
+}
+
+// The file's lines for a read (under gCacheLock): empty when it cannot be read, or when it is
+// larger than compat::kProfileFileMax (refused with one message per state of the file).
+const std::vector<std::string>& LinesForRead(const std::string& path) {
+    static const std::vector<std::string> kNone;
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) {
+        gCache = CachedFile{};
+        return kNone;
+    }
+    if (SameState(gCache, path, st)) return gCache.lines;
+    gCache = CachedFile{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, {}};
+    if (uint64_t(st.st_size) > compat::kProfileFileMax) {
+        std::fprintf(stderr, "%s is %lld bytes, more than a settings file holds; it is not read and the defaults are used\n",
+                     path.c_str(), static_cast<long long>(st.st_size));
+        return gCache.lines;
+    }
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    gCache.settled = now.tv_sec - st.st_mtim.tv_sec >= 2;
+    ++gFileReads;
+    gCache.lines = ReadLines(path);
+    return gCache.lines;
+}
+
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
     std::string tmp = path + ".tmp";
     FILE* f = std::fopen(tmp.c_str(), "wb");
@@ -129,7 +182,8 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
     if (!buffer || size == 0) return 0;
     std::string value = def ? def : "";
     if (section && key) {
-        auto lines = ReadLines(HostPath(file));
+        std::lock_guard<std::mutex> hold(gCacheLock);
+        const std::vector<std::string>& lines = LinesForRead(HostPath(file));
         long s, e;
         long at = FindKey(lines, section, key, &s, &e);
         if (at >= 0) {
@@ -168,6 +222,10 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
     if (!section) return FALSE;
     std::string path = HostPath(file);
     if (path.empty()) return FALSE;
+    std::lock_guard<std::mutex> hold(gCacheLock);
+    gCache = CachedFile{};  // whatever happens to the file now, the next read reads it again
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && uint64_t(st.st_size) > compat::kProfileFileMax) return FALSE;
     auto lines = ReadLines(path);
     long s, e;
     long at = FindKey(lines, section, key ? key : "", &s, &e);
@@ -198,3 +256,10 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
     }
     return WriteLines(path, lines) ? TRUE : FALSE;
 }
+
+namespace compat {
+uint64_t ProfileFileReads() {
+    std::lock_guard<std::mutex> hold(gCacheLock);
+    return gFileReads;
+}
+}  // namespace compat

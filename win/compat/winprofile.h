@@ -5,11 +5,16 @@
 // the current directory (Windows would look in its own folder; the program always passes
 // a file of its working directory).
 //
-// Reading never fails: a missing file, section or key gives the default. Lines may end in
+// Reading never fails: a missing file, section or key gives the default. A file is read once
+// for any number of reads while it stays unchanged (the same file, size and change time); a
+// file larger than kProfileFileMax is not read at all (every key gives its default; one
+// message on stderr) and not written. Lines may end in
 // LF or CRLF, the last one may lack its line feed, blanks around keys and values are
 // dropped and a value in matching quotes loses them. A line longer than the stand-in's
 // limit (4095 characters) is cut there.
 #pragma once
+#include <cstdint>
+
 #include "win/compat/wintypes.h"
 
 // Copies the value of `key` in `section` (or `def` when absent; null `def` is "") into
@@ -28,3 +33,9 @@ UINT GetPrivateProfileIntA(const char* section, const char* key, int def, const 
 // be written.
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                 const char* file);
+
+namespace compat {
+constexpr uint64_t kProfileFileMax = 1 << 20;  // 1 MB: far beyond any settings file
+// How many times a profile file has been read from the disk (for tests).
+uint64_t ProfileFileReads();
+}  // namespace compat

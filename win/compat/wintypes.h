@@ -50,4 +50,20 @@ struct RECT { LONG left, top, right, bottom; };
 struct POINT { LONG x, y; };
 struct SIZE { LONG cx, cy; };
 struct GUID { uint32_t Data1; uint16_t Data2, Data3; uint8_t Data4[8]; };
+// A GUID's 16 stored bytes: Data1, Data2 and Data3 little-endian, then Data4 as it stands.
+// The one packing of GUIDs into bytes and back (controller records, "config.ini").
+inline void GuidToBytes(const GUID& g, uint8_t b[16]) {
+    for (int i = 0; i < 4; ++i) b[i] = uint8_t(g.Data1 >> (8 * i));
+    b[4] = uint8_t(g.Data2), b[5] = uint8_t(g.Data2 >> 8);
+    b[6] = uint8_t(g.Data3), b[7] = uint8_t(g.Data3 >> 8);
+    for (int i = 0; i < 8; ++i) b[8 + i] = g.Data4[i];
+}
+inline GUID GuidFromBytes(const uint8_t b[16]) {
+    GUID g;
+    g.Data1 = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    g.Data2 = uint16_t(b[4] | b[5] << 8);
+    g.Data3 = uint16_t(b[6] | b[7] << 8);
+    for (int i = 0; i < 8; ++i) g.Data4[i] = b[8 + i];
+    return g;
+}
 union LARGE_INTEGER { struct { DWORD LowPart; LONG HighPart; } u; LONGLONG QuadPart; };

@@ -1,4 +1,4 @@
-#include "win/src/ctxswitch.h"
+#include "win/api/ctxswitch.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,20 +1,26 @@
-#include "win/src/datafile.h"
+#include "win/api/datafile.h"
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <strings.h>
+#include <sys/stat.h>
 
+#include <string>
 #include <vector>
 
+#include "src/korun/krbytes.h"
 #include "src/korun/krinflate.h"
 #include "src/korun/krpad.h"
+#include "win/api/packet.h"
+#include "win/api/pad.h"
+#include "win/api/render.h"
+#include "win/api/texture.h"
 #include "win/compat/windows.h"
 #include "win/compat/winfile.h"
 #include "win/src/frame.h"
-#include "win/src/packet.h"
-#include "win/src/render.h"
-#include "win/src/texture.h"
 
 namespace {
 
@@ -32,20 +38,19 @@ const char* UserFolder(int kind) { return kind == DATAFILE_KIND_REPLAY ? DATAFIL
 #include "win/src/readerrpic.inc"
 
 void PresentFrame() { GameTaskSwitch(); }
-// The pad update, and both players' newly pressed buttons within their enable masks.
+uint32_t (*gPadSource)() = nullptr;  // ReadErrorSetPadSource
+// The registered pad source; without one, both players' newly pressed platform words.
 uint32_t PressedFromPads() {
-    krPadUpdate();
-    return (krPad[0].trigger & krPadEnableMask[0]) | (krPad[1].trigger & krPadEnableMask[1]);
+    if (gPadSource) return gPadSource();
+    return gPadButtons[0].pressed | gPadButtons[1].pressed;
 }
 
 ReadErrorHooks gHooks{PresentFrame, PressedFromPads};
 int32_t gReadErrorTexture = TEXTURE_NONE;
 
-uint32_t U32At(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-
 // The built-in picture unpacked into a texture (none when there is no device).
 void ReadErrorTextureMake() {
-    const uint32_t packed = U32At(kReadErrorPicture + 4), unpacked = U32At(kReadErrorPicture + 8);
+    const uint32_t packed = krLeU32(kReadErrorPicture + 4), unpacked = krLeU32(kReadErrorPicture + 8);
     if (packed > sizeof kReadErrorPicture - 16) return;
     std::vector<uint8_t> image(size_t(unpacked) + 256);
     if (krInflate(kReadErrorPicture + 16, packed, image.data(), image.size()) != int32_t(unpacked)) return;
@@ -73,7 +78,9 @@ uint32_t ReadErrorFrame() {
 }
 
 void ReportUnreadable(const char* path) {
-    std::fprintf(stderr, "data file cannot be read: %s (read-error screen shown; press a button to retry)\n", path);
+    char shown[DATAFILE_PATH_MAX];
+    std::fprintf(stderr, "data file cannot be read: %s (read-error screen shown; press a button to retry)\n",
+                 PathForMessage(shown, path));
 }
 
 }  // namespace
@@ -95,6 +102,16 @@ char* PathResolve(char* out, const char* folder, const char* name) {
         return out;
     }
     return PathJoin(out, folder, name);
+}
+
+bool FileIsMissing(const char* path) {
+    HANDLE f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f != INVALID_HANDLE_VALUE) {
+        CloseHandle(f);
+        return false;
+    }
+    const DWORD why = GetLastError();
+    return why == DWORD(ERROR_FILE_NOT_FOUND) || why == DWORD(ERROR_PATH_NOT_FOUND);
 }
 
 int32_t FileGetSize(const char* path, int retry) {
@@ -161,16 +178,94 @@ int32_t UserFileRead(int folderKind, const char* name, void* buffer, int32_t siz
 
 int32_t UserFileWrite(int32_t size, int folderKind, const char* name, const void* data) {
     char path[DATAFILE_PATH_MAX];
-    FILE* f = WinFopen(PathJoin(path, UserFolder(folderKind), name), "wb");
-    if (!f) return 0;
-    const size_t n = size > 0 ? size_t(size) : 0;
-    const bool written = std::fwrite(data, 1, n, f) == n;
-    const bool closed = std::fclose(f) == 0;  // buffered bytes reach the disk here
-    if (!written || !closed) {
-        std::fprintf(stderr, "user file could not be written completely: %s\n", path);
-        return 0;
+    PathJoin(path, UserFolder(folderKind), name);
+    return FileWriteReplace(path, data, size > 0 ? size_t(size) : 0) ? size : 0;
+}
+
+bool FileWriteReplace(const char* path, const void* data, size_t size) {
+    char shown[DATAFILE_PATH_MAX], shownTemp[DATAFILE_PATH_MAX];
+    // Only a regular file is replaced: a link is followed to the file it names (so the link
+    // stays), and anything else (a device, a folder) is refused rather than renamed over.
+    std::string target = compat::HostPath(path);
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* real = ::realpath(target.c_str(), nullptr);
+        if (real) target = real;
+        std::free(real);
     }
-    return size;
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        std::fprintf(stderr, "%s is not a regular file; it is not replaced\n", target.c_str());
+        return false;
+    }
+    path = target.c_str();
+    const std::string tempName = target + ".tmp";
+    const char* temp = tempName.c_str();
+    HANDLE f = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) {
+        std::fprintf(stderr, "%s could not be created; %s is kept as it was\n", PathForMessage(shownTemp, temp),
+                     PathForMessage(shown, path));
+        return false;
+    }
+    DWORD written = 0;
+    const bool all = size == 0 || (WriteFile(f, data, DWORD(size), &written, nullptr) && written == DWORD(size));
+    const bool flushed = all && FlushFileBuffers(f);
+    const bool closed = CloseHandle(f) != 0;
+    if (!all || !flushed || !closed || !MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        std::fprintf(stderr, "%s could not be written; the previous file is kept\n", PathForMessage(shown, path));
+        DeleteFileA(temp);
+        return false;
+    }
+    return true;
+}
+
+char* PathForMessage(char* out, const char* path) {
+    const std::string host = compat::HostPath(path);
+    std::snprintf(out, DATAFILE_PATH_MAX, "%s", host.c_str());
+    return out;
+}
+
+bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+int FolderMake(const char* path) {
+    const DWORD a = GetFileAttributesA(path);
+    if (a != INVALID_FILE_ATTRIBUTES) return (a & FILE_ATTRIBUTE_DIRECTORY) ? 0 : -2;
+    return CreateDirectoryA(path, nullptr) ? 0 : -1;
+}
+
+int64_t FileReadPrefix(const char* path, void* buffer, size_t size) {
+    HANDLE f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return -1;
+    DWORD got = 0;
+    const bool ok = ReadFile(f, buffer, DWORD(size), &got, nullptr) != 0;
+    CloseHandle(f);
+    return ok ? int64_t(got) : -1;
+}
+
+int FolderListFiles(const char* pattern, void (*found)(const char* name, void* context), void* context, int max) {
+    WIN32_FIND_DATAA d;
+    HANDLE h = FindFirstFileA(pattern, &d);
+    int count = 0;
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    do {
+        if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        found(d.cFileName, context);
+        ++count;
+    } while (count < max && FindNextFileA(h, &d));
+    FindClose(h);
+    return count;
+}
+
+bool FileDelete(const char* path) { return DeleteFileA(path) != 0; }
+
+void LocalDateTime(int t[5]) {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    t[0] = tm.tm_year - 100, t[1] = tm.tm_mon + 1, t[2] = tm.tm_mday, t[3] = tm.tm_hour, t[4] = tm.tm_min;
+}
+
+bool UserFolderFreeSpace(uint64_t* freeBytes, uint64_t* totalBytes) {
+    return GetDiskFreeSpaceExA(DATAFILE_USER_FOLDER, freeBytes, totalBytes, nullptr) != 0;
 }
 
 int ReadErrorScreen() {
@@ -180,7 +275,7 @@ int ReadErrorScreen() {
     gReadErrorTexture = TEXTURE_NONE;
     ReadErrorTextureMake();
     for (int i = 0; i < 60; ++i) ReadErrorFrame();  // one second, whatever is pressed
-    while ((ReadErrorFrame() & (0x10 | 0x80)) == 0) {
+    while ((ReadErrorFrame() & (KRPAD_SHOT | KRPAD_START)) == 0) {
     }
     TextureRelease(gReadErrorTexture);
     gReadErrorTexture = TEXTURE_NONE;
@@ -192,3 +287,5 @@ void ReadErrorSetHooks(const ReadErrorHooks* hooks) {
     if (!gHooks.present) gHooks.present = PresentFrame;
     if (!gHooks.pressed) gHooks.pressed = PressedFromPads;
 }
+
+void ReadErrorSetPadSource(uint32_t (*pressed)()) { gPadSource = pressed; }

@@ -1,18 +1,19 @@
-#include "win/src/font.h"
+#include "win/api/font.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
 
 #include "src/korun/krassert.h"
+#include "src/korun/krbytes.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krinflate.h"
 #include "src/media/mediaid.h"
-#include "win/src/datafile.h"
+#include "win/api/datafile.h"
+#include "win/api/render.h"
+#include "win/api/texture.h"
 #include "win/src/frame.h"
-#include "win/src/render.h"
 #include "win/src/sidepanel.h"
-#include "win/src/texture.h"
 #include "win/src/winmain.h"
 
 TextQueueEntry gTextQueue[TEXT_QUEUE_MAX];
@@ -47,15 +48,12 @@ const uint8_t* sFontBin = nullptr;
 uint32_t sFontBinSize = 0;
 std::vector<uint8_t> sFontBinImage;  // the file as CommonDataLoad read it
 
-uint32_t U16At(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
-uint32_t U32At(const uint8_t* p) { return U16At(p) | U16At(p + 2) << 16; }
-
 struct FontRange {
     uint32_t first, count, offset;
 };
 FontRange RangeAt(uint32_t index) {
     const uint8_t* r = sFontBin + 8 + 8 * size_t(index);
-    return {U16At(r), U16At(r + 2), U32At(r + 4)};
+    return {krLeU16(r), krLeU16(r + 2), krLeU32(r + 4)};
 }
 
 // The binary search over the ranges: low 0, high N, mid = (low + high) / 2; a code below the
@@ -63,7 +61,7 @@ FontRange RangeAt(uint32_t index) {
 // means the code is missing. Returns the range index or -1.
 int RangeFind(uint32_t code) {
     if (!sFontBin) return -1;
-    const uint32_t n = U16At(sFontBin + 6);
+    const uint32_t n = krLeU16(sFontBin + 6);
     uint32_t low = 0, high = n;
     int64_t last = -1;
     while (low < high) {
@@ -210,16 +208,17 @@ bool FontBinInstall(const uint8_t* image, uint32_t size) {
     sFontBin = nullptr;
     sFontBinSize = 0;
     if (!image) return true;
+    const uint8_t* const end = image + size;  // every field is read bounded by the image
     bool ok = size >= 8;
-    const uint32_t n = ok ? U16At(image + 6) : 0;
+    const uint32_t n = ok ? krLeU16(image + 6, end) : 0;
     ok = ok && 8 + 8 * uint64_t(n) <= size;
     uint32_t nextFree = 0;  // the first code the next range may begin with
     for (uint32_t i = 0; ok && i < n; ++i) {
         const uint8_t* r = image + 8 + 8 * size_t(i);
-        const uint32_t first = U16At(r), count = U16At(r + 2), offset = U32At(r + 4);
+        const uint32_t first = krLeU16(r, end), count = krLeU16(r + 2, end), offset = krLeU32(r + 4, end);
         ok = first >= nextFree && first + count <= 0x10000 && uint64_t(offset) + 2 * uint64_t(count) <= size;
         nextFree = first + count;
-        for (uint32_t k = 0; ok && k < count; ++k) ok = uint64_t(offset) + U16At(image + offset + 2 * k) < size;
+        for (uint32_t k = 0; ok && k < count; ++k) ok = uint64_t(offset) + krLeU16(image + offset + 2 * k, end) < size;
     }
     KRASSERT(ok);
     if (!ok) return false;
@@ -317,15 +316,22 @@ int FontGlyphGet(uint32_t code, uint8_t* out) {
         if (index < 0) return width;
     }
     const FontRange r = RangeAt(uint32_t(index));
-    const size_t at = size_t(r.offset) + U16At(sFontBin + r.offset + 2 * size_t(found - r.first));
+    const size_t at = size_t(r.offset) + krLeU16(sFontBin + r.offset + 2 * size_t(found - r.first));
     DecodeLzGlyph(sFontBin + at, sFontBinSize - at, out, FONT_GLYPH_BYTES);
     return width;
 }
 
 void CommonDataLoad() {
     gCommonArchive = krFileArchiveLoad(KAR_COMMON);
-    const int32_t size = CdimgFileSize("font.bin");
-    if (size < 1) FatalStop();
+    // A missing or empty glyph file is a data file that cannot be read, like any other: the
+    // read-error screen until it is there (the read below retries an unreadable one).
+    int32_t size;
+    while ((size = CdimgFileSize("font.bin")) < 1) {
+        char path[DATAFILE_PATH_MAX];
+        std::fprintf(stderr, "data file %s: %s (read-error screen shown; press a button to retry)\n",
+                     size < 0 ? "missing" : "empty", PathForMessage(path, "media\\cdimg\\font.bin"));
+        ReadErrorScreen();
+    }
     FontBinInstall(nullptr, 0);
     sFontBinImage.assign(size_t(size) + FONT_BIN_SLACK, 0);
     CdimgFileRead("font.bin", sFontBinImage.data(), size, 0);

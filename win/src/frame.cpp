@@ -8,17 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "src/game/game.h"
+#include "win/api/ctxswitch.h"
+#include "win/api/font.h"
+#include "win/api/packet.h"
+#include "win/api/render.h"
+#include "win/api/sound.h"
+#include "win/api/texture.h"
 #include "win/compat/compat.h"
 #include "win/compat/windows.h"
 #include "win/src/app.h"
-#include "win/src/ctxswitch.h"
-#include "win/src/font.h"
-#include "win/src/packet.h"
-#include "win/src/render.h"
 #include "win/src/sidepanel.h"
-#include "win/src/sound.h"
-#include "win/src/texture.h"
 #include "win/src/ttpad.h"
 #include "win/src/winmain.h"
 
@@ -67,6 +66,7 @@ uint8_t* MapGameStackRegion() {
 }
 
 void (*gGameEntry)() = nullptr;
+void (*gRegisteredEntry)() = nullptr;  // LoopSetGameEntry
 void GameContextEntry(void*) {
     gGameEntry();
     GameQuitLoop();  // the game frame loop never returns; a return ends the game
@@ -96,6 +96,8 @@ void GameTaskCreate(uint8_t* stackTop, int contextIndex, void (*entry)()) {
     gGameEntry = entry;
     CtxMake(&gContexts[contextIndex], lo, size_t(stackTop - lo), GameContextEntry, nullptr);
 }
+
+void LoopSetGameEntry(void (*entry)()) { gRegisteredEntry = entry; }
 
 void GameTaskSwitch() {
     int from = gRunningContext;
@@ -300,7 +302,8 @@ HRESULT AppRenderFrame(D3DApp* app) {
         gDrawStep = i == steps - 1;
         RenderStepPrepare(gDrawStep);
         if (!gGameContextCreated) {
-            GameTaskCreate(gGameStackBase + GAME_STACK_REGION_SIZE - 0x40, 1, GameFrameLoop);
+            GameTaskCreate(gGameStackBase + GAME_STACK_REGION_SIZE - 0x40, 1,
+                           gRegisteredEntry ? gRegisteredEntry : GameQuitLoop);
             gGameContextCreated = 1;
         } else {
             gRunningContext = 0;

@@ -1,41 +1,17 @@
-// The frame loop's side of the game coroutine, as the engine and the game see it.
+// The frame driver: the platform's frame loop, its timer, pacing and frame skip. It runs the
+// game coroutine registered through the loop contract (win/api/loop.h, included here); only
+// the platform, the program and the tests use the rest of this header.
 #pragma once
 #include <cstddef>
-
-#include "win/compat/wintypes.h"
 #include <cstdint>
 
-// The game stack region: four engine task stacks at its base, then the top-level game task's
-// stack, then the game coroutine's own stack at the top. One block, published at start-up.
-constexpr size_t GAME_STACK_TASK_SIZE = 256 * 1024;       // each of the four engine tasks
-constexpr size_t GAME_STACK_TASK_COUNT = 4;
-constexpr size_t GAME_STACK_MAIN_TASK_SIZE = 256 * 1024;  // the top-level game task
-constexpr size_t GAME_STACK_COROUTINE_SIZE = 512 * 1024;  // the game frame loop itself
-constexpr size_t GAME_STACK_REGION_SIZE =
-    GAME_STACK_TASK_SIZE * GAME_STACK_TASK_COUNT + GAME_STACK_MAIN_TASK_SIZE + GAME_STACK_COROUTINE_SIZE;
+#include "win/api/loop.h"
+#include "win/compat/wintypes.h"
 
-// Base (lowest address, 16-byte aligned) of the game stack region; null before AppRunGame.
-extern uint8_t* gGameStackBase;
-
-// Quit code: 0 normally, -1 once a fatal stop was requested (stays -1).
-extern int gQuitCode;
-
-// Switches from the running context to the other one (frame loop <-> game coroutine).
-// Game code calls it only from the game coroutine's own context.
-void GameTaskSwitch();
-
-// Ends the game from any depth of game code: answers every later switch with quit code -1.
-[[noreturn]] void FatalStop();
-
-// Inputs the frame loop reads once per frame or step (written by the game and the input layer).
-extern int gFrameWeight;        // frame-time weight in percent left by the game on a draw step (0: none)
-extern int gGameSpeed;          // game speed in percent: 100, 50 or 200
-extern uint8_t gStageActive;    // 1 while a stage scene runs
+// Words the frame loop reads besides the loop services (the replay fast-forward writes them).
 extern int gStepCountOverride;  // replay fast-forward: steps per presented frame when 2 or more
 extern uint8_t gPacingOff;      // replay fast-forward: no pacing while set
-extern int gDrawStep;           // 1 on the last game step of a presented frame (its packets are drawn)
-extern void (*gPostStepHook)(); // called after each game step when set
-extern uint32_t gDiskReadBytes; // bytes read from disk since the last presented frame
+extern void (*gPostStepHook)(); // called after each game step when set (tests, the headless runner)
 
 // ---- the frame driver's own parts ----
 struct D3DApp;
@@ -61,7 +37,7 @@ double StepFrameTime(int weight);
 double FrameTimeForSpeed(double frames);
 
 void TimerStart();
-double TimerSeconds();
+// TimerSeconds (win/api/loop.h): seconds since TimerStart.
 void PaceFrame(double frames, int adaptiveMode);
 void AdaptFrameSkip(int msAhead);
 void FpsStatsUpdate(int steps);

@@ -1,14 +1,14 @@
-#include "win/src/packet.h"
+#include "win/api/packet.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "win/src/font.h"
+#include "win/api/font.h"
 #include "win/src/frame.h"
-#include "win/src/render.h"
+#include "win/api/render.h"
 #include "win/src/sidepanel.h"
-#include "win/src/texture.h"
-#include "win/src/transform.h"
+#include "win/api/texture.h"
+#include "win/api/transform.h"
 
 
 DrawState gDrawState;

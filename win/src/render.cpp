@@ -1,11 +1,11 @@
-#include "win/src/render.h"
+#include "win/api/render.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "win/compat/d3d8.h"
 #include "win/src/frame.h"
-#include "win/src/texture.h"
+#include "win/api/texture.h"
 
 LightSet gLightSets[RENDER_LIGHT_SETS];
 

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "src/korun/krbytes.h"
 #include "win/compat/windows.h"
 #include "win/compat/winprofile.h"
+#include "win/api/datafile.h"
 #include "win/src/frame.h"
 #include "win/src/ttpad.h"
 #include "win/src/winmain.h"
@@ -126,20 +128,8 @@ bool ParseInt(const char* text, int* out) {
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-GUID GuidFromBytes(const uint8_t b[16]) {
-    GUID g;
-    g.Data1 = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    g.Data2 = uint16_t(b[4] | b[5] << 8);
-    g.Data3 = uint16_t(b[6] | b[7] << 8);
-    std::memcpy(g.Data4, b + 8, 8);
-    return g;
-}
-
 void Put32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-uint32_t Get32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 std::string WorkingFile(const char* name) {
@@ -200,29 +190,30 @@ void SettingsBlockEncode(const SettingsBlock& b, uint8_t out[SETTINGS_BLOCK_SIZE
 
 bool SettingsBlockDecode(const uint8_t* d, size_t size, SettingsBlock* b) {
     if (!d || !b || size < SETTINGS_BLOCK_SIZE) return false;
-    if (std::memcmp(d, "JOY", 4) != 0 || Get32(d + 4) != SETTINGS_VERSION) return false;
+    const uint8_t* const end = d + size;  // every field is read bounded by the block
+    if (std::memcmp(d, "JOY", 4) != 0 || krLeU32(d + 4, end) != SETTINGS_VERSION) return false;
     SettingsBlock r{};
     std::memcpy(r.magic, d, 4);
-    r.version = Get32(d + 4);
+    r.version = krLeU32(d + 4, end);
     for (int p = 0; p < 2; ++p) {
         const uint8_t* q = d + 8 + 32 * p;
-        for (int i = 0; i < 4; ++i) r.pad[p].button[i] = int32_t(Get32(q + 4 * i));
-        r.pad[p].sense = int32_t(Get32(q + 16));
-        r.pad[p].vibration = int32_t(Get32(q + 20));
-        r.pad[p].device = int32_t(Get32(q + 24));
-        r.pad[p].zero = int32_t(Get32(q + 28));
+        for (int i = 0; i < 4; ++i) r.pad[p].button[i] = int32_t(krLeU32(q + 4 * i, end));
+        r.pad[p].sense = int32_t(krLeU32(q + 16, end));
+        r.pad[p].vibration = int32_t(krLeU32(q + 20, end));
+        r.pad[p].device = int32_t(krLeU32(q + 24, end));
+        r.pad[p].zero = int32_t(krLeU32(q + 28, end));
     }
-    for (int i = 0; i < 5; ++i) r.key[i] = int32_t(Get32(d + 72 + 4 * i));
-    r.keyboardPlayer = int32_t(Get32(d + 92));
-    r.zero1[0] = int32_t(Get32(d + 96));
-    r.zero1[1] = int32_t(Get32(d + 100));
-    r.fullScreen = int32_t(Get32(d + 104));
-    r.frameSkip = int32_t(Get32(d + 108));
-    r.assigned[0] = uint16_t(d[112] | d[113] << 8);
-    r.assigned[1] = uint16_t(d[114] | d[115] << 8);
-    r.width = int32_t(Get32(d + 116));
-    r.height = int32_t(Get32(d + 120));
-    for (int i = 0; i < 11; ++i) r.zero2[i] = int32_t(Get32(d + 124 + 4 * i));
+    for (int i = 0; i < 5; ++i) r.key[i] = int32_t(krLeU32(d + 72 + 4 * i, end));
+    r.keyboardPlayer = int32_t(krLeU32(d + 92, end));
+    r.zero1[0] = int32_t(krLeU32(d + 96, end));
+    r.zero1[1] = int32_t(krLeU32(d + 100, end));
+    r.fullScreen = int32_t(krLeU32(d + 104, end));
+    r.frameSkip = int32_t(krLeU32(d + 108, end));
+    r.assigned[0] = krLeU16(d + 112, end);
+    r.assigned[1] = krLeU16(d + 114, end);
+    r.width = int32_t(krLeU32(d + 116, end));
+    r.height = int32_t(krLeU32(d + 120, end));
+    for (int i = 0; i < 11; ++i) r.zero2[i] = int32_t(krLeU32(d + 124 + 4 * i, end));
     *b = r;
     return true;
 }
@@ -351,6 +342,11 @@ int KeyconfRead() { return KeyconfReadFile("keyconf.ini"); }
 int KeyconfReadFile(const char* path) {
     FILE* f = path ? std::fopen(path, "rb") : nullptr;
     if (!f) return 0;
+    // The map as it stood (the one built from the settings) comes back when the file gives no
+    // key at all: garbage, or a folder of that name, never leaves the keyboard without keys.
+    KeyMapEntry before[PAD_KEYMAP_MAX];
+    const int beforeCount = gKeyMapCount;
+    std::memcpy(before, gKeyMap, sizeof before);
     gKeyMapCount = 0;
     char line[255];
     size_t len = 0;
@@ -382,17 +378,22 @@ int KeyconfReadFile(const char* path) {
             gKeyMap[gKeyMapCount++] = {uint8_t(key), uint8_t(type)};
         }
     }
+    const bool failed = std::ferror(f) != 0;
     std::fclose(f);
+    if (gKeyMapCount == 0 || failed) {
+        std::memcpy(gKeyMap, before, sizeof before);
+        gKeyMapCount = beforeCount;
+        std::fprintf(stderr, "%s %s; the key map of the settings is used\n", path,
+                     failed ? "cannot be read" : "names no key");
+        return 0;
+    }
     return 1;
 }
 
 bool JoyconfWrite(const char* path, const SettingsBlock& block) {
     uint8_t image[SETTINGS_BLOCK_SIZE];
     SettingsBlockEncode(block, image);
-    FILE* f = path ? std::fopen(path, "wb") : nullptr;
-    if (!f) return false;
-    bool ok = std::fwrite(image, 1, sizeof image, f) == sizeof image;
-    return (std::fclose(f) == 0) && ok;
+    return path && FileWriteReplace(path, image, sizeof image);
 }
 
 // ---------------------------------------------------------------- the dialog

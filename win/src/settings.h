@@ -63,12 +63,14 @@ constexpr int KEY_CODE_ALT_ENTER = 0xFE;  // a name for the stand-in's Alt+Enter
 void ConfigIniRead();
 void ConfigIniReadFile(const char* path);
 void ApplySettings();
-// Replaces the key map from "keyconf.ini" of the working directory: 1 when read, 0 when absent.
+// Replaces the key map from "keyconf.ini" of the working directory: 1 when read; 0 when absent,
+// or when it cannot be read or names no key (the map is then left as it was, with a message).
 int KeyconfRead();
 int KeyconfReadFile(const char* path);
 // The key map from the defaults and five scan codes (shot, bomb, auto, start, full-screen key).
 void KeyMapBuild(const int32_t keys[5]);
-// Writes the block to the file whole; false when it cannot be written (not reported further).
+// Writes the block to the file whole (FileWriteReplace: a failed write keeps the previous
+// file); false when it cannot be written.
 bool JoyconfWrite(const char* path, const SettingsBlock& block);
 
 // ---- the settings dialog (command 40014) ----

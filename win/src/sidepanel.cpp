@@ -5,10 +5,10 @@
 #include "src/korun/krfile.h"
 #include "src/korun/krmem.h"
 #include "src/korun/krtex.h"
+#include "win/api/packet.h"
+#include "win/api/render.h"
+#include "win/api/texture.h"
 #include "win/src/frame.h"
-#include "win/src/packet.h"
-#include "win/src/render.h"
-#include "win/src/texture.h"
 
 SidePanel gSidePanels[2] = {{-1, -1, 0}, {-1, -1, 0}};
 const uint32_t kSidePanelFileIds[SIDEPANEL_PICTURES][2] = {

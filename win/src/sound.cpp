@@ -1,4 +1,4 @@
-#include "win/src/sound.h"
+#include "win/api/sound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "src/korun/krbytes.h"
 #include "src/media/soundtab.h"
-#include "win/src/datafile.h"
+#include "win/api/datafile.h"
 #include "win/src/soundsys.h"
 #include "win/src/winmain.h"
 
@@ -81,8 +82,6 @@ const SoundLoopRow* LoopOf(uint32_t id) {
         if (l->id == id) return l;
     return nullptr;
 }
-
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 }  // namespace
 
@@ -280,7 +279,7 @@ int SoundBankWalk(const uint8_t* data, size_t size, int voiceBank) {
     while (data && size - at >= 16) {
         char name[13] = {};
         std::memcpy(name, data + at, 12);
-        const uint32_t len = Le32(data + at + 12);
+        const uint32_t len = krLeU32(data + at + 12, data + size);
         if (len > size - at - 16) {
             std::fprintf(stderr, "sound: %s: entry \"%s\" at %zu runs past the end of the bank\n", bank, name, at);
             return made;

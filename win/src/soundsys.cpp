@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "win/compat/winfile.h"
+#include "src/korun/krbytes.h"
 #include "win/compat/windows.h"
+#include "win/compat/winfile.h"
 #include "win/compat/winthread.h"
 #include "win/src/app.h"
 
@@ -61,17 +62,15 @@ uint32_t gPickSeed = 1;  // the platform's own generator for choosing among busy
 
 LONG ClampVolume(LONG v) { return std::clamp<LONG>(v, DSBVOLUME_MIN, DSBVOLUME_MAX); }
 bool SlotIndexOk(int slot) { return slot >= 0 && slot < SOUND_SLOT_COUNT; }
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 // Reads the 16 bytes of a PCM format record.
 void FormatFrom16(const uint8_t* p, WAVEFORMATEX* f) {
-    f->wFormatTag = Le16(p);
-    f->nChannels = Le16(p + 2);
-    f->nSamplesPerSec = Le32(p + 4);
-    f->nAvgBytesPerSec = Le32(p + 8);
-    f->nBlockAlign = Le16(p + 12);
-    f->wBitsPerSample = Le16(p + 14);
+    f->wFormatTag = krLeU16(p);
+    f->nChannels = krLeU16(p + 2);
+    f->nSamplesPerSec = krLeU32(p + 4);
+    f->nAvgBytesPerSec = krLeU32(p + 8);
+    f->nBlockAlign = krLeU16(p + 12);
+    f->wBitsPerSample = krLeU16(p + 14);
     f->cbSize = 0;
 }
 
@@ -155,8 +154,8 @@ bool RiffOpen(const char* path, WaveReader* r) {
         // Other formats carry an extra size and extra bytes; read past them (never past the chunk).
         uint8_t ex[2];
         if (fmt.cksize < 18 || mmioRead(h, reinterpret_cast<char*>(ex), 2) != 2) return false;
-        if (Le16(ex) > fmt.cksize - 18) return false;
-        r->format.cbSize = Le16(ex);
+        if (krLeU16(ex) > fmt.cksize - 18) return false;
+        r->format.cbSize = krLeU16(ex);
     }
     if (mmioAscend(h, &fmt, 0) != MMSYSERR_NOERROR || !FormatPlayable(r->format)) return false;
     return WaveFileRewind(r);
@@ -509,6 +508,16 @@ void SoundSystemShutdown() {
     gSoundUnavailable = 1;
 }
 
+bool SoundSlotsRelease() {
+    if (gLoopThread) return false;  // it waits on the loop events
+    for (auto*& fx : gFxSets)
+        if (fx) FxSetFree(fx), fx = nullptr;
+    for (auto*& so : gSlots) delete so, so = nullptr;
+    for (int i = 0; i < gLoopCount; ++i) CloseHandle(gLoops[i].event);
+    gLoopCount = 0;
+    return true;
+}
+
 // ================================================================ effect slots
 int SoundSlotCreate(int row, const uint8_t* image, uint32_t size, int32_t loopStart, int32_t loopEnd, int reverb) {
     if (gSoundUnavailable) return 0;
@@ -710,12 +719,13 @@ int StreamSetVolume(LONG volume, int channel) {
 int32_t WaveImageParse(const uint8_t** image, WAVEFORMATEX* format, uint32_t size) {
     if (!image || !*image || !format || size < 12) return -1;
     const uint8_t* p = *image;
+    const uint8_t* const end = p + size;  // every field is read bounded by the image
     if (std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0) return -1;
     bool haveFormat = false;
     uint32_t at = 12;
     while (at < size) {
         if (size - at < 8) return -1;
-        const uint32_t len = Le32(p + at + 4);
+        const uint32_t len = krLeU32(p + at + 4, end);
         if (len > size - at - 8) return -1;  // a chunk that runs past the image
         const uint8_t* body = p + at + 8;
         if (std::memcmp(p + at, "fmt ", 4) == 0) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "win/api/sound.h"
 #include "win/compat/dsound.h"
 #include "win/compat/mmsystem.h"
 
@@ -77,6 +78,10 @@ HRESULT SoundSystemInit();
 void SoundSystemShutdown();
 // Starts the loop-point thread over the loop events made so far (the bank load calls it once).
 void SoundLoopThreadStart();
+// Releases every effect slot and its loop points while the system stays started, so banks can
+// be made again. Only before the loop-point thread runs (it waits on the loop events): false,
+// and nothing released, once it does.
+bool SoundSlotsRelease();
 
 // ---- effect slots ----
 // Makes the slot of a row from an in-memory RIFF WAVE image, with loop points in sample frames
@@ -105,8 +110,7 @@ int StreamStart(int channel, int loop, LONG volume);
 // stopped but left as it was).
 int StreamStop(int channel);
 int StreamSetVolume(LONG volume, int channel);   // 1 done, 0 no stream or unavailable
-// Deletes the channel's stream after stopping it (StreamStop). 0, or StreamStop's failure.
-int StreamRelease(int channel);
+// StreamRelease (win/api/sound.h) deletes the channel's stream after StreamStop.
 StreamSound* StreamSoundObject(int channel);     // the channel's stream, or null
 
 bool SoundObjectIsPlaying(const SoundObject* object);

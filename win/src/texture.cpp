@@ -1,4 +1,4 @@
-#include "win/src/texture.h"
+#include "win/api/texture.h"
 
 #include <csetjmp>
 #include <cstddef>
@@ -8,6 +8,7 @@
 
 #include <jpeglib.h>
 
+#include "src/korun/krbytes.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
 #include "win/src/frame.h"
@@ -23,9 +24,6 @@ constexpr int SERIAL_STEP = 27;
 uint32_t gSerial = 1;
 
 TextureTableEntry& FreeHead() { return gTextureTable[TEXTURE_TABLE_SIZE]; }
-
-uint32_t U16(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) { return U16(p) | U16(p + 2) << 16; }
 
 int Pow2(int v) {
     int p = 1;
@@ -143,7 +141,7 @@ IDirect3DTexture8* ImageToTexture(const void* image, uint32_t size, int mipmap, 
     if (!p || !gD3DDevice) return nullptr;
     const int levels = mipmap ? 4 : 1;
     if (size >= 8 && p[0] == 0x4A && p[1] == 0x4A) {  // packed picture
-        const uint32_t n = U32(p + 4);
+        const uint32_t n = krLeU32(p + 4);
         if (n > size - 8) return nullptr;
         *width = *height = 1024;
         *bitsPerPixel = 32;
@@ -161,8 +159,8 @@ IDirect3DTexture8* ImageToTexture(const void* image, uint32_t size, int mipmap, 
     }
     // A TGA file.
     if (size != 0 && size < 18) return nullptr;
-    const int w = int(U16(p + 12)), h = int(U16(p + 14)), bits = p[16];
-    if (size == 0) size = uint32_t(p[7] * U16(p + 5) / 8 + w * h * bits / 8 + 44);
+    const int w = int(krLeU16(p + 12)), h = int(krLeU16(p + 14)), bits = p[16];
+    if (size == 0) size = uint32_t(p[7] * krLeU16(p + 5) / 8 + w * h * bits / 8 + 44);
     *width = w;
     *height = h;
     *bitsPerPixel = bits == 8 ? 16 : 32;

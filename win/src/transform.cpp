@@ -1,4 +1,4 @@
-#include "win/src/transform.h"
+#include "win/api/transform.h"
 
 #include "src/korun/vecmat.h"
 

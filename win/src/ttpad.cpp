@@ -26,6 +26,8 @@ int gFastForwardLevel = 0;
 
 namespace {
 
+bool (*gPlaybackQuery)() = nullptr;  // PadSetPlaybackQuery
+
 IDirectInput8A* gJoyInput = nullptr;
 IDirectInput8A* gKeyInput = nullptr;
 IDirectInputDevice8A* gKeyboard = nullptr;
@@ -396,24 +398,26 @@ void PadProcess(const PadRecord* r, int player) {
         uint16_t digital;
     };
     static const Source kTable[16] = {
-        {0x0001, -1, 0x01}, {0x0002, -1, 0x02}, {0x0004, -1, 0x08}, {0x0008, -1, 0x04},
-        {0x0010, 0, 0},     {0x0020, 1, 0},     {0x0040, 2, 0},     {0x0080, -1, 0x10},
-        {0x0100, 3, 0},     {0x0200, -1, 0x20}, {0x0400, 7, 0},     {0x0800, 4, 0},
-        {0x1000, -1, 0x80}, {0x2000, 6, 0},     {0x4000, 5, 0},     {0x8000, -1, 0x40},
+        {KRPAD_UP, -1, 0x01},        {KRPAD_DOWN, -1, 0x02},   {KRPAD_RIGHT, -1, 0x08},
+        {KRPAD_LEFT, -1, 0x04},      {KRPAD_SHOT, 0, 0},       {KRPAD_BOMB, 1, 0},
+        {KRPAD_AUTO, 2, 0},          {KRPAD_START, -1, 0x10},  {KRPAD_ANALOG3, 3, 0},
+        {KRPAD_BACK, -1, 0x20},      {KRPAD_ANALOG7, 7, 0},    {KRPAD_ANALOG4, 4, 0},
+        {KRPAD_DIGITAL80, -1, 0x80}, {KRPAD_ANALOG6, 6, 0},    {KRPAD_ANALOG5, 5, 0},
+        {KRPAD_DIGITAL40, -1, 0x40},
     };
     uint32_t held = 0;
     for (auto& s : kTable) {
         bool on = s.analog < 0 ? (r->buttons & s.digital) != 0 : r->analog[s.analog] >= PAD_ANALOG_HELD;
         if (on) held |= s.bit;
     }
-    if (r->stick[1] >= 128) held |= 0x1;
-    if (r->stick[1] <= -128) held |= 0x2;
-    if (r->stick[0] >= 128) held |= 0x4;
-    if (r->stick[0] <= -128) held |= 0x8;
-    if (r->stick[3] >= 0x5000) held |= 0x1;
-    if (r->stick[3] <= -0x5000) held |= 0x2;
-    if (r->stick[2] >= 0x5000) held |= 0x4;
-    if (r->stick[2] <= -0x5000) held |= 0x8;
+    if (r->stick[1] >= 128) held |= KRPAD_UP;
+    if (r->stick[1] <= -128) held |= KRPAD_DOWN;
+    if (r->stick[0] >= 128) held |= KRPAD_RIGHT;
+    if (r->stick[0] <= -128) held |= KRPAD_LEFT;
+    if (r->stick[3] >= 0x5000) held |= KRPAD_UP;
+    if (r->stick[3] <= -0x5000) held |= KRPAD_DOWN;
+    if (r->stick[2] >= 0x5000) held |= KRPAD_RIGHT;
+    if (r->stick[2] <= -0x5000) held |= KRPAD_LEFT;
     PadButtons& b = gPadButtons[player];
     b.pressed = held & ~b.previous;
     b.previous = held;
@@ -422,7 +426,7 @@ void PadProcess(const PadRecord* r, int player) {
     if (player != 0) return;
 
     int key = KeyboardFirstNewKey();
-    bool playing = krPadInputMode == KRPAD_MODE_PLAY || krPadInputMode == KRPAD_MODE_PLAY_SKIP;
+    bool playing = gPlaybackQuery && gPlaybackQuery();
     if (!playing) {
         // Whatever ended the playback, the frame loop goes back to its own steps and pacing.
         if (gFastForwardLevel == 0) return;
@@ -443,6 +447,12 @@ void PadProcess(const PadRecord* r, int player) {
         gStepCountOverride = 0;
         gPacingOff = 0;
     }
+}
+
+void PadSetPlaybackQuery(bool (*playing)()) { gPlaybackQuery = playing; }
+
+void PadVibrate(int player, int x, int y) {
+    if (player == 0 || player == 1) JoystickVibrate(gPadDevice[player], x, y);
 }
 
 HRESULT JoystickVibrate(JoystickDevice* device, int x, int y) {

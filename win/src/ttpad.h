@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "win/api/pad.h"
 #include "win/compat/dinput.h"
 
 struct D3DApp;
@@ -34,16 +35,7 @@ extern PadRecord gPadRecord[3];          // player 1, player 2, keyboard scratch
 // digital buttons.
 constexpr uint16_t PAD_CODE_ANALOG = 0x1000;
 
-// ---- the players' button words (game bit layout: 0x1 up, 0x2 down, 0x4 right, 0x8 left,
-// 0x10 shot, 0x20 bomb, 0x40 auto, 0x80 START, 0x100 analog 3, 0x200 back, 0x400 analog 7,
-// 0x800 analog 4, 0x1000 digital 0x80, 0x2000 analog 6, 0x4000 analog 5, 0x8000 digital 0x40)
-struct PadButtons {
-    uint32_t held;
-    uint32_t pressed;   // held & ~previous
-    uint32_t previous;
-    uint32_t copy[2];   // the held word again, for other readers
-};
-extern PadButtons gPadButtons[2];
+// ---- the players' button words: PadButtons, gPadButtons (win/api/pad.h) ----
 constexpr int PAD_ANALOG_HELD = 32;  // an analog value counts as held from this pressure on
 
 // ---- controllers ----

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "win/api/datafile.h"
 #include "win/compat/windows.h"
-#include "win/src/datafile.h"
 #include "win/src/frame.h"
 #include "win/src/settings.h"
 #include "win/src/soundsys.h"
@@ -56,6 +56,14 @@ const PowerFeature kPowerFeatures[] = {
     {SPI_GETLOWPOWERACTIVE, SPI_SETLOWPOWERACTIVE, &RestoreRecord::lowPower},
     {SPI_GETPOWEROFFACTIVE, SPI_SETPOWEROFFACTIVE, &RestoreRecord::powerOff},
 };
+
+// Releases and closes the single-instance mutex, which removes its lock file.
+void InstanceMutexRelease() {
+    if (!gInstanceMutex) return;
+    ReleaseMutex(gInstanceMutex);
+    CloseHandle(gInstanceMutex);
+    gInstanceMutex = nullptr;
+}
 
 }  // namespace
 
@@ -176,19 +184,22 @@ int WinMain(HINSTANCE instance, HINSTANCE, char* cmdLine, int) {
         CloseHandle(existing);
         return 0;
     }
+    // The probe above and this lock are two steps: of two programs started together both may
+    // pass the probe, but only one takes the lock; the other ends as silently.
     gInstanceMutex = CreateMutexA(nullptr, FALSE, kMutexName);
+    if (!gInstanceMutex && GetLastError() == ERROR_ALREADY_EXISTS) return 0;
     ParseCommandLine(cmdLine);
     gInstance = instance;
     gBackBufferWidth = 640;
     gBackBufferHeight = 480;
     ApplyStartOptions();
     if (!SetupWorkingDirectory(instance)) {
-        ReleaseMutex(gInstanceMutex);
-        return 0;
+        InstanceMutexRelease();
+        return 1;
     }
     ConfigIniRead();
     ApplyResolutionOption();
-    AppRunGame();
+    const bool started = AppRunGame() == 0;
 
     if (!gSoundOff) SoundSystemShutdown();
     JoystickRelease();
@@ -199,6 +210,6 @@ int WinMain(HINSTANCE instance, HINSTANCE, char* cmdLine, int) {
     if (gRestore.screenSaver == 1)
         SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, 1, nullptr, SPIF_SENDWININICHANGE);
     gRestore.powerOff = gRestore.lowPower = gRestore.screenSaver = 0;
-    ReleaseMutex(gInstanceMutex);
-    return 0;
+    InstanceMutexRelease();
+    return started && gQuitCode == 0 ? 0 : 1;
 }

@@ -3,6 +3,9 @@
 #pragma once
 #include "win/compat/wintypes.h"
 
+// 0 after a normal run and for a second instance (which ends at once, silently); 1 when
+// start-up failed (no main archive, no window or device) or the game ended by a fatal stop.
+// The single-instance lock is held for the run and its lock file removed at the end.
 int WinMain(HINSTANCE instance, HINSTANCE prevInstance, char* cmdLine, int showCmd);
 
 // Splits a copy of at most 250 characters of `text` into tokens; returns the token count.

@@ -1,3 +1,6 @@
+// Contract: the game's sound API (the sound layer beneath it, win/src/soundsys.h, is the
+// platform's own).
+//
 // The game's sound API: every sound is asked for by one 32-bit SoundId and played through the
 // effect slots and stream channels of the sound layer (win/src/soundsys.h).
 //
@@ -53,6 +56,10 @@ void BgmOpen(int n);
 void BgmPlay();                  // loops the opened music at the current level (silent while muted)
 void BgmSetLevel(int level);     // cancels a fade; level x music master / 127 (not clamped)
 void BgmFade(int ms, int level); // fades to level x music master / 127 (clamped 0..127)
+// Stops stream channel 0 (music) or 1 (narration) and deletes its stream once the stream thread
+// has acknowledged. 0 (also for an empty channel); -1 sound unavailable; -2 the stream thread did
+// not answer in time (stopped but left as it was).
+int StreamRelease(int channel);
 
 // One step of the music fade and of the effect fade; the frame loop calls it once per
 // presented frame.

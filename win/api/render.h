@@ -1,3 +1,7 @@
+// Contract: the renderer. For the engine and the game: the light sets, the screen orientation
+// and screen mode, FogSet and WorldProjectionSet; the device, the per-frame calls, the batch and
+// the immediate primitives are the platform's own (frame driver, side panels, read-error screen).
+//
 // The packet renderer: turns packets into Direct3D 8 draw calls through one system-memory
 // batch of 2,048 vertices, drawn with a single user-pointer call whenever the state changes,
 // the batch is nearly full or a frame part ends. Owns the device's render states, texture
@@ -6,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "win/src/packet.h"
+#include "win/api/packet.h"
 
 class IDirect3DDevice8;
 class IDirect3DBaseTexture8;
@@ -43,7 +47,7 @@ struct LightSet {
 extern LightSet gLightSets[RENDER_LIGHT_SETS];
 
 // The screen orientation, the clear colour, the draw flag and the draw-call counts are fields
-// of gDrawState (win/src/packet.h).
+// of gDrawState (win/api/packet.h).
 
 void RenderInit();
 // The frame loop's three calls: once per presented frame before its steps (default states,

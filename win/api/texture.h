@@ -1,3 +1,6 @@
+// Contract: textures, for the engine and the game (the table itself and ImageToTexture are the
+// platform's).
+//
 // The texture table: every device texture of the program in 512 fixed slots, named by handles.
 //
 // A handle is the slot index (bits 0-15) and a serial (bits 16-30) of the texture made in it,

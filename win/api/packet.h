@@ -1,3 +1,6 @@
+// Contract: the draw records. Every builder and the draw state are for the engine and the game;
+// PacketBufferReset, DrawFrameOutput and the inspection calls are the frame driver's and the tests'.
+//
 // Draw records ("packets"): the one way the engine and the game draw.
 //
 // Builders read the current draw state below, write one packet into the per-step packet
@@ -74,7 +77,7 @@ struct PacketModelData {
 };
 
 // ---- the draw state ----
-// Draw calls of the renderer (win/src/render.h) in the step drawn last.
+// Draw calls of the renderer (win/api/render.h) in the step drawn last.
 struct RenderStats { int calls, prims, largest; };
 
 // Everything the builders and the renderer read besides their arguments, in one record: the
@@ -194,7 +197,7 @@ void RenderSetFov(int32_t angle);
 // ordering table and the per-step words, rewind the buffer.
 void PacketBufferReset(int drawFlag);
 // After the game has run, on the draw step only: sorted packets back to front, side panels,
-// overlay packets, then the FPS text and the text queue (win/src/font.h).
+// overlay packets, then the FPS text and the text queue (win/api/font.h).
 void DrawFrameOutput();
 // Draws one bucket list in key order (low byte), equal keys in submission order; returns the
 // number of packets drawn.

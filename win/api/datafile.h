@@ -1,12 +1,15 @@
+// Contract: data files, user files and the read-error wait, for the engine and the game.
+//
 // Data files and user files, and the read-error screen.
 //
 // Data files live under "media\" (archives under "media\cdimg\"); user files ("config.dat",
 // the replay folder "replay\") in the working directory. A data file that cannot be read is
 // never an error for the game: the readers show the read-error screen until the player presses
 // a button, then try again, as often as it takes. Every data read adds the size it asks for to
-// gDiskReadBytes (win/src/frame.h) at every attempt, so time spent loading does not count
+// gDiskReadBytes (win/api/loop.h) at every attempt, so time spent loading does not count
 // against the frame pacing.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 constexpr int DATAFILE_PATH_MAX = 256;  // path buffers, terminating NUL included
@@ -28,6 +31,9 @@ char* PathResolve(char* out, const char* folder, const char* name);
 // Size of the file in bytes (low 32 bits). While it cannot be opened: with retry 0 returns -1,
 // otherwise shows the read-error screen and tries again without limit.
 int32_t FileGetSize(const char* path, int retry);
+// True when nothing exists at path (neither the file nor, for a missing folder, its folder);
+// false for a file that exists, readable or not.
+bool FileIsMissing(const char* path);
 // Size of "media\" + name (a leading "media\" of the name, in any case, is dropped first).
 int32_t MediaFileSize(const char* name, int retry);
 // Size of "media\cdimg\" + name; -1 when absent (no retry).
@@ -44,11 +50,43 @@ int32_t CdimgFileRead(const char* name, void* buffer, int32_t size, int32_t offs
 // Reads up to size bytes of a user file (folder kind, see above); the count read, or -1 when
 // it cannot be opened. No retry.
 int32_t UserFileRead(int folderKind, const char* name, void* buffer, int32_t size);
-// Creates or truncates the user file and writes size bytes. Returns size, or 0 when the file
-// cannot be created or not all of it could be written (a short write is a failure).
+// Writes size bytes as the user file, through FileWriteReplace. Returns size, or 0 when the
+// file could not be written whole; the previous file is then kept as it was.
 int32_t UserFileWrite(int32_t size, int folderKind, const char* name, const void* data);
 
-// Shows the read-error picture for at least 60 frames and until button 0x10 or 0x80 is newly
+// Writes data whole as the file at path: into path + ".tmp" of the same folder, flushed to the
+// disk, then renamed over the old file, so a failure at any point (a full disk, a kill) leaves
+// the previous file as it was. True only when every byte was written and the rename took
+// place; a failure is named on stderr and the temporary file removed.
+bool FileWriteReplace(const char* path, const void* data, size_t size);
+
+// The path as the host system names it ('/' separators, each part spelt as found on the
+// disk), for messages. out holds DATAFILE_PATH_MAX characters. Returns out.
+char* PathForMessage(char* out, const char* path);
+
+// ---- files and folders by path, for the game's own user files (replays) ----
+// True when something (a file or a folder) exists at path.
+bool FileExists(const char* path);
+// Makes the folder path: 0 when it exists as a folder or was made, -2 when something else has
+// its name, -1 when it could not be made.
+int FolderMake(const char* path);
+// Reads at most size bytes from the start of the file at path into buffer: the count read, or
+// -1 when it cannot be opened or read. Pass one byte more than the largest size wanted to learn
+// that a file is larger.
+int64_t FileReadPrefix(const char* path, void* buffer, size_t size);
+// Calls found(name, context) for each plain file (not folder) matching pattern (a folder path,
+// a backslash and a "*" mask), at most max times; returns how many were found.
+int FolderListFiles(const char* pattern, void (*found)(const char* name, void* context), void* context, int max);
+// Removes the file at path; false when it could not be removed.
+bool FileDelete(const char* path);
+// The local date and time {year - 2000, month 1..12, day, hour, minute}, for naming files only:
+// it must never steer the game.
+void LocalDateTime(int dateTime[5]);
+
+// Free and total bytes of the user folder's file system; false when it cannot be asked.
+bool UserFolderFreeSpace(uint64_t* freeBytes, uint64_t* totalBytes);
+
+// Shows the read-error picture for at least 60 frames and until shot or START (KRPAD_SHOT, KRPAD_START) is newly
 // pressed, then returns 0. Runs inside the game coroutine only: each frame is presented by
 // switching to the frame loop.
 int ReadErrorScreen();
@@ -61,3 +99,9 @@ struct ReadErrorHooks {
     uint32_t (*pressed)();
 };
 void ReadErrorSetHooks(const ReadErrorHooks* hooks);
+
+// ---- hook: the read-error wait ----
+// The default `pressed` service: the engine's pad code registers its pad update here at its
+// start-up (the screen then ends on the engine's trigger words within the enable masks, and a
+// replay sees the wait); until then both players' newly pressed platform words are read.
+void ReadErrorSetPadSource(uint32_t (*pressed)());

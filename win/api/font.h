@@ -1,3 +1,6 @@
+// Contract: the text queue, the font pages and "font.bin", for the engine and the game
+// (FontTexturesBuild/Release and TextQueueFlush are the frame driver's).
+//
 // Fonts and the text queue.
 //
 // Screen text is printed glyph by glyph into the text queue during the game steps and drawn
@@ -116,7 +119,7 @@ int FontGlyphGet(uint32_t code, uint8_t* out);
 int32_t DecodeLzGlyph(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize);
 
 // Game start: loads "cs_common.kar" and holds it for the run; reads "media\cdimg\font.bin"
-// whole (behind the read-error screen until it reads; a missing file is a fatal stop) and
+// whole (behind the read-error screen until it reads, missing, empty or unreadable alike) and
 // keeps it for the run; sets up the side panels. Runs inside the game coroutine.
 void CommonDataLoad();
 

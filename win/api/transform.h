@@ -1,3 +1,6 @@
+// Contract: the vertex transform shared by the platform's packet builders and the engine's
+// chunk-model drawer.
+//
 // Vertex transform by the engine's current matrix (row-vector convention, translation in the
 // fourth row), used by every world-space packet builder and the chunk-model drawer.
 #pragma once

@@ -1,3 +1,5 @@
+// Contract: the context switch the engine's tasks and the frame driver's coroutine are made of.
+//
 // Execution contexts on stacks of their own, switched by hand-written code.
 //
 // A CtxFiber is either the thread's own context (made by the first switch away from it)
