@@ -111,7 +111,8 @@ struct Group {
     int head, tail;
     UINT vertices, draws;
     size_t region, first;  // vertex region and first vertex in it (set at the flush)
-    size_t indices, indexAt;  // joined strips drawn as an indexed list: index count and offset
+    size_t indices, indexAt;  // strips drawn as an indexed list: room for indices and its offset
+    size_t drawn;             // the indices written (triangles of no area left out)
 };
 struct Region {
     DWORD fvf;
@@ -884,13 +885,14 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
             size = R.fogBase + R.vertices * 4;
         }
     }
-    // Joined triangle strips go out as one indexed triangle list, each triangle with the
+    // Filled triangle strips go out as one indexed triangle list, each triangle with the
     // vertices in the order the driver splits a strip into (first-vertex convention: odd
-    // triangles as i, i + 2, i + 1), so it rasterizes exactly as the strips would.
+    // triangles as i, i + 2, i + 1), so it rasterizes exactly as the strips would; a
+    // triangle with two vertices at one position covers no pixel and is left out (the
+    // renderer joins its strips with such triangles).
     for (Group& G : s->groups) {
-        G.indices = 0;
-        if (G.mode != GL_TRIANGLE_STRIP || G.draws < 2 || s->states[G.state].s.rs[D3DRS_FILLMODE] != D3DFILL_SOLID)
-            continue;
+        G.indices = G.drawn = G.indexAt = 0;
+        if (G.mode != GL_TRIANGLE_STRIP || s->states[G.state].s.rs[D3DRS_FILLMODE] != D3DFILL_SOLID) continue;
         for (int q = G.head; q >= 0; q = s->queue[size_t(q)].next) {
             UINT n = s->queue[size_t(q)].count;
             if (n > 2) G.indices += 3 * size_t(n - 2);
@@ -900,9 +902,11 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
     }
     size = align(size);
     s->upload.resize(size);
-    for (const Group& G : s->groups) {
+    for (Group& G : s->groups) {
         const Region& R = regions[G.region];
         uint8_t* out = s->upload.data() + R.base + G.first * R.stride;
+        const UINT posOff = LayoutOf(R.fvf).pos;
+        const bool positions = R.stride >= posOff + 12;
         float* fog = R.fog ? reinterpret_cast<float*>(s->upload.data() + R.fogBase) + G.first : nullptr;
         bool fogged = s->states[G.state].fogOn;
         auto* index = reinterpret_cast<uint32_t*>(s->upload.data() + G.indexAt);
@@ -910,12 +914,19 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
         for (int q = G.head; q >= 0; q = s->queue[size_t(q)].next) {
             const Queued& d = s->queue[size_t(q)];
             if (G.indices) {
+                const uint8_t* src = s->staging.data() + d.data + posOff;
+                auto same = [&](uint32_t a, uint32_t b) {
+                    return positions && std::memcmp(src + size_t(a) * d.stride, src + size_t(b) * d.stride, 12) == 0;
+                };
+                uint32_t* start = index;
                 for (uint32_t i = 0; i + 2 < d.count; ++i) {
+                    if (same(i, i + 1) || same(i + 1, i + 2) || same(i, i + 2)) continue;
                     uint32_t v = v0 + i;
                     *index++ = v;
                     *index++ = (i & 1) ? v + 2 : v + 1;
                     *index++ = (i & 1) ? v + 1 : v + 2;
                 }
+                G.drawn += size_t(index - start);
             }
             v0 += d.count;
             std::memcpy(out, s->staging.data() + d.data, size_t(d.count) * d.stride);
@@ -995,8 +1006,9 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
         // Lists join by running on: their members' vertices lie back to back.
         bool list = G.mode == GL_TRIANGLES || G.mode == GL_LINES || G.mode == GL_POINTS;
         if (G.indices) {
-            glDrawElements(GL_TRIANGLES, GLsizei(G.indices), GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(uintptr_t(at + G.indexAt)));
+            if (G.drawn)
+                glDrawElements(GL_TRIANGLES, GLsizei(G.drawn), GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>(uintptr_t(at + G.indexAt)));
         } else if (G.draws == 1 || list) {
             glDrawArrays(G.mode, GLint(G.first), GLsizei(G.vertices));
         } else {
