@@ -806,7 +806,7 @@ bool MeetCells(const uint64_t* a, const Cells& b) {
 }
 
 // Groups a new draw looks back over for one to join.
-constexpr int kLookBack = 64;
+constexpr int kLookBack = 16;
 constexpr size_t kMaxStaging = size_t(8) << 20;
 constexpr size_t kMaxDraws = 16384;
 constexpr size_t kRingMin = size_t(4) << 20;
