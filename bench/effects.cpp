@@ -16,7 +16,7 @@
 #include "win/src/app.h"
 #include "win/api/packet.h"
 #include "win/api/render.h"
-#include "win/src/sidepanel.h"
+#include "win/api/sidepanel.h"
 
 namespace {
 void Fill(EffectRecord*& boss) {

@@ -298,6 +298,9 @@ protected:
         SysWindowShown = nullptr;
         gSounds.clear();
         SysWindowSound = RecordSound;
+        GameTopTaskBody = [](KRTASK*) {  // an idle top-level task: these tests drive the frame loop alone
+            for (;;) krTaskYield();
+        };
         GameTaskCreate(gGameStackBase + GAME_STACK_REGION_SIZE - 0x40, 1, GameFrameLoop);
         GameTaskSwitch();
     }

@@ -26,6 +26,7 @@
 #include "src/korun/krpad.h"
 #include "src/korun/krrand.h"
 #include "src/korun/krsprite.h"
+#include "win/api/pad.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ protected:
         FadeInit();
         NoiseReset();
         GameSlowdownCount = 0;
-        GameVibrateOption = 0;
-        GameCreditEntry[0] = GameCreditEntry[1] = 0;
+        gPadVibrateBits = 0;
+        CreditRecords[0].entryState = CreditRecords[1].entryState = ENTRY_NONE;
         krPadInputMode = KRPAD_MODE_LIVE;
     }
     void TearDown() override {
@@ -571,9 +572,9 @@ TEST_F(EffectTest, PadVibrateRespectsOptionsPlayersReplaysAndRunningVibrations) 
     krPadVibrateCount[0] = krPadVibrateCount[1] = 0;
     PadVibrate(30);  // options off
     EXPECT_EQ(krPadVibrateCount[0], 0);
-    GameVibrateOption = 3;
-    GameCreditEntry[0] = 2;
-    GameCreditEntry[1] = 1;  // entered, not in play
+    gPadVibrateBits = 3;
+    CreditRecords[0].entryState = ENTRY_PLAY;
+    CreditRecords[1].entryState = ENTRY_JOIN;  // entered, not in play
     PadVibrate(700);
     EXPECT_EQ(krPadVibrateCount[0], 600);
     EXPECT_EQ(krPadVibrateCount[1], 0);
@@ -585,7 +586,7 @@ TEST_F(EffectTest, PadVibrateRespectsOptionsPlayersReplaysAndRunningVibrations) 
     PadVibrate(100);
     EXPECT_EQ(krPadVibrateCount[0], 0);
     krPadInputMode = KRPAD_MODE_LIVE;
-    GameVibrateOption = 2;  // player 1's bit clear
+    gPadVibrateBits = 2;  // player 1's bit clear
     PadVibrate(100);
     EXPECT_EQ(krPadVibrateCount[0], 0);
 }
@@ -746,17 +747,17 @@ TEST_F(EffectTest, PieceLivesFollowTheirRules) {
 }
 
 TEST_F(EffectTest, MusicChangesNeedGameSoundAndEndWhenItIsMuted) {
-    GameSoundMuted = 1;
+    GameOverFlag = 1;
     EXPECT_EQ(EffectBgmChange(3), nullptr);
-    GameSoundMuted = 0;
+    GameOverFlag = 0;
     EffectRecord* r = EffectBgmChange(3);
     ASSERT_NE(r, nullptr);
     for (int i = 0; i < 50; ++i) r->update(r);
     EXPECT_EQ(EffectActiveCount(), 1);
-    GameSoundMuted = 1;
+    GameOverFlag = 1;
     r->update(r);
     EXPECT_EQ(EffectActiveCount(), 0);
-    GameSoundMuted = 0;
+    GameOverFlag = 0;
     // Unmuted it runs 120 + 1 + 30 + 1 + 20 + 1 updates.
     r = EffectBgmChange(3);
     int n = 0;

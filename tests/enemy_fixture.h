@@ -23,6 +23,13 @@ inline std::vector<int> gPlayerMessages;
 inline std::vector<int> gShotMessages;
 inline std::vector<std::pair<TekiRecord*, int>> gEnemyMessages;
 inline std::vector<std::pair<TamaRecord*, int>> gBulletMessages;
+// The sounds the game's sound wrapper let through, as its tap sees them.
+inline uint32_t GameSoundLastId = 0;
+inline int GameSoundCalls = 0;
+inline void SoundHeard(uint32_t id) {
+    GameSoundLastId = id;
+    ++GameSoundCalls;
+}
 
 inline void PlayerMessage(JikiSlotRecord*, int code) { gPlayerMessages.push_back(code); }
 inline void ShotMessage(JTAMA*, int code) { gShotMessages.push_back(code); }
@@ -50,7 +57,7 @@ protected:
         JikiPending = {};
         HitContext = {};
         NearestThreatDistance = NEAREST_THREAT_RESET;
-        GameMode = GAME_MODE_NORMAL;
+        GameMode = GAMEMODE_NORMAL;
         GameTutorialInput = 0;
         BombActiveBits = 0;
         BulletSizeFactor = 256;
@@ -60,10 +67,13 @@ protected:
         gEnemyMessages.clear();
         gBulletMessages.clear();
         PlayerIn(0, 0, 0);
+        GameOverFlag = 0;
+        GameSoundTap = SoundHeard;
     }
     void TearDown() override {
+        GameSoundTap = nullptr;
         krRandMode = 1;
-        GameMode = GAME_MODE_NORMAL;
+        GameMode = GAMEMODE_NORMAL;
         BombActiveBits = 0;
         BulletSizeFactor = 256;
     }

@@ -26,7 +26,7 @@
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
 #include "win/src/frame.h"
-#include "win/src/sidepanel.h"
+#include "win/api/sidepanel.h"
 #include "win/src/winmain.h"
 
 namespace {

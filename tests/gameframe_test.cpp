@@ -41,6 +41,9 @@ protected:
         gQuitCode = 0;
         gRuns.clear();
         gRunningContext = 0;
+        GameTopTaskBody = [](KRTASK*) {  // an idle top-level task: these tests drive the frame loop alone
+            for (;;) krTaskYield();
+        };
         GameTaskCreate(gGameStackBase + GAME_STACK_REGION_SIZE - 0x40, 1, GameFrameLoop);
         GameTaskSwitch();
     }

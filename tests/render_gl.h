@@ -12,7 +12,7 @@
 #include "src/korun/vecmat.h"
 #include "win/api/packet.h"
 #include "win/api/render.h"
-#include "win/src/sidepanel.h"
+#include "win/api/sidepanel.h"
 
 class GlDeviceTest : public ::testing::Test {
 protected:

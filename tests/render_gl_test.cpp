@@ -13,7 +13,7 @@
 #include "win/compat/windows.h"
 #include "win/api/packet.h"
 #include "win/api/render.h"
-#include "win/src/sidepanel.h"
+#include "win/api/sidepanel.h"
 #include "tests/render_gl.h"
 #include "win/src/app.h"
 #include "win/api/texture.h"

@@ -9,7 +9,7 @@
 #include "src/korun/vecmat.h"
 #include "win/api/packet.h"
 #include "win/api/render.h"
-#include "win/src/sidepanel.h"
+#include "win/api/sidepanel.h"
 
 namespace {
 struct BufferFull : std::runtime_error {

@@ -288,6 +288,9 @@ protected:
         gRunningContext = 0;
         gPadButtons[0] = gPadButtons[1] = PadButtons{};
         ResetWindows();
+        GameTopTaskBody = [](KRTASK*) {  // an idle top-level task: these tests drive the frame loop alone
+            for (;;) krTaskYield();
+        };
         GameTaskCreate(gGameStackBase + GAME_STACK_REGION_SIZE - 0x40, 1, GameFrameLoop);
         GameTaskSwitch();
     }

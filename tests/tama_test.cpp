@@ -173,7 +173,7 @@ TEST_F(TamaTest, BulletsAgainstAPlayer) {
     EXPECT_EQ(stay->hp, 5);
 
     // EASY with bombs and no invulnerability: message 5 only; the bullet stays.
-    GameMode = GAME_MODE_EASY;
+    GameMode = GAMEMODE_EASY;
     p.bomb = 2;
     JikiPending = {};
     TamaRecord* b = Bullet(&TamaListOrdinary, 0, 0, 3);
@@ -183,7 +183,7 @@ TEST_F(TamaTest, BulletsAgainstAPlayer) {
     EXPECT_EQ(b->kill, 0);
 
     // A hit box touches when the body misses.
-    GameMode = GAME_MODE_NORMAL;
+    GameMode = GAMEMODE_NORMAL;
     TamaClearAll();
     JikiPending = {};
     TamaRecord* boxed = Bullet(&TamaListOrdinary, 40 * 256, 0, 3);

@@ -30,7 +30,7 @@ protected:
         ASSERT_GE(krFileArchiveLoad(KAR_TAMA_RS), 0);
         ASSERT_GE(krFileArchiveLoad(KAR_TAMA_VO), 0);
         TamaGraphicsLoad();
-        savedFactors = GameRankFactors;
+        savedFactors = GameRankFactor;
     }
     void TearDown() override {
         TamaClearAll();
@@ -39,7 +39,7 @@ protected:
         krTextureFreeUnused();
         gD3DDevice->Release();
         gD3DDevice = nullptr;
-        GameRankFactors = savedFactors;
+        GameRankFactor = savedFactors;
         EnemyWorld::TearDown();
     }
     static TamaRecord* Newest() { return TamaListOrdinary.next; }
@@ -78,10 +78,10 @@ TEST_F(TamaKindTest, EveryKindLoadsAndCreatesOnItsList) {
 
 TEST_F(TamaKindTest, SpeedAndSizeFactors) {
     static const RankFactorRow hard = {307, 307};
-    GameRankFactors = &hard;
+    GameRankFactor = &hard;
     BulletSpawnTable[1](0, 0, 1, 1000, 0);
     EXPECT_EQ(Newest()->speed, 1199);
-    GameRankFactors = savedFactors;
+    GameRankFactor = savedFactors;
     BulletSizeFactor = 128;
     BulletSpawnTable[0](0, 0, 0, 100, 0);
     EXPECT_EQ(Newest()->radius, 1);
@@ -267,7 +267,7 @@ TEST_F(TamaKindTest, CounterBullets) {
     PlayerIn(0, 0, 100 * 256);
     CounterAimedSpread(0, 0, 4);
     EXPECT_EQ(TamaLiveCount, 0) << "outside EXTREME nothing is fired";
-    GameMode = GAME_MODE_EXTREME;
+    GameMode = GAMEMODE_EXTREME;
     TamaClearAll();
     CounterAimedSpread(0, 0, 4);
     ASSERT_EQ(TamaLiveCount, 5);

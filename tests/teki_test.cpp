@@ -209,7 +209,7 @@ TEST_F(TekiTest, BodiesAgainstAPlayer) {
     EXPECT_EQ(JikiPending.damageCalls, 1) << "the rest of the enemy's parts are skipped";
     EXPECT_EQ(HitContext.kind, HIT_KIND_TOUCH);
     EXPECT_EQ(NearestThreatDistance, 256) << "the touched part's distance; the later part is never tested";
-    GameMode = GAME_MODE_EASY;
+    GameMode = GAMEMODE_EASY;
     p.bomb = 2;
     JikiPending = {};
     TekiHitPlayer(0);

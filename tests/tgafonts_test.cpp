@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "src/korun/krinit.h"
@@ -73,5 +74,18 @@ TEST_F(TgaFontTest, GlyphSpritesShowTheirCellUprightOrTurned) {
     EXPECT_EQ(turned->mat->tex, TgaFontPages[0].texture);
     krSpriteDestroy(up);
     krSpriteDestroy(turned);
+}
+}  // namespace
+
+namespace {
+// One lead-byte rule (0x81-0x9F, 0xE0-0xFB): a final lead byte ends the text without taking the
+// closing zero as its trail (an exact heap buffer lets ASan see a read past it); 0xFC is a
+// single-byte code.
+TEST_F(TgaFontTest, TextDrawStopsAtALeadByteWithoutItsTrail) {
+    auto width = [](const char* s) { return TgaFontTextDraw(0, 0, s, nullptr, 0, 256, 256); };
+    std::unique_ptr<char[]> t(new char[3]{'A', '\x88', 0});
+    EXPECT_EQ(width(t.get()), width("A"));
+    EXPECT_EQ(width("\xFC\x40"), width("\xFC") + width("\x40"));
+    EXPECT_EQ(width("\xFB\x40"), TgaFontGlyphDraw(0, nullptr, 0, 256, 0xFB40, 256));
 }
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "tests/input_test_util.h"
 #include "win/compat/windows.h"
-#include "win/src/sidepanel.h"
+#include "win/api/sidepanel.h"
 
 namespace {
 

@@ -67,9 +67,9 @@ TEST_F(ZakoTest, ScriptTablesAndSlowTime) {
     static const ZakoWaveEntry normal6[] = {{kOne, ZAKO_WAIT_END}}, easy0[] = {{kOne, ZAKO_WAIT_END}};
     ZakoScriptsNormal[6] = normal6;
     ZakoScriptsEasy[0] = easy0;
-    EXPECT_EQ(ZakoScriptFor(4, 1, GAME_MODE_EASY), normal6) << "EASY index 6 takes the normal table";
-    EXPECT_EQ(ZakoScriptFor(1, 1, GAME_MODE_EASY), easy0);
-    EXPECT_EQ(ZakoScriptFor(1, 1, GAME_MODE_NORMAL), nullptr);
+    EXPECT_EQ(ZakoScriptFor(4, 1, GAMEMODE_EASY), normal6) << "EASY index 6 takes the normal table";
+    EXPECT_EQ(ZakoScriptFor(1, 1, GAMEMODE_EASY), easy0);
+    EXPECT_EQ(ZakoScriptFor(1, 1, GAMEMODE_NORMAL), nullptr);
     ZakoScriptsNormal[6] = nullptr;
     ZakoScriptsEasy[0] = nullptr;
 
@@ -122,9 +122,9 @@ TEST_F(ZakoTest, SpawnKillAndDeath) {
     TekiRecord* s = ZakoSpawn(0, 0, &shy);
     EXPECT_TRUE(s->flags & TEKI_FLAG_INVULNERABLE);
     EXPECT_TRUE(s->flags & TEKI_FLAG_NOTARGET);
-    GameMode = GAME_MODE_EASY;
+    GameMode = GAMEMODE_EASY;
     EXPECT_EQ(ZakoSpawn(0, 0, &kStillDesc)->hp, 21) << "x 70 / 100 on EASY";
-    GameMode = GAME_MODE_NORMAL;
+    GameMode = GAMEMODE_NORMAL;
     // A kill: items by the drop class, the death move, freed by the next update.
     HitContext = {};
     HitContext.kind = HIT_KIND_SHOT;

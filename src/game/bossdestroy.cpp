@@ -202,10 +202,10 @@ struct Destroy {
 }  // namespace
 
 void PadVibrate(int frames) {
-    if ((GameVibrateOption & 3) == 0) return;
+    if ((gPadVibrateBits & 3) == 0) return;
     if (krPadInputMode == KRPAD_MODE_PLAY || krPadInputMode == KRPAD_MODE_PLAY_SKIP) return;
     for (int p = 0; p < KRPAD_PLAYERS; ++p) {
-        if (GameCreditEntryState(p) != 2 || !(GameVibrateOption & (1 << p))) continue;
+        if (CreditRecords[p].entryState != ENTRY_PLAY || !(gPadVibrateBits & (1u << p))) continue;
         krPadVibratePaused = 0;
         if (krPadVibrateCount[p] != 0) continue;
         krPadVibrateCount[p] = frames < 600 ? frames : 600;
@@ -263,7 +263,7 @@ void EffectBossDestroyUpdate(EffectRecord* r) {
             break;
         case 4:
             if (c >= 280) {
-                int stage = GameStageNumber;
+                int stage = GameStage;
                 stage = stage < 1 ? 1 : (stage > 6 ? 6 : stage);
                 GameSoundPlay(BossDestroySoundTable[stage - 1]);
                 EffectBossSpinModelsCreate(x, y);

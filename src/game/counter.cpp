@@ -23,7 +23,7 @@ static const int kRange1[5] = {3640, 7281, 14563, 21845, 36408};
 static const int kFrames1[5] = {5, 4, 3, 2, 1};
 static const int kFrames2[5] = {5, 4, 3, 2, 2};
 
-static bool Extreme() { return GameMode == GAME_MODE_EXTREME; }
+static bool Extreme() { return GameMode == GAMEMODE_EXTREME; }
 static int R16() { return int(krRand() & 0xFFFF); }
 
 void CounterReset(int index) {

@@ -395,7 +395,7 @@ void SoundFadeUpdate(EffectRecord* r) {
     }
 }
 void BgmChangeUpdate(EffectRecord* r) {
-    if (GameSoundMuted) {
+    if (GameOverFlag) {
         EffectKill(r);
         return;
     }
@@ -404,7 +404,7 @@ void BgmChangeUpdate(EffectRecord* r) {
             if (--r->user[2].i <= 0) r->user[1].i = 1;
             break;
         case 1:
-            GameBgmFade(0, 500);
+            GameBgmFade(500, 0);  // to silence over half a second
             r->user[1].i = 2;
             break;
         case 2:
@@ -440,7 +440,7 @@ EffectRecord* EffectSoundFadeOut(int frames, uint32_t soundId) {
 }
 
 EffectRecord* EffectBgmChange(int music) {
-    if (GameSoundMuted) return nullptr;
+    if (GameOverFlag) return nullptr;
     EffectRecord* r = EffectCreate();
     if (!r) return nullptr;
     r->update = BgmChangeUpdate;

@@ -1,6 +1,7 @@
 #include "src/game/game.h"
 
 #include <climits>
+#include <cstdio>
 
 #include "src/korun/krfile.h"
 #include "src/korun/krinit.h"
@@ -18,6 +19,11 @@
 #include "win/api/font.h"
 #include "win/api/loop.h"
 #include "win/api/render.h"
+#include "src/game/gamehud.h"
+#include "src/game/gamepending.h"
+#include "src/game/backup.h"
+#include "win/api/sidepanel.h"
+#include "win/api/sound.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -38,18 +44,30 @@ int GameFrameClock = 0;
 int GameMenuFrames = 0;
 int GameDrawnSprites = 0;
 int GameDrawnTrailSegments = 0;
+uint32_t DevFlags = 0;
+int& GameHeavyLoadFlag = GameSlowdownForced;
+GameClearColorWords GameClearColor = {0, 0, 0, 0};
+void (*GameFrameHook)() = nullptr;
+KRTASK_BODY GameTopTaskBody = StartMainTask;
+
+void GameClearColourRequest(int red, int green, int blue) { GameClearColor = {red, green, blue, 1}; }
 
 namespace {
 constexpr uint32_t kStartButton = KRPAD_START;
 constexpr int kPauseDelay = 16;  // allowed frames before START opens the pause
 
-// Whether a player is in play (entry state 2). Nobody is before the credit records exist.
-bool PlayerInPlay(int) { return false; }
+// Whether a player is in play (entry state 2).
+bool PlayerInPlay(int p) { return CreditRecords[p].entryState == ENTRY_PLAY; }
 // Whether a replay is being played back (replay mode 2).
-bool ReplayPlayback() { return false; }
+bool ReplayPlayback() { return GameReplayMode == REPLAYMODE_PLAY; }
 // Whether the in-game system task is in its normal state (no continue offer, game over, join-in,
 // story demo or replay ending in progress).
-bool SystemTaskNormal() { return true; }
+bool SystemTaskNormal() { return GameFlowState == FLOW_PLAY; }
+
+void SidePanelsToDefault() {
+    for (int side = 0; side < 2; ++side)
+        if (gSidePanels[side].picture != SIDEPANEL_DEFAULT) SidePanelImageSet(side, SIDEPANEL_DEFAULT);
+}
 
 // START requests of the frame: each in-play player's newly pressed buttons under its enable
 // mask; during replay playback both players' whatever their entry states.
@@ -60,8 +78,20 @@ uint32_t PauseStartRequests() {
     return requests;
 }
 
-// Steps the open pause menu by its kind; a result closes it.
-void PauseMenuStep() {
+// Steps the open pause menu by its kind; a result closes it and is stored as the pause result.
+void PauseMenuRun() {
+    int r;
+    if (PauseMenuKind == 1) r = PauseMenuStep();
+    else if (PauseMenuKind == 2) r = PauseConfirmStep();
+    else return;
+    if (r == 0) return;
+    GamePauseOpen = 0;
+    if (r == 3 || ((r == 2 || r == 4) && GamePracticeFlag != 1)) SidePanelsToDefault();
+    if (r >= 2) {
+        SoundStopAll();
+        SoundUnmuteAll();
+        GamePauseResult = uint8_t(r);
+    }
 }
 
 // The logic pass: the 0..255 walk; while the world runs the 256..511 walk and the object pass,
@@ -70,6 +100,8 @@ void PauseMenuStep() {
 void LogicPass() {
     krRandMode = 0;
 
+    CreditInputStep();
+    CreditDisplayUpdate();
     krTaskWindowSet(0, 255);
     krTaskYield();
     if (GameWorldRuns) {
@@ -77,7 +109,8 @@ void LogicPass() {
         krTaskYield();
         krObjectStepAll();
     } else {
-        krSpAnimStepAll(KRSP_ALWAYS);  // only the flagged sprite animations while the world stands
+        krSpAnimStepAll(KRSP_ALWAYS);  // only the flagged sprite animations and effect records
+        PendingEffectUpdateMasked(1);
     }
     krRandMode = 1;
 }
@@ -101,10 +134,13 @@ void RenderStep() {
     GameDrawnTrailSegments = 0;
     krSpriteDrawCount = 0;
     krObjectDrawAll();
+    HudDraw();
+    GameFlowOverlayDraw();
     GameDrawnSprites += krSpriteDrawCount;
     krSpriteDrawCount = 0;
 
     if (gDrawStep) {
+        if (GameRenderHook) GameRenderHook();
         SysSpriteUpdateAll();
     }
     SysWindowUpdateAll();
@@ -115,6 +151,13 @@ void RenderStep() {
     krReferFreeUnused();
     krTextureFreeUnused();
     FrameWeightStep();
+    PlayTimeCount();
+    if (GameClearColor.apply) {
+        gRenderClearColour = 0xFF000000u | uint32_t(GameClearColor.red & 0xFF) << 16 |
+                             uint32_t(GameClearColor.green & 0xFF) << 8 | uint32_t(GameClearColor.blue & 0xFF);
+        GameClearColor.apply = 0;
+    }
+    if (GameFrameHook) GameFrameHook();
 
     GameTaskSwitch();
     ++GameStepCounter;
@@ -123,13 +166,16 @@ void RenderStep() {
 // The one-time start of the game coroutine, ending in the first switch back to the platform.
 void FirstPass() {
     GameMenuFrames = 0;
+    GameFlowFrames = 0;
     krSystemKorunInit();
+    gSoundMute = 0;  // sound unmuted (the music master level is the settings word itself)
 
     krFileArchiveLoad(KAR_SYSTEM);  // "system.kar", loaded for the whole run (every scene keeps it)
 
     GamePauseOpen = 0;
     GameReplayPrompt = 0;
     GameReplayPromptFrames = 0;
+    CreditReset();
 
     GameFrameClock = 0;
     GameMenuFrames = 0;
@@ -137,7 +183,8 @@ void FirstPass() {
     TgaFontInit();     // the glyph cache of the system windows and sprites
     SysSpriteFreeAll();
 
-    KRTASK* main = krTaskMake(StartMainTask, 256);
+    GameOptionsCurrent.screenMode = 0;  // the settings set it later
+    KRTASK* main = krTaskMake(GameTopTaskBody, 256);
     if (main) {
         // The top-level game task runs on the game task's own stack, not a pool slot.
         krTaskStackSet(main, krTaskGameStack, GAME_STACK_MAIN_TASK_SIZE);
@@ -149,25 +196,23 @@ void FirstPass() {
 }
 }  // namespace
 
-void StartMainTask(KRTASK*) {
-    for (;;) krTaskYield();
-}
-
 int ProcessingLoad() {
-    int draws = 80 * GameDrawnTrailSegments + GameDrawnSprites;
-    int load = ProcessingLoadBonus + 10 * draws;
+    const GameCounters& c = gGameCounts;
+    int64_t inner = 15LL * c.itemsReleased + 80LL * (GameDrawnTrailSegments + c.waveSlots) + c.playerShots[0] +
+                    c.playerShots[1] + c.enemyBullets + GameDrawnSprites;
+    int64_t load = int64_t(ProcessingLoadBonus) + 5LL * c.items + 10 * inner;
     GameDrawnSprites = 0;
     GameDrawnTrailSegments = 0;
     if (load < 7000) return 0;
-    int over = (load - 7000) * 100 / 3000;
-    return 100 + (over < 100 ? over : 100);
+    int64_t over = (load - 7000) * 100 / 3000;
+    return 100 + int(over < 100 ? over : 100);
 }
 
 bool GameSlowdownActive() { return GameWaitOption == 0 && (GameSlowdownCount > 0 || GameSlowdownForced != 0); }
 
 uint8_t GamePauseCheck(uint32_t startRequests) {
     if (GamePauseOpen) {
-        PauseMenuStep();
+        PauseMenuRun();
         return GamePauseOpen;
     }
     bool allowed = gStageActive && GameScreenBusy == 0 && (SystemTaskNormal() || ReplayPlayback());
@@ -184,6 +229,7 @@ void GameFrameLoop() {
     FirstPass();
     for (;;) {
         ++GameMenuFrames;
+        ++GameFlowFrames;
         krPadUpdate();
         if (!GameReplayPrompt) GamePauseCheck(PauseStartRequests());
         if (GameReplayAbort) {
@@ -194,7 +240,39 @@ void GameFrameLoop() {
             LogicPass();
         }
         GameReplayPromptFrames = GameReplayPrompt ? GameReplayPromptFrames + 1 : 0;
+        PauseWindowUpdate(GameReplayPrompt, GamePauseOpen);
 
         RenderStep();
     }
+}
+
+namespace {
+uint64_t gTraceHash = 0xcbf29ce484222325ULL;
+}
+
+size_t GameTraceLine(char* out, size_t size) {
+    const GameCounters& c = gGameCounts;
+    if (c.traceRestart) {
+        gTraceHash = 0xcbf29ce484222325ULL;
+        gGameCounts.traceRestart = 0;
+    }
+    char body[512];
+    const GamePlayerSlot& a = GamePlayers[0];
+    const GamePlayerSlot& b = GamePlayers[1];
+    int n = std::snprintf(body, sizeof body, "%d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %u %d %d %d %d %d",
+                          GameStage, GameSection, gStageActive ? c.bgPosition : -1, CreditRecords[0].entryState, a.x,
+                          a.y, a.score, a.lives, a.bombs, a.tension, CreditRecords[1].entryState, b.x, b.y, b.score,
+                          b.lives, b.bombs, b.tension, krRandGame.count, c.enemies, c.enemyBullets,
+                          c.playerShots[0] + c.playerShots[1], c.effects, c.particles);
+    if (n < 0) return 0;
+    if (n >= int(sizeof body)) n = int(sizeof body) - 1;
+    uint64_t h = gTraceHash;
+    for (int i = 0; i < n; ++i) {
+        h ^= uint8_t(body[i]);
+        h *= 0x100000001b3ULL;
+    }
+    gTraceHash = h;
+    int m = std::snprintf(out, size, "%d %d %s %016llx\n", GameMenuFrames, SceneCurrentRow, body,
+                          static_cast<unsigned long long>(h));
+    return m > 0 ? size_t(m) < size ? size_t(m) : size - 1 : 0;
 }

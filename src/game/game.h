@@ -1,5 +1,6 @@
 // The game coroutine's body: the game frame loop and its frame state.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct KRTASK;
@@ -41,50 +42,346 @@ extern int GameMenuFrames;             // +1 a frame from start-up: the free-run
 extern int GameDrawnSprites;           // sprites plus effect points drawn this frame
 extern int GameDrawnTrailSegments;     // trail-bullet segments drawn this frame
 
-// ---- game-flow state and services the effects, enemies and bullets use ----
-// (Defined for now in flow_pending.cpp, until the stage services own them.)
-struct KROBJECT;
-extern KROBJECT* BgCamera;          // the background camera; null outside stages
-extern uint8_t GameSoundMuted;      // non-zero: game sound is muted (game over, no-sound play)
-extern uint8_t GameReplayFastForward;  // non-zero while a replay is fast-forwarded
-extern int GameStageNumber;         // 1..6
-extern uint8_t GameVibrateOption;   // vibration option flags: bit 0 player 1, bit 1 player 2
-// The entry state of each player's credit record (0 none, 1 entered, 2 in play, ...).
-extern uint8_t GameCreditEntry[2];
-int GameCreditEntryState(int player);
-// Sound wrappers, silent while game sound is muted.
-void GameBgmOpen(int music);
-void GameBgmPlay();
-void GameBgmStop();
-void GameBgmLevelSet(int level);
-void GameBgmFade(int level, int ms);
-// Game mode: 0 NORMAL, 1 EASY, 2 EXTREME.
-constexpr int GAME_MODE_NORMAL = 0, GAME_MODE_EASY = 1, GAME_MODE_EXTREME = 2;
-extern int GameMode;
-// Non-zero while the tutorial feeds the players' input from its script.
-extern int GameTutorialInput;
-// Bits 0 and 1: that player's bomb is running; the enemy-bullet creators refuse while set.
-extern uint32_t BombActiveBits;
-// {hit points, bullet speed}, 256 = 1.0.
-struct RankFactorRow {
-    uint16_t hitPoints;
-    uint16_t bulletSpeed;
-};
-extern const RankFactorRow* GameRankFactors;  // never null: the NORMAL row until a game sets one
-// The bullet-size setting, 256 = 1.0.
-extern int BulletSizeFactor;
-// The counter-bullet pattern setting: 0..2, 3 = a random choice per reset.
-extern int GameCounterPattern;
-// The developer flags word.
-constexpr uint32_t DEVFLAG_HITDISP = 0x4, DEVFLAG_MUTEKI = 0x40;
+// =====================================================================================
+// Game state shared by the game loops, the stage services, the system task and the HUD.
+// Plain globals; every one is touched only by the game coroutine.
+// =====================================================================================
+
+constexpr int GAMESTAGE_1 = 1;
+constexpr int GAMESTAGE_MAX = 6;   // 6 while the ending runs
+constexpr int GAMESECTION_1 = 1;
+constexpr int GAMESECTION_2 = 2;
+constexpr int GAMEMODE_NORMAL = 0, GAMEMODE_EASY = 1, GAMEMODE_EXTREME = 2;
+constexpr int REPLAYMODE_LIVE = 0, REPLAYMODE_DEMO = 1, REPLAYMODE_PLAY = 2;
+constexpr int GAME_NO_CHARACTER = 128;
+constexpr uint32_t GAMEFLAG_DEMO_PLAY = 0x200;  // GameFlags: an attract demo plays
+
+// Developer flags (0 unless a test or the debug flag menu sets them).
+constexpr uint32_t DEVFLAG_DBMENU = 0x1, DEVFLAG_STAGEONE = 0x2, DEVFLAG_HITDISP = 0x4,
+                   DEVFLAG_CPULOAD = 0x8, DEVFLAG_MAPCTRL = 0x10, DEVFLAG_SECSEL = 0x20,
+                   DEVFLAG_MUTEKI = 0x40, DEVFLAG_PRINTF = 0x80, DEVFLAG_RUVUDE = 0x200;
 extern uint32_t DevFlags;
-// Plays a sound through the game's wrapper (silent while game sound is muted); returns what the
-// sound call returns, or 0.
-int GameSoundPlay(uint32_t soundId);
-extern uint32_t GameSoundLastId;  // the last id asked for (tests read it)
-extern int GameSoundCalls;
-// A vibration request for each player in play whose vibration option is on (frames capped at 600;
-// src/game/bossdestroy.cpp).
+
+// {hit-point factor, bullet-speed factor}, 256 = 1.0.
+struct RankFactorRow {
+    uint16_t hp, bullet;
+};
+extern const RankFactorRow RankFactors[5];   // by difficulty level 0..4
+extern const RankFactorRow RankFactorNormal; // {256, 256}: demos, replays, the tutorial
+extern RankFactorRow GameRankLive;           // the live copy the game loops fill
+extern const RankFactorRow* GameRankFactor;  // the row in force
+// {first extend, every further extend}, scores / 10.
+struct ExtendRow {
+    int32_t first, every;
+};
+extern const ExtendRow ExtendRows[5];
+extern const ExtendRow* GameExtendRow;
+
+extern int GameStage;             // 1..5, 6 during the ending
+extern int GameSection;           // 1..2
+extern int GameMode;              // GAMEMODE_*
+extern int GameReplayMode;        // REPLAYMODE_*
+extern int GameTutorialInput;     // the tutorial feeds the players' input
+extern int GameOverFlag;          // from the game-over step to the end of the game: sound wrappers silent
+extern int StageAbortFlag;        // the game-ended flag: the stages leave their scripts
+extern int GameBossTimer;         // frames left of the boss time limit
+extern int GameBossTimerRun;      // the boss time limit runs
+extern uint8_t GameHuntersAllowed;
+extern uint8_t GameWarningOn;
+extern int GameBgmRemembered;     // the music last opened through GameBgmOpen
+extern int GameJoinChar[2];       // the character each player last joined with (128 none)
+extern uint32_t BombActiveBits;   // bit p: player p's bomb runs (enemy-bullet creators refuse)
+extern int GameStoryOff;          // no story demos and no tutorial
+extern int GameQ2Mix;             // the Q2MIX stage arrangement
+extern int GameDemoIndex;         // 0..2: the attract demo to play next
+extern int GamePracticeFlag;      // practice mode runs
+extern int GamePracticeInvincible;
+extern uint32_t GameFlags;        // GAMEFLAG_*
+extern int BulletSizeFactor;      // enemy-bullet size, 256 = 1.0
+extern int GameCounterPattern;    // EXTREME return-fire pattern in force 0..2, 3 a random one per reset
+extern int& GameHeavyLoadFlag;    // the forced slow-down (the same word as GameSlowdownForced)
+extern int GameAutoFire;          // auto-fire in force
+extern int GameTensionRate;       // tension rate in force (percent)
+extern int GameTensionDistance;   // tension table distance percent in force
+extern int GameStartPressedFlag;  // START started a game from an attract scene
+extern int GameCaptionShown;      // the stage caption flies
+extern int GamePlayersMode;       // 0 first only, 1 second only, 2 both, 3 undetermined
+extern int32_t& GameStartStage;   // the single-stage setting (the settings block's own word)
+extern uint8_t SceneSetupFlag;    // a front-end scene set-up (camera, lights) is active
+struct KROBJECT;
+extern KROBJECT* GameExtraSceneObject;  // the front end's extra scene object, or null
+
+// What the game flow reads and writes of a player slot. The player code keeps it current.
+struct GamePlayerSlot {
+    int32_t character;   // 0..7, 128 none
+    int32_t voice;       // voice variant
+    int32_t altType;     // alternate type (costume)
+    int32_t inUse;       // the slot's message handler is set
+    int32_t mode;        // 1 entering, 2 play, 4 dying with respawn, ...
+    int32_t lives, bombs;
+    int32_t x, y;        // Fixed8 play-field position
+    int32_t score;       // points / 10
+    int32_t tension;
+    int32_t continues;
+    int32_t items[2];    // the two item counters
+};
+extern GamePlayerSlot GamePlayers[2];
+void GameSlotEmpty(int player);  // character 128, voice = player, altType 0
+
+// Game input words, latched once per stage frame: per player {held, pressed}.
+struct GameInputWords {
+    uint32_t held, pressed;
+};
+extern GameInputWords GameInput[2];
+
+// Live pool counts and load terms, kept by the pools' owners (0 until they exist); read by
+// ProcessingLoad and the test trace.
+struct GameCounters {
+    int enemies;           // live enemies
+    int enemyBullets;      // live enemy bullets
+    int playerShots[2];    // live player shots of each player
+    int effects;           // live effect records
+    int particles;         // live particles
+    int items;             // live items
+    int itemsReleased;     // items released from the drop queue this frame
+    int waveSlots;         // running small-enemy wave slots (0..2)
+    int32_t bgPosition;    // the background master position, -1 outside a stage
+    int traceRestart;      // set by the stage start: the trace hash starts over
+};
+extern GameCounters gGameCounts;
+
+// =====================================================================================
+// Top-level game task and game loops
+// =====================================================================================
+void GameMain();
+int GameTitleLoop();
+void GameArcadeLoop();
+int GameAttractLoop();
+int GamePlay();
+int GameStageLoop();
+int GameReplayPlay();
+int GamePracticeRun(bool invincible);
+void GameDemoSetup(int replayMode);
+void GameOptionsApply();
+void GameBootDefaults();
+void GameReplayEndReset();
+void GameRunReset();
+void GameStartReset();
+void GameEndReset();
+void GameCreditsFromTime(int extra);
+void GameCreditsForPlayers();
+void GameScreenModeApply();
+int GameCreditsForHours(uint32_t playFrames, int extra, int* freePlay);  // the rule itself
+void GameSleep(int frames);  // sleeps the calling task
+int GameStartPressed();      // START newly pressed on either pad: cue 4160, the START-pressed flag, 1
+void GameConfigDatWrite();   // the after-game write of "config.dat" when it changed
+
+// Resource counts at the top of every pass of GameMain's loop (the second pass is the baseline).
+struct GameResourceCounts {
+    int objectsFree, textures, archives, files, heapBlocks;
+    bool operator==(const GameResourceCounts&) const = default;
+};
+GameResourceCounts GameResourceCountsNow();
+struct GameBaselineRecord {
+    int passes;            // passes of GameMain's loop so far
+    int mismatches;        // later passes whose counts differ from the second pass (the baseline)
+    GameResourceCounts baseline, last;
+};
+extern GameBaselineRecord GameBaseline;
+
+// =====================================================================================
+// Stage services
+// =====================================================================================
+void GameStageStart();
+void GameStageEnd();
+void GameCollisionStep();
+void GameFrameUpdate();
+void GameSceneRelease();
+void GameSectionEnd();
+void GameBossEnd();
+void GamePlayFreeze();
+void GamePlayResume();
+void GameOverEnter();
+void GameFinalStageEnd();
+void GameJoinRecord(int character, int attackType, int player);
+void GameContinueRecord(int attackType, int character);
+void GameTutorialSetup();
+int GameHpScale(int base);
+void GameBossTimerStep();
+bool GameBossTimeUp();
+void GameBossTimerCancel();
+int GetStageSectionNum(int stage, int section);
+bool GameIsContinuedOrPair();
+bool GameDemoCheck();
+int GameWaitOptionSet(int value);  // negative: returns the WAIT option; else stores it
+int GameSoundPlay(uint32_t id);
+int GameBgmOpen(int n);
+int GameBgmStop();
+int GameBgmPlay();
+int GameBgmFade(int ms, int level);
+int GameBgmLevelSet(int level);
+constexpr uint32_t SOUND_BOSS_WARNING = 6287, SOUND_BOSS_TICK = 4101;
+constexpr int BOSS_WARNING_FRAME = 1800, BOSS_TICK_FROM = 3000, HUNTER_WAVE_FRAMES = 257;
+constexpr uint32_t HUNTER_ENEMY_ID = 17000;
+
+// The stage abort: thrown by a stage frame wait when StageAbortFlag is set, caught in each
+// stage entry (StageAbortGuard), so destructors run and the task stack unwinds normally.
+struct StageAbort {};
+void StageAbortCheck();  // throws StageAbort when StageAbortFlag is set
+// Runs a stage body and turns an abort into the stage's normal return.
+int StageAbortGuard(int (*body)());
+
+// =====================================================================================
+// Credits, entry states and join-in
+// =====================================================================================
+constexpr int ENTRY_NONE = 0, ENTRY_JOIN = 1, ENTRY_PLAY = 2, ENTRY_CONTINUE_OFFER = 3,
+              ENTRY_GAME_OVER = 4, ENTRY_JOIN_IN = 5, ENTRY_CONTINUE = 6;
+constexpr uint32_t CREDIT_DISPLAY = 0x1, CREDIT_JOIN = 0x2, CREDIT_IN_GAME = 0x4;
+struct ConsoleText;
+struct CreditRecord {
+    int player;
+    int entryState;
+    ConsoleText* status;
+    ConsoleText* creditA;
+    ConsoleText* creditB;
+    int placementA, placementB;
+    int statusKind;
+    int shownFreePlay, shownCredits;
+    int lineTimer;
+    int continueWord;
+};
+extern CreditRecord CreditRecords[2];
+extern int CreditCount;
+extern int FreePlay;
+extern int CreditDisplayOn;      // CREDIT_* bits
+extern int CreditTextHide;       // the front end's no-credit-line flag
+extern int16_t CreditJoinCountdown;
+extern int CreditMode;           // 1 while the game-start screen takes the START press
+extern uint8_t CreditDisplayActive;
+extern int CreditCoinRequest;
+// The game-start screen's hooks (set by the front end; null: no such screen runs).
+extern void (*CreditStartPressNotify)(int player);
+extern int (*CreditStartScreenClosing)();
+void CreditReset();
+void CreditTextsCreate(CreditRecord* record);
+void CreditLineTextsCreate(CreditRecord* record);
+void CreditTextsFree();
+void CreditInputStep();
+void CreditDisplayUpdate();
+bool CreditUse();
+int CreditsAvailable();
+int CreditStatusKind(int entryState);  // the status kind of an entry state now
+extern const char* const CreditStatusTexts[2][10];  // [upright][kind]
+bool GameScreenUpright();  // the screen mode in force is 0..2
+
+// =====================================================================================
+// In-game system task and continue
+// =====================================================================================
+constexpr int FLOW_PLAY = 0, FLOW_OFFER = 1, FLOW_GAME_OVER = 2, FLOW_DONE = 3, FLOW_STORY = 5,
+              FLOW_PLAYBACK = 6, FLOW_PAUSE_END = 7;
+extern int GameFlowState;
+// The frame function the stage-end story demo asked for (DemoStageEndRequest), or null.
+extern void (*GameStageEndFrameFunc)();
+extern KRTASK* GameFlowTaskRecord;
+constexpr int CONTINUE_FRAMES = 1259;
+struct ContinueRecord {
+    int player;
+    int state;  // 0 idle, 1 countdown, 2 GAME OVER showing
+    int timer;
+    ConsoleText* text;
+};
+extern ContinueRecord ContinueRecords[2];
+void GameFlowTaskCreate();
+void GameFlowTaskDestroy();
+void GameFlowStep();
+void GameFlowAttractStep();
+void GameFlowReplayStart();  // the replay body's set-up, before its loop
+void PlayTimeCount();
+void ContinueTextsReset();
+void ContinueRecordStep(ContinueRecord* record);
+int ContinueCountdownStep(ContinueRecord* record);
+void ContinueOfferStart(int player);
+void GameOverShow(ContinueRecord* record);
+void GameOverShowIfIdle(int player);
+int ContinueScreenStep();
+void GameOverSequenceOpen();
+bool GameOverWait();
+void GameOverSequenceClose();
+void GameEndMusicStart();
+void GameFlowOverlayDraw();   // the offer band and the attract overlay band (render step)
+extern int GameFlowFrames;    // the free-running frame counter of the countdowns
+// The continue selects.
+struct Gchrsel {
+    int player, active, open, cursor, costume, small;
+    int frames;
+    ConsoleText* text;  // the cursor caption
+};
+extern Gchrsel GchrselRecords[2];
+void GchrselInit();
+void GchrselHide();
+void GchrselRestore();
+void GchrselClose();
+void GchrselTaskStep();
+void GchrselStep(Gchrsel* record, uint32_t buttons);
+bool GchrselIsTaken(const Gchrsel* record);
+int SearchChrListIndex(int character);
+extern int GchrselHidden;      // hidden by a stage event or a boss end
+extern int32_t& ExtraCharacterOpen;  // the small variant is selectable (the settings word)
+extern int32_t& ExtremeModeOpen;     // EXTREME has been played (the settings word)
+extern uint32_t& PlayTimeTotal;      // total play frames (the records word)
+
+// =====================================================================================
+// Pause menu
+// =====================================================================================
+extern uint8_t PauseMenuKind;   // 0 closed, 1 main, 2 confirmation
+extern uint8_t PauseReduced;
+extern uint8_t PauseItemCount;
+extern uint8_t PauseCursor;
+extern uint8_t PauseConfirmCursor;
+extern uint8_t PauseNoticeKind;
+extern int16_t PauseCursorPulse;
+int PauseMenuStep();
+int PauseConfirmStep();
+void PauseWindowUpdate(int prompt, int open);
+void PauseTextBuild(char* out, size_t size);   // the text of the menu as it stands
+void GradientRectDraw(int x0, int priority, int y0, int y1, int x1, uint32_t colour0, uint32_t colour1, int alpha);
+
+// Test trace: one line per game frame (see tools/headless). Formats the present frame's line
+// into out (with its newline) and advances the chained hash.
+size_t GameTraceLine(char* out, size_t size);
+extern void (*GameFrameHook)();  // called once per game frame before the switch back
+extern int SceneCurrentRow;      // the scene row StartSceneRun runs, -1 none
+// A clear colour for the next render step (the scene dispatcher asks for black).
+void GameClearColourRequest(int red, int green, int blue);
+struct GameClearColorWords {
+    int red, green, blue, apply;
+};
+extern GameClearColorWords GameClearColor;
+extern int GameBossEndDone;  // the boss end of the present fight has run (a new gauge or time limit clears it)
+// A console text at (x, y); upright texts carry the additive and upright flags and are laid out
+// again (turned texts lie on the portrait canvas).
+ConsoleText* GameTextCreate(int x, int y, bool upright, const char* text);
+// The top-level game task's body (StartMainTask); tests that drive the frame loop alone replace
+// it before the first pass.
+#include "src/korun/krtask.h"
+extern KRTASK_BODY GameTopTaskBody;
+// Seams: every sound the wrappers let through is shown to the tap (null: none); the boss timer
+// calls the hunter waves through GameHunterWave (the enemies' TekiHunterWave).
+extern void (*GameSoundTap)(uint32_t id);
+extern void (*GameHunterWave)(int n);
+// The replay browser's four state bytes, read by the title loop around scene 32: the exit byte,
+// the chosen byte (a replay was chosen to play), the request byte and one more.
+struct ReplayBrowserBytes {
+    uint8_t exit, chosen, request, spare;
+};
+extern ReplayBrowserBytes ReplayBrowser;
+
+// =====================================================================================
+// Services of subsystems still to come, declared here for their callers
+// =====================================================================================
+extern KROBJECT* BgCamera;  // the background camera; null outside stages (flow_pending.cpp)
+// A vibration request for each player in play whose vibration option is on (frames capped at
+// 600; src/game/bossdestroy.cpp).
 void PadVibrate(int frames);
 // The multiplier mark x2..x8 at a kill position for 120 frames (the small one for 40 frames).
 void ScorePopupMultiplier(int32_t x, int32_t y, int multiplier);

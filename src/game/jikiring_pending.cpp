@@ -31,3 +31,8 @@ void JikiDiscDraw(float x, float y, float z, float radius, int shade) {
     }
     krPrimitiveDraw(v, nullptr, 66, 0xC7);
 }
+
+JikiSlotChoice JikiSlotPending[2] = {{0, 128, 0}, {0, 128, 0}};
+bool JikiSlotInUse(int slot) { return (slot == 0 || slot == 1) && JikiSlotPending[slot].inUse; }
+int JikiSlotCharacter(int slot) { return slot == 0 || slot == 1 ? JikiSlotPending[slot].character : 128; }
+int JikiSlotVoiceVariant(int slot) { return slot == 0 || slot == 1 ? JikiSlotPending[slot].voiceVariant : 0; }

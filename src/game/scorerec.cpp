@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "src/game/game.h"
 #include "src/game/saveio.h"
 #include "src/korun/krassert.h"
 #include "win/api/loop.h"
@@ -169,11 +170,6 @@ int StatIndex(int fallbackBoard) {
 
 void ScorerecMarksClear() {
     for (int32_t& m : gScorerecNewMark) m = 3;
-}
-
-int GetStageSectionNum(int stage, int section) {
-    if (stage >= 6) return 10;
-    return section + 2 * stage - 3;
 }
 
 int ScorerecStageIndex(int mode, int stage, int section) {

@@ -109,8 +109,7 @@ struct ScorerecTally {
     uint32_t timeLeft, items, kills8, items8;
 };
 
-// section + 2 x stage - 3 for stages 1..5 and sections 1..2 (0..9); stage 6 gives 10.
-int GetStageSectionNum(int stage, int section);
+// GetStageSectionNum (src/game/game.h): section + 2 x stage - 3 for stages 1..5 (0..9); stage 6 gives 10.
 // Index of a stage-section best: EASY section number + 0, NORMAL + 6, EXTREME + 16; mode 3
 // gives 0. -1 for a stage outside 1..5 or a section outside 1..2 (stage-section records exist
 // for stages 1..5 only), or a mode outside 0..3.

@@ -293,7 +293,7 @@ void TamaDrawAll(KROBJECT*, void*) {
 
 static bool ForcedBombMode(int player) {
     const JikiSlotRecord& s = JikiSlot[player];
-    return GameMode == GAME_MODE_EASY && s.bomb >= 1 && s.invincible == 0;
+    return GameMode == GAMEMODE_EASY && s.bomb >= 1 && s.invincible == 0;
 }
 
 // What a touch does: 0 go on, 1 stop the whole test.

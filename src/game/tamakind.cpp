@@ -241,7 +241,7 @@ static TamaRecord* CommonCreate(int32_t x, int32_t y, int kind, int32_t speed, u
     b->draw = draw;
     handler(b, TAMA_MSG_CREATE);
     b->heading = uint16_t(TamaAimAngle(aim, x, y));
-    b->speed = (speed * GameRankFactors->bulletSpeed) >> 8;
+    b->speed = (speed * GameRankFactor->bullet) >> 8;
     b->x = x;
     b->y = y;
     TamaSpriteCreate(kind, b);
@@ -265,7 +265,7 @@ void TamaSpawnShootable(int32_t x, int32_t y, int kind, int32_t speed, uint32_t 
     TamaRecord* b = TamaCreate(TamaBreakHandler, TamaUpdateShootable, TamaSpritePlace);
     if (!b) return;
     b->heading = uint16_t(TamaAimAngle(aim, x, y));
-    b->speed = (speed * GameRankFactors->bulletSpeed) >> 8;
+    b->speed = (speed * GameRankFactor->bullet) >> 8;
     b->x = x;
     b->y = y;
     TamaSpriteCreate(kind, b);

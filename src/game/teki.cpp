@@ -223,7 +223,7 @@ void TekiDamage(TekiRecord* enemy, int32_t damage) {
 
 static bool ForcedBombMode(int player) {
     const JikiSlotRecord& s = JikiSlot[player];
-    return GameMode == GAME_MODE_EASY && s.bomb >= 1 && s.invincible == 0;
+    return GameMode == GAMEMODE_EASY && s.bomb >= 1 && s.invincible == 0;
 }
 
 void TekiHitPlayer(int player) {

@@ -21,7 +21,7 @@ struct HunterWork {
     int32_t target;
     int32_t turn;
 };
-constexpr uint32_t HUNTER_PICTURE = 0x800E000D, HUNTER_ANIMATION = 0xE0408;
+constexpr uint32_t HUNTER_PICTURE = 0x800E0019, HUNTER_ANIMATION = 0xE0408;  // 0x800E000D is the stage caption's
 constexpr int HUNTER_TURN_RATE = 728;
 
 // 2n + 2 hunters with speeds 512, 544, ... and turn rate 728.

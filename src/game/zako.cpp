@@ -25,7 +25,7 @@ float ZakoLightRed = 1.0f;
 
 const ZakoWaveEntry* ZakoScriptFor(int stage, int section, int gameMode) {
     int index = 2 * stage + section - 3;
-    if (gameMode == GAME_MODE_EASY && index >= 0 && index < ZAKO_SCRIPTS_EASY) return ZakoScriptsEasy[index];
+    if (gameMode == GAMEMODE_EASY && index >= 0 && index < ZAKO_SCRIPTS_EASY) return ZakoScriptsEasy[index];
     if (index >= 0 && index < ZAKO_SCRIPTS_NORMAL) return ZakoScriptsNormal[index];
     return nullptr;
 }
@@ -242,8 +242,8 @@ void ZakoInit(TekiRecord* e) {
     w->target = JikiTargetChoose();
     w->dying = 0;
     w->flashShot = -1;
-    int hp = (d->hp * GameRankFactors->hitPoints) >> 8;
-    if (GameMode == GAME_MODE_EASY) hp = hp * 70 / 100;
+    int hp = (d->hp * GameRankFactor->hp) >> 8;
+    if (GameMode == GAMEMODE_EASY) hp = hp * 70 / 100;
     e->hp = hp < 1 ? 1 : hp;
     e->score = d->score;
     int kind = d->kind < 0 || d->kind >= ZAKO_KINDS ? 0 : d->kind;

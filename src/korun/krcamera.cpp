@@ -77,7 +77,8 @@ KROBJECT* krCameraCreate() {
 }
 
 void krCameraFovSet(KROBJECT* camera, int angle) {
-    if (!camera || !camera->typeData) return;
+    // A camera-angle channel converted onto another kind of object has no camera record to set.
+    if (!camera || !camera->typeData || camera->objtype != KRCA_OBJTYPE) return;
     auto* c = static_cast<KRCAMERA*>(camera->typeData);
     c->fov = float(double(int16_t(angle)) * 2.0 * M_PI / 65536.0);
     c->proj[0] = float(512.0 / std::tan(double(c->fov) / 2.0) / 2.0);

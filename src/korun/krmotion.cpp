@@ -601,24 +601,27 @@ void krMotionStep(KROBJECT* obj) {
     }
     RunChannels(obj, m);
     if (!(obj->flags & KROB_FLAG_MOTION) || m->header->endFrame == 0) return;
-    m->frame += int32_t(m->speed) * 16;
-    const int32_t end = int32_t(m->header->endFrame) << 16;
+    // In 64 bits: a frame set anywhere in the 16.16 range plus a step must not overflow.
+    int64_t frame = int64_t(m->frame) + int64_t(m->speed) * 16;
+    const int64_t end = int64_t(m->header->endFrame) << 16;
     const bool stop = (obj->flags & KROB_FLAG_MOTIONSTOP) != 0;
-    if (m->frame >= end) {
+    if (frame >= end) {
         if (stop) {
-            m->frame = end;
+            frame = end;
             krMotionStop(obj);
         } else {
-            m->frame = m->frame & 0xFFFF;
+            frame = frame & 0xFFFF;
         }
-    } else if (m->frame < 0) {
+    } else if (frame < 0) {
         if (stop) {
-            m->frame = 0;
+            frame = 0;
             krMotionStop(obj);
         } else {
-            m->frame += end;
+            frame += end;
+            if (frame < 0) frame = 0;  // a frame set further back than one whole motion
         }
     }
+    m->frame = int32_t(frame);
 }
 
 // ---- the run-time builder ----

@@ -1,18 +1,28 @@
 // The headless runner: plays the real program with no display, audio device or controller.
 //
 //   vk_headless [--frames N] [--press FRAME:KEY[:HOLD]]... [--shot FRAME:FILE.png]...
+//               [--mash FIRST:LAST:KEY[,KEY]...]... [--trace FILE] [--devflags N]
 //               [--answer ok|cancel] [--paced] [--window] [--help] [-- game options...]
 // (vk_headless --help describes each option.)
 //
 // Key presses are SDL key names ("Z", "Return", "Escape", "Left", "Alt+Return") queued as key
 // events before
 // the given presented frame, so they travel the program's real input path; HOLD is the
-// number of frames the key stays down (default 2). Pacing is off unless --paced is given.
+// number of frames the key stays down (default 2). --mash presses every listed key on every
+// other frame from FIRST to LAST (down one frame, up the next). Pacing is off unless --paced is given.
 // After N presented frames (default 300) the window is closed as if by the system; the
-// program then shuts down normally. Sound plays on SDL's dummy audio driver unless
+// program then shuts down normally. --trace writes one line per game frame: frame number,
+// scene row, stage, section, background master position (-1 outside a stage), for slot 1 and
+// slot 2 entry state, x, y, score, lives, bombs, tension, then the krRand draw counter, the live
+// enemy, enemy-bullet, player-shot, effect and particle counts, and a 64-bit FNV-1a hash (16 hex
+// digits) of the fields from the stage on, chained line to line and restarted at each stage's
+// first frame. --devflags sets the developer flags word at game start (N decimal or 0x hex).
+// The summary also counts soft assertions (asserts), refusals of parts not built yet (pending,
+// refused scene rows) and the resource-count checks of the top-level loop (loops, leaks). Sound plays on SDL's dummy audio driver unless
 // SDL_AUDIODRIVER says otherwise. The last line printed is a one-line summary.
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +36,10 @@
 #include "win/src/app.h"
 #include "win/src/frame.h"
 #include "win/src/winmain.h"
+#include "src/game/game.h"
+#include "src/game/gamepending.h"
+#include "src/game/start.h"
+#include "src/korun/krassert.h"
 
 namespace {
 
@@ -45,6 +59,16 @@ uint64_t gFrames = 300;
 uint64_t gPresented = 0;
 int gLastWidth = 0, gLastHeight = 0, gLastWindowed = 1;
 int gShotsWritten = 0;
+FILE* gTrace = nullptr;
+int gMaxRow = -1;
+
+void OnGameFrame() {
+    if (SceneCurrentRow > gMaxRow) gMaxRow = SceneCurrentRow;
+    if (!gTrace) return;
+    char line[640];
+    size_t n = GameTraceLine(line, sizeof line);
+    std::fwrite(line, 1, n, gTrace);
+}
 
 bool WritePng(const std::string& file, const uint8_t* rgba, int w, int h) {
     FILE* f = std::fopen(file.c_str(), "wb");
@@ -67,10 +91,13 @@ bool WritePng(const std::string& file, const uint8_t* rgba, int w, int h) {
     return true;
 }
 
+// gKeys is sorted by frame (stably, so one frame's events keep their order) before the run.
 void InjectFor(uint64_t frame) {
-    for (auto& k : gKeys)
-        if (k.frame == frame && !compat::InjectKey(k.key.c_str(), k.down))
-            std::fprintf(stderr, "headless: unknown key name \"%s\"\n", k.key.c_str());
+    auto first = std::lower_bound(gKeys.begin(), gKeys.end(), frame,
+                                  [](const KeyEvent& k, uint64_t f) { return k.frame < f; });
+    for (auto k = first; k != gKeys.end() && k->frame == frame; ++k)
+        if (!compat::InjectKey(k->key.c_str(), k->down))
+            std::fprintf(stderr, "headless: unknown key name \"%s\"\n", k->key.c_str());
 }
 
 void OnCapture(uint64_t presented) {
@@ -109,7 +136,8 @@ const char kHelp[] =
     "usage: vk_headless [option]... [-- game options...]\n"
     "Plays the real game with no display, audio device or controller, and prints a one-line\n"
     "summary (headless: frames=... steps=... quit=... boxes=... shots=... width=... height=...\n"
-    "windowed=... exit=...) as its last line.\n"
+    "windowed=... exit=... asserts=... pending=... refused=... maxrow=... loops=... leaks=...)\n"
+    "as its last line.\n"
     "\n"
     "  --frames N              stop after N presented frames (default 300): the window is closed\n"
     "                          as if by the system and the program shuts down normally\n"
@@ -120,6 +148,15 @@ const char kHelp[] =
     "  --answer ok|cancel      the answer every message box gets (default ok)\n"
     "  --paced                 keep the game's frame pacing (off by default: run flat out)\n"
     "  --window                open a real window on the display instead of running headless\n"
+    "  --mash FIRST:LAST:KEYS  press each of the comma-separated KEYS every other frame from\n"
+    "                          FIRST to LAST\n"
+    "  --trace FILE            write one line per game frame: frame, scene row, stage, section,\n"
+    "                          background position, per slot entry state x y score lives bombs\n"
+    "                          tension, the krRand draw count, the live enemy, enemy-bullet,\n"
+    "                          player-shot, effect and particle counts, and a chained 64-bit\n"
+    "                          FNV-1a hash (16 hex digits) restarted at each stage's first frame\n"
+    "  --devflags N            set the developer flags word at game start (tests only; 0x40:\n"
+    "                          players invulnerable)\n"
     "  --help                  print this text and exit\n"
     "  -- OPTIONS...           everything after -- goes to the game as its command line\n"
     "                          (-fps, -nosound, -vsync=slow, -vsync=no, -640x480 ... -1600x1200)\n"
@@ -172,6 +209,36 @@ int main(int argc, char** argv) {
             const char* v = next();
             if (!v) return Usage();
             compat::SetMessageBoxAnswer(std::strcmp(v, "cancel") == 0 ? IDCANCEL : IDOK);
+        } else if (a == "--mash") {
+            const char* v = next();
+            unsigned long long first = 0, last = 0;
+            int used = 0;
+            if (!v || std::sscanf(v, "%llu:%llu:%n", &first, &last, &used) < 2 || used == 0 || last < first)
+                return Usage();
+            std::string keys = v + used;
+            for (size_t at = 0; at <= keys.size();) {
+                size_t comma = keys.find(',', at);
+                if (comma == std::string::npos) comma = keys.size();
+                std::string key = keys.substr(at, comma - at);
+                if (!key.empty())
+                    for (uint64_t f = first; f <= last; f += 2) {
+                        gKeys.push_back({f, key, true});
+                        gKeys.push_back({f + 1, key, false});
+                    }
+                at = comma + 1;
+            }
+        } else if (a == "--trace") {
+            const char* v = next();
+            if (!v) return Usage();
+            gTrace = std::fopen(v, "w");
+            if (!gTrace) {
+                std::fprintf(stderr, "headless: cannot write %s\n", v);
+                return 2;
+            }
+        } else if (a == "--devflags") {
+            const char* v = next();
+            if (!v) return Usage();
+            DevFlags = uint32_t(std::strtoul(v, nullptr, 0));
         } else if (a == "--paced") {
             paced = true;
         } else if (a == "--window") {
@@ -185,19 +252,25 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
+    std::stable_sort(gKeys.begin(), gKeys.end(),
+                     [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
     compat::SetHeadless(!window);
     compat::CatchStopSignals();
     // No audio device either: sound runs on SDL's dummy driver unless told otherwise.
     if (!window) setenv("SDL_AUDIODRIVER", "dummy", 0);
     compat::SetPresentHook(OnPresent);
     compat::SetCaptureHook(OnCapture);
+    GameFrameHook = OnGameFrame;
     std::string line = paced ? options : "-vsync=no " + options;
     LoopSetGameEntry(GameFrameLoop);
     int rc = WinMain(nullptr, nullptr, line.data(), 1);
+    if (gTrace) std::fclose(gTrace);
     std::printf("headless: frames=%llu steps=%llu quit=%d boxes=%d shots=%d width=%d height=%d "
-                "windowed=%d exit=%d\n",
+                "windowed=%d exit=%d asserts=%u pending=%d refused=%d maxrow=%d loops=%d leaks=%d\n",
                 static_cast<unsigned long long>(gPresented),
                 static_cast<unsigned long long>(gTotalGameSteps), gQuitCode,
-                compat::MessageBoxCount(), gShotsWritten, gLastWidth, gLastHeight, gLastWindowed, rc);
+                compat::MessageBoxCount(), gShotsWritten, gLastWidth, gLastHeight, gLastWindowed, rc,
+                krAssertCount, GamePendingRefusals, SceneRefusals, gMaxRow, GameBaseline.passes,
+                GameBaseline.mismatches);
     return gQuitCode != 0 ? 3 : rc;
 }

@@ -21,6 +21,8 @@ extern PadButtons gPadButtons[2];
 // The constant force of player 0's or 1's vibration device: x alone on one axis, the length
 // of (x, y) on two; x = 0 stops it. Nothing happens for a player without such a device.
 void PadVibrate(int player, int x, int y);
+// The vibration options from the controller settings: bit 0 player 1's, bit 1 player 2's.
+extern uint32_t gPadVibrateBits;
 
 // ---- hook: replay fast-forward ----
 // True while a replay plays back: only then do the fast-forward keys (PgUp, PgDn, Home) change

@@ -60,6 +60,14 @@ void BgmFade(int ms, int level); // fades to level x music master / 127 (clamped
 // has acknowledged. 0 (also for an empty channel); -1 sound unavailable; -2 the stream thread did
 // not answer in time (stopped but left as it was).
 int StreamRelease(int channel);
+// Stops the channel and rewinds it once the stream thread has acknowledged: 0 (also for an empty
+// channel), -1 unavailable, -2 the stream thread did not answer in time.
+int StreamStop(int channel);
+// Plays the opened stream of the channel at volume (hundredths of a decibel), looping when loop
+// is non-zero.
+int StreamPlay(int32_t volume, int channel, int loop);
+// Sets the channel's volume (hundredths of a decibel): 1 done, 0 no stream or sound unavailable.
+int StreamSetVolume(int32_t volume, int channel);
 
 // One step of the music fade and of the effect fade; the frame loop calls it once per
 // presented frame.
@@ -88,6 +96,10 @@ int SoundOff();
 // The narration stream's sound object (null when none), for SoundObjectIsPlaying.
 struct SoundObject;
 SoundObject* SoundNarrationObject();
+// True while the sound object plays (false for null).
+bool SoundObjectIsPlaying(const SoundObject* object);
+// Non-zero when the sound layer is not running: everything plays silent.
+extern int gSoundUnavailable;  // 1 after a failed start-up, and before any start-up
 
 // Puts this module's state back as at start-up (levels, flags, fades; masters 127, music set 1).
 void SoundApiReset();

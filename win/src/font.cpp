@@ -13,7 +13,7 @@
 #include "win/api/render.h"
 #include "win/api/texture.h"
 #include "win/src/frame.h"
-#include "win/src/sidepanel.h"
+#include "win/api/sidepanel.h"
 #include "win/src/winmain.h"
 
 TextQueueEntry gTextQueue[TEXT_QUEUE_MAX];

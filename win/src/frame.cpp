@@ -17,7 +17,7 @@
 #include "win/compat/compat.h"
 #include "win/compat/windows.h"
 #include "win/src/app.h"
-#include "win/src/sidepanel.h"
+#include "win/api/sidepanel.h"
 #include "win/src/ttpad.h"
 #include "win/src/winmain.h"
 

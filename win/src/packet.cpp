@@ -6,7 +6,7 @@
 #include "win/api/font.h"
 #include "win/src/frame.h"
 #include "win/api/render.h"
-#include "win/src/sidepanel.h"
+#include "win/api/sidepanel.h"
 #include "win/api/texture.h"
 #include "win/api/transform.h"
 

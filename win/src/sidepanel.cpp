@@ -1,4 +1,4 @@
-#include "win/src/sidepanel.h"
+#include "win/api/sidepanel.h"
 
 #include <cmath>
 

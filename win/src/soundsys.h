@@ -68,7 +68,7 @@ struct StreamSound : SoundObject {
 };
 
 // ---- state ----
-extern int gSoundUnavailable;  // 1 after a failed start-up, and before any start-up
+// gSoundUnavailable: win/api/sound.h.
 
 // ---- start-up and shutdown ----
 // Result S_OK, or E_FAIL after the box "Error initializing DirectSound." (sound unavailable).
@@ -103,17 +103,12 @@ SoundObject* SoundSlotObject(int slot);          // the slot's sound, or null
 int StreamOpen(int channel, const char* path);
 // Plays the channel's stream from the start. 0; -1 no stream; -2 the buffer would not play
 // (after the box "Error playing DirectSound buffer.App will now exit." and closing the window).
-int StreamPlay(LONG volume, int channel, int loop);
+// StreamPlay and StreamStop: win/api/sound.h.
 int StreamStart(int channel, int loop, LONG volume);
-// Stops the channel and rewinds it once the stream thread has acknowledged. 0 (also for an
-// empty channel); -1 unavailable; -2 the stream thread did not answer in time (the stream is
-// stopped but left as it was).
-int StreamStop(int channel);
-int StreamSetVolume(LONG volume, int channel);   // 1 done, 0 no stream or unavailable
 // StreamRelease (win/api/sound.h) deletes the channel's stream after StreamStop.
 StreamSound* StreamSoundObject(int channel);     // the channel's stream, or null
 
-bool SoundObjectIsPlaying(const SoundObject* object);
+// SoundObjectIsPlaying: win/api/sound.h.
 
 // ---- wave readers ----
 // Walks the chunks of a RIFF WAVE image of size bytes: the format from "fmt " (its first 16

@@ -8,7 +8,7 @@
 #include "win/src/app.h"
 #include "win/src/frame.h"
 #include "win/src/settings.h"
-#include "win/src/sidepanel.h"
+#include "win/api/sidepanel.h"
 
 PadRecord gPadRecord[3];
 PadButtons gPadButtons[2];

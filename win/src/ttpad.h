@@ -63,7 +63,7 @@ struct PadConfig {
 extern PadConfig gPadConfig[2];
 // Per player, the controller that vibration drives (null when the pad has none).
 extern JoystickDevice* gPadDevice[2];
-extern uint32_t gPadVibrateBits;  // bit 0: player 1's vibration on, bit 1: player 2's
+// gPadVibrateBits (win/api/pad.h): the players' vibration options.
 
 // ---- keyboard ----
 constexpr int PAD_KEYMAP_MAX = 64;

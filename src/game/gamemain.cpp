@@ -1,0 +1,639 @@
+// The top-level game task and its game loops: the title menu, the arcade loop with its attract
+// sequence, one game from the game-start screen to the result screen, the stage loop, replay
+// playback and the practice run, with their resets and the credit rules.
+#include <climits>
+
+#include "src/game/backup.h"
+#include "src/game/configdat.h"
+#include "src/game/game.h"
+#include "src/game/gamehud.h"
+#include "src/game/gamepending.h"
+#include "src/game/start.h"
+#include "src/korun/krfile.h"
+#include "src/korun/krmalloc.h"
+#include "src/korun/krobject.h"
+#include "src/korun/krpad.h"
+#include "src/korun/krrand.h"
+#include "src/korun/krtask.h"
+#include "src/korun/krtex.h"
+#include "src/media/mediaid.h"
+#include "win/api/loop.h"
+#include "win/api/render.h"
+#include "win/api/sidepanel.h"
+#include "win/api/sound.h"
+
+#include "src/korun/krdeterm.h"
+
+const RankFactorRow RankFactors[5] = {{179, 256}, {204, 256}, {256, 256}, {307, 307}, {332, 384}};
+const RankFactorRow RankFactorNormal = {256, 256};
+RankFactorRow GameRankLive = {256, 256};
+const RankFactorRow* GameRankFactor = &RankFactorNormal;
+const ExtendRow ExtendRows[5] = {{25000000, 50000000}, {30000000, 60000000}, {40000000, 70000000},
+                                 {50000000, 80000000}, {60000000, 90000000}};
+const ExtendRow* GameExtendRow = &ExtendRows[2];
+
+int GameStoryOff = 0;
+int GameQ2Mix = 0;
+int GameDemoIndex = 0;
+int GamePracticeFlag = 0;
+int GamePracticeInvincible = 0;
+uint32_t GameFlags = 0;
+int BulletSizeFactor = 256;
+int GameCounterPattern = 0;
+int GameAutoFire = 0;
+int GameTensionRate = 100;
+int GameTensionDistance = 100;
+int GameStartPressedFlag = 0;
+int GamePlayersMode = 3;
+int32_t& GameStartStage = GameOptionsCurrent.singleStage;
+uint8_t SceneSetupFlag = 0;
+KROBJECT* GameExtraSceneObject = nullptr;
+GamePlayerSlot GamePlayers[2] = {};
+GameBaselineRecord GameBaseline = {};
+ReplayBrowserBytes ReplayBrowser = {};
+
+namespace {
+// Attract demo rows {stage, player-1 character, alternate type, player-2 character, type}.
+struct AttractRow {
+    uint8_t stage, char1, type1, char2, type2;
+};
+constexpr AttractRow kAttractRows[3] = {{1, 0, 0, 128, 0}, {2, 5, 0, 128, 0}, {3, 4, 1, 128, 0}};
+constexpr uint32_t kFramesPerHour = 216000;
+constexpr int kFreePlayHours = 6;
+int gPauseResultAtEnd = 0;   // the pause result GameEndReset saw
+int gFromStartScreen = 0;    // the character select was reached from the game-start screen
+
+void SidePanelsDefault() {
+    SidePanelImageSet(0, SIDEPANEL_DEFAULT);
+    SidePanelImageSet(1, SIDEPANEL_DEFAULT);
+}
+
+void ExtraSceneObjectDestroy() {
+    if (GameExtraSceneObject) {
+        krObjectDestroy(GameExtraSceneObject);
+        GameExtraSceneObject = nullptr;
+    }
+}
+
+void AttractDemoOnce() {
+    GameStartPressedFlag = 0;
+    GameDemoSetup(REPLAYMODE_DEMO);
+    GameStageRun(GameStage);
+    CreditDisplayOn &= ~(CREDIT_JOIN | CREDIT_IN_GAME);
+    GameDemoIndex = (GameDemoIndex + 1) % 3;
+    CreditRecords[0].entryState = CreditRecords[1].entryState = ENTRY_NONE;
+    CreditJoinCountdown = 0;
+    GameFlags &= ~GAMEFLAG_DEMO_PLAY;
+    GameReplayMode = REPLAYMODE_LIVE;
+}
+
+// The settings that every fixed-row game (demo, replay) plays with.
+void FixedRowSettings() {
+    GameRankFactor = &RankFactorNormal;
+    BulletSizeFactor = 256;
+    GameCounterPattern = 0;
+    gGameSpeed = 100;
+    PendingTensionTableBuild(100);
+    GameExtendRow = &ExtendRows[2];
+    GameAutoFire = 1;
+    GameStoryOff = 0;
+}
+
+void StartFade() { PendingFadeStart(5, 0, 2.0f); }
+}  // namespace
+
+void GameSleep(int frames) {
+    if (!krTaskCurrent || frames <= 0) return;
+    krTaskCurrent->sleep = int16_t(frames);
+    krTaskYield();
+}
+
+void GameSlotEmpty(int player) {
+    GamePlayerSlot& s = GamePlayers[player];
+    s.character = GAME_NO_CHARACTER;
+    s.voice = player;
+    s.altType = 0;
+}
+
+int GameCreditsForHours(uint32_t playFrames, int extra, int* freePlay) {
+    uint32_t hours = playFrames / kFramesPerHour;
+    if (hours < uint32_t(kFreePlayHours)) {
+        *freePlay = 0;
+        return extra + 4 + int(hours);
+    }
+    *freePlay = 1;
+    return 10;
+}
+
+void GameCreditsFromTime(int extra) {
+    int fp = 0;
+    int credits = GameCreditsForHours(GamePlayFrames, extra, &fp);
+    if (fp) FreePlay = 1;
+    CreditCount = credits;
+    CreditRecords[0].shownCredits = CreditRecords[1].shownCredits = credits;
+}
+
+void GameCreditsForPlayers() {
+    int fp = 0;
+    int credits = GameCreditsForHours(GamePlayFrames, 0, &fp);
+    if (fp) {
+        FreePlay = 1;
+    } else {
+        if (GamePlayers[0].character != GAME_NO_CHARACTER) --credits;
+        if (GamePlayers[1].character != GAME_NO_CHARACTER) --credits;
+    }
+    CreditCount = credits;
+}
+
+void GameScreenModeApply() {
+    switch (gGameScreenMode) {
+    case 4:
+        gRenderProjMode = 0;
+        gRenderAxisSign[0] = gRenderAxisSign[1] = 1.0f;
+        break;
+    case 5:
+        gRenderProjMode = 0;
+        gRenderAxisSign[0] = gRenderAxisSign[1] = -1.0f;
+        break;
+    default:
+        gRenderProjMode = 1;
+        gRenderAxisSign[0] = gRenderAxisSign[1] = 1.0f;
+        gRenderRotSign[0] = gRenderRotSign[1] = 1.0f;
+        break;
+    }
+}
+
+void GameOptionsApply() {
+    int d = GameOptionsCurrent.difficulty >= 0 && GameOptionsCurrent.difficulty < 5 ? GameOptionsCurrent.difficulty : 2;
+    GameRankLive.hp = RankFactors[d].hp;
+    GameRankLive.bullet = uint16_t(RankFactors[d].bullet * GameOptionsCurrent.bulletSpeed / 100);
+    GameRankFactor = &GameRankLive;
+    GameTensionRate = GameOptionsCurrent.tensionRange;
+    GameTensionDistance = GameOptionsCurrent.tensionRange;
+    PendingTensionTableBuild(GameTensionDistance);
+    int e = GameOptionsCurrent.lifeRecovery >= 0 && GameOptionsCurrent.lifeRecovery < 5 ? GameOptionsCurrent.lifeRecovery : 2;
+    GameExtendRow = &ExtendRows[e];
+    GameAutoFire = GameOptionsCurrent.autoFire;
+    BulletSizeFactor = GameOptionsCurrent.bulletSize;
+    GameCounterPattern = GameOptionsCurrent.returnFire;
+}
+
+void GameBootDefaults() {
+    gGameSpeed = 100;
+    gSoundBgmLevel = 127;
+    GameDemoIndex = 0;
+    GameSlotEmpty(0);
+    GameSlotEmpty(1);
+    CreditRecords[0].entryState = CreditRecords[1].entryState = ENTRY_NONE;
+    GameReplayMode = REPLAYMODE_LIVE;
+    StageAbortFlag = 0;
+    GameQ2Mix = 0;
+    GamePauseResult = 0;
+    gStageActive = 0;
+    GamePracticeFlag = 0;
+    CreditMode = 0;
+    gGameScreenMode = GameOptionsCurrent.screenMode;
+    GameScreenModeApply();
+    GameSlowdownForced = 0;
+    ProcessingLoadBonus = 0;
+    GameCreditsFromTime(1);
+}
+
+void GameReplayEndReset() {
+    CreditRecords[0].entryState = CreditRecords[1].entryState = ENTRY_NONE;
+    GameSlotEmpty(0);
+    GameSlotEmpty(1);
+    GameReplayMode = REPLAYMODE_LIVE;
+    StageAbortFlag = 0;
+    GameQ2Mix = 0;
+    GamePauseResult = 0;
+    gStageActive = 0;
+    GamePracticeFlag = 0;
+    CreditMode = 0;
+    GamePlayersMode = 3;
+}
+
+void GameRunReset() {
+    GameOverFlag = 0;
+    PendingPlayResultRunReset();
+    GamePlayersMode = 3;
+    GameJoinChar[0] = GameJoinChar[1] = GAME_NO_CHARACTER;
+    PendingJikiGameStart();
+    HudPlayerWordsClear();
+}
+
+void GameStartReset() {
+    GameReplayMode = REPLAYMODE_LIVE;
+    GameTutorialInput = 0;
+    GamePauseResult = 0;
+    GameRunReset();
+    PendingSectionRecordFlagsSet();
+    GchrselInit();
+    ContinueTextsReset();
+}
+
+void GameEndReset() {
+    GchrselHide();
+    GchrselInit();
+    ContinueTextsReset();
+    gPauseResultAtEnd = GamePauseResult;
+    CreditRecords[0].entryState = CreditRecords[1].entryState = ENTRY_NONE;
+    GameQ2Mix = 0;
+    GameOverFlag = 0;
+    GameDemoIndex = 0;
+    if (gPauseResultAtEnd == 0) PendingRankingPageReset(GameMode);
+    CreditDisplayOn = (CreditDisplayOn & ~CREDIT_JOIN) | CREDIT_IN_GAME;
+    CreditJoinCountdown = 0;
+    GameCreditsFromTime(0);
+}
+
+void GameDemoSetup(int replayMode) {
+    krRandSeed(0);
+    GameReplayMode = replayMode;
+    const AttractRow& row = kAttractRows[GameDemoIndex >= 0 && GameDemoIndex < 3 ? GameDemoIndex : 0];
+    GamePlayers[0].character = row.char1;
+    GamePlayers[0].altType = row.type1;
+    GamePlayers[0].voice = 0;
+    GamePlayers[1].character = row.char2;
+    GamePlayers[1].voice = 1;
+    GamePlayers[1].altType = row.type2;
+    CreditRecords[0].entryState = row.char1 != GAME_NO_CHARACTER ? ENTRY_JOIN_IN : ENTRY_NONE;
+    CreditRecords[1].entryState = row.char2 != GAME_NO_CHARACTER ? ENTRY_JOIN_IN : ENTRY_NONE;
+    StageAbortFlag = 0;
+    GameMode = GAMEMODE_NORMAL;
+    FixedRowSettings();
+    GameRunReset();
+    GameFlags |= GAMEFLAG_DEMO_PLAY;
+    CreditJoinCountdown = 0;
+    CreditDisplayOn = (CreditDisplayOn & ~CREDIT_JOIN) | CREDIT_IN_GAME;
+    GameStage = row.stage;
+    GameSection = 1;
+}
+
+int GameStartPressed() {
+    uint32_t pressed = (krPad[0].trigger & krPadEnableMask[0]) | (krPad[1].trigger & krPadEnableMask[1]);
+    if (!(pressed & 0x80)) return 0;
+    SoundPlay(4160);
+    GameStartPressedFlag = 1;
+    return 1;
+}
+
+void GameConfigDatWrite() {
+    if (ConfigDatSavingOff) return;
+    ConfigDatSave();  // a file that cannot be written is skipped; the next game's end tries again
+}
+
+GameResourceCounts GameResourceCountsNow() {
+    GameResourceCounts c{};
+    c.objectsFree = krObjectFreeCount;
+    for (KRTEXTURE* t = krTextureList; t; t = t->next) ++c.textures;
+    for (const KRARCHIVE& a : krArchive)
+        if (a.image) ++c.archives;
+    for (const OPEN_FILE_INFO& f : krOpenFile)
+        if (f.size != OPEN_FILE_INFO_UNUSED) ++c.files;
+    for (KRMALLOC_CTRL* r = krMallocCtrl; r; r = r->next)
+        for (KRMALLOC_BLOCK* b = r->puse; b; b = b->next) ++c.heapBlocks;
+    return c;
+}
+
+int GameTitleLoop() {
+    for (;;) {
+        int title = krFileArchiveLoad(KAR_TITLE);
+        int cs = krFileArchiveLoad(KAR_CS_TITLE);
+        int r = StartSceneRun(SCENE_TOP_TITLE);
+        krFileArchiveFree(cs);
+        krFileArchiveFree(title);
+        switch (r) {
+        case 0:
+            for (;;) {
+                int a = krFileArchiveLoad(KAR_CS_TITLE);
+                int t = StartSceneRun(SCENE_ARCADE_MODE);
+                krFileArchiveFree(a);
+                if (t == 0) {
+                    if (ConfigDatSavingOff) {
+                        ConfigDatLoadOrCreate();
+                        GameSleep(1);
+                    }
+                    return 1;
+                }
+                if (t == 1) {
+                    StartSceneRun(SCENE_IR_PASSWORD);
+                } else if (t == 2) {
+                    ReplayBrowser = {};
+                    StartSceneRun(SCENE_REPLAY);
+                    while (!ReplayBrowser.exit) {
+                        if (ReplayBrowser.chosen) GameReplayPlay();
+                        ReplayBrowser.request = 0;
+                        int before = SceneRefusals;
+                        StartSceneRun(SCENE_REPLAY);
+                        if (SceneRefusals != before) break;  // no browser yet: nothing to loop on
+                    }
+                } else if (t == 3) {
+                    break;
+                }
+            }
+            break;
+        case 1:
+            PendingPracticeSnapshot();
+            while (StartSceneRun(SCENE_PRACTICE) != 0) {
+            }
+            GameReplayEndReset();
+            break;
+        case 2: {
+            int a = krFileArchiveLoad(KAR_TITLE);
+            int b = krFileArchiveLoad(KAR_CS_TITLE);
+            int c = krFileArchiveLoad(KAR_CS_OMAKE);
+            StartSceneRun(SCENE_STORY);
+            krFileArchiveFree(c);
+            krFileArchiveFree(b);
+            krFileArchiveFree(a);
+            break;
+        }
+        case 3:
+            PendingGalleryRun();
+            GameSleep(1);
+            GameSleep(1);
+            GameSleep(1);
+            break;
+        case 5:
+            FatalStop();
+        default:
+            return 0;
+        }
+    }
+}
+
+int GameAttractLoop() {
+    if (StartSceneRun(SCENE_COMPANY)) return 1;
+    for (;;) {
+        GameOptionsApply();
+        if (StartSceneRun(SCENE_TITLE)) return 1;
+        AttractDemoOnce();
+        if (GameStartPressedFlag) return 1;
+        if (GameSceneRun(SCENE_HIGHSCORE)) return 1;
+        if (StartSceneRun(SCENE_COMPANY)) return 1;
+    }
+}
+
+void GameArcadeLoop() {
+    CreditDisplayOn |= CREDIT_DISPLAY | CREDIT_IN_GAME;
+    for (;;) {
+        GameCreditsFromTime(0);
+        GameAttractLoop();
+        int a = GamePlay();
+        if (a == 0) {
+            PendingEffectInit();
+            GameConfigDatWrite();
+            ExtraSceneObjectDestroy();
+            GameSleep(3);
+            continue;
+        }
+        if (a < 0) continue;
+        CreditDisplayOn = (CreditDisplayOn & ~CREDIT_DISPLAY) | CREDIT_IN_GAME;
+        GameSleep(1);
+        return;
+    }
+}
+
+int GameStageLoop() {
+    GameStage = GameStartStage > 0 ? GameStartStage : 1;
+    int last = GameMode == GAMEMODE_EASY ? 3 : 5;
+    krRandSeed(0);
+    StageAbortFlag = 0;
+    for (;;) {
+        if (GameStoryOff == 0 && GameOverFlag == 0) {
+            int n = (GamePlayers[0].inUse ? 1 : 0) + (GamePlayers[1].inUse ? 1 : 0);
+            if (n == 1 || (n == 2 && GamePlayers[0].character != GamePlayers[1].character))
+                GameSceneRun(SCENE_DEMO);
+        }
+        ProcessingLoadBonus = 0;
+        gStageActive = 1;
+        GameStageRun(GameStage);
+        gStageActive = 0;
+        if (StageAbortFlag) {
+            PendingReplayStop();
+            return 1;
+        }
+        ++GameStage;
+        if (GameStartStage > 0 || GameStage > last) {
+            PendingReplayStop();
+            return 0;
+        }
+    }
+}
+
+int GamePlay() {
+    for (;;) {
+        GameQ2Mix = 0;
+        GameSlotEmpty(0);
+        GameSlotEmpty(1);
+        CreditRecords[0].entryState = CreditRecords[1].entryState = ENTRY_NONE;
+        int r = StartSceneRun(SCENE_GAME_START);
+        if (r < 0) {
+            PendingItemDestroy();
+            PendingGameResourcesRelease();
+            return 1;
+        }
+        gFromStartScreen = 0;
+        bool back = false;
+        if (r == 0) {
+            if (StartSceneRun(SCENE_GAME_SELECT) == 1) {
+                back = true;
+            } else {
+                for (;;) {
+                    if (StartSceneRun(SCENE_CHARACTER_SELECT) != 1) break;
+                    StartFade();
+                    CreditDisplayOn |= CREDIT_DISPLAY | CREDIT_JOIN;
+                    if (StartSceneRun(SCENE_GAME_SELECT) == 1) {
+                        back = true;
+                        break;
+                    }
+                }
+            }
+        } else {
+            GameMode = r == 1 ? GAMEMODE_EXTREME : GAMEMODE_NORMAL;
+            GameStoryOff = 1;
+            gFromStartScreen = 1;
+            if (StartSceneRun(SCENE_CHARACTER_SELECT) == 1) back = true;
+        }
+        if (back) {
+            if (!SoundOff()) StreamStop(0);
+            GameCreditsFromTime(0);
+            if (gFromStartScreen) StartFade();
+            continue;
+        }
+        PendingSelectChoiceRemember();
+        for (;;) {  // one play; RESTART comes back here
+            GameCreditsForPlayers();
+            for (int p = 0; p < 2; ++p) {
+                int c = GamePlayers[p].character;
+                SidePanelImageSet(p, c >= 0 && c < 8 ? c : SIDEPANEL_DEFAULT);
+            }
+            if (GameStoryOff == 0) {
+                int joined = (CreditRecords[0].entryState == ENTRY_JOIN) + (CreditRecords[1].entryState == ENTRY_JOIN);
+                if (joined == 1) StartSceneRun(SCENE_TUTORIAL);
+                if (CreditRecords[0].entryState == ENTRY_JOIN && CreditRecords[1].entryState == ENTRY_JOIN) {
+                    PendingItemDestroy();
+                    GameSleep(1);
+                    PendingZakoRelease();
+                    PendingGameResourcesRelease();
+                    PendingCharacterSelectApply();
+                }
+            }
+            if (GameMode == GAMEMODE_EXTREME && !GameOptionsCurrent.extremeStarted) {
+                GameOptionsCurrent.extremeStarted = 1;
+                BackupConfigCapture(&BackupConfig);
+            }
+            GameOptionsApply();
+            GameStartReset();
+            PendingTitleNoticeClear();
+            gGameSpeed = GameOptionsCurrent.gameSpeed;
+            int res = GameStageLoop();
+            gGameSpeed = 100;
+            PendingPlayResultFill();
+            if (res == 0) {
+                CreditDisplayOn = (CreditDisplayOn & ~CREDIT_JOIN) | CREDIT_IN_GAME;
+                GameStage = 6;
+                CreditJoinCountdown = 0;
+                if (GameStartStage <= 0) {
+                    if (GameMode == GAMEMODE_EASY) {
+                        StartSceneRun(SCENE_ENDING_EASY);
+                    } else {
+                        StartSceneRun(SCENE_ENDING);
+                        StartSceneRun(SCENE_STAFF_ROLL);
+                    }
+                }
+                GameEndReset();
+                CreditDisplayOn &= ~CREDIT_IN_GAME;
+                SidePanelsDefault();
+            }
+            BackupRecordsCapture(&BackupRecords);
+            GameEndReset();
+            int pr = GamePauseResult;
+            if (pr == 0) {
+                GameSceneRun(SCENE_RESULT);
+                return 0;
+            }
+            GamePauseResult = 0;
+            if (pr == 2) return -1;
+            if (pr == 3) return 2;
+            if (pr != 4) return 0;
+            GameSlotEmpty(0);
+            GameSlotEmpty(1);
+            CreditRecords[0].entryState = CreditRecords[1].entryState = ENTRY_NONE;
+            PendingSelectChoiceRestore();
+            PendingCharacterSelectApply();
+            CreditDisplayOn = (CreditDisplayOn & ~CREDIT_IN_GAME) | CREDIT_DISPLAY;
+        }
+    }
+}
+
+int GameReplayPlay() {
+    GameStage = 1;
+    krRandSeed(0);
+    GameReplayMode = REPLAYMODE_PLAY;
+    StageAbortFlag = 0;
+    int err = PendingReplayLoad();
+    if (err != 0) {
+        GameReplayEndReset();
+        return err;
+    }
+    FixedRowSettings();
+    GameRunReset();
+    CreditJoinCountdown = 0;
+    CreditDisplayOn = (CreditDisplayOn & ~CREDIT_JOIN) | CREDIT_IN_GAME;
+    for (int p = 0; p < 2; ++p) {
+        int c = GamePlayers[p].character;
+        if (c >= 0 && c < 8) {
+            CreditRecords[p].entryState = ENTRY_PLAY;
+            SidePanelImageSet(p, c);
+        }
+    }
+    int last = GameMode == GAMEMODE_EASY ? 3 : 5;
+    do {
+        ProcessingLoadBonus = 0;
+        gStageActive = 1;
+        GameStageRun(GameStage);
+        gStageActive = 0;
+    } while (!StageAbortFlag && ++GameStage <= last);
+    PendingReplayStop();
+    PendingReplaySpeedReset();
+    GameReplayEndReset();
+    SidePanelsDefault();
+    return 0;
+}
+
+int GamePracticeRun(bool invincible) {
+    GameMode = GAMEMODE_NORMAL;
+    int d = GameOptionsCurrent.difficulty >= 0 && GameOptionsCurrent.difficulty < 5 ? GameOptionsCurrent.difficulty : 2;
+    GameRankFactor = &RankFactors[d];
+    BulletSizeFactor = 256;
+    PendingTensionTableBuild(100);
+    int e = GameOptionsCurrent.lifeRecovery >= 0 && GameOptionsCurrent.lifeRecovery < 5 ? GameOptionsCurrent.lifeRecovery : 2;
+    GameExtendRow = &ExtendRows[e];
+    GameAutoFire = GameOptionsCurrent.autoFire;
+    GameStartReset();
+    gStageActive = 1;
+    GamePracticeInvincible = invincible ? 1 : 0;
+    PendingFadeReset();
+    int r;
+    switch (GameStage) {
+    case 2: r = Stage2Entry(); break;
+    case 3: r = Stage3Entry(); break;
+    case 4: r = Stage4Entry(); break;
+    case 5: r = Stage5Entry(); break;
+    default: r = Stage1Entry(); break;
+    }
+    SoundStopAll();
+    GameSleep(3);
+    PendingFadeDestroy();
+    GameSleep(3);
+    GameSleep(1);
+    gStageActive = 0;
+    return r;
+}
+
+void GameMain() {
+    BackupConfig = kBackupConfigDefault;  // the defaults, applied and captured back
+    BackupConfigApply(&BackupConfig);
+    BackupConfigCapture(&BackupConfig);
+    BackupRecordsInit(&BackupRecordsDefault);
+    BackupRecords = BackupRecordsDefault;
+    BackupRecordsApply(&BackupRecords);
+    BackupRecordsCapture(&BackupRecords);
+    GameBootDefaults();
+    SidePanelsDefault();
+    PendingEffectInit();
+    ConfigDatReload();  // the defaults again, then the stored file when it is valid
+    ExtraSceneObjectDestroy();
+    GameSleep(1);
+    GameSleep(1);
+    GameSleep(1);
+    int cs = krFileArchiveLoad(KAR_CS_TITLE);
+    PendingStartupLogo();
+    krFileArchiveFree(cs);
+    SidePanelDrawingSet(1);
+    for (;;) {
+        // The first pass's scenes take the textures held for the run (the first StartSceneRun):
+        // the counts at the second pass are the baseline every later pass must come back to.
+        GameResourceCounts now = GameResourceCountsNow();
+        if (GameBaseline.passes == 1) GameBaseline.baseline = now;
+        else if (GameBaseline.passes > 1 && !(now == GameBaseline.baseline)) ++GameBaseline.mismatches;
+        GameBaseline.last = now;
+        ++GameBaseline.passes;
+
+        GameOptionsApply();
+        if (GameTitleLoop()) {
+            GameArcadeLoop();
+        } else {
+            int mode = GameOptionsCurrent.screenMode;
+            if (mode >= 0 && mode < 2) mode = 2;
+            gGameScreenMode = mode;
+            GameScreenModeApply();
+            AttractDemoOnce();
+            GameScreenModeApply();
+        }
+    }
+}
+
+void StartMainTask(KRTASK*) { GameMain(); }

@@ -1,0 +1,346 @@
+// Stage services: the common stage start and end, the per-frame collision pass and common
+// stage step, the rank factors and hit-point scaling, the boss time limit with its warning and
+// hunter waves, the section, boss and game-over steps, and the game's sound wrappers.
+#include "src/game/backup.h"
+#include "src/game/coord.h"
+#include "src/game/game.h"
+#include "src/game/gamehud.h"
+#include "src/game/gamepending.h"
+#include "src/korun/krassert.h"
+#include "win/api/loop.h"
+#include "src/korun/krobject.h"
+#include "src/korun/krpad.h"
+#include "src/korun/krrand.h"
+#include "win/api/sound.h"
+
+#include "src/korun/krdeterm.h"
+
+int GameStage = 1;
+int GameSection = 1;
+int GameMode = GAMEMODE_NORMAL;
+int GameReplayMode = REPLAYMODE_LIVE;
+int GameTutorialInput = 0;
+int GameOverFlag = 0;
+int StageAbortFlag = 0;
+int GameBossTimer = 0;
+int GameBossTimerRun = 0;
+uint8_t GameHuntersAllowed = 1;
+uint8_t GameWarningOn = 0;
+int GameBgmRemembered = 0;
+int GameJoinChar[2] = {GAME_NO_CHARACTER, GAME_NO_CHARACTER};
+uint32_t BombActiveBits = 0;
+int GameCaptionShown = 0;
+int GameBossEndDone = 0;
+GameInputWords GameInput[2] = {};
+void (*GameSoundTap)(uint32_t id) = nullptr;
+void (*GameHunterWave)(int n) = PendingTekiHunterWave;
+GameCounters gGameCounts = {0, 0, {0, 0}, 0, 0, 0, 0, 0, -1, 0};
+
+namespace {
+int gSavedGameMode = 0;  // the game mode the tutorial set-up replaced
+
+void JoinNotAllowed() {
+    CreditDisplayOn &= ~CREDIT_JOIN;
+    CreditJoinCountdown = 0;
+}
+void JoinAllowed() { CreditDisplayOn |= CREDIT_JOIN; }
+
+void PlayersRelease() {
+    bool any = GamePlayers[0].inUse || GamePlayers[1].inUse;
+    if (any) PendingJikiReleaseAll();
+}
+}  // namespace
+
+void StageAbortCheck() {
+    if (StageAbortFlag) throw StageAbort{};
+}
+
+int StageAbortGuard(int (*body)()) {
+    try {
+        return body();
+    } catch (const StageAbort&) {
+        return 0;
+    }
+}
+
+void GameStageStart() {
+    krRandSeed(0);
+    StageAbortFlag = 0;
+    GameHuntersAllowed = 1;
+    GameWarningOn = 0;
+    SceneCameraCreate();
+    SceneLightsCreate();
+    PendingJtamaReset();
+    PendingStageEnemiesReset();
+    PendingItemReset();
+    GameStepCounter = 0;
+    gGameCounts.traceRestart = 1;
+    HudCreate();
+    PendingStageResultsReset();
+    PendingScorePopReset();
+    HudCaptionTextureTake();
+    GameCaptionShown = 0;
+    GameBossTimerRun = 0;
+    GameBossEndDone = 0;
+    if (GameReplayMode != REPLAYMODE_LIVE || !GamePracticeFlag) PendingReplayStageStart(GameReplayMode);
+    PendingJikiInit();
+    GameFlowTaskCreate();
+    if (GameReplayMode == REPLAYMODE_LIVE && !GameTutorialInput) CreditJoinCountdown = 30;
+}
+
+void GameSceneRelease() {
+    if (SceneCamera) {
+        krObjectDestroy(SceneCamera);
+        SceneCamera = nullptr;
+    }
+    if (SceneLightKey) {
+        krObjectDestroy(SceneLightKey);
+        SceneLightKey = nullptr;
+    }
+    if (SceneLightFill) {
+        krObjectDestroy(SceneLightFill);
+        SceneLightFill = nullptr;
+    }
+    if (GameExtraSceneObject) {
+        krObjectDestroy(GameExtraSceneObject);
+        GameExtraSceneObject = nullptr;
+    }
+    SceneSetupFlag = 0;
+}
+
+void GameStageEnd() {
+    GameFlowTaskDestroy();
+    if (GameReplayMode == REPLAYMODE_DEMO) PendingReplayStateReset();
+    GameSceneRelease();
+    PendingPlayerObjectsDestroy();
+    PendingItemDestroy();
+    PendingStageEnemiesRelease();
+    PendingScorePopRelease();
+    HudFree();
+    StageCaptionFree();
+    HudCaptionTextureDrop();
+    PendingStageResultsRelease();
+    if (!SoundOff()) StreamStop(0);
+    GameSleep(1);
+    PendingBgExit();
+    gGameCounts.bgPosition = -1;
+    GameSleep(1);
+    GameSceneRelease();
+    GameSleep(1);
+    GameSlowdownCount = 0;
+}
+
+void GameCollisionStep() {
+    for (int p = 0; p < 2; ++p)
+        if (GamePlayers[p].inUse) PendingJikiCollisionStep(p);
+    PendingJtamaSweep();
+    PendingJtamaSweepBullets();
+}
+
+void GameFrameUpdate() {
+    if (!GameTutorialInput) {
+        for (int p = 0; p < 2; ++p) {
+            GameInput[p].held = krPad[p].current & krPadEnableMask[p];
+            GameInput[p].pressed = krPad[p].trigger & krPadEnableMask[p];
+        }
+    }
+    GameBossTimerStep();
+    HudUpdate();
+}
+
+int GameHpScale(int base) {
+    int hp = int((int64_t(base) * GameRankFactor->hp) >> 8);
+    if (GameMode == GAMEMODE_EASY) hp = hp * 70 / 100;
+    return hp < 1 ? 1 : hp;
+}
+
+void GameBossTimerStep() {
+    if (!GameBossTimerRun || GameBossTimer <= 0) return;
+    int t = GameBossTimer;
+    if (t <= BOSS_WARNING_FRAME) {
+        if (GameHuntersAllowed) {
+            if (t == BOSS_WARNING_FRAME) {
+                GameWarningOn = 1;
+                GameSoundPlay(SOUND_BOSS_WARNING);
+            }
+            int since = BOSS_WARNING_FRAME - t;
+            if (since % HUNTER_WAVE_FRAMES == 0 && GameHunterWave) GameHunterWave(since / HUNTER_WAVE_FRAMES);
+        }
+    } else if (t <= BOSS_TICK_FROM) {
+        if (t % 60 == 0) GameSoundPlay(SOUND_BOSS_TICK);
+    }
+    --GameBossTimer;
+}
+
+bool GameBossTimeUp() {
+    if (GameBossTimer > 0) return false;
+    for (const GamePlayerSlot& s : GamePlayers)
+        if (s.inUse && (s.mode == 2 || s.mode == 4) && s.lives > 0) return true;
+    return false;
+}
+
+void GameBossTimerCancel() {
+    PendingTekiRemoveById(HUNTER_ENEMY_ID);
+    SoundStop(SOUND_BOSS_WARNING);
+    GameWarningOn = 0;
+}
+
+void GameBossEnd() {
+    // Several bosses call this and so does their kill path: only the first call of a fight acts,
+    // so nothing is cancelled or freed twice. A new fight (its gauge or time limit) re-arms it.
+    if (GameBossEndDone) return;
+    GameBossEndDone = 1;
+    GameBossTimerRun = 0;
+    PendingJikiHighTensionKillMark();
+    JoinNotAllowed();
+    GchrselHide();
+    GameBossTimerCancel();
+    PendingCounterResetAll();
+    PendingJikiHoldAll();
+    for (int p = 0; p < KRPAD_PLAYERS; ++p) krPadVibrateCount[p] = 40;
+}
+
+void GameSectionEnd() {
+    PlayersRelease();
+    if (GameSection != 2) {
+        JoinAllowed();
+        GchrselRestore();
+    }
+    BombActiveBits = 0;
+}
+
+void GamePlayFreeze() {
+    JoinNotAllowed();
+    GchrselHide();
+    PendingJikiHoldAll();
+}
+
+void GamePlayResume() {
+    PlayersRelease();
+    JoinAllowed();
+    GchrselRestore();
+}
+
+void GameOverEnter() {
+    SoundStop(SOUND_BOSS_WARNING);
+    JoinNotAllowed();
+    GameOverFlag = 1;
+    GchrselHide();
+    HudBossGaugeFree();
+    HudBossTimerFree();
+    for (CreditRecord& r : CreditRecords)
+        if (r.entryState == ENTRY_CONTINUE_OFFER) r.entryState = ENTRY_GAME_OVER;
+}
+
+void GameFinalStageEnd() {
+    JoinNotAllowed();
+    GchrselHide();
+    GchrselInit();
+    ContinueTextsReset();
+    for (CreditRecord& r : CreditRecords)
+        if (r.entryState != ENTRY_NONE && r.entryState != ENTRY_PLAY) r.entryState = ENTRY_NONE;
+}
+
+void GameContinueRecord(int attackType, int character) {
+    int i = character * 2 + attackType;
+    if (i >= 0 && i < 16 && GamePlayCounts[i] < BACKUP_PLAY_COUNT_MAX) ++GamePlayCounts[i];
+    BackupRecordsCapture(&BackupRecords);
+    if (GameHuntersAllowed && GameWarningOn) {
+        GameBossTimerCancel();
+        GameHuntersAllowed = 0;
+    }
+}
+
+void GameJoinRecord(int character, int attackType, int player) {
+    if (player >= 0 && player < 2) GameJoinChar[player] = character;
+    GameContinueRecord(attackType, character);
+}
+
+void GameTutorialSetup() {
+    krRandSeed(25858);
+    gSavedGameMode = GameMode;
+    GameMode = GAMEMODE_NORMAL;
+    GamePlayers[0].character = 1;
+    GamePlayers[0].voice = 0;
+    GamePlayers[0].altType = 0;
+    PendingJikiStart(0);
+    PendingJikiDemoUpdate(0);
+    GamePlayers[1].character = GAME_NO_CHARACTER;
+    GamePlayers[1].voice = 0;
+    GamePlayers[1].altType = 0;
+    GameRankFactor = &RankFactorNormal;
+    BulletSizeFactor = 256;
+    gGameSpeed = 100;
+    PendingTensionTableBuild(100);
+    GameAutoFire = 0;
+    GameStage = 1;
+    GameSection = 1;
+    GameTutorialInput = 1;
+    GameExtendRow = &ExtendRows[2];
+}
+
+int GetStageSectionNum(int stage, int section) {
+    if (!(stage >= GAMESTAGE_1 && stage <= GAMESTAGE_MAX))
+        krAssertFailed("(stage >= GAMESTAGE_1 && stage <= GAMESTAGE_MAX)", "GetStageSectionNum", "game", 3406);
+    if (!(section >= GAMESECTION_1 && section <= GAMESECTION_2))
+        krAssertFailed("(section >= GAMESECTION_1 && section <= GAMESECTION_2)", "GetStageSectionNum", "game", 3407);
+    return (stage == 6 ? 1 : section) + 2 * stage - 3;
+}
+
+bool GameIsContinuedOrPair() {
+    if (GamePlayersMode == 2) return true;
+    for (const GamePlayerSlot& s : GamePlayers)
+        if (s.inUse) return s.continues > 0;
+    return false;
+}
+
+bool GameDemoCheck() {
+    if (GameOverFlag || GameStoryOff) return false;
+    int n = 0;
+    for (const GamePlayerSlot& s : GamePlayers)
+        if (s.inUse && (s.mode == 2 || s.mode == 4) && s.lives > 0) ++n;
+    if (n == 0) return false;
+    if (n == 1) return true;
+    return GamePlayers[0].character != GamePlayers[1].character;
+}
+
+int GameWaitOptionSet(int value) {
+    if (value < 0) return GameWaitOption;
+    GameWaitOption = uint8_t(value);
+    return value;
+}
+
+// The sound wrappers: silent from the game-over step to the next game.
+int GameSoundPlay(uint32_t id) {
+    if (GameOverFlag) return 0;
+    if (GameSoundTap) GameSoundTap(id);
+    return SoundPlay(id);
+}
+int GameBgmOpen(int n) {
+    if (GameOverFlag) return 0;
+    GameBgmRemembered = n;
+    BgmOpen(n);
+    return 1;
+}
+int GameBgmStop() {
+    if (GameOverFlag) return 0;
+    if (!SoundOff()) StreamStop(0);
+    StreamRelease(0);
+    return 1;
+}
+int GameBgmPlay() {
+    if (GameOverFlag) return 0;
+    HudMusicPlateShow(GameBgmRemembered);
+    BgmPlay();
+    return 1;
+}
+int GameBgmFade(int ms, int level) {
+    if (GameOverFlag) return 0;
+    BgmFade(ms, level);
+    return 1;
+}
+int GameBgmLevelSet(int level) {
+    if (GameOverFlag) return 0;
+    BgmSetLevel(level);
+    return 1;
+}

@@ -1,0 +1,126 @@
+// The real program through the headless runner: it boots to the title scene's row with every
+// soft assertion a refusal of a part not built yet, every pass of the top-level loop comes back
+// to the same object, texture, archive, file and heap counts, one key script gives the same
+// trace twice, and bad input (a corrupt config.dat, a missing scene archive, every button on
+// every frame) neither crashes nor writes anything unasked.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/headless_run.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// Every "assertion failed" line of the run names a part that is not built yet.
+void ExpectOnlyRefusals(const HeadlessResult& r) {
+    EXPECT_EQ(r.summary.at("asserts"), r.summary.at("pending") + r.summary.at("refused"));
+    for (const std::string& line : Lines(r.output))
+        if (line.rfind("assertion failed:", 0) == 0)
+            EXPECT_NE(line.find("not built"), std::string::npos) << line;
+}
+
+TEST(GameBoot, BootsToTheTitleRowWithResourcesBackAtBaseline) {
+    std::string exe = ProgramFolder("boot", true);
+    std::string dir = std::filesystem::path(exe).parent_path().string();
+    auto r = RunHeadless("--frames 400 --trace '" + dir + "/trace.txt'", dir + "/lock", exe);
+    ASSERT_TRUE(r.ran()) << r.output;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.summary.at("quit"), 0);
+    EXPECT_EQ(r.summary.at("boxes"), 0);
+    ExpectOnlyRefusals(r);
+    // The first scene the dispatcher runs is the title's row.
+    auto first = r.output.find("scene not built");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(r.output.compare(first, 27, "scene not built in TopTitle"), 0) << r.output.substr(first, 60);
+    EXPECT_GE(r.summary.at("loops"), 3);
+    EXPECT_EQ(r.summary.at("leaks"), 0);
+
+    auto lines = Lines(ReadAll(dir + "/trace.txt"));
+    ASSERT_GE(lines.size(), 390u);  // one line per game frame after the first pass
+    bool sawTitle = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::istringstream in(lines[i]);
+        std::vector<std::string> f;
+        for (std::string w; in >> w;) f.push_back(w);
+        ASSERT_EQ(f.size(), 26u) << lines[i];
+        EXPECT_EQ(std::stoul(f[0]), i + 1);
+        EXPECT_EQ(f[25].size(), 16u);
+        if (f[1] == "25") sawTitle = true;
+    }
+    EXPECT_TRUE(sawTitle);
+    // No config.dat appears unasked (the boot reads it and finds none).
+    EXPECT_FALSE(std::filesystem::exists(dir + "/config.dat"));
+}
+
+TEST(GameBoot, OneKeyScriptGivesTheSameTraceTwice) {
+    std::string exe = ProgramFolder("trace2", true);
+    std::string dir = std::filesystem::path(exe).parent_path().string();
+    const std::string keys = "--press 30:Return --press 61:Z:5 --press 90:Up --press 150:Return --devflags 0x40";
+    auto a = RunHeadless("--frames 300 " + keys + " --trace '" + dir + "/a.txt'", dir + "/lock", exe);
+    auto b = RunHeadless("--frames 300 " + keys + " --trace '" + dir + "/b.txt'", dir + "/lock", exe);
+    ASSERT_TRUE(a.ran() && b.ran()) << a.output << b.output;
+    std::string ta = ReadAll(dir + "/a.txt"), tb = ReadAll(dir + "/b.txt");
+    EXPECT_FALSE(ta.empty());
+    EXPECT_EQ(ta, tb);
+}
+
+TEST(GameBoot, ACorruptConfigDatAndEveryButtonOnEveryFrame) {
+    std::string exe = ProgramFolder("mash", true);
+    std::string dir = std::filesystem::path(exe).parent_path().string();
+    std::string junk(44560, '\0');
+    for (size_t i = 0; i < junk.size(); ++i) junk[i] = char((i * 2654435761u) >> 13);
+    {
+        std::ofstream f(dir + "/config.dat", std::ios::binary);
+        f << junk;
+    }
+    auto r = RunHeadless("--frames 10000 --mash 1:10000:Return,Z,X,C,Up,Down,Left,Right", dir + "/lock", exe);
+    ASSERT_TRUE(r.ran()) << r.output.substr(0, 2000);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.summary.at("quit"), 0);
+    ExpectOnlyRefusals(r);
+    EXPECT_EQ(r.summary.at("leaks"), 0);
+    EXPECT_EQ(ReadAll(dir + "/config.dat"), junk);  // nothing written that was not asked
+}
+
+TEST(GameBoot, AMissingSceneArchiveShowsTheReadErrorAndGoesOnOnceItIsBack) {
+    std::string dir = TestTempDir("noarchive");
+    std::string exe = dir + "/vk_headless";
+    std::filesystem::copy_file(VK_HEADLESS, exe);
+    std::filesystem::copy(std::string(VK_BUILD_DIR) + "/media", dir + "/media",
+                          std::filesystem::copy_options::recursive);
+    const std::string archive = dir + "/media/cdimg/cs_title.kar";
+    std::filesystem::rename(archive, archive + ".away");
+    std::thread restore([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        std::filesystem::rename(archive + ".away", archive);
+    });
+    auto r = RunHeadless("--frames 900 --mash 1:900:Z", dir + "/lock", exe);
+    restore.join();
+    ASSERT_TRUE(r.ran()) << r.output.substr(0, 2000);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.output.find("data file cannot be read: media/cdimg/cs_title.kar"), std::string::npos) << r.output;
+    EXPECT_EQ(r.summary.at("maxrow"), 25);  // the title's row was reached once the archive was back
+    EXPECT_EQ(r.summary.at("leaks"), 0);
+}
+
+}  // namespace
