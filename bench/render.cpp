@@ -1,6 +1,8 @@
-// Drawing throughput: packets built and sorted without a device, and whole presented frames of
-// 2,000 sprites and 1,000 translucent quads through packets, sort and OpenGL (llvmpipe when
-// headless).
+// Drawing throughput: packets built and sorted without a device, and whole presented frames
+// through packets, sort and OpenGL (llvmpipe when headless): 2,000 sprites and 1,000
+// translucent quads; the heavy scene, that plus 1,000 bullets' worth of additive sprites; and
+// an empty frame. Counters per presented frame: draw_calls (the renderer's device draws) and
+// gl_draws (what reached OpenGL after joining).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -49,6 +51,23 @@ void SubmitScene(int32_t tex, uint32_t seed) {
     }
 }
 
+// 1,000 additive 12 x 12 bullet sprites on top of the scene.
+void SubmitBullets(int32_t tex, uint32_t seed) {
+    gPacketLinkMode = 1;
+    gPacketTexture = tex;
+    gPacketBlendMode = 1;
+    for (int i = 0; i < 1000; ++i) {
+        seed = seed * 1566083941u + 1;
+        float x = float(seed % 628), y = float((seed >> 10) % 468), z = 1.0f + float((seed >> 20) & 255) / 512.0f;
+        PacketTexVertex v[4] = {{x, y, z, 0.5f, 0.5f, 0x80FFFFFF}, {x + 12, y, z, 0.75f, 0.5f, 0x80FFFFFF},
+                                {x, y + 12, z, 0.5f, 0.75f, 0x80FFFFFF}, {x + 12, y + 12, z, 0.75f, 0.75f, 0x80FFFFFF}};
+        PacketStrip2DTexSprite(4, v);
+    }
+    gPacketBlendMode = 0;
+}
+
+enum class Scene { Empty, SpritesAndQuads, Heavy };
+
 // Packets built, sorted and handed to the renderer, with no device behind it.
 void BM_PacketsBuiltAndSorted(benchmark::State& state) {
     RenderDeviceSet(nullptr);
@@ -79,8 +98,8 @@ std::vector<uint8_t> Tga64() {
     return t;
 }
 
-// One presented frame: clear, frame states, one drawn step with the scene, present.
-void BM_PresentedFrame2000Sprites1000Quads(benchmark::State& state) {
+// Presented frames of one scene: clear, frame states, one drawn step with the scene, present.
+void PresentedFrames(benchmark::State& state, Scene scene) {
     compat::SetHeadless(true);
     WNDCLASSA wc{};
     wc.lpfnWndProc = DefWindowProcA;
@@ -110,18 +129,25 @@ void BM_PresentedFrame2000Sprites1000Quads(benchmark::State& state) {
     RenderDeviceSet(dev);
     ResetState();
     uint32_t seed = 1;
+    int calls = 0;
+    uint64_t glBefore = compat::GlDrawCount();
     for (auto _ : state) {
         dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
         dev->BeginScene();
         RenderFramePrepare();
         RenderStepPrepare(1);
-        SubmitScene(tex, seed++);
+        if (scene != Scene::Empty) SubmitScene(tex, seed);
+        if (scene == Scene::Heavy) SubmitBullets(tex, seed * 7 + 3);
+        ++seed;
         DrawFrameOutput();
         RenderStepEnd();
+        calls = gRenderStats.calls;
         dev->EndScene();
         dev->Present(nullptr, nullptr, nullptr, nullptr);
     }
-    state.counters["draw_calls"] = gRenderStats.calls;
+    state.counters["draw_calls"] = calls;
+    state.counters["gl_draws"] =
+        state.iterations() ? double(compat::GlDrawCount() - glBefore) / double(state.iterations()) : 0.0;
     state.SetItemsProcessed(state.iterations());
     state.SetLabel("items = presented frames");
     RenderDeviceSet(nullptr);
@@ -132,7 +158,12 @@ void BM_PresentedFrame2000Sprites1000Quads(benchmark::State& state) {
     d3d->Release();
     DestroyWindow(hwnd);
 }
-BENCHMARK(BM_PresentedFrame2000Sprites1000Quads)->Unit(benchmark::kMillisecond);
+void BM_PresentedFrame2000Sprites1000Quads(benchmark::State& state) { PresentedFrames(state, Scene::SpritesAndQuads); }
+BENCHMARK(BM_PresentedFrame2000Sprites1000Quads)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_PresentedFrameHeavy(benchmark::State& state) { PresentedFrames(state, Scene::Heavy); }
+BENCHMARK(BM_PresentedFrameHeavy)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_PresentedFrameEmpty(benchmark::State& state) { PresentedFrames(state, Scene::Empty); }
+BENCHMARK(BM_PresentedFrameEmpty)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "win/compat/compat.h"
@@ -357,3 +358,112 @@ TEST_F(RenderGlTest, TurnedModesShowBordersAndTheBand) {
     gGameScreenMode = 4;
 }
 }  // namespace
+
+// The heavy scene (sprites at both blends, translucent and opaque quads, additive bullets,
+// world-space strips and lines) drawn with every kind of joining, and again with every
+// packet a device draw and every device draw an OpenGL draw of its own, in order: the two
+// pictures agree byte for byte, and joining did take most of the draws away.
+TEST_F(RenderGlTest, JoinedDrawsGiveThePictureOfOneDrawPerPacket) {
+    auto img = Tga(64, 64, [](int x, int y) {
+        return uint32_t((x * 4 + y) & 0xFF) << 24 | uint32_t(x * 4) << 16 | uint32_t(y * 4) << 8 | 0x60u;
+    });
+    int32_t tex = TextureCreateFromImage(img.data(), uint32_t(img.size()), 0);
+    ASSERT_GE(tex, 0);
+    auto scene = [&] {
+        uint32_t seed = 7;
+        auto next = [&] { return seed = seed * 1566083941u + 1; };
+        gPacketTexture = tex;
+        for (int i = 0; i < 600; ++i) {
+            uint32_t r = next();
+            float x = float(r % 620), y = float((r >> 10) % 460), z = 1.0f + float((r >> 20) & 255) / 256.0f;
+            gPacketBlendMode = (i % 8 == 0) ? 1 : 0;
+            gPacketLinkMode = (i % 5 == 0) ? 0 : 1;
+            float u = float(i % 4) * 0.25f;
+            PacketTexVertex v[4] = {{x, y, z, u, 0, 0x80808080}, {x + 16, y, z, u + 0.25f, 0, 0x80808080},
+                                    {x, y + 16, z, u, 0.25f, 0x80808080},
+                                    {x + 16, y + 16, z, u + 0.25f, 0.25f, 0x80808080}};
+            PacketStrip2DTexSprite(4, v);
+        }
+        gPacketBlendMode = 0;
+        for (int i = 0; i < 300; ++i) {
+            uint32_t r = next();
+            float x = float(r % 600), y = float((r >> 10) % 440), z = 1.0f + float((r >> 20) & 255) / 256.0f;
+            gPacketLinkMode = (i % 3 == 0) ? 0 : 1;
+            ScreenQuad(x, y, 40, 40, z, (i % 3 == 0) ? 0xFF2080C0u : 0x60FF8040u);
+        }
+        gPacketBlendMode = 1;
+        gPacketLinkMode = 1;
+        for (int i = 0; i < 300; ++i) {
+            uint32_t r = next();
+            float x = float(r % 628), y = float((r >> 10) % 468), z = 1.0f + float((r >> 20) & 255) / 512.0f;
+            PacketTexVertex v[4] = {{x, y, z, 0.5f, 0.5f, 0x80FFFFFF}, {x + 12, y, z, 0.75f, 0.5f, 0x80FFFFFF},
+                                    {x, y + 12, z, 0.5f, 0.75f, 0x80FFFFFF},
+                                    {x + 12, y + 12, z, 0.75f, 0.75f, 0x80FFFFFF}};
+            PacketStrip2DTexSprite(4, v);
+        }
+        gPacketBlendMode = 0;
+        gPacketLinkMode = 2;
+        for (int i = 0; i < 20; ++i) {
+            float x = -300.0f + 30.0f * float(i), z = -400.0f - 10.0f * float(i);
+            TexQuad(x, -100, 25, 200, z, 0xFF808080u, true);
+            float line[6] = {x, -150, z, x + 20, 150, z};
+            PacketLines3D(2, line);
+        }
+    };
+    uint64_t before = compat::GlDrawCount();
+    Frame(scene);
+    const uint64_t joinedDraws = compat::GlDrawCount() - before;
+    const std::vector<uint8_t> joined = pixels;
+
+    gDrawState.joinPackets = false;
+    compat::SetDrawMerging(false);
+    before = compat::GlDrawCount();
+    Frame(scene);
+    const uint64_t separateDraws = compat::GlDrawCount() - before;
+    gDrawState.joinPackets = true;
+    compat::SetDrawMerging(true);
+
+    size_t lit = 0, differ = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        lit += (joined[i] | joined[i + 1] | joined[i + 2]) != 0;
+        differ += std::memcmp(&joined[i], &pixels[i], 3) != 0;
+    }
+    EXPECT_GT(lit, pixels.size() / 4 / 2) << "the scene covers most of the screen";
+    EXPECT_EQ(differ, 0u) << "pixels that differ between joined and separate draws";
+    EXPECT_GE(separateDraws, 1220u);
+    EXPECT_LT(joinedDraws * 2, separateDraws) << joinedDraws << " joined against " << separateDraws;
+    TextureRelease(tex);
+}
+
+// Draws queued before a texture's contents change, or before a clear, keep what they were
+// given: the left quad shows the texture as it was when drawn, the right one its new colour,
+// and a second frame drawn after the clear shows nothing of the first.
+TEST_F(RenderGlTest, QueuedDrawsSeeTexturesAndClearsAsTheyWereWhenDrawn) {
+    auto img = Tga(8, 8, [](int, int) { return 0xFFC86432u; });  // (200, 100, 50)
+    int32_t tex = TextureCreateFromImage(img.data(), uint32_t(img.size()), 0);
+    ASSERT_GE(tex, 0);
+    auto* t = static_cast<IDirect3DTexture8*>(TextureDeviceGet(tex));
+    ASSERT_NE(t, nullptr);
+    Frame([&] {
+        gPacketTexture = tex;
+        gPacketLinkMode = 0;
+        TexQuad(10, 10, 40, 40, 1.5f, 0xFF808080);
+        DrawBatchFlush();  // the quad's device draw is made now, before the texture changes
+        D3DLOCKED_RECT lr{};
+        ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                uint32_t c = 0xFF3264C8u;  // (50, 100, 200)
+                std::memcpy(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch + x * 4, &c, 4);
+            }
+        ASSERT_EQ(t->UnlockRect(0), D3D_OK);
+        TexQuad(60, 10, 40, 40, 1.5f, 0xFF808080);
+        gPacketTexture = -1;
+    });
+    ExpectPixel(30, 30, 200, 100, 50);
+    ExpectPixel(80, 30, 50, 100, 200);
+    Frame([&] { ScreenQuad(200, 200, 20, 20, 1.5f, 0xFF00FF00u); }, [] {}, 0xFF102030u);
+    ExpectPixel(30, 30, 0x10, 0x20, 0x30);
+    ExpectPixel(210, 210, 0, 255, 0);
+    TextureRelease(tex);
+}

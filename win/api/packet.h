@@ -76,30 +76,82 @@ struct PacketModelData {
     const PacketModelEntry* block;
 };
 
-// ---- current draw state read by the builders ----
-extern uint32_t gPacketBlendMode;     // 0..3
-extern uint32_t gPacketFogWord;       // 0 or PACKET_FOG
-extern uint32_t gPacketOverlayWord;   // 0 or PACKET_OVERLAY
-extern uint32_t gPacketDepthOffWord;  // 0 or PACKET_DEPTHOFF
-extern uint32_t gPacketCullWord;      // 0 or PACKET_CULL (set while a chunk model draws)
-extern int32_t gPacketTexture;        // current texture handle for the textured builders
-extern int32_t gPacketModelTexture;   // texture handle of the model builders
-extern int gPacketLinkMode;           // 0 opaque, 1 translucent, 2 decide
-extern float gRenderFov;              // radians
-extern int32_t gRenderFovAngle;       // 1/65536 turns
-extern float gRenderFocal;            // pixels
-extern uint32_t gPacketLineColour;
-extern uint32_t gRenderMatDiffuse;    // -1 (0xFFFFFFFF): use the vertex colours
-extern uint32_t gRenderMatAmbient;
-extern uint32_t gRenderMatSpecular;
-extern uint32_t gLightSetCount;       // the next free light set of this step (1 after reset)
-extern int gPacketDepthBias;          // added to the depth before the key is taken
-extern int gPacketDrawFlag;           // the step's draw flag as PacketBufferReset stored it
-// The chunk-model drawer's words, cleared by PacketBufferReset: the light set of the lit
-// chunk strips that follow (0: none), and the colour-override word (0x810 while a model
-// colour applies).
-extern uint32_t gPacketLightSet;
-extern uint32_t gPacketColourOverride;
+// ---- the draw state ----
+// Draw calls of the renderer (win/api/render.h) in the step drawn last.
+struct RenderStats { int calls, prims, largest; };
+
+// Everything the builders and the renderer read besides their arguments, in one record: the
+// engine and the game set it between builder calls; PacketBufferReset, RenderInit and
+// RenderStepBegin reset their parts.
+struct DrawState {
+    // Packet words, ORed into every packet built.
+    uint32_t blendMode = 0;      // 0..3
+    uint32_t fogWord = 0;        // 0 or PACKET_FOG
+    uint32_t overlayWord = 0;    // 0 or PACKET_OVERLAY
+    uint32_t depthOffWord = 0;   // 0 or PACKET_DEPTHOFF
+    uint32_t cullWord = 0;       // 0 or PACKET_CULL (set while a chunk model draws)
+    int32_t texture = -1;        // current texture handle for the textured builders
+    int32_t modelTexture = -1;   // texture handle of the model builders
+    int linkMode = 2;            // 0 opaque, 1 translucent, 2 decide
+    float fov = 0.7853982f;      // radians
+    int32_t fovAngle = 16384;    // 1/65536 turns
+    float focal = 500.0f;        // pixels
+    uint32_t lineColour = 0xFFFFFFFFu;
+    uint32_t matDiffuse = 0xFFFFFFFFu;  // -1 (0xFFFFFFFF): use the vertex colours
+    uint32_t matAmbient = 0;
+    uint32_t matSpecular = 0;
+    uint32_t lightSetCount = 1;  // the next free light set of this step (1 after reset)
+    int depthBias = 0;           // added to the depth before the key is taken
+    int packetDrawFlag = 0;      // the step's draw flag as PacketBufferReset stored it
+    // The chunk-model drawer's words, cleared by PacketBufferReset: the light set of the lit
+    // chunk strips that follow (0: none), and the colour-override word (0x810 while a model
+    // colour applies).
+    uint32_t lightSet = 0;
+    uint32_t colourOverride = 0;
+
+    // Renderer: screen orientation (set by the game's screen-mode switch).
+    int projMode = 0;                     // 0 normal, 1 turned 90 degrees, 2 plain screen
+    float axisSign[2] = {1.0f, 1.0f};     // mode 0
+    float rotSign[2] = {1.0f, 1.0f};      // mode 1
+    int gameScreenMode = 4;  // the game's screen mode 0..5 (0-3 turned: border boxes, side panels)
+    // Renderer: frame and step.
+    uint32_t clearColour = 0xFF000000u;  // ARGB
+    int drawFlag = 0;                    // 1 only on the draw step
+    RenderStats stats{};
+    // Off: every packet is drawn by a device draw of its own (for comparing pictures); on:
+    // opaque strips of one state join the running batch.
+    bool joinPackets = true;
+};
+extern DrawState gDrawState;
+
+// The names the engine and the game have used for these words; each is the field itself.
+inline uint32_t& gPacketBlendMode = gDrawState.blendMode;
+inline uint32_t& gPacketFogWord = gDrawState.fogWord;
+inline uint32_t& gPacketOverlayWord = gDrawState.overlayWord;
+inline uint32_t& gPacketDepthOffWord = gDrawState.depthOffWord;
+inline uint32_t& gPacketCullWord = gDrawState.cullWord;
+inline int32_t& gPacketTexture = gDrawState.texture;
+inline int32_t& gPacketModelTexture = gDrawState.modelTexture;
+inline int& gPacketLinkMode = gDrawState.linkMode;
+inline float& gRenderFov = gDrawState.fov;
+inline int32_t& gRenderFovAngle = gDrawState.fovAngle;
+inline float& gRenderFocal = gDrawState.focal;
+inline uint32_t& gPacketLineColour = gDrawState.lineColour;
+inline uint32_t& gRenderMatDiffuse = gDrawState.matDiffuse;
+inline uint32_t& gRenderMatAmbient = gDrawState.matAmbient;
+inline uint32_t& gRenderMatSpecular = gDrawState.matSpecular;
+inline uint32_t& gLightSetCount = gDrawState.lightSetCount;
+inline int& gPacketDepthBias = gDrawState.depthBias;
+inline int& gPacketDrawFlag = gDrawState.packetDrawFlag;
+inline uint32_t& gPacketLightSet = gDrawState.lightSet;
+inline uint32_t& gPacketColourOverride = gDrawState.colourOverride;
+inline int& gRenderProjMode = gDrawState.projMode;
+inline float (&gRenderAxisSign)[2] = gDrawState.axisSign;
+inline float (&gRenderRotSign)[2] = gDrawState.rotSign;
+inline int& gGameScreenMode = gDrawState.gameScreenMode;
+inline uint32_t& gRenderClearColour = gDrawState.clearColour;
+inline int& gRenderDrawFlag = gDrawState.drawFlag;
+inline RenderStats& gRenderStats = gDrawState.stats;
 
 // Called when a packet does not fit the buffer. FatalStop by default; tests replace it.
 // It must not return.

@@ -46,17 +46,8 @@ struct LightSet {
 // next free entry, 1 after PacketBufferReset).
 extern LightSet gLightSets[RENDER_LIGHT_SETS];
 
-// ---- screen orientation (set by the game's screen-mode switch) ----
-extern int gRenderProjMode;         // 0 normal, 1 turned 90 degrees, 2 plain screen
-extern float gRenderAxisSign[2];    // mode 0
-extern float gRenderRotSign[2];     // mode 1
-extern int gGameScreenMode;         // the game's screen mode 0..5 (0-3 turned: border boxes, side panels)
-
-// ---- frame and step state ----
-extern uint32_t gRenderClearColour;  // ARGB
-extern int gRenderDrawFlag;          // 1 only on the draw step
-struct RenderStats { int calls, prims, largest; };
-extern RenderStats gRenderStats;
+// The screen orientation, the clear colour, the draw flag and the draw-call counts are fields
+// of gDrawState (win/api/packet.h).
 
 void RenderInit();
 // The frame loop's three calls: once per presented frame before its steps (default states,

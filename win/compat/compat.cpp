@@ -1,9 +1,12 @@
 #include "win/compat/compat.h"
 
+#include <malloc.h>
 #include <time.h>
 
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "win/compat/sdlglue.h"
@@ -48,6 +51,32 @@ bool Headless() {
 }
 void SetHeadless(bool on) { gHeadless = on ? 1 : 0; }
 
+// Before the first OpenGL window: settings of the software rasterizer (Mesa's llvmpipe) that
+// must be in place before its screen is made; other drivers ignore them.
+// - Worker threads: llvmpipe starts one per processor and every frame ends by waking them
+//   all and waiting for the last; on a busy machine that wait alone costs milliseconds,
+//   while the heaviest scenes gain nothing past about six workers (the main thread's share
+//   of the frame is then the longer one). kRendererThreads workers, at most half the
+//   processors; a count the player set in LP_NUM_THREADS is kept.
+// - Freed memory stays with the process: the rasterizer frees and reallocates its bins and
+//   buffers every frame, and handing that memory back to the system each time costs a page
+//   fault per page on the next frame.
+namespace {
+constexpr unsigned kRendererThreads = 6;
+void PrepareRenderer() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    if (!std::getenv("LP_NUM_THREADS")) {
+        unsigned cpus = std::thread::hardware_concurrency();
+        unsigned n = cpus >= 2 * kRendererThreads ? kRendererThreads : cpus / 2;
+        setenv("LP_NUM_THREADS", std::to_string(n).c_str(), 0);
+    }
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+}
+}  // namespace
+
 bool DisplayFound() {
     const char* d = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
@@ -68,6 +97,7 @@ bool SdlEnsure(Uint32 subsystems) {
     // SIGINT and SIGTERM stay the program's own (compat::CatchStopSignals), never SDL's quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (need & SDL_INIT_VIDEO) {
+        PrepareRenderer();
         if (Headless()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     }

@@ -81,7 +81,9 @@ bool MakeBackBuffer(CompatDeviceState* s, UINT w, UINT h) {
     glBindFramebuffer(GL_FRAMEBUFFER, s->fbo);
     glGenTextures(1, &s->colorTex);
     glBindTexture(GL_TEXTURE_2D, s->colorTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(w), GLsizei(h), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+    // Given as BGRA bytes, the driver can keep the colour in the window's byte order, so the
+    // blit at present need not convert.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(w), GLsizei(h), 0, GL_BGRA, GL_UNSIGNED_BYTE,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -96,6 +98,34 @@ bool MakeBackBuffer(CompatDeviceState* s, UINT w, UINT h) {
     s->height = h;
     glViewport(0, 0, GLsizei(w), GLsizei(h));
     return ok;
+}
+
+// Whether the window's own buffer can be the back buffer: the presentation size, eight bits
+// for each of red, green, blue and alpha, and a 24-bit depth with stencil.
+bool WindowBufferFits(CompatDeviceState* s) {
+    if (s->windowBufferFits < 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GLint r = 0, g = 0, b = 0, a = 0, d = 0, st = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &r);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE, &g);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, &b);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &a);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &d);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &st);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        s->windowBufferFits = r == 8 && g == 8 && b == 8 && a == 8 && d == 24 && st == 8;
+    }
+    if (!s->windowBufferFits) return false;
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(s->window->sdl, &dw, &dh);
+    return UINT(dw) == s->width && UINT(dh) == s->height;
+}
+
+// Chooses where the frame is drawn and binds it.
+void BindTarget(CompatDeviceState* s) {
+    s->direct = WindowBufferFits(s);
+    glBindFramebuffer(GL_FRAMEBUFFER, s->direct ? 0 : s->fbo);
 }
 
 // Applies windowed or full-screen presentation to the SDL window.
@@ -229,6 +259,7 @@ HRESULT IDirect3D8::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow
         return D3DERR_OUTOFVIDEOMEMORY;
     }
     ApplyPresentation(s, *pp);
+    BindTarget(s);
     auto* dev = new IDirect3DDevice8;
     dev->state_ = s;
     gDevice = dev;
@@ -255,9 +286,12 @@ HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* pp) {
     pp->BackBufferWidth = w;
     pp->BackBufferHeight = h;
     if (pp->BackBufferFormat == D3DFMT_UNKNOWN) pp->BackBufferFormat = D3DFMT_X8R8G8B8;
+    CompatDrawFlush(this);
+    CompatDrawForget(this);
     if (w != s->width || h != s->height)
         if (!MakeBackBuffer(s, w, h)) return D3DERR_OUTOFVIDEOMEMORY;
     ApplyPresentation(s, *pp);
+    BindTarget(s);
     gSimulatedLoss = -1;
     ++s->resets;
     return D3D_OK;
@@ -266,18 +300,31 @@ HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* pp) {
 HRESULT IDirect3DDevice8::Present(const RECT*, const RECT*, HWND, const void*) {
     auto* s = state_;
     if (gSimulatedLoss >= 0) return D3DERR_DEVICELOST;
+    CompatDrawFlush(this);
+    CompatDrawForget(this);
     if (gCaptureHook) gCaptureHook(s->presents + 1);
-    int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(s->window->sdl, &dw, &dh);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s->fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glBlitFramebuffer(0, 0, GLint(s->width), GLint(s->height), 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
-                      (UINT(dw) == s->width && UINT(dh) == s->height) ? GL_NEAREST : GL_LINEAR);
+    if (!s->direct) {
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(s->window->sdl, &dw, &dh);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s->fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        // The blit covers the whole drawable, so the window's buffer needs no clear first.
+        glBlitFramebuffer(0, 0, GLint(s->width), GLint(s->height), 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
+                          (UINT(dw) == s->width && UINT(dh) == s->height) ? GL_NEAREST : GL_LINEAR);
+    }
+    // The frame goes to the rasterizer now, also where the swap of an offscreen window does
+    // not hand it over; the frame before it must be drawn by then, so the program runs at
+    // most one frame ahead of the picture (and the driver holds at most two frames' work).
+    GLsync frame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    if (s->lastFrame) {
+        glClientWaitSync(s->lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        glDeleteSync(s->lastFrame);
+    }
+    s->lastFrame = frame;
     SDL_GL_SwapWindow(s->window->sdl);
-    glBindFramebuffer(GL_FRAMEBUFFER, s->fbo);
+    BindTarget(s);
     auto& clock = compat::GetClock();
     s->presentTimes.push_back(double(clock.Counter()) / double(clock.Frequency()));
     if (s->presentTimes.size() > 32) s->presentTimes.erase(s->presentTimes.begin());
@@ -306,6 +353,8 @@ HRESULT IDirect3DDevice8::GetDeviceCaps(D3DCAPS8* caps) {
 }
 
 HRESULT IDirect3DDevice8::Clear(DWORD, const void*, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
+    CompatDrawFlush(this);
+    CompatDrawForget(this);
     GLbitfield bits = 0;
     if (flags & D3DCLEAR_TARGET) {
         glClearColor(float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
@@ -319,6 +368,11 @@ HRESULT IDirect3DDevice8::Clear(DWORD, const void*, DWORD flags, D3DCOLOR color,
     }
     if (flags & D3DCLEAR_STENCIL) {
         glClearStencil(GLint(stencil));
+        bits |= GL_STENCIL_BUFFER_BIT;
+    } else if (flags & D3DCLEAR_ZBUFFER) {
+        // Nothing draws with the stencil, so a depth clear takes it along: one plain fill of
+        // the depth-stencil buffer instead of a masked one.
+        glClearStencil(0);
         bits |= GL_STENCIL_BUFFER_BIT;
     }
     glClear(bits);
@@ -348,6 +402,8 @@ ULONG IDirect3DDevice8::Release() {
     auto* s = state_;
     if (s->gl) {
         SDL_GL_MakeCurrent(s->window->sdl, s->gl);
+        CompatDrawRelease(this);
+        if (s->lastFrame) glDeleteSync(s->lastFrame);
         if (s->fbo) {
             glDeleteFramebuffers(1, &s->fbo);
             glDeleteTextures(1, &s->colorTex);
@@ -370,7 +426,9 @@ bool ReadBackBuffer(uint8_t* rgba, int width, int height) {
     if (!gDevice || !rgba) return false;
     auto* s = gDevice->state_;
     if (UINT(width) != s->width || UINT(height) != s->height) return false;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s->fbo);
+    CompatDrawFlush(gDevice);
+    CompatDrawForget(gDevice);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s->direct ? 0 : s->fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     std::vector<uint8_t> rows(size_t(width) * height * 4);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());

@@ -290,6 +290,11 @@ void SimulateDeviceLoss(int lostFrames);
 bool PresentPacesAt60Hz();
 // Presents counted by the live device.
 uint64_t PresentCount();
+// Off: every draw goes to OpenGL as a draw of its own, in the order given (for comparing
+// pictures); on (the default): draws whose pixels cannot meet join earlier draws of the same state.
+void SetDrawMerging(bool on);
+// OpenGL draw submissions made so far by live devices (a multi-draw counts once).
+uint64_t GlDrawCount();
 
 }  // namespace compat
 

@@ -1,7 +1,5 @@
 // Direct3D 8's fixed-function drawing on OpenGL's compatibility profile, and the recording
-// device. The device keeps Direct3D's state as given; every draw then sets OpenGL from it in
-// full, so nothing that other code does to OpenGL (clears, presents) can leave a stale
-// state behind. Direct3D's conventions are kept exactly:
+// device. Direct3D's conventions are kept exactly:
 // - clip-space depth 0..w (folded into the projection: z' = 2z - w), depth range 0..1;
 // - pixel centres on whole pixel coordinates (the projection shifts by half a pixel);
 // - vertex colours are ARGB words, read as BGRA bytes;
@@ -9,11 +7,157 @@
 // - vertex fog is computed per vertex on the CPU from the eye-space distance (radial with
 //   range fog, else |z|) and handed over as the fog coordinate;
 // - modulate-twice and the other stage operations through texture-environment combiners.
+//
+// How draws reach OpenGL:
+// - Each draw copies its vertices into the device's queue together with the snapshot of the
+//   state in force (equal states share one snapshot). The queue is drawn before anything
+//   else uses the framebuffer or a texture (clear, present, read-back, texture upload or
+//   release, reset) or when it grows large.
+// - A queued draw joins an earlier queued draw of the same snapshot, primitive type and
+//   stride when its window-space bounds meet no draw queued between the two; the joined
+//   draws go out as one OpenGL draw in their own order (lists run on, strips become one
+//   indexed triangle list split as the driver splits strips, others one multi-draw). Draws
+//   whose pixels cannot meet give the same picture in either order, so the picture is the
+//   one the calls asked for.
+// - At the flush all vertices go into one streaming vertex buffer (written unsynchronized
+//   behind what earlier flushes used, orphaned when it runs out), so the driver copies
+//   nothing per draw.
+// - OpenGL state is sent only where it differs from the shadow of what was sent last; code
+//   outside the drawing (clears, presents, texture uploads) makes the shadow forget.
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <unordered_map>
 
 #include "win/compat/d3d8.h"
 #include "win/compat/d3d8state.h"
+
+namespace {
+// The render states the drawing reads; the others never reach OpenGL.
+constexpr D3DRENDERSTATETYPE kDrawnStates[] = {
+    D3DRS_LIGHTING, D3DRS_AMBIENT, D3DRS_LOCALVIEWER, D3DRS_SPECULARENABLE, D3DRS_COLORVERTEX,
+    D3DRS_DIFFUSEMATERIALSOURCE, D3DRS_AMBIENTMATERIALSOURCE, D3DRS_EMISSIVEMATERIALSOURCE, D3DRS_TEXTUREFACTOR,
+    D3DRS_NORMALIZENORMALS, D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_BLENDOP,
+    D3DRS_ALPHATESTENABLE, D3DRS_ALPHAFUNC, D3DRS_ALPHAREF, D3DRS_ZENABLE, D3DRS_ZFUNC, D3DRS_ZWRITEENABLE,
+    D3DRS_CULLMODE, D3DRS_FILLMODE, D3DRS_SHADEMODE, D3DRS_DITHERENABLE, D3DRS_FOGENABLE, D3DRS_FOGTABLEMODE,
+    D3DRS_FOGVERTEXMODE, D3DRS_FOGSTART, D3DRS_FOGEND, D3DRS_FOGDENSITY, D3DRS_FOGCOLOR, D3DRS_RANGEFOGENABLE,
+};
+constexpr size_t kDrawnCount = sizeof kDrawnStates / sizeof kDrawnStates[0];
+struct SlotTable {
+    uint8_t at[D3DRS_COUNT];
+};
+constexpr SlotTable MakeSlots() {
+    SlotTable t{};
+    for (auto& a : t.at) a = 0xFF;
+    for (size_t i = 0; i < kDrawnCount; ++i) t.at[kDrawnStates[i]] = uint8_t(i);
+    return t;
+}
+constexpr SlotTable kSlots = MakeSlots();
+// The drawn render states of a snapshot, read by render-state number (others read 0).
+struct DrawnStates {
+    DWORD v[kDrawnCount];
+    DWORD operator[](DWORD state) const {
+        uint8_t k = state < D3DRS_COUNT ? kSlots.at[state] : 0xFF;
+        return k == 0xFF ? 0 : v[k];
+    }
+};
+
+// The state a draw is drawn with, compared and hashed whole: built on zeroed storage so
+// padding never differs. With lighting off, material and lights stay zero: they draw nothing.
+struct GlState {
+    DrawnStates rs;
+    DWORD tss[D3DTSS_COUNT];  // stage 0
+    D3DMATRIX world, view, proj;
+    D3DVIEWPORT8 vp;  // in force: the one set, else the whole back buffer
+    GLuint texName;
+    UINT texLevels;
+    DWORD fvf;
+    UINT backHeight;
+    // Last, so that unlit snapshots are hashed and compared without them.
+    D3DMATERIAL8 material;
+    D3DLIGHT8 lights[8];
+    BOOL lightOn[8];
+};
+// The bytes of a snapshot that can differ: the lights only while lighting is on.
+size_t Extent(const GlState& s) { return s.rs[D3DRS_LIGHTING] ? sizeof s : offsetof(GlState, material); }
+// A snapshot with what every draw of it needs derived once.
+struct StateEntry {
+    GlState s;
+    D3DMATRIX wv;     // world x view
+    D3DMATRIX proj;   // projection with the depth-range and pixel-centre fix
+    D3DMATRIX mvp;    // wv x proj
+    bool fogOn, rangeFog;
+};
+struct Queued {
+    uint32_t state;
+    GLenum mode;
+    UINT stride, count;
+    size_t data;  // byte offset in the staging vertices
+    size_t fog;   // float offset in the staging fog coordinates (fogged states)
+    int next;     // next draw of the same group, -1
+};
+// Draws are tested for meeting on a grid of 32 x 24 cells over the back buffer as well as by
+// bounds: a group's bounds grow with every draw it takes, its cells only by that draw's.
+constexpr int kCellsX = 32, kCellsY = 24, kCellWords = kCellsX * kCellsY / 64;
+struct Cells {
+    uint64_t w[kCellWords];
+};
+struct Group {
+    uint32_t state;
+    GLenum mode;
+    UINT stride;
+    float box[4];  // window-space x0, y0, x1, y1 of every draw in it
+    uint64_t cells[kCellWords];  // the grid cells its draws' bounds touch
+    int head, tail;
+    UINT vertices, draws;
+    size_t region, first;  // vertex region and first vertex in it (set at the flush)
+    size_t indices, indexAt;  // strips drawn as an indexed list: room for indices and its offset
+    size_t drawn;             // the indices written (triangles of no area left out)
+};
+struct Region {
+    DWORD fvf;
+    UINT stride;
+    size_t vertices = 0;
+    bool fog = false;
+    size_t base = 0, fogBase = 0;  // byte offsets from the flush's start in the buffer
+};
+
+// What was last sent to OpenGL. Sentinels (-1, ~0u, NaN, valid = false) never equal a real
+// value, so a forgotten shadow sends everything again.
+struct Shadow {
+    bool fixedValid = false;
+    bool viewValid = false;
+    D3DVIEWPORT8 vp{};
+    UINT backHeight = 0;
+    D3DMATRIX proj{};
+    bool modelValid = false;
+    D3DMATRIX wv{};
+    int lighting = -1, colourMaterial = -1;
+    bool lightsValid = false;
+    struct LightKey {
+        DWORD ambient, localViewer, specular, colourVertex, diffSrc, ambSrc, emiSrc, hasDiffuse;
+        D3DMATERIAL8 material;
+        D3DLIGHT8 lights[8];
+        BOOL lightOn[8];
+        D3DMATRIX view;
+    } lights{};
+    int tex = -1;
+    bool texObjValid = false;
+    struct TexKey { GLuint name; UINT levels; DWORD mag, min, mip, u, v; } texObj{};
+    bool combinerValid = false;
+    struct CombinerKey { DWORD cop, ca1, ca2, aop, aa1, aa2, factor; } combiner{};
+    int blend = -1, alphaTest = -1, depthTest = -1, cull = -1, normalize = -1, dither = -1, fog = -1;
+    GLenum blendSrc = ~0u, blendDst = ~0u, blendEq = ~0u, alphaFunc = ~0u, depthFunc = ~0u, cullFace = ~0u,
+           fill = ~0u, shade = ~0u;
+    float alphaRef = NAN;
+    int depthMask = -1;
+    bool fogParamsValid = false;
+    struct FogKey { DWORD mode, start, end, density, colour; } fogParams{};
+    // Vertex arrays: the region they point into (of this flush) and the client states.
+    size_t arrays = ~size_t(0);
+    int normalArray = -1, colourArray = -1, texArray = -1, fogArray = -1;
+};
+}  // namespace
 
 struct CompatDrawState {
     DWORD rs[D3DRS_COUNT];
@@ -27,11 +171,36 @@ struct CompatDrawState {
     bool viewportSet = false;
     DWORD fvf = 0;
     compat::Recording* rec = nullptr;
-    std::vector<float> fog;  // per-vertex fog coordinates of the draw
+
+    // ---- the queue (live devices) ----
+    bool dirty = true;     // the state changed since `current` was taken
+    uint32_t current = 0;  // snapshot of the state in force
+    std::vector<StateEntry> states;
+    std::unordered_multimap<uint64_t, uint32_t> byHash;
+    std::vector<Queued> queue;
+    std::vector<Group> groups;
+    std::vector<uint8_t> staging;
+    std::vector<float> fogStaging;
+    std::vector<uint8_t> upload;
+    std::vector<GLint> firsts;
+    std::vector<GLsizei> counts;
+    // ---- the OpenGL side ----
+    GLuint vbo = 0;
+    size_t ringSize = 0, ringHead = 0;
+    Shadow sh;
 };
+
+namespace {
+IDirect3DDevice8* sPending = nullptr;  // the device whose queue holds draws
+IDirect3DDevice8* sLive = nullptr;     // the device that last drew through OpenGL
+bool sMerge = true;
+uint64_t sGlDraws = 0;
+}  // namespace
 
 CompatDrawHolder::~CompatDrawHolder() {
     if (p) delete p->rec;
+    if (sPending && sPending->draw_.p == p) sPending = nullptr;
+    if (sLive && sLive->draw_.p == p) sLive = nullptr;
     delete p;
 }
 
@@ -202,66 +371,97 @@ void Combiner(DWORD op, DWORD a1, DWORD a2, bool alpha) {
     glTexEnvf(GL_TEXTURE_ENV, scale, sc);
 }
 
-void ApplyTexture(CompatDrawState* s) {
-    const DWORD* t = s->tss[0];
-    IDirect3DBaseTexture8* tex = s->tex[0];
-    glActiveTexture(GL_TEXTURE0);
-    // A stage without a texture passes the diffuse colour on, as the renderer expects of
-    // "select the first argument" with no texture bound.
-    if (!tex || !tex->glName_ || t[D3DTSS_COLOROP] == D3DTOP_DISABLE) {
-        glDisable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        return;
+template <class T>
+bool Differs(T& have, T want) {
+    if (have == want) return false;
+    have = want;
+    return true;
+}
+template <class T>
+bool DiffersMem(T& have, bool& valid, const T& want) {
+    if (valid && std::memcmp(&have, &want, sizeof(T)) == 0) return false;
+    have = want;
+    valid = true;
+    return true;
+}
+void Cap(int& have, GLenum cap, bool on) {
+    if (Differs(have, int(on))) {
+        if (on) glEnable(cap);
+        else glDisable(cap);
     }
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, tex->glName_);
-    bool mips = tex->levels_ > 1 && t[D3DTSS_MIPFILTER] != D3DTEXF_NONE;
-    bool minLinear = t[D3DTSS_MINFILTER] >= D3DTEXF_LINEAR;
-    GLint minf = minLinear ? GL_LINEAR : GL_NEAREST;
-    if (mips) {
-        bool mipLinear = t[D3DTSS_MIPFILTER] >= D3DTEXF_LINEAR;
-        minf = minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
-                         : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
-    }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(tex->levels_ ? tex->levels_ - 1 : 0));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minf);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
-                    t[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(GlAddress(t[D3DTSS_ADDRESSU])));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(GlAddress(t[D3DTSS_ADDRESSV])));
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    float factor[4];
-    Colour4(s->rs[D3DRS_TEXTUREFACTOR], factor);
-    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
-    Combiner(t[D3DTSS_COLOROP], t[D3DTSS_COLORARG1], t[D3DTSS_COLORARG2], false);
-    DWORD aop = t[D3DTSS_ALPHAOP];
-    Combiner(aop == D3DTOP_DISABLE ? D3DTOP_SELECTARG1 : aop,
-             aop == D3DTOP_DISABLE ? D3DTA_DIFFUSE : t[D3DTSS_ALPHAARG1], t[D3DTSS_ALPHAARG2], true);
 }
 
-void ApplyLights(CompatDrawState* s, bool hasDiffuse) {
-    const DWORD* rs = s->rs;
+// States the drawing never varies, sent once after the shadow is forgotten.
+void ApplyFixed(Shadow& sh) {
+    if (sh.fixedValid) return;
+    sh.fixedValid = true;
+    glActiveTexture(GL_TEXTURE0);
+    glClientActiveTexture(GL_TEXTURE0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    glFogi(GL_FOG_COORD_SRC, GL_FOG_COORD);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+}
+
+// Viewport and the projection with Direct3D's depth range and pixel centres.
+void ApplyView(Shadow& sh, const StateEntry& e) {
+    const D3DVIEWPORT8& vp = e.s.vp;
+    if (sh.viewValid && std::memcmp(&sh.vp, &vp, sizeof vp) == 0 && sh.backHeight == e.s.backHeight &&
+        std::memcmp(&sh.proj, &e.proj, sizeof e.proj) == 0)
+        return;
+    sh.viewValid = true;
+    sh.vp = vp;
+    sh.backHeight = e.s.backHeight;
+    sh.proj = e.proj;
+    glViewport(GLint(vp.X), GLint(e.s.backHeight) - GLint(vp.Y + vp.Height), GLsizei(vp.Width), GLsizei(vp.Height));
+    glDepthRange(vp.MinZ, vp.MaxZ);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(&e.proj.m[0][0]);
+}
+
+void ApplyLights(Shadow& sh, const GlState& s) {
+    const DrawnStates& rs = s.rs;
     if (!rs[D3DRS_LIGHTING]) {
-        glDisable(GL_LIGHTING);
-        glDisable(GL_COLOR_MATERIAL);
+        Cap(sh.lighting, GL_LIGHTING, false);
+        Cap(sh.colourMaterial, GL_COLOR_MATERIAL, false);
         return;
     }
-    glEnable(GL_LIGHTING);
+    Cap(sh.lighting, GL_LIGHTING, true);
+    Shadow::LightKey k;
+    std::memset(&k, 0, sizeof k);
+    k.ambient = rs[D3DRS_AMBIENT];
+    k.localViewer = rs[D3DRS_LOCALVIEWER];
+    k.specular = rs[D3DRS_SPECULARENABLE];
+    k.colourVertex = rs[D3DRS_COLORVERTEX];
+    k.diffSrc = rs[D3DRS_DIFFUSEMATERIALSOURCE];
+    k.ambSrc = rs[D3DRS_AMBIENTMATERIALSOURCE];
+    k.emiSrc = rs[D3DRS_EMISSIVEMATERIALSOURCE];
+    k.hasDiffuse = (s.fvf & D3DFVF_DIFFUSE) != 0;
+    k.material = s.material;
+    std::memcpy(k.lights, s.lights, sizeof k.lights);
+    std::memcpy(k.lightOn, s.lightOn, sizeof k.lightOn);
+    k.view = s.view;
+    if (!DiffersMem(sh.lights, sh.lightsValid, k)) return;
+
     float c[4];
-    Colour4(rs[D3DRS_AMBIENT], c);
+    Colour4(k.ambient, c);
     c[3] = 1.0f;
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, c);
-    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, rs[D3DRS_LOCALVIEWER] ? 1 : 0);
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
-    bool specular = rs[D3DRS_SPECULARENABLE] != 0;
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, k.localViewer ? 1 : 0);
+    bool specular = k.specular != 0;
     glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, specular ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
 
     // Vertex colours stand in for material colours as the material sources say.
-    bool colourVertex = rs[D3DRS_COLORVERTEX] && hasDiffuse;
-    bool diffFromVertex = colourVertex && rs[D3DRS_DIFFUSEMATERIALSOURCE] == D3DMCS_COLOR1;
-    bool ambFromVertex = colourVertex && rs[D3DRS_AMBIENTMATERIALSOURCE] == D3DMCS_COLOR1;
-    bool emiFromVertex = colourVertex && rs[D3DRS_EMISSIVEMATERIALSOURCE] == D3DMCS_COLOR1;
-    const D3DMATERIAL8& m = s->material;
+    bool colourVertex = k.colourVertex && k.hasDiffuse;
+    bool diffFromVertex = colourVertex && k.diffSrc == D3DMCS_COLOR1;
+    bool ambFromVertex = colourVertex && k.ambSrc == D3DMCS_COLOR1;
+    bool emiFromVertex = colourVertex && k.emiSrc == D3DMCS_COLOR1;
+    // Colour material replaces the tracked material colours while it draws, so the shadow
+    // of the material is not kept past such a draw.
+    Cap(sh.colourMaterial, GL_COLOR_MATERIAL, false);
+    const D3DMATERIAL8& m = s.material;
     Value4(m.Diffuse, c);
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, c);
     Value4(m.Ambient, c);
@@ -278,21 +478,21 @@ void ApplyLights(CompatDrawState* s, bool hasDiffuse) {
                       : ambFromVertex                 ? GL_AMBIENT
                                                       : GL_EMISSION;
         glColorMaterial(GL_FRONT_AND_BACK, what);
-        glEnable(GL_COLOR_MATERIAL);
-    } else {
-        glDisable(GL_COLOR_MATERIAL);
+        Cap(sh.colourMaterial, GL_COLOR_MATERIAL, true);
+        sh.lightsValid = false;
     }
 
     // Lights are in world space: place them under the view matrix alone.
     glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(&s->view.m[0][0]);
+    glLoadMatrixf(&s.view.m[0][0]);
+    sh.modelValid = false;
     for (int i = 0; i < 8; ++i) {
         GLenum l = GLenum(GL_LIGHT0 + i);
-        if (!s->lightOn[i]) {
+        if (!s.lightOn[i]) {
             glDisable(l);
             continue;
         }
-        const D3DLIGHT8& L = s->lights[i];
+        const D3DLIGHT8& L = s.lights[i];
         glEnable(l);
         Value4(L.Diffuse, c);
         glLightfv(l, GL_DIFFUSE, c);
@@ -326,6 +526,128 @@ void ApplyLights(CompatDrawState* s, bool hasDiffuse) {
     }
 }
 
+void ApplyModel(Shadow& sh, const StateEntry& e) {
+    if (sh.modelValid && std::memcmp(&sh.wv, &e.wv, sizeof e.wv) == 0) return;
+    sh.modelValid = true;
+    sh.wv = e.wv;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(&e.wv.m[0][0]);
+}
+
+void ApplyTexture(Shadow& sh, const GlState& s) {
+    const DWORD* t = s.tss;
+    // A stage without a texture passes the diffuse colour on, as the renderer expects of
+    // "select the first argument" with no texture bound.
+    if (!s.texName || t[D3DTSS_COLOROP] == D3DTOP_DISABLE) {
+        if (Differs(sh.tex, 0)) {
+            glDisable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            sh.texObjValid = false;
+        }
+        return;
+    }
+    if (Differs(sh.tex, 1)) glEnable(GL_TEXTURE_2D);
+    // Filters and addressing belong to the texture object: sent whenever the binding changes.
+    Shadow::TexKey obj{s.texName, s.texLevels, t[D3DTSS_MAGFILTER], t[D3DTSS_MINFILTER], t[D3DTSS_MIPFILTER],
+                       t[D3DTSS_ADDRESSU], t[D3DTSS_ADDRESSV]};
+    if (DiffersMem(sh.texObj, sh.texObjValid, obj)) {
+        glBindTexture(GL_TEXTURE_2D, s.texName);
+        bool mips = s.texLevels > 1 && t[D3DTSS_MIPFILTER] != D3DTEXF_NONE;
+        bool minLinear = t[D3DTSS_MINFILTER] >= D3DTEXF_LINEAR;
+        GLint minf = minLinear ? GL_LINEAR : GL_NEAREST;
+        if (mips) {
+            bool mipLinear = t[D3DTSS_MIPFILTER] >= D3DTEXF_LINEAR;
+            minf = minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+                             : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(s.texLevels ? s.texLevels - 1 : 0));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minf);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                        t[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(GlAddress(t[D3DTSS_ADDRESSU])));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(GlAddress(t[D3DTSS_ADDRESSV])));
+    }
+    Shadow::CombinerKey comb{t[D3DTSS_COLOROP], t[D3DTSS_COLORARG1], t[D3DTSS_COLORARG2], t[D3DTSS_ALPHAOP],
+                             t[D3DTSS_ALPHAARG1], t[D3DTSS_ALPHAARG2], s.rs[D3DRS_TEXTUREFACTOR]};
+    if (DiffersMem(sh.combiner, sh.combinerValid, comb)) {
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+        float factor[4];
+        Colour4(comb.factor, factor);
+        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
+        Combiner(comb.cop, comb.ca1, comb.ca2, false);
+        DWORD aop = comb.aop;
+        Combiner(aop == D3DTOP_DISABLE ? D3DTOP_SELECTARG1 : aop, aop == D3DTOP_DISABLE ? D3DTA_DIFFUSE : comb.aa1,
+                 comb.aa2, true);
+    }
+}
+
+void ApplyRaster(Shadow& sh, const GlState& st) {
+    const DrawnStates& rs = st.rs;
+    Cap(sh.normalize, GL_NORMALIZE, rs[D3DRS_NORMALIZENORMALS] != 0);
+    bool blend = rs[D3DRS_ALPHABLENDENABLE] != 0;
+    Cap(sh.blend, GL_BLEND, blend);
+    if (blend) {
+        GLenum src = GlBlend(rs[D3DRS_SRCBLEND]), dst = GlBlend(rs[D3DRS_DESTBLEND]);
+        bool a = Differs(sh.blendSrc, src), b = Differs(sh.blendDst, dst);
+        if (a || b) glBlendFunc(src, dst);
+        DWORD op = rs[D3DRS_BLENDOP];
+        GLenum eq = op == D3DBLENDOP_SUBTRACT      ? GL_FUNC_SUBTRACT
+                    : op == D3DBLENDOP_REVSUBTRACT ? GL_FUNC_REVERSE_SUBTRACT
+                                                   : GL_FUNC_ADD;
+        if (Differs(sh.blendEq, eq)) glBlendEquation(eq);
+    }
+    bool alphaTest = rs[D3DRS_ALPHATESTENABLE] != 0;
+    Cap(sh.alphaTest, GL_ALPHA_TEST, alphaTest);
+    if (alphaTest) {
+        GLenum f = GlCmp(rs[D3DRS_ALPHAFUNC]);
+        float ref = float(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f;
+        bool a = Differs(sh.alphaFunc, f), b = !(sh.alphaRef == ref);
+        sh.alphaRef = ref;
+        if (a || b) glAlphaFunc(f, ref);
+    }
+    bool depth = rs[D3DRS_ZENABLE] != 0;
+    Cap(sh.depthTest, GL_DEPTH_TEST, depth);
+    if (depth) {
+        GLenum f = GlCmp(rs[D3DRS_ZFUNC]);
+        if (Differs(sh.depthFunc, f)) glDepthFunc(f);
+    }
+    bool mask = rs[D3DRS_ZWRITEENABLE] != 0;
+    if (Differs(sh.depthMask, int(mask))) glDepthMask(mask ? GL_TRUE : GL_FALSE);
+    // The picture keeps its orientation, so "clockwise" is clockwise in window coordinates too.
+    bool cull = rs[D3DRS_CULLMODE] == D3DCULL_CW || rs[D3DRS_CULLMODE] == D3DCULL_CCW;
+    Cap(sh.cull, GL_CULL_FACE, cull);
+    if (cull) {
+        GLenum face = rs[D3DRS_CULLMODE] == D3DCULL_CW ? GL_BACK : GL_FRONT;
+        if (Differs(sh.cullFace, face)) {
+            glFrontFace(GL_CCW);
+            glCullFace(face);
+        }
+    }
+    GLenum fill = rs[D3DRS_FILLMODE] == D3DFILL_POINT       ? GL_POINT
+                  : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
+                                                            : GL_FILL;
+    if (Differs(sh.fill, fill)) glPolygonMode(GL_FRONT_AND_BACK, fill);
+    GLenum shade = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH;
+    if (Differs(sh.shade, shade)) glShadeModel(shade);
+    Cap(sh.dither, GL_DITHER, rs[D3DRS_DITHERENABLE] != 0);
+}
+
+void ApplyFog(Shadow& sh, const StateEntry& e) {
+    Cap(sh.fog, GL_FOG, e.fogOn);
+    if (!e.fogOn) return;
+    const DrawnStates& rs = e.s.rs;
+    DWORD mode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
+    Shadow::FogKey k{mode, rs[D3DRS_FOGSTART], rs[D3DRS_FOGEND], rs[D3DRS_FOGDENSITY], rs[D3DRS_FOGCOLOR]};
+    if (!DiffersMem(sh.fogParams, sh.fogParamsValid, k)) return;
+    glFogi(GL_FOG_MODE, mode == D3DFOG_EXP ? GL_EXP : mode == D3DFOG_EXP2 ? GL_EXP2 : GL_LINEAR);
+    glFogf(GL_FOG_START, BitsFloat(k.start));
+    glFogf(GL_FOG_END, BitsFloat(k.end));
+    glFogf(GL_FOG_DENSITY, BitsFloat(k.density));
+    float c[4];
+    Colour4(k.colour, c);
+    glFogfv(GL_FOG_COLOR, c);
+}
+
 GLenum GlPrim(D3DPRIMITIVETYPE t) {
     switch (t) {
         case D3DPT_POINTLIST: return GL_POINTS;
@@ -338,157 +660,461 @@ GLenum GlPrim(D3DPRIMITIVETYPE t) {
     return GL_POINTS;
 }
 
-void GlDraw(IDirect3DDevice8* dev, CompatDrawState* s, D3DPRIMITIVETYPE type, UINT n, const uint8_t* data,
-            UINT stride) {
-    CompatDeviceState* ds = dev->state_;
-    if (!ds || !ds->gl) return;
-    const DWORD* rs = s->rs;
-    DWORD fvf = s->fvf;
+// Vertex layout of a flexible format.
+struct Layout {
+    UINT pos = 0, nrm = 0, dif = 0, tex = 0;
+    bool normal = false, diffuse = false, texCoords = false;
+};
+Layout LayoutOf(DWORD fvf) {
+    Layout l;
+    UINT off = 0;
+    l.pos = off;
+    if (fvf & D3DFVF_XYZ) off += 12;
+    l.nrm = off;
+    l.normal = (fvf & D3DFVF_NORMAL) != 0;
+    if (l.normal) off += 12;
+    l.dif = off;
+    l.diffuse = (fvf & D3DFVF_DIFFUSE) != 0;
+    if (l.diffuse) off += 4;
+    if (fvf & D3DFVF_SPECULAR) off += 4;
+    l.tex = off;
+    l.texCoords = ((fvf >> 8) & 0xF) != 0;
+    return l;
+}
 
-    // Viewport and the projection with Direct3D's depth range and pixel centres.
-    D3DVIEWPORT8 vp = s->viewport;
-    if (!s->viewportSet) vp = {0, 0, ds->width, ds->height, 0.0f, 1.0f};
-    glViewport(GLint(vp.X), GLint(ds->height) - GLint(vp.Y + vp.Height), GLsizei(vp.Width), GLsizei(vp.Height));
-    glDepthRange(vp.MinZ, vp.MaxZ);
+uint64_t Hash(const GlState& s) {
+    const auto* p = reinterpret_cast<const uint8_t*>(&s);
+    uint64_t h = 1469598103934665603ull;
+    const size_t n = Extent(s);
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    return h;
+}
+
+// The snapshot of the state in force, shared with an equal one taken since the last flush.
+uint32_t Snapshot(CompatDrawState* s, const CompatDeviceState* ds) {
+    GlState g;
+    std::memset(&g, 0, sizeof g);
+    for (size_t i = 0; i < kDrawnCount; ++i) g.rs.v[i] = s->rs[kDrawnStates[i]];
+    std::memcpy(g.tss, s->tss[0], sizeof g.tss);
+    g.world = s->world;
+    g.view = s->view;
+    g.proj = s->proj;
+    if (s->rs[D3DRS_LIGHTING]) {
+        g.material = s->material;
+        std::memcpy(g.lights, s->lights, sizeof g.lights);
+        std::memcpy(g.lightOn, s->lightOn, sizeof g.lightOn);
+    }
+    g.vp = s->viewportSet ? s->viewport : D3DVIEWPORT8{0, 0, ds->width, ds->height, 0.0f, 1.0f};
+    if (s->tex[0]) {
+        g.texName = s->tex[0]->glName_;
+        g.texLevels = s->tex[0]->levels_;
+    }
+    g.fvf = s->fvf;
+    g.backHeight = ds->height;
+    uint64_t h = Hash(g);
+    auto range = s->byHash.equal_range(h);
+    for (auto it = range.first; it != range.second; ++it)
+        if (std::memcmp(&s->states[it->second].s, &g, Extent(g)) == 0) return it->second;
+
+    StateEntry e;
+    std::memset(&e, 0, sizeof e);
+    std::memcpy(&e.s, &g, sizeof g);
     D3DMATRIX fix = kIdentity;
     fix.m[2][2] = 2.0f;
     fix.m[3][2] = -1.0f;
-    fix.m[3][0] = vp.Width ? 1.0f / float(vp.Width) : 0.0f;
+    fix.m[3][0] = g.vp.Width ? 1.0f / float(g.vp.Width) : 0.0f;
     // Half a pixel down puts pixel centres on whole coordinates; 1/256 pixel back up turns
     // OpenGL's lower-left tie rule into Direct3D's top-left one (a pixel whose centre lies on
     // a top edge is drawn, one on a bottom edge is not).
-    fix.m[3][1] = vp.Height ? -(1.0f - 1.0f / 128.0f) / float(vp.Height) : 0.0f;
-    D3DMATRIX proj = Mul(s->proj, fix);
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(&proj.m[0][0]);
+    fix.m[3][1] = g.vp.Height ? -(1.0f - 1.0f / 128.0f) / float(g.vp.Height) : 0.0f;
+    e.proj = Mul(g.proj, fix);
+    e.wv = Mul(g.world, g.view);
+    e.mvp = Mul(e.wv, e.proj);
+    const DrawnStates& rs = g.rs;
+    e.fogOn = rs[D3DRS_FOGENABLE] && (rs[D3DRS_FOGVERTEXMODE] != D3DFOG_NONE || rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE);
+    e.rangeFog = rs[D3DRS_RANGEFOGENABLE] && rs[D3DRS_FOGTABLEMODE] == D3DFOG_NONE;
+    s->states.push_back(e);
+    uint32_t id = uint32_t(s->states.size() - 1);
+    s->byHash.emplace(h, id);
+    return id;
+}
 
-    bool hasNormal = (fvf & D3DFVF_NORMAL) != 0, hasDiffuse = (fvf & D3DFVF_DIFFUSE) != 0;
-    ApplyLights(s, hasDiffuse);
-    D3DMATRIX wv = Mul(s->world, s->view);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(&wv.m[0][0]);
-    if (rs[D3DRS_NORMALIZENORMALS]) glEnable(GL_NORMALIZE);
-    else glDisable(GL_NORMALIZE);
-
-    ApplyTexture(s);
-
-    // Raster states.
-    if (rs[D3DRS_ALPHABLENDENABLE]) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GlBlend(rs[D3DRS_SRCBLEND]), GlBlend(rs[D3DRS_DESTBLEND]));
-        DWORD op = rs[D3DRS_BLENDOP];
-        glBlendEquation(op == D3DBLENDOP_SUBTRACT ? GL_FUNC_SUBTRACT
-                        : op == D3DBLENDOP_REVSUBTRACT ? GL_FUNC_REVERSE_SUBTRACT : GL_FUNC_ADD);
-    } else {
-        glDisable(GL_BLEND);
-    }
-    if (rs[D3DRS_ALPHATESTENABLE]) {
-        glEnable(GL_ALPHA_TEST);
-        glAlphaFunc(GlCmp(rs[D3DRS_ALPHAFUNC]), float(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
-    } else {
-        glDisable(GL_ALPHA_TEST);
-    }
-    if (rs[D3DRS_ZENABLE]) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GlCmp(rs[D3DRS_ZFUNC]));
-    } else {
-        glDisable(GL_DEPTH_TEST);
-    }
-    glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDisable(GL_SCISSOR_TEST);
-    // The picture keeps its orientation, so "clockwise" is clockwise in window coordinates too.
-    if (rs[D3DRS_CULLMODE] == D3DCULL_CW || rs[D3DRS_CULLMODE] == D3DCULL_CCW) {
-        glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CCW);
-        glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CW ? GL_BACK : GL_FRONT);
-    } else {
-        glDisable(GL_CULL_FACE);
-    }
-    GLenum fill = rs[D3DRS_FILLMODE] == D3DFILL_POINT ? GL_POINT : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL;
-    glPolygonMode(GL_FRONT_AND_BACK, fill);
-    glShadeModel(rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH);
-    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
-    if (rs[D3DRS_DITHERENABLE]) glEnable(GL_DITHER);
-    else glDisable(GL_DITHER);
-
-    // Vertex layout of the flexible format.
-    UINT off = 0;
-    UINT posOff = off;
-    if (fvf & D3DFVF_XYZ) off += 12;
-    UINT nrmOff = off;
-    if (hasNormal) off += 12;
-    UINT difOff = off;
-    if (hasDiffuse) off += 4;
-    if (fvf & D3DFVF_SPECULAR) off += 4;
-    UINT texOff = off;
-    UINT texSets = (fvf >> 8) & 0xF;
-
-    // Vertex fog from the eye-space distance.
-    bool fogOn = rs[D3DRS_FOGENABLE] && (rs[D3DRS_FOGVERTEXMODE] != D3DFOG_NONE || rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE);
-    bool range = rs[D3DRS_RANGEFOGENABLE] && rs[D3DRS_FOGTABLEMODE] == D3DFOG_NONE;
-    if (fogOn) {
-        DWORD mode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
-        glEnable(GL_FOG);
-        glFogi(GL_FOG_COORD_SRC, GL_FOG_COORD);
-        glFogi(GL_FOG_MODE, mode == D3DFOG_EXP ? GL_EXP : mode == D3DFOG_EXP2 ? GL_EXP2 : GL_LINEAR);
-        glFogf(GL_FOG_START, BitsFloat(rs[D3DRS_FOGSTART]));
-        glFogf(GL_FOG_END, BitsFloat(rs[D3DRS_FOGEND]));
-        glFogf(GL_FOG_DENSITY, BitsFloat(rs[D3DRS_FOGDENSITY]));
+// Window-space bounds of a draw's vertices with a margin of two pixels; the whole plane when
+// a vertex lies at or behind the eye or a coordinate is not finite.
+void Bounds(const StateEntry& e, const uint8_t* data, UINT n, UINT stride, UINT posOff, float box[4]) {
+    const D3DMATRIX& m = e.mvp;
+    const D3DVIEWPORT8& vp = e.s.vp;
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    bool whole = false;
+    for (UINT i = 0; i < n && !whole; ++i) {
+        float p[3];
+        std::memcpy(p, data + size_t(i) * stride + posOff, 12);
         float c[4];
-        Colour4(rs[D3DRS_FOGCOLOR], c);
-        glFogfv(GL_FOG_COLOR, c);
-    } else {
-        glDisable(GL_FOG);
+        for (int j = 0; j < 4; ++j) c[j] = p[0] * m.m[0][j] + p[1] * m.m[1][j] + p[2] * m.m[2][j] + m.m[3][j];
+        if (!(c[3] > 1e-6f)) {
+            whole = true;
+            break;
+        }
+        float x = c[0] / c[3], y = c[1] / c[3];
+        x0 = std::fmin(x0, x);
+        x1 = std::fmax(x1, x);
+        y0 = std::fmin(y0, y);
+        y1 = std::fmax(y1, y);
+    }
+    if (whole || !(x0 <= x1 && y0 <= y1 && std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) &&
+                   std::isfinite(y1))) {
+        box[0] = box[1] = -INFINITY;
+        box[2] = box[3] = INFINITY;
+        return;
+    }
+    float hw = 0.5f * float(vp.Width), hh = 0.5f * float(vp.Height);
+    float ox = float(vp.X), oy = float(e.s.backHeight) - float(vp.Y + vp.Height);
+    box[0] = ox + (x0 + 1.0f) * hw - 2.0f;
+    box[2] = ox + (x1 + 1.0f) * hw + 2.0f;
+    box[1] = oy + (y0 + 1.0f) * hh - 2.0f;
+    box[3] = oy + (y1 + 1.0f) * hh + 2.0f;
+}
+
+bool Meet(const float* a, const float* b) { return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]; }
+
+// The cells of the back buffer (width x height) that a window-space box touches; none for a
+// box wholly outside it, where nothing is drawn.
+Cells CellsOf(const float box[4], UINT width, UINT height) {
+    Cells m{};
+    float cw = float((width + kCellsX - 1) / kCellsX), ch = float((height + kCellsY - 1) / kCellsY);
+    if (!(cw > 0 && ch > 0)) return m;
+    auto clampTo = [](float v, int hi) { return v < 0.0f ? 0 : v >= float(hi) ? hi - 1 : int(v); };
+    if (box[2] < 0.0f || box[3] < 0.0f || box[0] >= cw * kCellsX || box[1] >= ch * kCellsY) return m;
+    int x0 = clampTo(box[0] / cw, kCellsX), x1 = clampTo(box[2] / cw, kCellsX);
+    int y0 = clampTo(box[1] / ch, kCellsY), y1 = clampTo(box[3] / ch, kCellsY);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            int bit = y * kCellsX + x;
+            m.w[bit >> 6] |= uint64_t(1) << (bit & 63);
+        }
+    return m;
+}
+bool MeetCells(const uint64_t* a, const Cells& b) {
+    for (int i = 0; i < kCellWords; ++i)
+        if (a[i] & b.w[i]) return true;
+    return false;
+}
+
+// Groups a new draw looks back over for one to join.
+constexpr int kLookBack = 16;
+constexpr size_t kMaxStaging = size_t(8) << 20;
+constexpr size_t kMaxDraws = 16384;
+constexpr size_t kRingMin = size_t(4) << 20;
+
+// Puts the queued draw `q` (already in the queue) into a group.
+void Place(CompatDrawState* s, int q, const float box[4], const Cells& cells) {
+    const Queued& d = s->queue[size_t(q)];
+    if (sMerge) {
+        int seen = 0;
+        for (int g = int(s->groups.size()) - 1; g >= 0 && seen < kLookBack; --g, ++seen) {
+            Group& G = s->groups[size_t(g)];
+            if (G.state == d.state && G.mode == d.mode && G.stride == d.stride) {
+                s->queue[size_t(G.tail)].next = q;
+                G.tail = q;
+                G.vertices += d.count;
+                ++G.draws;
+                G.box[0] = std::fmin(G.box[0], box[0]);
+                G.box[1] = std::fmin(G.box[1], box[1]);
+                G.box[2] = std::fmax(G.box[2], box[2]);
+                G.box[3] = std::fmax(G.box[3], box[3]);
+                for (int i = 0; i < kCellWords; ++i) G.cells[i] |= cells.w[i];
+                return;
+            }
+            if (Meet(G.box, box) && MeetCells(G.cells, cells)) break;
+        }
+    }
+    Group G{};
+    G.state = d.state;
+    G.mode = d.mode;
+    G.stride = d.stride;
+    std::memcpy(G.box, box, sizeof G.box);
+    std::memcpy(G.cells, cells.w, sizeof G.cells);
+    G.head = G.tail = q;
+    G.vertices = d.count;
+    G.draws = 1;
+    s->groups.push_back(G);
+}
+
+void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
+    if (sPending == dev) sPending = nullptr;
+    s->dirty = true;
+    CompatDeviceState* ds = dev->state_;
+    if (s->queue.empty() || !ds || !ds->gl) {
+        s->queue.clear();
+        s->groups.clear();
+        s->staging.clear();
+        s->fogStaging.clear();
+        s->states.clear();
+        s->byHash.clear();
+        return;
+    }
+    // Vertex regions, one per (format, stride): the groups' vertices back to back.
+    std::vector<Region> regions;
+    for (Group& G : s->groups) {
+        const StateEntry& e = s->states[G.state];
+        size_t r = 0;
+        while (r < regions.size() && !(regions[r].fvf == e.s.fvf && regions[r].stride == G.stride)) ++r;
+        if (r == regions.size()) {
+            Region R;
+            R.fvf = e.s.fvf;
+            R.stride = G.stride;
+            regions.push_back(R);
+        }
+        G.region = r;
+        G.first = regions[r].vertices;
+        regions[r].vertices += G.vertices;
+        regions[r].fog |= e.fogOn;
+    }
+    auto align = [](size_t v) { return (v + 63) & ~size_t(63); };
+    size_t size = 0;
+    for (Region& R : regions) {
+        R.base = align(size);
+        size = R.base + R.vertices * R.stride;
+        if (R.fog) {
+            R.fogBase = align(size);
+            size = R.fogBase + R.vertices * 4;
+        }
+    }
+    // Filled triangle strips go out as one indexed triangle list, each triangle with the
+    // vertices in the order the driver splits a strip into (first-vertex convention: odd
+    // triangles as i, i + 2, i + 1), so it rasterizes exactly as the strips would; a
+    // triangle with two vertices at one position covers no pixel and is left out (the
+    // renderer joins its strips with such triangles).
+    for (Group& G : s->groups) {
+        G.indices = G.drawn = G.indexAt = 0;
+        if (G.mode != GL_TRIANGLE_STRIP || s->states[G.state].s.rs[D3DRS_FILLMODE] != D3DFILL_SOLID) continue;
+        for (int q = G.head; q >= 0; q = s->queue[size_t(q)].next) {
+            UINT n = s->queue[size_t(q)].count;
+            if (n > 2) G.indices += 3 * size_t(n - 2);
+        }
+        G.indexAt = align(size);
+        size = G.indexAt + G.indices * 4;
+    }
+    size = align(size);
+    s->upload.resize(size);
+    for (Group& G : s->groups) {
+        const Region& R = regions[G.region];
+        uint8_t* out = s->upload.data() + R.base + G.first * R.stride;
+        const UINT posOff = LayoutOf(R.fvf).pos;
+        const bool positions = R.stride >= posOff + 12;
+        float* fog = R.fog ? reinterpret_cast<float*>(s->upload.data() + R.fogBase) + G.first : nullptr;
+        bool fogged = s->states[G.state].fogOn;
+        auto* index = reinterpret_cast<uint32_t*>(s->upload.data() + G.indexAt);
+        uint32_t v0 = uint32_t(G.first);
+        for (int q = G.head; q >= 0; q = s->queue[size_t(q)].next) {
+            const Queued& d = s->queue[size_t(q)];
+            if (G.indices) {
+                const uint8_t* src = s->staging.data() + d.data + posOff;
+                auto same = [&](uint32_t a, uint32_t b) {
+                    return positions && std::memcmp(src + size_t(a) * d.stride, src + size_t(b) * d.stride, 12) == 0;
+                };
+                uint32_t* start = index;
+                for (uint32_t i = 0; i + 2 < d.count; ++i) {
+                    if (same(i, i + 1) || same(i + 1, i + 2) || same(i, i + 2)) continue;
+                    uint32_t v = v0 + i;
+                    *index++ = v;
+                    *index++ = (i & 1) ? v + 2 : v + 1;
+                    *index++ = (i & 1) ? v + 1 : v + 2;
+                }
+                G.drawn += size_t(index - start);
+            }
+            v0 += d.count;
+            std::memcpy(out, s->staging.data() + d.data, size_t(d.count) * d.stride);
+            out += size_t(d.count) * d.stride;
+            if (fogged) {
+                std::memcpy(fog, s->fogStaging.data() + d.fog, size_t(d.count) * 4);
+                fog += d.count;
+            }
+        }
     }
 
-    // Client arrays straight from the caller's vertices; ARGB words are B, G, R, A bytes.
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, GLsizei(stride), data + posOff);
-    if (hasNormal) {
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, GLsizei(stride), data + nrmOff);
-    } else {
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glNormal3f(0, 0, 0);
+    // The streaming buffer: written behind what earlier flushes used; orphaned when full.
+    if (!s->vbo) glGenBuffers(1, &s->vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, s->vbo);
+    if (s->ringHead + size > s->ringSize) {
+        size_t want = s->ringSize ? s->ringSize : kRingMin;
+        while (want < size) want *= 2;
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(want), nullptr, GL_STREAM_DRAW);
+        s->ringSize = want;
+        s->ringHead = 0;
     }
-    if (hasDiffuse) {
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, GLsizei(stride), data + difOff);
+    const size_t at = s->ringHead;
+    void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(at), GLsizeiptr(size),
+                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (mapped) {
+        std::memcpy(mapped, s->upload.data(), size);
+        glUnmapBuffer(GL_ARRAY_BUFFER);
     } else {
-        glDisableClientState(GL_COLOR_ARRAY);
-        glColor4ub(255, 255, 255, 255);
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(at), GLsizeiptr(size), s->upload.data());
     }
-    glClientActiveTexture(GL_TEXTURE0);
-    if (texSets) {
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, GLsizei(stride), data + texOff);
-    } else {
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    }
-    if (fogOn) {
-        s->fog.resize(n);
-        for (UINT i = 0; i < n; ++i) {
-            float p[3], e[3];
-            std::memcpy(p, data + size_t(i) * stride + posOff, 12);
-            for (int j = 0; j < 3; ++j) e[j] = p[0] * wv.m[0][j] + p[1] * wv.m[1][j] + p[2] * wv.m[2][j] + wv.m[3][j];
-            s->fog[i] = range ? std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]) : std::fabs(e[2]);
+    s->ringHead = at + size;
+
+    sLive = dev;
+    Shadow& sh = s->sh;
+    ApplyFixed(sh);
+    sh.arrays = ~size_t(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s->vbo);
+    for (const Group& G : s->groups) {
+        const StateEntry& e = s->states[G.state];
+        ApplyView(sh, e);
+        ApplyLights(sh, e.s);
+        ApplyModel(sh, e);
+        ApplyTexture(sh, e.s);
+        ApplyRaster(sh, e.s);
+        ApplyFog(sh, e);
+        const Region& R = regions[G.region];
+        const Layout l = LayoutOf(R.fvf);
+        if (sh.arrays != G.region) {
+            sh.arrays = G.region;
+            // Vertex arrays of the region; ARGB words are B, G, R, A bytes.
+            auto* base = reinterpret_cast<const uint8_t*>(uintptr_t(at + R.base));
+            GLsizei stride = GLsizei(R.stride);
+            glVertexPointer(3, GL_FLOAT, stride, base + l.pos);
+            if (Differs(sh.normalArray, int(l.normal))) {
+                if (l.normal) glEnableClientState(GL_NORMAL_ARRAY);
+                else glDisableClientState(GL_NORMAL_ARRAY);
+            }
+            if (l.normal) glNormalPointer(GL_FLOAT, stride, base + l.nrm);
+            else glNormal3f(0, 0, 0);
+            if (Differs(sh.colourArray, int(l.diffuse))) {
+                if (l.diffuse) glEnableClientState(GL_COLOR_ARRAY);
+                else glDisableClientState(GL_COLOR_ARRAY);
+            }
+            if (l.diffuse) glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, base + l.dif);
+            else glColor4ub(255, 255, 255, 255);
+            if (Differs(sh.texArray, int(l.texCoords))) {
+                if (l.texCoords) glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+                else glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            }
+            if (l.texCoords) glTexCoordPointer(2, GL_FLOAT, stride, base + l.tex);
+            if (R.fog) glFogCoordPointer(GL_FLOAT, 0, reinterpret_cast<const uint8_t*>(uintptr_t(at + R.fogBase)));
         }
-        glEnableClientState(GL_FOG_COORD_ARRAY);
-        glFogCoordPointer(GL_FLOAT, 0, s->fog.data());
-    } else {
-        glDisableClientState(GL_FOG_COORD_ARRAY);
+        if (Differs(sh.fogArray, int(e.fogOn))) {
+            if (e.fogOn) glEnableClientState(GL_FOG_COORD_ARRAY);
+            else glDisableClientState(GL_FOG_COORD_ARRAY);
+        }
+        // Lists join by running on: their members' vertices lie back to back.
+        bool list = G.mode == GL_TRIANGLES || G.mode == GL_LINES || G.mode == GL_POINTS;
+        if (G.indices) {
+            if (G.drawn)
+                glDrawElements(GL_TRIANGLES, GLsizei(G.drawn), GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>(uintptr_t(at + G.indexAt)));
+        } else if (G.draws == 1 || list) {
+            glDrawArrays(G.mode, GLint(G.first), GLsizei(G.vertices));
+        } else {
+            s->firsts.clear();
+            s->counts.clear();
+            GLint first = GLint(G.first);
+            for (int q = G.head; q >= 0; q = s->queue[size_t(q)].next) {
+                s->firsts.push_back(first);
+                s->counts.push_back(GLsizei(s->queue[size_t(q)].count));
+                first += GLint(s->queue[size_t(q)].count);
+            }
+            glMultiDrawArrays(G.mode, s->firsts.data(), s->counts.data(), GLsizei(G.draws));
+        }
+        ++sGlDraws;
     }
-    glDrawArrays(GlPrim(type), 0, GLsizei(n));
-    glDisableClientState(GL_FOG_COORD_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    s->queue.clear();
+    s->groups.clear();
+    s->staging.clear();
+    s->fogStaging.clear();
+    s->states.clear();
+    s->byHash.clear();
+}
+
+// Queues a draw of `n` vertices of the state in force.
+void Queue(IDirect3DDevice8* dev, CompatDrawState* s, D3DPRIMITIVETYPE type, UINT n, const uint8_t* data,
+           UINT stride) {
+    CompatDeviceState* ds = dev->state_;
+    if (!ds || !ds->gl) return;
+    if (sPending && sPending != dev) CompatDrawFlush(sPending);
+    if (s->dirty) {
+        s->current = Snapshot(s, ds);
+        s->dirty = false;
+    }
+    const StateEntry& e = s->states[s->current];
+    const Layout l = LayoutOf(e.s.fvf);
+    Queued q{};
+    q.state = s->current;
+    q.mode = GlPrim(type);
+    q.stride = stride;
+    q.count = n;
+    q.data = s->staging.size();
+    q.next = -1;
+    s->staging.insert(s->staging.end(), data, data + size_t(n) * stride);
+    // A stride too short for a position reads nothing past the caller's vertices.
+    const bool positions = stride >= l.pos + 12;
+    // Vertex fog from the eye-space distance.
+    if (e.fogOn && !positions) {
+        q.fog = s->fogStaging.size();
+        s->fogStaging.resize(s->fogStaging.size() + n, 0.0f);
+    } else if (e.fogOn) {
+        q.fog = s->fogStaging.size();
+        const D3DMATRIX& wv = e.wv;
+        for (UINT i = 0; i < n; ++i) {
+            float p[3], v[3];
+            std::memcpy(p, data + size_t(i) * stride + l.pos, 12);
+            for (int j = 0; j < 3; ++j) v[j] = p[0] * wv.m[0][j] + p[1] * wv.m[1][j] + p[2] * wv.m[2][j] + wv.m[3][j];
+            s->fogStaging.push_back(e.rangeFog ? std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) : std::fabs(v[2]));
+        }
+    }
+    float box[4] = {-INFINITY, -INFINITY, INFINITY, INFINITY};
+    if (positions) Bounds(e, data, n, stride, l.pos, box);
+    s->queue.push_back(q);
+    Place(s, int(s->queue.size() - 1), box, CellsOf(box, ds->width, ds->height));
+    sPending = dev;
+    if (s->staging.size() > kMaxStaging || s->queue.size() >= kMaxDraws) Flush(dev, s);
 }
 }  // namespace
+
+void CompatDrawFlush(IDirect3DDevice8* device) {
+    if (!device || !device->draw_.p) return;
+    Flush(device, device->draw_.p);
+}
+void CompatDrawFlushPending() {
+    if (sPending) CompatDrawFlush(sPending);
+}
+void CompatDrawForget(IDirect3DDevice8* device) {
+    if (device && device->draw_.p) device->draw_.p->sh = Shadow{};
+}
+void CompatDrawTexturesChanging() {
+    CompatDrawFlushPending();
+    if (sLive && sLive->draw_.p) {
+        Shadow& sh = sLive->draw_.p->sh;
+        sh.tex = -1;
+        sh.texObjValid = false;
+    }
+}
+void CompatDrawRelease(IDirect3DDevice8* device) {
+    if (!device || !device->draw_.p) return;
+    CompatDrawState* s = device->draw_.p;
+    if (sPending == device) sPending = nullptr;
+    if (sLive == device) sLive = nullptr;
+    s->queue.clear();
+    s->groups.clear();
+    if (s->vbo && device->state_ && device->state_->gl) glDeleteBuffers(1, &s->vbo);
+    s->vbo = 0;
+    s->ringSize = s->ringHead = 0;
+    s->sh = Shadow{};
+}
 
 // ================================================================ the device's drawing calls
 HRESULT IDirect3DDevice8::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     if (state >= D3DRS_COUNT) return D3DERR_INVALIDCALL;
     auto* s = Draw(this);
+    if (s->rs[state] != value && (kSlots.at[state] != 0xFF || state == D3DRS_LIGHTING)) s->dirty = true;
     s->rs[state] = value;
     Log(s, compat::RecordedCall::RenderState, state, value);
     return D3D_OK;
@@ -501,6 +1127,7 @@ HRESULT IDirect3DDevice8::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
 HRESULT IDirect3DDevice8::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
     if (stage >= 8 || type >= D3DTSS_COUNT) return D3DERR_INVALIDCALL;
     auto* s = Draw(this);
+    if (stage == 0 && s->tss[0][type] != value) s->dirty = true;
     s->tss[stage][type] = value;
     Log(s, compat::RecordedCall::TextureStage, stage, type, value);
     return D3D_OK;
@@ -513,6 +1140,7 @@ HRESULT IDirect3DDevice8::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATE
 HRESULT IDirect3DDevice8::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
     if (stage >= 8) return D3DERR_INVALIDCALL;
     auto* s = Draw(this);
+    if (stage == 0 && s->tex[0] != texture) s->dirty = true;
     s->tex[stage] = texture;
     Log(s, compat::RecordedCall::Texture, stage, texture ? texture->glName_ : 0);
     return D3D_OK;
@@ -523,6 +1151,7 @@ HRESULT IDirect3DDevice8::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATR
     D3DMATRIX* dst = type == D3DTS_WORLD ? &s->world : type == D3DTS_VIEW ? &s->view
                      : type == D3DTS_PROJECTION ? &s->proj : nullptr;
     if (!dst) return D3DERR_INVALIDCALL;
+    if (std::memcmp(dst, matrix, sizeof *matrix) != 0) s->dirty = true;
     *dst = *matrix;
     Log(s, compat::RecordedCall::Transform, type);
     return D3D_OK;
@@ -539,6 +1168,7 @@ HRESULT IDirect3DDevice8::GetTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX* ma
 HRESULT IDirect3DDevice8::SetMaterial(const D3DMATERIAL8* material) {
     if (!material) return D3DERR_INVALIDCALL;
     auto* s = Draw(this);
+    if (std::memcmp(&s->material, material, sizeof *material) != 0) s->dirty = true;
     s->material = *material;
     Log(s, compat::RecordedCall::Material);
     return D3D_OK;
@@ -551,6 +1181,7 @@ HRESULT IDirect3DDevice8::GetMaterial(D3DMATERIAL8* material) {
 HRESULT IDirect3DDevice8::SetLight(DWORD index, const D3DLIGHT8* light) {
     if (!light || index >= 8) return D3DERR_INVALIDCALL;
     auto* s = Draw(this);
+    if (std::memcmp(&s->lights[index], light, sizeof *light) != 0) s->dirty = true;
     s->lights[index] = *light;
     Log(s, compat::RecordedCall::Light, index, light->Type);
     return D3D_OK;
@@ -558,6 +1189,7 @@ HRESULT IDirect3DDevice8::SetLight(DWORD index, const D3DLIGHT8* light) {
 HRESULT IDirect3DDevice8::LightEnable(DWORD index, BOOL enable) {
     if (index >= 8) return D3DERR_INVALIDCALL;
     auto* s = Draw(this);
+    if (s->lightOn[index] != (enable ? TRUE : FALSE)) s->dirty = true;
     s->lightOn[index] = enable ? TRUE : FALSE;
     Log(s, compat::RecordedCall::LightEnable, index, enable ? 1 : 0);
     return D3D_OK;
@@ -565,6 +1197,7 @@ HRESULT IDirect3DDevice8::LightEnable(DWORD index, BOOL enable) {
 HRESULT IDirect3DDevice8::SetViewport(const D3DVIEWPORT8* viewport) {
     if (!viewport) return D3DERR_INVALIDCALL;
     auto* s = Draw(this);
+    if (!s->viewportSet || std::memcmp(&s->viewport, viewport, sizeof *viewport) != 0) s->dirty = true;
     s->viewport = *viewport;
     s->viewportSet = true;
     Log(s, compat::RecordedCall::Viewport, viewport->Width, viewport->Height);
@@ -579,6 +1212,7 @@ HRESULT IDirect3DDevice8::GetViewport(D3DVIEWPORT8* viewport) {
 }
 HRESULT IDirect3DDevice8::SetVertexShader(DWORD fvf) {
     auto* s = Draw(this);
+    if (s->fvf != fvf) s->dirty = true;
     s->fvf = fvf;
     Log(s, compat::RecordedCall::VertexShader, fvf);
     return D3D_OK;
@@ -610,7 +1244,7 @@ HRESULT IDirect3DDevice8::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveC
         Log(s, compat::RecordedCall::Draw, DWORD(s->rec->draws.size() - 1));
         return D3D_OK;
     }
-    GlDraw(this, s, type, n, data, stride);
+    Queue(this, s, type, n, data, stride);
     return D3D_OK;
 }
 
@@ -637,4 +1271,9 @@ IDirect3DDevice8* CreateRecordingDevice() {
     return d;
 }
 Recording* RecordingOf(IDirect3DDevice8* device) { return device ? Draw(device)->rec : nullptr; }
+void SetDrawMerging(bool on) {
+    CompatDrawFlushPending();
+    sMerge = on;
+}
+uint64_t GlDrawCount() { return sGlDraws; }
 }  // namespace compat

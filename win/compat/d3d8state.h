@@ -20,11 +20,31 @@ struct CompatDeviceState {
     bool windowed = true;
     bool inScene = false;
     BOOL cursorShown = FALSE;
-    // The back buffer: a framebuffer object of exactly the presentation size, bound as the
-    // drawing target at all times except inside Present.
+    // The back buffer: the window's own buffer when it has the presentation size and the
+    // back buffer's channels and depth (`direct`, nothing to copy at present), else a
+    // framebuffer object of exactly the presentation size that Present scales into the
+    // window. Bound as the drawing target at all times except inside Present.
     GLuint fbo = 0, colorTex = 0, depthRb = 0;
+    bool direct = false;
+    GLsync lastFrame = nullptr;  // signalled when the frame presented last is drawn
+    int windowBufferFits = -1;  // -1 not asked yet; else whether the window's buffer has the channels
     UINT width = 0, height = 0;
     uint64_t presents = 0;
     unsigned resets = 0;
     std::vector<double> presentTimes;  // seconds of the last presents, oldest first
 };
+
+// The drawing code's queue and OpenGL shadow (d3d8draw.cpp).
+// Draws what the device has queued, now; anything that reads or writes the framebuffer or a
+// texture outside the drawing code calls this first.
+void CompatDrawFlush(IDirect3DDevice8* device);
+// The same for whichever device has draws queued.
+void CompatDrawFlushPending();
+// Makes the drawing code forget what it last sent to OpenGL; called after other code
+// changes OpenGL state (clears, presents, read-backs, texture deletes).
+void CompatDrawForget(IDirect3DDevice8* device);
+// Before a texture's contents are replaced or the texture is deleted: draws what is queued
+// and forgets the texture binding.
+void CompatDrawTexturesChanging();
+// Drops the queue and frees the drawing code's OpenGL objects; before the context goes.
+void CompatDrawRelease(IDirect3DDevice8* device);

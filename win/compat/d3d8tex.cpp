@@ -70,6 +70,7 @@ UINT LevelH(const IDirect3DTexture8* t, UINT level) { return t->height_ >> level
 
 void Upload(IDirect3DTexture8* t, UINT level) {
     if (!t->glName_) return;
+    CompatDrawTexturesChanging();
     GLenum fmt = GL_BGRA, type = GL_UNSIGNED_BYTE;
     GLint internal = GL_RGBA8;
     switch (t->format_) {
@@ -278,6 +279,7 @@ ULONG IDirect3DTexture8::Release() {
     if (r) return r;
     if (glName_) {
         GLuint name = glName_;
+        CompatDrawTexturesChanging();
         glDeleteTextures(1, &name);
     }
     delete this;

@@ -256,8 +256,15 @@ HWND CreateWindowA(const char* className, const char* title, DWORD style, int x,
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // Offscreen, the window's own buffer has the back buffer's alpha, so the device can draw
+    // into it directly (no window shows it, so alpha cannot make one translucent).
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, compat::Headless() ? 8 : 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     win->sdl = SDL_CreateWindow(win->title.c_str(), x + (frame.right > 0 ? 0 : 0), y, cw, ch, flags);
+    if (!win->sdl && compat::Headless()) {  // no offscreen buffer with alpha: the device copies at present
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+        win->sdl = SDL_CreateWindow(win->title.c_str(), x, y, cw, ch, flags);
+    }
     if (!win->sdl) {
         std::fprintf(stderr, "no window: %s\n", SDL_GetError());
         delete win;

@@ -10,26 +10,8 @@
 #include "win/api/texture.h"
 #include "win/api/transform.h"
 
-uint32_t gPacketBlendMode = 0;
-uint32_t gPacketFogWord = 0;
-uint32_t gPacketOverlayWord = 0;
-uint32_t gPacketDepthOffWord = 0;
-uint32_t gPacketCullWord = 0;
-int32_t gPacketTexture = -1;
-int32_t gPacketModelTexture = -1;
-int gPacketLinkMode = 2;
-float gRenderFov = 0.7853982f;
-int32_t gRenderFovAngle = 16384;
-float gRenderFocal = 500.0f;
-uint32_t gPacketLineColour = 0xFFFFFFFFu;
-uint32_t gRenderMatDiffuse = 0xFFFFFFFFu;
-uint32_t gRenderMatAmbient = 0;
-uint32_t gRenderMatSpecular = 0;
-uint32_t gLightSetCount = 1;
-int gPacketDepthBias = 0;
-int gPacketDrawFlag = 0;
-uint32_t gPacketLightSet = 0;
-uint32_t gPacketColourOverride = 0;
+
+DrawState gDrawState;
 
 namespace {
 [[noreturn]] void DefaultFullStop() { FatalStop(); }
@@ -68,15 +50,15 @@ void FillHead(Packet* p, uint32_t prim, uint32_t flags, int32_t texture) {
     p->next = nullptr;
     p->key = 0;
     p->prim = prim;
-    p->flags = flags | gPacketBlendMode | gPacketFogWord | gPacketOverlayWord | gPacketDepthOffWord;
+    p->flags = flags | gDrawState.blendMode | gDrawState.fogWord | gDrawState.overlayWord | gDrawState.depthOffWord;
     p->lightSet = 0;
     p->texture = texture;
     p->ambient = p->diffuse = p->specular = 0;
-    p->fov = gRenderFov;
+    p->fov = gDrawState.fov;
     p->count = 0;
 }
 
-int32_t CurrentTexture() { return gPacketTexture < 0 ? 0 : gPacketTexture; }
+int32_t CurrentTexture() { return gDrawState.texture < 0 ? 0 : gDrawState.texture; }
 
 float ScreenZ(float z) { return z == 0.0f ? 0.0f : -1.0f / z; }
 
@@ -111,7 +93,7 @@ void StripTex(int count, const PacketTexVertex* v, bool world) {
             SetVertex(&o[i], v[i].x, v[i].y, ScreenZ(v[i].z), v[i].u, v[i].v, v[i].colour);
         }
     }
-    PacketSubmit(gPacketLinkMode, count);
+    PacketSubmit(gDrawState.linkMode, count);
 }
 
 void ColourPrim(uint32_t prim, const PacketColVertex* v, int count, bool world, int linkMode) {
@@ -136,16 +118,16 @@ void ChunkStrip(ChunkKind kind, const uint16_t* indices, const PacketUvIndex* t,
                 const PacketChunkVertex* mv, int count, uint32_t flags, int linkMode) {
     if (count <= 0 || !mv || (kind == ChunkKind::Indexed ? !indices : !t)) return;
     const PacketChunkVertex& first = mv[kind == ChunkKind::Indexed ? indices[0] : t[0].index];
-    uint32_t f = flags | first.flags | PACKET_WORLD | gPacketCullWord;
+    uint32_t f = flags | first.flags | PACKET_WORLD | gDrawState.cullWord;
     if (kind == ChunkKind::UvBack) f ^= PACKET_CULL_CCW;
-    PacketVertex* o = PacketBegin(PACKET_PRIM_TRISTRIP, f, gPacketModelTexture, count);
+    PacketVertex* o = PacketBegin(PACKET_PRIM_TRISTRIP, f, gDrawState.modelTexture, count);
     Packet* p = sCurrent;
     bool lit = (p->flags & PACKET_LIT) != 0;
     if (lit) {
-        p->lightSet = gPacketLightSet;
-        p->ambient = gRenderMatAmbient;
-        p->diffuse = gRenderMatDiffuse;
-        p->specular = gRenderMatSpecular;
+        p->lightSet = gDrawState.lightSet;
+        p->ambient = gDrawState.matAmbient;
+        p->diffuse = gDrawState.matDiffuse;
+        p->specular = gDrawState.matSpecular;
     }
     const float* m = gTransformMatrix;
     for (int i = 0; i < count; ++i) {
@@ -155,7 +137,7 @@ void ChunkStrip(ChunkKind kind, const uint16_t* indices, const PacketUvIndex* t,
         if (kind == ChunkKind::Indexed || kind == ChunkKind::UvNormal) TransformNormal(m, s.nx, s.ny, s.nz, nrm);
         if (kind == ChunkKind::UvBack) TransformNormal(m, -s.nx, -s.ny, -s.nz, nrm);
         uint32_t c = s.colour;
-        if (kind == ChunkKind::Indexed && gRenderMatDiffuse != 0xFFFFFFFFu) c = gRenderMatDiffuse;
+        if (kind == ChunkKind::Indexed && gDrawState.matDiffuse != 0xFFFFFFFFu) c = gDrawState.matDiffuse;
         float u = 0, v = 0;
         if (kind != ChunkKind::Indexed) { u = t[i].u / 256.0f; v = t[i].v / 256.0f; }
         o[i] = PacketVertex{pos[0], pos[1], pos[2], nrm[0], nrm[1], nrm[2], u, v, c};
@@ -175,7 +157,7 @@ uint32_t KeyOf(float z) {
 }
 }  // namespace
 
-uint32_t PacketDepthKey(float z) { return KeyOf(z + float(gPacketDepthBias)); }
+uint32_t PacketDepthKey(float z) { return KeyOf(z + float(gDrawState.depthBias)); }
 
 PacketVertex* PacketBegin(uint32_t prim, uint32_t flags, int32_t texture, int vertices) {
     if (vertices < 0) vertices = 0;
@@ -222,7 +204,7 @@ int PacketSubmit(int linkMode, int used) {
                 }
             }
         }
-        if (!translucent && gPacketBlendMode == 0) {
+        if (!translucent && gDrawState.blendMode == 0) {
             DrawPacket(p);
             return -1;
         }
@@ -247,10 +229,10 @@ void PacketStrip3DTex(int count, const PacketTexVertex* v) { StripTex(count, v, 
 void PacketStrip2DTex(int count, const PacketTexVertex* v) { StripTex(count, v, false); }
 void PacketStrip2DTexSprite(int count, const PacketTexVertex* v) { StripTex(count, v, false); }
 void PacketStrip2DColour(int count, const PacketColVertex* v) {
-    ColourPrim(PACKET_PRIM_TRISTRIP, v, count, false, gPacketLinkMode);
+    ColourPrim(PACKET_PRIM_TRISTRIP, v, count, false, gDrawState.linkMode);
 }
 void PacketStrip3DColour(const PacketColVertex* v, int count) {
-    ColourPrim(PACKET_PRIM_TRISTRIP, v, count, true, gPacketLinkMode);
+    ColourPrim(PACKET_PRIM_TRISTRIP, v, count, true, gDrawState.linkMode);
 }
 void PacketFan3DColour(const PacketColVertex* v, int count, int linkMode) {
     ColourPrim(PACKET_PRIM_TRIFAN, v, count, true, linkMode);
@@ -265,17 +247,17 @@ void PacketLines3D(int count, const float* positions) {
     for (int i = 0; i < count; ++i) {
         float p[3];
         Transform(gTransformMatrix, positions[3 * i], positions[3 * i + 1], positions[3 * i + 2], p);
-        SetVertex(&o[i], p[0], p[1], p[2], 0, 0, gPacketLineColour);
+        SetVertex(&o[i], p[0], p[1], p[2], 0, 0, gDrawState.lineColour);
     }
-    PacketSubmit(gPacketLinkMode, count);
+    PacketSubmit(gDrawState.linkMode, count);
 }
 
 void PacketLineStrip2D(int count, const float* points, float depth) {
     if (count <= 0 || !points) return;
     PacketVertex* o = PacketBegin(PACKET_PRIM_LINESTRIP, 0, -1, count);
     float z = ScreenZ(depth);
-    for (int i = 0; i < count; ++i) SetVertex(&o[i], points[2 * i], points[2 * i + 1], z, 0, 0, gPacketLineColour);
-    PacketSubmit(gPacketLinkMode, count);
+    for (int i = 0; i < count; ++i) SetVertex(&o[i], points[2 * i], points[2 * i + 1], z, 0, 0, gDrawState.lineColour);
+    PacketSubmit(gDrawState.linkMode, count);
 }
 
 void PacketChunkStrip(const uint16_t* indices, const PacketChunkVertex* mv, int count, uint32_t flags) {
@@ -297,7 +279,7 @@ void PacketChunkStripUvBack(uint32_t flags, const PacketUvIndex* t, const Packet
 void PacketModel(const PacketModelEntry* block, int linkMode) {
     if (!block) return;
     Packet* p = Reserve(sizeof(PacketModelData));
-    FillHead(p, PACKET_PRIM_TRISTRIP, PACKET_MODEL | PACKET_WORLD, gPacketModelTexture);
+    FillHead(p, PACKET_PRIM_TRISTRIP, PACKET_MODEL | PACKET_WORLD, gDrawState.modelTexture);
     auto* md = reinterpret_cast<PacketModelData*>(Payload(p));
     std::memcpy(md->m, gTransformMatrix, sizeof md->m);
     md->block = block;
@@ -306,32 +288,32 @@ void PacketModel(const PacketModelEntry* block, int linkMode) {
 
 // ---- material and field of view ----
 void RenderSetMaterial(int srcBlend, int dstBlend, uint32_t diffuse, uint32_t ambient, uint32_t specular) {
-    if (srcBlend == 1 && dstBlend == 1) gPacketBlendMode = 1;
-    else if (dstBlend == 4) gPacketBlendMode = srcBlend == 1 ? 1 : srcBlend == 0 ? 3 : 0;
-    else gPacketBlendMode = 0;
-    gRenderMatDiffuse = diffuse;
-    gRenderMatAmbient = ambient;
-    gRenderMatSpecular = specular;
+    if (srcBlend == 1 && dstBlend == 1) gDrawState.blendMode = 1;
+    else if (dstBlend == 4) gDrawState.blendMode = srcBlend == 1 ? 1 : srcBlend == 0 ? 3 : 0;
+    else gDrawState.blendMode = 0;
+    gDrawState.matDiffuse = diffuse;
+    gDrawState.matAmbient = ambient;
+    gDrawState.matSpecular = specular;
 }
 
 void RenderSetFov(int32_t angle) {
     if (angle <= 0) return;
-    gRenderFovAngle = angle;
-    gRenderFov = float(double(angle) * 2.0 * M_PI / 65536.0);
-    gRenderFocal = float(640.0 / (2.0 * std::tan(double(gRenderFov) / 2.0)));
+    gDrawState.fovAngle = angle;
+    gDrawState.fov = float(double(angle) * 2.0 * M_PI / 65536.0);
+    gDrawState.focal = float(640.0 / (2.0 * std::tan(double(gDrawState.fov) / 2.0)));
 }
 
 // ---- per step ----
 void PacketBufferReset(int drawFlag) {
-    gPacketDrawFlag = drawFlag;
+    gDrawState.packetDrawFlag = drawFlag;
     std::memset(gLightSets, 0, sizeof gLightSets);
-    gLightSetCount = 1;
-    gPacketLightSet = 0;
-    gPacketColourOverride = 0;
-    gPacketCullWord = 0;
+    gDrawState.lightSetCount = 1;
+    gDrawState.lightSet = 0;
+    gDrawState.colourOverride = 0;
+    gDrawState.cullWord = 0;
     for (auto& b : sTable) b = nullptr;
-    gPacketOverlayWord = 0;
-    gPacketDepthOffWord = 0;
+    gDrawState.overlayWord = 0;
+    gDrawState.depthOffWord = 0;
     sWrite = 0;
     sCurrent = nullptr;
 }
@@ -361,11 +343,11 @@ int DrawPacketList(Packet* list) {
 }
 
 void DrawFrameOutput() {
-    if (!gPacketDrawFlag) return;
-    int mode = gRenderProjMode;
+    if (!gDrawState.packetDrawFlag) return;
+    int mode = gDrawState.projMode;
     for (int b = 0; b < OT_BUCKETS; ++b)
         if (sTable[b]) DrawPacketList(sTable[b]);
-    gRenderProjMode = 2;
+    gDrawState.projMode = 2;
     DrawBatchFlush();
     SidePanelsDraw();
     DrawBatchFlush();
@@ -375,7 +357,7 @@ void DrawFrameOutput() {
     DrawBatchFlush();
     TextQueueFlush();
     DrawBatchFlush();
-    gRenderProjMode = mode;
+    gDrawState.projMode = mode;
 }
 
 Packet* OrderingTableBucket(int bucket) {

@@ -8,13 +8,6 @@
 #include "win/api/texture.h"
 
 LightSet gLightSets[RENDER_LIGHT_SETS];
-int gRenderProjMode = 0;
-float gRenderAxisSign[2] = {1.0f, 1.0f};
-float gRenderRotSign[2] = {1.0f, 1.0f};
-int gGameScreenMode = 4;
-uint32_t gRenderClearColour = 0xFF000000u;
-int gRenderDrawFlag = 0;
-RenderStats gRenderStats;
 
 namespace {
 constexpr DWORD kFvfBatch = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;  // 36 bytes
@@ -154,9 +147,9 @@ void DrawWithState(const void* verts, int n, UINT stride, bool model) {
     }
     RS(D3DRS_CULLMODE, (f & PACKET_CULL) ? ((f & PACKET_CULL_CCW) ? D3DCULL_CCW : D3DCULL_CW) : D3DCULL_NONE);
     sDev->DrawPrimitiveUP(DevPrim(sBatch.prim), prims, verts, stride);
-    ++gRenderStats.calls;
-    gRenderStats.prims += int(prims);
-    if (int(prims) > gRenderStats.largest) gRenderStats.largest = int(prims);
+    ++gDrawState.stats.calls;
+    gDrawState.stats.prims += int(prims);
+    if (int(prims) > gDrawState.stats.largest) gDrawState.stats.largest = int(prims);
 }
 
 // Draws what the batch holds; the batch stays open and empty.
@@ -178,10 +171,10 @@ void TakeState(const Packet* p, IDirect3DBaseTexture8* tex) {
 }
 
 void SetProjectionFor(bool world) {
-    int want = world ? 100 : gRenderProjMode;
+    int want = world ? 100 : gDrawState.projMode;
     if (want == sCacheProj) return;
     if (world) WorldProjectionSet(nullptr);
-    else ScreenProjectionSet(gRenderProjMode);
+    else ScreenProjectionSet(gDrawState.projMode);
     sCacheProj = want;
 }
 
@@ -256,16 +249,16 @@ void RenderInit() {
     sBatch.open = false;
     sBatch.joinSlot = -1;
     sFov = 0.7853982f;
-    gRenderProjMode = 0;
-    gRenderAxisSign[0] = gRenderAxisSign[1] = 1.0f;
-    gRenderRotSign[0] = gRenderRotSign[1] = 1.0f;
-    gRenderClearColour = 0xFF000000u;
+    gDrawState.projMode = 0;
+    gDrawState.axisSign[0] = gDrawState.axisSign[1] = 1.0f;
+    gDrawState.rotSign[0] = gDrawState.rotSign[1] = 1.0f;
+    gDrawState.clearColour = 0xFF000000u;
     sFogStart = 0;
     sFogEnd = 0;
     sFogStrength = 1.0f;
     sFogColour = 0x00404040u;
     sRangeFog = true;
-    gRenderStats = {};
+    gDrawState.stats = {};
     ForgetCaches();
 }
 
@@ -353,20 +346,20 @@ void FogStates() {
 }
 
 void RenderStepBegin(int drawFlag) {
-    gRenderStats = {};
-    gRenderDrawFlag = drawFlag;
+    gDrawState.stats = {};
+    gDrawState.drawFlag = drawFlag;
     if (drawFlag) {
         ScreenProjectionSet(2);
         sCacheProj = 2;
-        int mode = gRenderProjMode;
-        gRenderProjMode = 2;
+        int mode = gDrawState.projMode;
+        gDrawState.projMode = 2;
         DrawBatchFlush();
-        if (gGameScreenMode >= 0 && gGameScreenMode <= 3) {
+        if (gDrawState.gameScreenMode >= 0 && gDrawState.gameScreenMode <= 3) {
             DrawFilledRect(0xFF000000u, 0, 0, 140, 480, -0.9f);
             DrawFilledRect(0xFF000000u, 500, 0, 140, 480, -0.9f);
         }
         DrawBatchFlush();
-        gRenderProjMode = mode;
+        gDrawState.projMode = mode;
     }
     ForgetCaches();
 }
@@ -375,13 +368,13 @@ void RenderStepBegin(int drawFlag) {
 void ScreenProjectionSet(int mode) {
     D3DMATRIX p = Identity();
     if (mode == 0) {
-        float sx = gRenderAxisSign[0], sy = gRenderAxisSign[1];
+        float sx = gDrawState.axisSign[0], sy = gDrawState.axisSign[1];
         p.m[0][0] = sx / 320.0f;
         p.m[3][0] = -sx;
         p.m[1][1] = -sy / 240.0f;
         p.m[3][1] = sy;
     } else if (mode == 1) {
-        float r1 = gRenderRotSign[0], r2 = gRenderRotSign[1];
+        float r1 = gDrawState.rotSign[0], r2 = gDrawState.rotSign[1];
         p.m[0][0] = 0.0f;
         p.m[1][1] = 0.0f;
         p.m[1][0] = r1 * 0.00234375f;
@@ -407,15 +400,15 @@ void WorldProjectionSet(const float* matrix) {
     // The look-at from the origin toward -z with +y up is the identity; the orientation
     // turns or mirrors the picture.
     D3DMATRIX v = Identity();
-    if (gRenderProjMode == 1) {
-        float r1 = gRenderRotSign[0], r2 = gRenderRotSign[1];
+    if (gDrawState.projMode == 1) {
+        float r1 = gDrawState.rotSign[0], r2 = gDrawState.rotSign[1];
         v.m[0][0] = 0.0f;
         v.m[1][1] = 0.0f;
         v.m[0][1] = 0.75f * r2;
         v.m[1][0] = -0.75f * r1;
     } else {
-        v.m[0][0] = gRenderAxisSign[0];
-        v.m[1][1] = gRenderAxisSign[1];
+        v.m[0][0] = gDrawState.axisSign[0];
+        v.m[1][1] = gDrawState.axisSign[1];
     }
     Transform(D3DTS_VIEW, v);
     // Right-handed perspective, aspect 1, near 0.5, far 65,536; the vertical scale x 4/3 makes
@@ -461,7 +454,7 @@ void DrawBatchCheck() {
 int DrawBatchCount() { return sBatch.count; }
 
 void DrawPacket(Packet* p) {
-    if (!gRenderDrawFlag || !p) return;
+    if (!gDrawState.drawFlag || !p) return;
     if (p->fov != sFov) {
         sFov = p->fov;
         sCacheProj = -1;
@@ -479,7 +472,7 @@ void DrawPacket(Packet* p) {
         if (world) {
             WorldProjectionSet(md->m);
         } else {
-            ScreenProjectionSet(gRenderProjMode);
+            ScreenProjectionSet(gDrawState.projMode);
             D3DMATRIX w;
             std::memcpy(&w.m[0][0], md->m, sizeof w.m);
             Transform(D3DTS_WORLD, w);
@@ -502,7 +495,7 @@ void DrawPacket(Packet* p) {
     if (n <= 0) return;
     const PacketVertex* in = PayloadOf(p);
     bool strip = p->prim == PACKET_PRIM_TRISTRIP || p->prim == 4;
-    bool join = sBatch.count >= 1 && !(p->flags & (PACKET_NOMERGE | PACKET_CULL)) &&
+    bool join = gDrawState.joinPackets && sBatch.count >= 1 && !(p->flags & (PACKET_NOMERGE | PACKET_CULL)) &&
                 (p->flags & ~PACKET_NOMERGE) == sBatch.flags && tex == sBatch.tex &&
                 p->lightSet == sBatch.lightSet && p->prim == sBatch.prim && strip &&
                 (!(p->flags & PACKET_LIT) ||
@@ -586,7 +579,7 @@ void MaterialSet(uint32_t diffuse, uint32_t specular, uint32_t ambient, float po
 }
 
 int LightSetApply(uint32_t index) {
-    if (index < 1 || index >= gLightSetCount || index >= uint32_t(RENDER_LIGHT_SETS)) return -1;
+    if (index < 1 || index >= gDrawState.lightSetCount || index >= uint32_t(RENDER_LIGHT_SETS)) return -1;
     if (int(index) == sCacheLightSet) return sCacheLightResult;
     const LightSet& s = gLightSets[index];
     for (DWORD i = 0; i < 3; ++i)
