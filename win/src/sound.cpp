@@ -276,7 +276,7 @@ int SoundBankWalk(const uint8_t* data, size_t size, int voiceBank) {
     const char* bank = voiceBank ? "voice.bin" : "se.bin";
     int made = 0;
     size_t at = 0;
-    while (data && size - at >= 16) {
+    while (data && at <= size && size - at >= 16) {  // the padding of the last entry may pass the end
         char name[13] = {};
         std::memcpy(name, data + at, 12);
         const uint32_t len = krLeU32(data + at + 12, data + size);
