@@ -504,7 +504,11 @@ void StunState(TekiRecord* boss) {
             GameSoundPlay(kSoundStun);
             TamaClearAll();
             KRVECTOR at = {0, 0, -1.53f};
-            if (boss->model) krObjectWorldPosGet(boss->model, &at);
+            if (boss->model) {
+                KRMATRIX m;
+                krObjectWorldMatrixCalc(boss->model, &m);
+                at = {m.m[3][0], m.m[3][1], m.m[3][2]};
+            }
             const float p[4] = {at.x, at.y, at.z, 1.0f}, zero[4] = {0, 0, 0, 0};
             EffectShockRingCreate(p, zero, 20, 40, 0.0003f, 0.0f, 30, 0.0032f);
             EffectPointBurstCreate(256, p, 0.0f, 0.0005f, 60, 120);
@@ -663,12 +667,10 @@ void BossInit(TekiRecord* boss) {
     p->flags = 0;
     w->flashSlot = HitFlashFreeGet();
     if (w->flashSlot >= 0 && boss->model) {
-        w->flashLight = krLightCreate();
+        w->flashLight = ModelLight(HitFlashNormalColour[0], HitFlashNormalColour[1], HitFlashNormalColour[2],
+                                   HitFlashNormalLevel, 0, 0, -1);
         HitFlashSlot[w->flashSlot] = w->flashLight;
-        if (w->flashLight) {
-            krLightColorRGBSet(w->flashLight, HitFlashNormalColour[0], HitFlashNormalColour[1], HitFlashNormalColour[2]);
-            krModelLightSet(3, boss->model, w->flashLight);
-        }
+        if (w->flashLight) krModelLightSet(3, boss->model, w->flashLight);
     }
     if (boss->model) {
         w->light = ModelLight(1, 1, 1, 1.02f, -0.5f, 0.06f, -0.87f);

@@ -100,7 +100,9 @@ void NodeField(TekiRecord* boss, int id, float oz, int32_t* x, int32_t* y) {
         return;
     }
     KRVECTOR p = {0, 0, oz}, w;
-    krPointTransform(&n->mtx, &p, &w);
+    KRMATRIX m;
+    krObjectWorldMatrixCalc(n, &m);  // current, whether or not a draw pass has run since it moved
+    krPointTransform(&m, &p, &w);
     *x = int32_t(w.x * kToField);
     *y = int32_t(w.y * kToField);
 }
@@ -380,7 +382,9 @@ void Smoke(TekiRecord* boss, int node, int alpha) {
     KROBJECT* n = Node(boss, node);
     if (!n) return;
     KRVECTOR p = {0, 0, 0}, wv;
-    krPointTransform(&n->mtx, &p, &wv);
+    KRMATRIX m;
+    krObjectWorldMatrixCalc(n, &m);
+    krPointTransform(&m, &p, &wv);
     const float depth = wv.z < -0.01f ? -wv.z : 0.01f;
     const float k = 1.53f / depth;  // the background camera's focal factor over the play plane's
     St1SmokeCreate(int32_t(wv.x * kToField * k), int32_t(wv.y * kToField * k), 49152, 4096, alpha);
@@ -581,11 +585,12 @@ void MidBossInit(TekiRecord* boss) {
     for (int p = 0; p < ST1M_POOLS; ++p) {
         w->flashSlot[p] = HitFlashFreeGet();
         if (w->flashSlot[p] < 0 || !boss->model) continue;
-        KROBJECT* l = krLightCreate();
+        // Lit from the viewer's side, so that the flash shows on the faces the players see.
+        KROBJECT* l = ModelLight(HitFlashNormalColour[0], HitFlashNormalColour[1], HitFlashNormalColour[2],
+                                 HitFlashNormalLevel, 0, 0, -1);
         HitFlashSlot[w->flashSlot[p]] = l;
         w->flashLight[p] = l;
         if (!l) continue;
-        krLightColorRGBSet(l, HitFlashNormalColour[0], HitFlashNormalColour[1], HitFlashNormalColour[2]);
         if (p == 0) krModelLightSet(3, boss->model, l);
         else
             for (int n = kFlashFirst[p]; n <= kFlashLast[p]; ++n) HitFlashAttach(w->flashSlot[p], boss->model, uint32_t(n));

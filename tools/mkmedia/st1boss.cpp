@@ -24,7 +24,7 @@ namespace {
 constexpr float kPi = 3.14159265f;
 
 // A box of six faces (four own corners each, flat normals), its +z end scaled by taper in x, y.
-nj::Model TaperedBox(const St1BossShapeRow& r) {
+nj::Model TaperedBox(const St1BossShapeRow& r, float ambient) {
     nj::Model m;
     std::vector<nj::VertexPN> v;
     const float* c = r.centre;
@@ -66,7 +66,14 @@ nj::Model TaperedBox(const St1BossShapeRow& r) {
     }
     nj::VNormals(m.vlist, 0, v);
     nj::VEnd(m.vlist);
-    nj::PMaterial(m.plist, 17, 0, {0xFF000000u | r.rgb});
+    // Diffuse of the part's colour, ambient a share of it: the hit-flash light (the model's ambient
+    // light) brightens that term.
+    auto scaled = [&](uint32_t rgb) {
+        uint32_t out = 0xFF000000u;
+        for (int sh = 0; sh < 24; sh += 8) out |= uint32_t(float((rgb >> sh) & 0xFF) * ambient) << sh;
+        return out;
+    };
+    nj::PMaterial(m.plist, 19, 0, {0xFF000000u | r.rgb, scaled(r.rgb)});
     for (size_t f = 0; f < strips.size(); ++f) nj::PStrips(m.plist, 64, 0, {strips[f]});
     nj::PEnd(m.plist);
     m.centre[0] = c[0], m.centre[1] = c[1], m.centre[2] = c[2];
@@ -74,7 +81,7 @@ nj::Model TaperedBox(const St1BossShapeRow& r) {
     return m;
 }
 
-bool ShapeModel(const St1BossShapeRow* rows, int count, Bytes* out) {
+bool ShapeModel(const St1BossShapeRow* rows, int count, float ambient, Bytes* out) {
     std::vector<nj::Node> nodes(static_cast<size_t>(count));
     std::vector<nj::Model> models;
     for (int i = 0; i < count; ++i) {
@@ -83,7 +90,7 @@ bool ShapeModel(const St1BossShapeRow* rows, int count, Bytes* out) {
         for (int k = 0; k < 3; ++k) n.pos[k] = r.pos[k];
         if (r.half[0] > 0 && r.half[1] > 0 && r.half[2] > 0) {
             n.model = int(models.size());
-            models.push_back(TaperedBox(r));
+            models.push_back(TaperedBox(r, ambient));
         }
         if (i > 0) {
             // Rows are depth-first: a node's children follow it, its next sibling follows them.
@@ -104,8 +111,8 @@ bool ShapeModel(const St1BossShapeRow* rows, int count, Bytes* out) {
 
 bool BossModelKind(const Row&, const Params& p, Bytes* out) {
     const std::string boss = p.Str("boss");
-    if (boss == "mid") return ShapeModel(St1MidBossShape, ST1M_NODES, out);
-    if (boss == "end") return ShapeModel(St1BossShape, ST1B_NODES, out);
+    if (boss == "mid") return ShapeModel(St1MidBossShape, ST1M_NODES, 1.0f, out);  // one dim key light
+    if (boss == "end") return ShapeModel(St1BossShape, ST1B_NODES, 0.3f, out);  // three lights
     return false;
 }
 
