@@ -350,6 +350,30 @@ TEST_F(St1BossWorld, EndBossKilledByDamage) {
     ExpectFightClosed();
 }
 
+// A stage left early frees the boss wherever it stands: its entry effect and its pods must not
+// reach into what it owned.
+TEST_F(St1BossWorld, EndBossFreedMidFightLeavesNoEffectOrPodOnItsBlocks) {
+    TekiRecord* boss = St1BossCreate();
+    St1BossWork* w = St1BossWorkOf(boss);
+    for (int i = 0; i < 30; ++i) Frame();
+    ASSERT_NE(w->entry, nullptr);
+    TekiFree(boss);
+    EXPECT_EQ(St1BossRecord, nullptr);
+    EXPECT_EQ(HudBossTimer.state, 2);
+    for (int i = 0; i < 30; ++i) Frame();  // the entry effect went with the model
+
+    boss = St1BossCreate();
+    w = St1BossWorkOf(boss);
+    ASSERT_TRUE(RunUntil([&] { return w->state == 1; }, 2000));
+    Hit(boss, 0, 7000);
+    ASSERT_TRUE(RunUntil([&] { return w->pod[3] != nullptr; }, 1500));
+    TekiFree(boss);
+    for (int i = 0; i < 30; ++i) Frame();  // the pods fly on, owning only themselves
+    while (TekiList) TekiFree(TekiList);
+    EffectSceneSweep();
+    EXPECT_EQ(TextureUses(), baseline);
+}
+
 // Two runs of one fight give the same bullets, draws and frames.
 TEST_F(St1BossWorld, BothBossesRunTheSameTwice) {
     auto run = [&](bool mid) {

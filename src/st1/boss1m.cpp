@@ -418,6 +418,9 @@ void RollCreate() {
     St1MidBossEffect = rec;
 }
 void RollStop() {
+    bool active = false;
+    for (const EffectRecord* r = EffectActiveHead.next; r; r = r->next) active |= r == St1MidBossEffect;
+    if (!active) St1MidBossEffect = nullptr;  // swept with the pool: nothing to stop
     if (St1MidBossEffect) EffectUser<Roll>(St1MidBossEffect)->stop = 1;
 }
 
@@ -542,6 +545,7 @@ void MidBossInit(TekiRecord* boss) {
     if (!w) return;
     std::memset(w, 0, sizeof *w);
     boss->flags |= TEKI_FLAG_REPORTONLY;
+    boss->hp = 1;  // never used: the pools hold the hit points
     boss->model = CoordModelCreate(ST1M_MODEL, -1.53f);
     if (boss->model) {
         krObjectGroupSet(boss->model, 1);
