@@ -3,6 +3,7 @@
 // steps, the bullets are swept, and the end boss's talk signal is answered at once.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -262,6 +263,30 @@ TEST_F(St1BossWorld, EndBossModelMotionsAndClipsCoverEveryRow) {
     ASSERT_NE(m, nullptr);
     EXPECT_GE(int(m->header->endFrame), 2 * St1BossClips[8].end + 1);
     EXPECT_FALSE(boss->model->flags & KROB_FLAG_DISP);  // hidden until the entry effect shows it
+    // The parts move with the motions: the wing flaps over the hover, the blade arm swings in
+    // the charge.
+    auto pose = [&](int clipFrame, int node) {
+        krMotionFrameSet(clipFrame << 17, boss->model);
+        krObjectStepAll();
+        return *krObjectQuatGet(krObjectSearchByID(boss->model, uint32_t(node)));
+    };
+    auto differ = [](KRQUATERNION a, KRQUATERNION b) {
+        return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z) + std::fabs(a.w - b.w) > 0.05f;
+    };
+    EXPECT_TRUE(differ(pose(St1BossClips[1].start, 4), pose(St1BossClips[1].start + 7, 4)));
+    EXPECT_TRUE(differ(pose(St1BossClips[7].start, 19), pose(586, 19)));
+}
+
+TEST_F(St1BossWorld, MidBossArmsSwingWithItsMotion) {
+    TekiRecord* boss = St1MidBossCreate();
+    ASSERT_NE(boss->model, nullptr);
+    std::vector<float> turns;
+    for (int clipFrame : {40, 50, 60}) {
+        krMotionFrameSet(clipFrame << 17, boss->model);
+        krObjectStepAll();
+        turns.push_back(krObjectQuatGet(krObjectSearchByID(boss->model, 9))->y);
+    }
+    EXPECT_GT(std::fabs(turns[1] - turns[0]) + std::fabs(turns[2] - turns[1]), 0.02f);
 }
 
 TEST_F(St1BossWorld, EndBossEntersTalksAndCyclesItsPatterns) {
