@@ -191,6 +191,28 @@ TEST_F(St1BossWorld, MidBossEveryEmitterFiresInItsState) {
     EXPECT_GT(TamaLiveCount, 0);
 }
 
+TEST_F(St1BossWorld, OnEasyThePoolsShrinkTheTrackingGunsHoldAndTheFansLoseTheirSecondRing) {
+    GameMode = GAME_MODE_EASY;
+    TekiRecord* mid = St1MidBossCreate();
+    St1MidBossWork* m = St1MidBossWorkOf(mid);
+    EXPECT_EQ(m->poolMax[0], 7000);
+    EXPECT_EQ(m->poolMax[5], 700);
+    ASSERT_TRUE(RunUntil([&] { return m->state == 1; }, 1000));
+    m->state = 3;
+    m->sub = m->count = 0;
+    for (int f = 0; f < 300; ++f) Frame();
+    EXPECT_EQ(m->fired[ST1M_E_G], 0);
+    EXPECT_GT(m->fired[ST1M_E_R12], 0);
+    EXPECT_EQ(m->fired[ST1M_E_R12], 20 * 2 * 2);  // a volley every 15 frames, two nodes, two bullets
+    TekiFree(mid);
+
+    TekiRecord* boss = St1BossCreate();
+    St1BossWork* w = St1BossWorkOf(boss);
+    EXPECT_EQ(w->hpMax, 19000 * 70 / 100);
+    ASSERT_TRUE(RunUntil([&] { return w->fired[ST1B_P_FAN] > 0; }, 3000));
+    EXPECT_EQ(w->fired[ST1B_P_FAN], 25);  // five rows of five, no second ring
+}
+
 TEST_F(St1BossWorld, MidBossPodsLosePartsThenFallAndOneShotCostsAPoolOnce) {
     TekiRecord* boss = St1MidBossCreate();
     St1MidBossWork* w = St1MidBossWorkOf(boss);
