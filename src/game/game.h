@@ -357,6 +357,7 @@ struct GameClearColorWords {
     int red, green, blue, apply;
 };
 extern GameClearColorWords GameClearColor;
+extern int GameBossEndCount;  // fights ended so far (each GameBossEnd that acted)
 extern int GameBossEndDone;  // the boss end of the present fight has run (a new gauge or time limit clears it)
 // A console text at (x, y); upright texts carry the additive and upright flags and are laid out
 // again (turned texts lie on the portrait canvas).

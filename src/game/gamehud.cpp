@@ -383,6 +383,10 @@ void HudBossGaugeCreate(int count, const int* values) {
     Place(HudGauge.caption, 590, 31);
 }
 
+void HudBossTimerClose() {
+    if (HudTimerState == 1) HudTimerState = 2;
+}
+
 bool HudBossGaugeAbsent() { return HudGauge.count == 0; }
 
 void HudBossGaugeStep() {

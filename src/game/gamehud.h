@@ -77,6 +77,8 @@ bool HudBossGaugeAbsent();
 void HudBossGaugeStep();
 void HudBossTimerCreate();
 void HudBossTimerFree();
+// A boss leaving its fight: a shown time-limit display starts fading out (state 2).
+void HudBossTimerClose();
 void HudMusicPlateShow(int music);
 void HudCaptionTextureTake();
 void HudCaptionTextureDrop();

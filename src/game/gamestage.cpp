@@ -31,6 +31,7 @@ int GameJoinChar[2] = {GAME_NO_CHARACTER, GAME_NO_CHARACTER};
 uint32_t BombActiveBits = 0;
 int GameCaptionShown = 0;
 int GameBossEndDone = 0;
+int GameBossEndCount = 0;
 GameInputWords GameInput[2] = {};
 void (*GameSoundTap)(uint32_t id) = nullptr;
 void (*GameHunterWave)(int n) = PendingTekiHunterWave;
@@ -190,6 +191,7 @@ void GameBossEnd() {
     // so nothing is cancelled or freed twice. A new fight (its gauge or time limit) re-arms it.
     if (GameBossEndDone) return;
     GameBossEndDone = 1;
+    ++GameBossEndCount;
     GameBossTimerRun = 0;
     PendingJikiHighTensionKillMark();
     JoinNotAllowed();
