@@ -148,6 +148,7 @@ struct Boss21Work {
     int32_t fx, fy;  // formation anchor of the final attack
     int fightRow;
     int finalParts;
+    int entered;  // states entered so far
 };
 
 namespace {
@@ -161,10 +162,12 @@ void Stop(uint32_t id) {
     if (!GameSoundMuted) SoundStop(id);
 }
 
+// A new state starts at frame 0 in the step that first handles it.
 void Next(Boss21Work* w, int s) {
     w->state = s;
     w->timer = 0;
     w->sub = 0;
+    ++w->entered;
 }
 
 // A muzzle's field point on a row's model (the row's centre when the node is missing).
@@ -770,6 +773,7 @@ void Defeat(Boss21Work* w, int r) {
 // ---- the states ----
 void StateStep(Boss21Work* w) {
     Row21* row = w->row;
+    const int entered = w->entered;
     switch (w->state) {
     case 0:
         Sound(SND_ENGINE);
@@ -1027,7 +1031,7 @@ void StateStep(Boss21Work* w) {
         break;
     default: break;
     }
-    ++w->timer;
+    if (w->entered == entered) ++w->timer;
 }
 
 void SparksStep(Boss21Work* w) {
@@ -1099,10 +1103,10 @@ void Boss21Setup() {
     GameBossBegin(7200);
     w->light = krLightCreate();
     if (w->light) {
+        // Direction (8.3, 0, -5) as it stands: its length times the level 0.1 is the strength.
+        krLightColorRGBSet(w->light, 1.0f, 1.0f, 1.0f);
         if (auto* l = static_cast<KRLIGHT*>(w->light->typeData)) {
-            const float d[3] = {8.3f, 0.0f, -5.0f};
-            const float n = std::sqrt(d[0] * d[0] + d[2] * d[2]);
-            l->dir[0] = d[0] / n, l->dir[1] = 0, l->dir[2] = d[2] / n;
+            l->dir[0] = 8.3f, l->dir[1] = 0.0f, l->dir[2] = -5.0f, l->dir[3] = 0.0f;
             l->level = 0.1f;
         }
     }

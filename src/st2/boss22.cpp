@@ -1033,7 +1033,8 @@ void Boss22Init(TekiRecord* e) {
             MotionClipAttach(m, kClipTable);
             MotionClipPlay(m, 0, 1, -1);
         }
-        krObjectHideSet(m, 0);
+        // Not displayed until the entry effect shows it.
+        krObjectVisibleSet(m, 0);
     }
     w->hp = w->hpFull = GameHpScale(23000);
     const int32_t s33 = w->hpFull * 33 / 100;
@@ -1054,8 +1055,13 @@ void Boss22Init(TekiRecord* e) {
     if (w->flash) krLightColorRGBSet(w->flash, 1, 1, 1);
     w->flashLevel = 0.3f;
     w->light = krLightCreate();
-    if (w->light)
-        if (auto* l = static_cast<KRLIGHT*>(w->light->typeData)) l->level = 0.1f;
+    if (w->light) {
+        krLightColorRGBSet(w->light, 1.0f, 1.0f, 1.0f);
+        if (auto* l = static_cast<KRLIGHT*>(w->light->typeData)) {
+            l->dir[0] = 3.0f, l->dir[1] = 6.0f, l->dir[2] = -7.5f, l->dir[3] = 0.0f;
+            l->level = 0.1f;
+        }
+    }
     if (m) {
         krModelLightSet(3, m, w->flash);
         krModelLightSet(0, m, w->light);

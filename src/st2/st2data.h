@@ -92,21 +92,21 @@ inline constexpr Muzzle kBoss21Core = {0, 0, 0, 0};
 // ---- boss22: a body with six satellites ----
 // Body (0x62003): a core, a ring of four vanes and a crest.
 inline constexpr ShapeNode kBoss22Body[] = {
-    {-1, 0, 0, 0, 60, 60, 40, 0x8a4c7c, 2, 800, 240, 0},
-    {0, 90, 0, 0, 40, 24, 16, 0xc070a0, 2, 2400, 120, 0},
-    {1, 50, 0, 0, 20, 12, 10, 0xe090c0, 2, 3000, 60, 0},
-    {0, -90, 0, 0, 40, 24, 16, 0xc070a0, 2, -2400, 120, 0},
-    {3, -50, 0, 0, 20, 12, 10, 0xe090c0, 2, -3000, 60, 0},
-    {0, 0, 90, 0, 24, 40, 16, 0xa05090, 0, 2400, 120, 8192},
-    {0, 0, -90, 0, 24, 40, 16, 0xa05090, 0, -2400, 120, 8192},
-    {0, 0, 0, 50, 24, 24, 30, 0xffd0a0, 1, 4000, 60, 0},
+    {-1, 0, 0, 0, 26, 26, 18, 0x8a4c7c, 2, 800, 240, 0},
+    {0, 40, 0, 0, 16, 10, 7, 0xc070a0, 2, 2400, 120, 0},
+    {1, 22, 0, 0, 9, 5, 4, 0xe090c0, 2, 3000, 60, 0},
+    {0, -40, 0, 0, 16, 10, 7, 0xc070a0, 2, -2400, 120, 0},
+    {3, -22, 0, 0, 9, 5, 4, 0xe090c0, 2, -3000, 60, 0},
+    {0, 0, 40, 0, 10, 16, 7, 0xa05090, 0, 2400, 120, 8192},
+    {0, 0, -40, 0, 10, 16, 7, 0xa05090, 0, -2400, 120, 8192},
+    {0, 0, 0, 22, 10, 10, 13, 0xffd0a0, 1, 4000, 60, 0},
 };
 inline constexpr int kBoss22BodyNodes = 8;
 // Satellite (0x62002): a crystal of a core and two blades.
 inline constexpr ShapeNode kBoss22Satellite[] = {
-    {-1, 0, 0, 0, 30, 30, 30, 0xffa060, 0, 0, 60, 0},
-    {0, 40, 0, 0, 24, 8, 8, 0xffe0c0, 0, 0, 60, 0},
-    {0, -40, 0, 0, 24, 8, 8, 0xffe0c0, 0, 0, 60, 0},
+    {-1, 0, 0, 0, 4, 4, 4, 0xffa060, 0, 0, 60, 0},
+    {0, 6, 0, 0, 3, 1.2f, 1.2f, 0xffe0c0, 0, 0, 60, 0},
+    {0, -6, 0, 0, 3, 1.2f, 1.2f, 0xffe0c0, 0, 0, 60, 0},
 };
 // The nine motions of the body (file ids 0x62004..0x6200C, loaded as one list), each of
 // kBoss22MotionFrames frames; the list concatenates them with one frame between files.

@@ -42,7 +42,7 @@ nj::Model Box3(float hx, float hy, float hz, uint32_t diffuse) {
     }
     nj::VNormals(m.vlist, 0, v);
     nj::VEnd(m.vlist);
-    nj::PMaterial(m.plist, 17, 0, {diffuse});
+    nj::PMaterial(m.plist, 19, 0, {diffuse, diffuse});  // diffuse and ambient
     auto s = [](std::initializer_list<uint16_t> l) {
         std::vector<nj::StripEntry> o;
         for (uint16_t i : l) o.push_back({i, 0, 0});
