@@ -4,6 +4,7 @@
 // built "st2_rs.kar" models and motions.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -128,6 +129,18 @@ TEST_F(St2BossTest, DataMatchesWhatTheCodeAddresses) {
         for (int id = 0; id < needed[r]; ++id) EXPECT_NE(krObjectSearchByID(m, uint32_t(id)), nullptr) << r << " " << id;
         krObjectDestroy(m);
     }
+    // The parts move with the motion: a wing node turns between two frames.
+    KROBJECT* row0 = CoordModelCreate(0x6101E, -1.53f);
+    ASSERT_NE(row0, nullptr);
+    ASSERT_EQ(krMotionLoadByID(0x61021, row0), 1);
+    krMotionFrameSet(0, row0);
+    krObjectStepAll();
+    const KRQUATERNION a = krObjectSearchByID(row0, 3)->quat;
+    krMotionFrameSet(40 << 16, row0);
+    krObjectStepAll();
+    const KRQUATERNION b = krObjectSearchByID(row0, 3)->quat;
+    EXPECT_GT(std::abs(a.z - b.z) + std::abs(a.w - b.w), 0.01f);
+    krObjectDestroy(row0);
     // Every clip ends inside its motion: the end frame is at least twice the clip end plus one.
     for (const auto& row : st2data::kBoss21Clips)
         for (const auto& c : row) EXPECT_LE(2 * c.end + 1, st2data::kBoss21MotionFrames - 1);
@@ -363,7 +376,7 @@ TEST_F(St2BossTest, Boss22SatelliteInFormationTakesAFifth) {
 TEST_F(St2BossTest, RunsRepeat) {
     auto trace = [&](bool first) {
         krRandSeed(7);
-        std::vector<int64_t> t;
+        std::vector<uint64_t> t;
         if (first) {
             Boss21Setup();
             St2BossState = 1;
@@ -373,8 +386,8 @@ TEST_F(St2BossTest, RunsRepeat) {
         for (int f = 0; f < 1500; ++f) {
             Frame();
             if (!first && St2BossState == 1) St2BossState = 2;
-            int64_t h = TamaLiveCount;
-            for (TamaRecord* b = TamaListOrdinary.next; b; b = b->next) h = h * 31 + b->x * 7 + b->y;
+            uint64_t h = uint64_t(TamaLiveCount);
+            for (TamaRecord* b = TamaListOrdinary.next; b; b = b->next) h = h * 31 + uint64_t(int64_t(b->x)) * 7 + uint64_t(int64_t(b->y));
             t.push_back(h);
         }
         if (first) Boss21End();

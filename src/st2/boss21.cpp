@@ -1162,10 +1162,9 @@ void Boss21Setup() {
         p.node = kPodNode[k];
         p.light = krLightCreate();
         p.level = 0.3f;
+        // The pod's flash light keeps its level; a model takes its lights for all its nodes at
+        // once, so the row's own flash light (slot 3) lights the pods too.
         if (p.light) krLightColorRGBSet(p.light, 1.0f, 0.5f, 0.3f);
-        // The pod light lights its node (slot 3 of the node's own model, when it has one).
-        if (w->row[0].model && p.light)
-            if (KROBJECT* node = krObjectSearchByID(w->row[0].model, uint32_t(p.node))) krModelLightSet(3, node, p.light);
     }
     const uint32_t anims[4] = {0x63006, 0x63007, 0x63008, 0x63009};
     for (int k = 0; k < 4; ++k) {
