@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "src/game/boss2_pending.h"
+#include "src/game/bossdestroy.h"
 #include "src/game/coord.h"
 #include "src/game/effect.h"
 #include "src/game/explosion.h"
@@ -265,10 +266,10 @@ TEST_F(St2BossTest, Boss21BeatenRowByRowFiresEveryPatternAndDies) {
     EXPECT_EQ(HudBossGaugeValue, 0);
     EXPECT_EQ(JikiPending.lastScore, 1000000);
     // The destruction sequence runs: effect records appear, the gauge goes, the fight ends.
-    const int effectsBefore = EffectActiveCount();
     Frame();
-    EXPECT_GT(EffectActiveCount(), 0);
-    (void)effectsBefore;
+    bool destroying = false;
+    for (EffectRecord* r = EffectActiveHead.next; r; r = r->next) destroying = destroying || r->update == EffectBossDestroyUpdate;
+    EXPECT_TRUE(destroying);
     EXPECT_EQ(HudBossGauge.live, 0);
     EXPECT_EQ(GameBossEndCount, 1);
     runUntil([] { return St2BossState == 0; }, 400);
