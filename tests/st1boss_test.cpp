@@ -50,7 +50,7 @@ protected:
         GameBossTimer = 0;
         GameBossEndCount = 0;
         HudBossGaugeFree();
-        HudBossTimer = {};
+        HudBossTimerFree();
         St1BossDone = St1BossSignal = 0;
         St1MidBossEffect = nullptr;
         GameOverFlag = 1;

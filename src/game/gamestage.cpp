@@ -4,6 +4,7 @@
 #include "src/game/backup.h"
 #include "src/game/coord.h"
 #include "src/game/game.h"
+#include "src/game/jiki.h"
 #include "src/game/gamehud.h"
 #include "src/game/gamepending.h"
 #include "src/korun/krassert.h"
@@ -175,8 +176,8 @@ void GameBossTimerStep() {
 
 bool GameBossTimeUp() {
     if (GameBossTimer > 0) return false;
-    for (const GamePlayerSlot& s : GamePlayers)
-        if (s.inUse && (s.mode == 2 || s.mode == 4) && s.lives > 0) return true;
+    for (int p = 0; p < JIKI_SLOTS; ++p)
+        if (JikiIsInPlay(p) && JikiSlot[p].life > 0) return true;
     return false;
 }
 
