@@ -47,7 +47,7 @@ protected:
             JikiSlot[i].player = i;
             JikiSlot[i].chara = 128;
         }
-        JikiPending = {};
+        JikiCalls = {};
         HitContext = {};
         NearestThreatDistance = NEAREST_THREAT_RESET;
         GameMode = GAME_MODE_NORMAL;

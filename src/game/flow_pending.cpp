@@ -58,12 +58,23 @@ void GameBgmFade(int level, int ms) {
     if (!GameSoundMuted) BgmFade(ms, level);
 }
 
-void ScorePopupMultiplier(int32_t x, int32_t y, int multiplier) {
-    (void)x, (void)y, (void)multiplier;
-    KRASSERT(!"ScorePopupMultiplier: score pop-ups pending");
+GameInputWords GameInput[2];
+int GameReplayMode = 0;
+uint32_t GameFlags = 0;
+int GameSectionNumber = 0;
+int GameContinuedFlag = 0;
+int GameContinueOption = 1;
+int GameNoContinue = 0;
+int GameFreePlay = 1;
+int GameCredits = 0;
+int GamePracticeKeepLives = 0;
+int GameAutoFireOption = 1;
+int GameJoinRecords = 0, GameContinueRecords = 0;
+void GameJoinRecord(int chara, int type, int player) {
+    (void)chara, (void)type, (void)player;
+    ++GameJoinRecords;
 }
-
-void ScorePopupMultiplierSmall(int32_t x, int32_t y, int multiplier) {
-    (void)x, (void)y, (void)multiplier;
-    KRASSERT(!"ScorePopupMultiplierSmall: score pop-ups pending");
+void GameContinueRecord(int type, int chara) {
+    (void)type, (void)chara;
+    ++GameContinueRecords;
 }

@@ -86,6 +86,27 @@ extern int GameSoundCalls;
 // A vibration request for each player in play whose vibration option is on (frames capped at 600;
 // src/game/bossdestroy.cpp).
 void PadVibrate(int frames);
-// The multiplier mark x2..x8 at a kill position for 120 frames (the small one for 40 frames).
-void ScorePopupMultiplier(int32_t x, int32_t y, int multiplier);
-void ScorePopupMultiplierSmall(int32_t x, int32_t y, int multiplier);
+
+// ---- game-flow words the player code reads (flow_pending.cpp until the game flow owns them) ----
+// Each player's input words of this stage frame: {held, pressed}, KRPAD_* bits.
+struct GameInputWords {
+    uint32_t held, pressed;
+};
+extern GameInputWords GameInput[2];
+// 0 live play, 1 attract demo, 2 replay playback.
+extern int GameReplayMode;
+// The game flags word; RUVUDE is set while an attract demo plays its recorded input.
+constexpr uint32_t GAMEFLAG_RUVUDE = 0x1;
+extern uint32_t GameFlags;
+extern int GameSectionNumber;       // 0..2 within the stage
+extern int GameContinuedFlag;       // a player joined or continued after the start (rankings)
+extern int GameContinueOption;      // non-zero: continues are offered
+extern int GameNoContinue;          // non-zero: this game allows no continue
+extern int GameFreePlay;            // non-zero: free play
+extern int GameCredits;             // credits left
+extern int GamePracticeKeepLives;   // practice mode with lives kept
+extern int GameAutoFireOption;      // non-zero: the auto-fire button fires
+// The play records of a join and of a continue; until the records own them they only count.
+void GameJoinRecord(int chara, int type, int player);
+void GameContinueRecord(int type, int chara);
+extern int GameJoinRecords, GameContinueRecords;
