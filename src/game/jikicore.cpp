@@ -9,6 +9,7 @@
 #include "src/game/item.h"
 #include "src/game/jiki.h"
 #include "src/game/jtama.h"
+#include "src/game/jkmarv.h"
 #include "src/game/particle.h"
 #include "src/korun/krcamera.h"
 #include "src/korun/krmalloc.h"
@@ -24,8 +25,12 @@
 #include "src/korun/krdeterm.h"
 
 JikiStatsRecord JikiStats;
-JikiCharRow JikiCharTable[JIKI_CHARAS];
-JikiMessageFunc JikiPreviewTable[JIKI_CHARAS];
+// Rows 3 and 7 (MARVET and TINNOMARV) share one module; the other rows come with their ships.
+JikiCharRow JikiCharTable[JIKI_CHARAS] = {
+    {}, {}, {}, {JkmarvMessage, JkmarvUpdate, JkmarvDraw, JkmarvDemoUpdate}, {}, {}, {},
+    {JkmarvMessage, JkmarvUpdate, JkmarvDraw, JkmarvDemoUpdate}};
+JikiMessageFunc JikiPreviewTable[JIKI_CHARAS] = {nullptr, nullptr, nullptr, JkmarvPreview,
+                                                 nullptr, nullptr, nullptr, JkmarvPreview};
 JikiServiceLog JikiCalls;
 int32_t JikiFieldXLimits[2] = {-208, 208};
 int JikiStarter = 3;
@@ -333,7 +338,7 @@ void JikiDamage(int player) {
     if (player < 0 || player >= JIKI_SLOTS) return;
     JikiSlotRecord& s = JikiSlot[player];
     if (!s.message) return;
-    if (s.invincible > 0 || (GameFlags & GAMEFLAG_RUVUDE)) return;
+    if (s.invincible > 0 || Demo()) return;
     s.message(&s, 3);
     if (GameMode != GAME_MODE_EASY && s.life > 1 && s.bomb < 5) ++s.bomb;
     s.itemvalue = 10;
