@@ -599,8 +599,19 @@ TEST_F(JikiTest, SummonSpecialOpensSteersAndReleases) {
         EXPECT_TRUE(t->flags & JTAMA_FLAG_SPECIAL_A);
     }
     EXPECT_EQ(summons, 5);
-    // A new special cannot start while summons live.
+    // A new special cannot start while summons live; holding the button again retries the start
+    // every frame from the 18th held frame on, and no normal shot is fired meanwhile.
     EXPECT_EQ(JkmarvSpecialStart(&s), 0);
+    s.shothold = 17;
+    s.burst = 0;
+    s.burstwait = 0;
+    GameInput[0] = {KRPAD_SHOT, 0};
+    const int live = JtamaLiveCount[0];
+    for (int f = 0; f < 5; ++f) JkAttack(JkmarvDef, &s, -1);
+    EXPECT_EQ(s.attack, 0);
+    EXPECT_EQ(JtamaLiveCount[0], live);
+    EXPECT_EQ(w->phase, 2) << "still releasing: no new opening";
+    EXPECT_EQ(w->head.specialon, 0);
     // A cancel frees them.
     s.message(&s, 6);
     EXPECT_EQ(JtamaList2.next, nullptr);
