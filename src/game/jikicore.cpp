@@ -485,7 +485,7 @@ int JikiDeathSequence(JikiSlotRecord* s) {
             const int speed = 64 + r * 4033 / 65536;
             const int down = int(krRand() & 0xFFFF) < 33826;
             const int dx = int(krRand() % 5) - 2;
-            ParticleSparkCreate(s->x + dx * 256, s->y, down ? 384 : 128, speed, 60, 1.0f, 0xFFFFFFFFu,
+            ParticleSparkCreate(s->x + dx * 256, s->y, down ? 0xC000 : 0x4000, speed, 60, 1.0f, 0xFFFFFFFFu,
                                 0xFFFFFFFFu, 2);
         }
         int l = (63 - c) * 1024 / 23 + int(krRand() % 65);

@@ -286,7 +286,7 @@ void JikiDeathSparks(JikiSlotRecord* s) {
         (void)krRand();
         const int r3 = int(krRand() & 0xFFFF);
         const int h = 13 * k + r1 * 20 / 65536 - 10;
-        ParticleSparkCreate(s->x, s->y, h & 511, 1536 + r3 * 2561 / 65536, 40, 1.0f, 0xFFBEFFFFu, 0xFFBEFFFFu, 2);
+        ParticleSparkCreate(s->x, s->y, (h & 511) * 128, 1536 + r3 * 2561 / 65536, 40, 1.0f, 0xFFBEFFFFu, 0xFFBEFFFFu, 2);
     }
 }
 
@@ -326,7 +326,7 @@ void JikiShotHitSpark(TekiPart* part, JTAMA* shot, TekiRecord* enemy) {
             const int offset = t < 25 ? t * 5 : 121 + (t - 25);
             const int hb = (r2 >> 8) & 0xFF;
             const int h = ((hb & 0x80) ? 468 : 212) + ((hb & 0x40) ? 256 - offset : offset);
-            ParticleSparkCreate(cx, cy, h & 511, r3 * kSpeed[t] * 50 / 65536, 30, 3.0f, 0xFF00FFFFu, 0xFF0000FFu, 2);
+            ParticleSparkCreate(cx, cy, (h & 511) * 128, r3 * kSpeed[t] * 50 / 65536, 30, 3.0f, 0xFF00FFFFu, 0xFF0000FFu, 2);
         }
         return;
     }

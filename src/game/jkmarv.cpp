@@ -680,7 +680,8 @@ int JkmarvBombRun(JikiSlotRecord* s) {
         const int ahead = s->chara == 7 ? 27 : 32;
         for (int k = 0; k < 32; ++k) {
             const int h = (16 * k - 8 + R16() * 17 / 65536) & 511;
-            ParticleStreakCreate(s->x + 3 * 256 + Cos9(h) * 800, s->y + ahead * 256 + Sin9(h) * 800, 2,
+            // Pixels: 800 out from the point 3 px to +x and `ahead` px ahead, flying in toward it.
+            ParticleStreakCreate((s->x >> 8) + 3 + Cos9(h) * 800 / 256, (s->y >> 8) + ahead + Sin9(h) * 800 / 256, 2,
                                  (h + 256) & 511, 6144 + R16() * 513 / 65536);
         }
     }
