@@ -143,6 +143,11 @@ void SummonModelsCreate(JikiSlotRecord* s) {
             krObjectVisibleSet(w->psummonmodel[i], 0);
         }
     }
+    // The single summon's two rings (the ring models by player, in the stage's common archive).
+    const uint32_t ring = s->player == 0 ? 0x100E0417u : 0xE0417u;
+    if (s->type == 0 && (krFileEntrySearchByID(ring) || krFileEntrySearchByID(ring | 0x80000000u)))
+        for (KROBJECT*& m : w->pring)
+            if (!m && (m = CoordModelCreate(ring, -1.51f)) != nullptr) krObjectVisibleSet(m, 0);
     w->phase = 3;
 }
 
@@ -347,7 +352,26 @@ int SummonStep(JTAMA* t, JkmarvSummonWork* sw) {
     KROBJECT* m = w ? w->psummonmodel[sw->index] : nullptr;
     if (size < 0.0f) {
         if (m) krObjectVisibleSet(m, 0);
+        if (w && s->type == 0)
+            for (KROBJECT* r : w->pring)
+                if (r) krObjectVisibleSet(r, 0);
         return 0;
+    }
+    if (w && s->type == 0 && a >= 1) {
+        if (a >= 10) w->ringturn = w->ringturn * 505 / 512;
+        w->ringangle += w->ringturn;
+        w->ringsize += w->ringgrow;
+        w->ringgrow = w->ringgrow * 495.0f / 512.0f;
+        for (int i = 0; i < 2; ++i) {
+            KROBJECT* r = w->pring[i];
+            if (!r) continue;
+            if (a == 1) krObjectVisibleSet(r, 1);
+            const float k = w->ringsize * 0.0005f * (i == 0 ? 700.0f : 600.0f) / 256.0f;
+            CoordObjectScaleSet(r, k, k, k);
+            const float behind = (i == 0 ? 13.0f : 3.0f) * w->ringsize * 0.0005f;
+            CoordObjectPosSet(r, t->x, t->y - int32_t(behind * 256.0f), -1.51f);
+            krObjectEulerSet(r, 4000, (i == 0 ? 1 : -1) * (w->ringangle / 2), 0);  // 0.3835 rad of tilt
+        }
     }
     int r = int(size * 85.333f);
     const int cap = s->type == 0 ? 48 : 32;
