@@ -645,3 +645,57 @@ TEST_F(JikiTest, ScorePopupSlotsAndItemDigits) {
 }
 
 }  // namespace
+
+namespace {
+// One scripted run of MARVET: enter, fire, charge and release the summon, bomb, collect a
+// drop; a trace word per frame from the slot, the shots and the score.
+std::vector<uint64_t> ScriptedRun() {
+    krRandSeed(7);
+    EffectInit();  // a full particle pool makes no draws: every run starts from empty pools
+    ParticleInit();
+    JtamaPoolReset();
+    ItemInit();
+    std::memset(JikiSlot, 0, sizeof JikiSlot);
+    JikiSlotSet(0, 3, 0, 0);
+    JikiSlotSet(1, JIKI_CHARA_NONE, 0, 0);
+    JikiGameStart();
+    JikiRespawn(1, 0);
+    std::vector<uint64_t> trace;
+    uint32_t previous = 0;
+    for (int f = 0; f < 600; ++f) {
+        uint32_t held = 0;
+        if (f >= 50 && f < 120 && f % 6 != 5) held |= KRPAD_SHOT;               // bursts
+        if (f >= 130 && f < 190) held |= KRPAD_SHOT | (f < 160 ? KRPAD_UP : 0);  // the summon
+        if (f == 260) held |= KRPAD_BOMB;
+        if (f >= 300 && f < 360) held |= KRPAD_LEFT | KRPAD_UP;
+        GameInput[0] = {held, held & ~previous};
+        previous = held;
+        if (f == 320) ItemDropQueue(JikiSlot[0].x, JikiSlot[0].y + 40 * 256, 20, &JikiSlot[0], 1, 0);
+        JikiUpdate();
+        JtamaUpdateAll();
+        ItemUpdate();
+        JikiCollisionStep(&JikiSlot[0]);
+        const JikiSlotRecord& s = JikiSlot[0];
+        uint64_t h = uint64_t(uint32_t(s.x)) * 1000003u ^ uint64_t(uint32_t(s.y)) ^ uint64_t(s.attack) << 40 ^
+                     uint64_t(s.motion) << 48 ^ uint64_t(JikiStats.score) << 20 ^ uint64_t(JtamaLiveCount[0]) << 56;
+        for (JTAMA* t = JtamaList1.next; t; t = t->next) h = h * 31 + uint32_t(t->x) + uint32_t(t->y);
+        for (JTAMA* t = JtamaList2.next; t; t = t->next) h = h * 37 + uint32_t(t->x) + uint32_t(t->y);
+        trace.push_back(h);
+    }
+    return trace;
+}
+}  // namespace
+
+TEST_F(JikiTest, TwoScriptedRunsGiveIdenticalTraces) {
+    const std::vector<uint64_t> a = ScriptedRun();
+    const JikiStatsRecord statsA = JikiStats;
+    const int bombsA = JikiSlot[0].bomb;
+    JikiRemove(&JikiSlot[0]);
+    const std::vector<uint64_t> b = ScriptedRun();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "frame " << i;
+    EXPECT_EQ(statsA.score, JikiStats.score);
+    EXPECT_EQ(bombsA, 2) << "the bomb was used";
+    EXPECT_EQ(JikiStats.items, 20) << "the homing drop was collected";
+    EXPECT_GT(JikiStats.score, 0u);
+}
