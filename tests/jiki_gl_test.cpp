@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "src/game/backup.h"
 #include "src/game/coord.h"
@@ -103,6 +104,24 @@ TEST_F(JikiGlTest, ShipShotsAndBarrierInPlay) {
         img.format = PNG_FORMAT_RGBA;
         png_image_write_to_file(&img, (std::string(dir) + "/ship_in_play.png").c_str(), 0, pixels.data(), 0, nullptr);
     }
+    // Then the bomb at its lightning frames, drawn through the slot's own draw.
+    GameInput[0] = {KRPAD_BOMB, KRPAD_BOMB};
+    krObjectStepAll();
+    GameInput[0] = {0, 0};
+    ASSERT_EQ(s.attack, 2);
+    for (int f = 0; f < 95; ++f) krObjectStepAll();
+    std::vector<uint8_t> shipFrame = pixels;
+    Frame([] { krObjectDrawAll(); }, [] {}, 0xFF101828u);
+    if (const char* dir = std::getenv("VK_PICTURE_DIR")) {
+        png_image img{};
+        img.version = PNG_IMAGE_VERSION;
+        img.width = 640;
+        img.height = 480;
+        img.format = PNG_FORMAT_RGBA;
+        png_image_write_to_file(&img, (std::string(dir) + "/ship_bomb.png").c_str(), 0, pixels.data(), 0, nullptr);
+    }
+    EXPECT_GT(Bright(0, 0, 640, 480), 4000) << "strikes and columns light the field";
+    pixels = shipFrame;
     // Orientation mode 0: screen x = field y x k + 320, screen y = field x x k + 240.
     const int sx = int(float(s.y) * COORD_SCREEN_K + 320.0f), sy = int(float(s.x) * COORD_SCREEN_K + 240.0f);
     int green = 0;

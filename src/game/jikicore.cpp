@@ -12,6 +12,7 @@
 #include "src/game/jkmarv.h"
 #include "src/game/particle.h"
 #include "src/korun/krcamera.h"
+#include "src/korun/krdevice.h"
 #include "src/korun/krmalloc.h"
 #include "src/korun/krmodel.h"
 #include "src/korun/krmotion.h"
@@ -305,11 +306,12 @@ void JikiUpdate(KROBJECT* obj, void* arg) {
 
 void JikiDraw(KROBJECT* obj, void* arg) {
     (void)obj, (void)arg;
-    EffectFieldViewSet();
+    EffectViewScreenSet();
     for (int i = 0; i < JIKI_SLOTS; ++i) {
         JikiSlotRecord& s = JikiSlot[i];
         if (s.message && s.update && s.draw) s.draw(&s);
     }
+    krDeviceBlendModeSet(0);
 }
 
 void JikiDemoUpdate() {
@@ -324,12 +326,13 @@ void JikiDemoUpdate() {
 }
 
 void JikiDemoDraw() {
-    EffectFieldViewSet();
+    EffectViewScreenSet();
     for (int i = 0; i < JIKI_SLOTS; ++i) {
         JikiSlotRecord& s = JikiSlot[i];
         if (s.mode == 5 || !s.pwork) continue;
         if (s.message && s.update && s.draw) s.draw(&s);
     }
+    krDeviceBlendModeSet(0);
 }
 
 void JikiDamage(int player) {

@@ -240,10 +240,11 @@ void DeathRingDraw(EffectRecord* r) {
     const int f = int(r->user[2].i);
     const int outer = f * 5, inner = outer - 32 > 0 ? outer - 32 : 0;
     const int shade = f < 15 ? 192 : (30 - f) * 192 / 15;
-    EffectFieldViewSet();
+    EffectViewScreenSet();
     krDeviceBlendModeSet(2);
     JikiRingDraw(float(r->user[0].i) * 1.0414346f, float(r->user[1].i) * 1.0414346f, -1.47f, float(outer),
                  float(inner), shade);
+    krDeviceBlendModeSet(0);
 }
 
 // The two ring models of the final death.

@@ -11,6 +11,7 @@
 #include "src/game/coord.h"
 #include "src/game/effect.h"
 #include "src/korun/krobject.h"
+#include "src/korun/krdevice.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -146,10 +147,11 @@ void JtamaUpdateAll(KROBJECT* obj, void* arg) {
 
 void JtamaDrawAll(KROBJECT* obj, void* arg) {
     (void)obj, (void)arg;
-    EffectFieldViewSet();
+    EffectViewScreenSet();
     for (JtamaListHead* list : {&JtamaList1, &JtamaList2})
         for (JTAMA* s = list->next; s; s = s->next)
             if (s->draw) s->draw(s);
+    krDeviceBlendModeSet(0);
 }
 
 void JtamaFreeAll(KROBJECT* obj, void* arg) {
