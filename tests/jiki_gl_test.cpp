@@ -121,6 +121,37 @@ TEST_F(JikiGlTest, ShipShotsAndBarrierInPlay) {
         png_image_write_to_file(&img, (std::string(dir) + "/ship_bomb.png").c_str(), 0, pixels.data(), 0, nullptr);
     }
     EXPECT_GT(Bright(0, 0, 640, 480), 4000) << "strikes and columns light the field";
+    // Then the summon: the bomb ends, the held button opens the glyph circle, the release summons.
+    for (int f = 0; f < 100 && s.attack == 2; ++f) krObjectStepAll();
+    ASSERT_EQ(s.attack, 0);
+    for (int f = 0; f < 45; ++f) {
+        GameInput[0] = {KRPAD_SHOT | (f > 25 ? KRPAD_UP : 0u), f == 0 ? uint32_t(KRPAD_SHOT) : 0u};
+        krObjectStepAll();
+    }
+    EXPECT_EQ(s.attack, 1);
+    Frame([] { krObjectDrawAll(); }, [] {}, 0xFF101828u);
+    if (const char* dir = std::getenv("VK_PICTURE_DIR")) {
+        png_image img{};
+        img.version = PNG_IMAGE_VERSION;
+        img.width = 640;
+        img.height = 480;
+        img.format = PNG_FORMAT_RGBA;
+        png_image_write_to_file(&img, (std::string(dir) + "/ship_summon.png").c_str(), 0, pixels.data(), 0, nullptr);
+    }
+    GameInput[0] = {0, 0};
+    for (int f = 0; f < 20; ++f) krObjectStepAll();
+    int summons = 0;
+    for (JTAMA* t = JtamaList2.next; t; t = t->next) ++summons;
+    EXPECT_EQ(summons, 1) << "the single summon of attack type 0";
+    Frame([] { krObjectDrawAll(); }, [] {}, 0xFF101828u);
+    if (const char* dir = std::getenv("VK_PICTURE_DIR")) {
+        png_image img{};
+        img.version = PNG_IMAGE_VERSION;
+        img.width = 640;
+        img.height = 480;
+        img.format = PNG_FORMAT_RGBA;
+        png_image_write_to_file(&img, (std::string(dir) + "/ship_summoned.png").c_str(), 0, pixels.data(), 0, nullptr);
+    }
     pixels = shipFrame;
     // Orientation mode 0: screen x = field y x k + 320, screen y = field x x k + 240.
     const int sx = int(float(s.y) * COORD_SCREEN_K + 320.0f), sy = int(float(s.x) * COORD_SCREEN_K + 240.0f);
