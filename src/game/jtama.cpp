@@ -173,12 +173,8 @@ int JtamaMove(JTAMA* s) {
 }
 
 void JtamaSpritePlace(JTAMA* s) {
-    KRSPRITE* p = s->psprite;
-    if (!p) return;
-    p->x = int32_t(float(s->y) * COORD_SCREEN_K + 320.0f);
-    p->y = int32_t(float(s->x) * COORD_SCREEN_K + 240.0f);
-    p->z = -1.0f / (JtamaPassDepth - 1.51f);
-    p->angleOffset = 0xC000;
+    if (!s->psprite) return;
+    JikiSpritePlace(s->psprite, s->x, s->y, JtamaPassDepth - 1.51f);
     JtamaPassDepth -= 1.0f / 16384.0f;
 }
 
@@ -205,4 +201,12 @@ void JkboskShotMessage(JTAMA* s, int code) {
 void JtamaSpriteShotUpdate(JTAMA* s) {
     if (JtamaMove(s)) return;
     JtamaSpritePlace(s);
+}
+
+void JikiSpritePlace(KRSPRITE* sp, int32_t x, int32_t y, float depth) {
+    if (!sp) return;
+    sp->x = int32_t(float(y) * COORD_SCREEN_K + 320.0f);
+    sp->y = int32_t(float(x) * COORD_SCREEN_K + 240.0f);
+    sp->z = -1.0f / depth;
+    sp->angleOffset = 0xC000;
 }

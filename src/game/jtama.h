@@ -88,6 +88,9 @@ extern float JtamaPassDepth;
 void JtamaMessageDefault(JTAMA* shot, int code);
 // 2 destroys the sprite; 4 frees the shot; nothing else (no cooldown for piercing shots).
 void JkboskShotMessage(JTAMA* shot, int code);
+// Places a sprite at the screen point of a field position (orientation mode 0: x = y x k + 320,
+// y = x x k + 240, whole pixels toward zero), depth word -1 / depth, angle 0xC000.
+void JikiSpritePlace(KRSPRITE* sprite, int32_t x, int32_t y, float depth);
 // A sprite shot: the update most sprite shots use (move, then place unless freed).
 void JtamaSpriteShotUpdate(JTAMA* shot);
 // The owner's slot index, or -1 when the shot has none.
