@@ -9,7 +9,9 @@
 #include "src/game/particle.h"
 #include "src/game/tama.h"
 #include "src/game/teki.h"
+#include "src/korun/krdevice.h"
 #include "src/korun/krmodel.h"
+#include "src/korun/njcnk0.h"
 #include "src/korun/krrand.h"
 #include "win/api/sound.h"
 
@@ -102,9 +104,42 @@ void JikiTensionAura(JikiSlotRecord* s) {
     if (++s->auraframe >= 88) s->auraframe = 0;
     if (!s->paura) return;
     const int g = s->tension;
-    const float k = float(s->aurabright) / 256.0f;
-    const float rgba[4] = {float(g * 215 / 2048 + 40) * k / 255.0f, float(255 - g * 255 / 2048) * k / 255.0f,
-                           float(40 - g * 40 / 2048) * k / 255.0f, 1.0f};
-    krModelColorSet(rgba, s->paura);
-    krModelColorEnable(s->paura, 1);
+    const int red = (g * 215 / 2048 + 40) * s->aurabright / 256;
+    const int green = (255 - g * 255 / 2048) * s->aurabright / 256;
+    const int blue = (40 - g * 40 / 2048) * s->aurabright / 256;
+    const int q = s->auraframe * 127 / 88, m = q % 16;
+    auto* model = static_cast<KRMODEL*>(s->paura->typeData);
+    NJS_CNK_MODEL* nm = model && model->root ? model->root->model : nullptr;
+    // The aura's vertex chunk: 62 coloured vertices (the -y pole, six rings of ten, the +y pole),
+    // four words each after the two header words; rewritten in place, read by every draw.
+    uint32_t* vl = nm && nm->vlist ? const_cast<uint32_t*>(nm->vlist) : nullptr;
+    if (!vl || (vl[0] & 0xFF) != 35 || (vl[1] >> 16) != 62) {
+        const float rgba[4] = {float(red) / 255.0f, float(green) / 255.0f, float(blue) / 255.0f, 1.0f};
+        krModelColorSet(rgba, s->paura);
+        krModelColorEnable(s->paura, 1);
+        return;
+    }
+    constexpr float r = 47.244f;
+    auto put = [&](int index, float x, float y, float z, int t) {
+        uint32_t* w = vl + 2 + index * 4;
+        std::memcpy(&w[0], &x, 4);
+        std::memcpy(&w[1], &y, 4);
+        std::memcpy(&w[2], &z, 4);
+        w[3] = 0xFF000000u | uint32_t(red * t / 128) << 16 | uint32_t(green * t / 128) << 8 | uint32_t(blue * t / 128);
+    };
+    int t = ((127 - 2 * q) % 128 + 128) % 128;
+    put(0, 0.0f, -r, 0.0f, t);
+    t = (t + 2 * m - 32 + 256) % 128;
+    int lat = (16 - m) * 341 - 32768;
+    for (int ring = 0; ring < 6; ++ring) {
+        const float y = r * krCos16(lat), rho = r * krSin16(lat) * (krSin16(lat) < 0 ? -1.0f : 1.0f);
+        for (int j = 0; j < 10; ++j) {
+            const int lon = j * 6553;
+            put(1 + ring * 10 + j, -rho * krCos16(lon), y, -rho * krSin16(lon), t);
+        }
+        lat += 5461;
+        t = ring < 5 ? (t - 32 + 128) % 128 : (t - 2 * m + 128) % 128;
+    }
+    put(61, 0.0f, r, 0.0f, t);
+    krModelColorEnable(s->paura, 0);
 }
