@@ -20,6 +20,8 @@
 #include "src/game/teki.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krinit.h"
+#include "src/korun/krmodel.h"
+#include "src/korun/njcnk0.h"
 #include "src/korun/krpad.h"
 #include "src/korun/krrand.h"
 #include "src/korun/krsprite.h"
@@ -499,6 +501,23 @@ TEST_F(JikiTest, RespawnEntersIn46CallsAndTheFanShotTurnsWithAim) {
     ASSERT_NE(s.pbody, nullptr);
     EXPECT_EQ(s.y, JIKI_ENTRY_Y + 29 * 1433 + 1218 + 1031 + 874 + 745 + 630 + 544 + 458 + 386 + 329 + 286);
     EXPECT_EQ(s.invincible, 240 - 0) << "set at the sixth frame; counted by the collision step only";
+
+    // The aura: low tension green, full tension red, brightness easing 20 a frame.
+    ASSERT_NE(s.paura, nullptr);
+    auto vertexColour = [&](int i) {
+        const auto* m = static_cast<KRMODEL*>(s.paura->typeData);
+        return m->root->model->vlist[2 + i * 4 + 3];
+    };
+    s.tension = 0;
+    for (int f = 0; f < 20; ++f) JikiTensionAura(&s);
+    EXPECT_EQ(s.aurabright, 80);
+    uint32_t c = vertexColour(30);
+    EXPECT_GT((c >> 8) & 0xFF, (c >> 16) & 0xFF) << std::hex << c;
+    s.tension = 2048;
+    for (int f = 0; f < 20; ++f) JikiTensionAura(&s);
+    EXPECT_EQ(s.aurabright, 255);
+    c = vertexColour(30);
+    EXPECT_GT((c >> 16) & 0xFF, (c >> 8) & 0xFF) << std::hex << c;
 
     JkmarvWork* w = JkmarvWorkOf(&s);
     ASSERT_NE(w, nullptr);
