@@ -7,6 +7,7 @@
 #include "src/game/game.h"
 #include "src/game/hit.h"
 #include "src/game/jtama.h"
+#include "src/game/noise.h"
 #include "src/game/particle.h"
 #include "src/game/tama.h"
 #include "src/game/teki.h"
@@ -20,6 +21,7 @@
 #include "src/korun/krsprite.h"
 #include "src/korun/krtex.h"
 #include "src/media/jkmarvmedia.h"
+#include "win/api/packet.h"
 #include "win/api/sound.h"
 
 #include "src/korun/krdeterm.h"
@@ -653,6 +655,28 @@ void BombDrawAll(JikiSlotRecord* s, JkmarvWork* w) {
         const float sx = float(st.x) * 1.0414346f, sy = float(st.y) * 1.0414346f;
         JikiDiscDraw(sx, sy, -1.47f, float(g), 200);
         JikiRingDraw(sx, sy, -1.47f, float(g), float(g + 32), 128);
+        if (g < 1) continue;
+        // Two bolts along noisy arcs from the centre, each half the glow radius long.
+        if (!NoiseBuilt) NoiseInit();
+        for (int b = 0; b < 2; ++b) {
+            BoltBlock bolt{};
+            bolt.start[0] = sx;
+            bolt.start[1] = sy;
+            bolt.start[2] = -1.47f;
+            bolt.end[0] = sx + float(g) * 0.5f * 1.0414346f;
+            bolt.end[1] = sy;
+            bolt.end[2] = -1.47f;
+            bolt.amplitude = float(st.offset[b]) / 400.0f;
+            bolt.h = 0.5f;
+            bolt.octaves = 3.0f;
+            bolt.nodes = 24;
+            bolt.noiseY = float(st.frame) * 0.35f + float(b) * 11.0f;
+            bolt.flags = 3;
+            gPacketTexture = w->ptex[10] ? w->ptex[10]->device : -1;
+            const float turn = float(st.angle[b] & 0xFFFF) * 6.2831853f / 65536.0f;
+            BoltArcDraw(float(st.bend[b]) / 1000.0f, turn, &bolt, 220);
+        }
+        gPacketTexture = -1;
     }
     for (const JkmarvColumn& c : w->columns) {
         if (!c.on) continue;
