@@ -244,6 +244,25 @@ TEST_F(JikiTest, ItemsValueCountsDropsAndTheFloor) {
     for (int f = 0; f < 200 && ItemActiveCount() + (ItemRingRead != ItemRingWrite) > 0; ++f) ItemUpdate();
     EXPECT_EQ(ItemActiveCount(), 0);
     EXPECT_EQ(JikiStats.score, score);
+    // A falling item within 24 px is collected by touch (hit kind 6); one just outside is not.
+    ItemInit();
+    a.x = a.y = 0;
+    a.itemvalue = 10;
+    a.level = 1;
+    ItemDropQueue(0, 40 * 256, 1, nullptr, 0, 0);
+    ItemDropQueue(200 * 256, 40 * 256, 1, nullptr, 0, 0);
+    ItemUpdate();
+    for (ItemNode* n = ItemActiveList.next; n; n = n->next) n->speed = 0;  // launched: now falling
+    ItemUpdate();
+    ItemActiveList.next->y = ItemActiveList.next->next->y = 0;
+    (ItemActiveList.next->x == 0 ? ItemActiveList.next : ItemActiveList.next->next)->x = 24 * 256;
+    (ItemActiveList.next->x == 24 * 256 ? ItemActiveList.next->next : ItemActiveList.next)->x = 25 * 256;
+    const int items = JikiStats.items;
+    ItemPickupTest(&a);
+    EXPECT_EQ(JikiStats.items, items + 1);
+    EXPECT_EQ(HitContext.kind, HIT_KIND_ITEM);
+    EXPECT_EQ(ItemActiveCount(), 1);
+    ItemInit();
     // 300 items scatter 256 at most, 16 a frame, none collectable until they fall.
     ItemDropQueue(a.x, a.y, 300, nullptr, 0, 1);
     ItemUpdate();
