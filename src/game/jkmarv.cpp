@@ -641,12 +641,44 @@ void StrikeStart(JikiSlotRecord* s, JkmarvWork* w, int n) {
 void BombDrawAll(JikiSlotRecord* s, JkmarvWork* w) {
     const int t = w->timer;
     const float k = 0.004068104f;
-    const float px = float(s->x) * k, py = float(s->y) * k;
     krDeviceBlendModeSet(2);
-    if (t <= 126) {
-        int grey = t <= 29 ? t * 255 / 30 : t <= 110 ? 255 : (127 - t) * 255 / 16;
-        float size = t <= 29 ? float(t) * 0.013020833f : t <= 110 ? 0.390625f : float((t - 111) * 3 + 100) / 256.0f;
-        JikiDiscDraw(px, py, -1.47f, size * 160.0f, grey / 2);
+    if (t <= 126 && SceneCamera) {
+        // The bomb picture, turned by 2t and flattened to 0.7, with four more in a cross from t 30.
+        const int grey = t <= 29 ? t * 255 / 30 : t <= 110 ? 255 : (127 - t) * 255 / 16;
+        const float size = t <= 29 ? float(t) * 0.013020833f : t <= 110 ? 0.390625f : float((t - 111) * 3 + 100) / 256.0f;
+        float pos[4];
+        CoordVectorSet(pos, s->x, s->y, -1.47f);
+        EffectQuad q{};
+        q.texture = w->ptex[6];
+        q.camera = 1;
+        q.blend = 2;
+        q.uRight = q.vBottom = 1.0f;
+        q.red = q.green = q.blue = uint8_t(grey);
+        q.alpha = 255;
+        const float side = size * 256.0f * 0.0001f;  // the picture's 256 texels at that scale, world units
+        auto quad = [&](float x, float y, float wide, int angle, int g) {
+            q.x = x;
+            q.y = y;
+            q.z = pos[2];
+            q.width = wide;
+            q.height = wide * 0.7f;
+            q.angle = angle;
+            q.red = q.green = q.blue = uint8_t(g < 0 ? 0 : g > 255 ? 255 : g);
+            EffectQuadDraw(&q);
+        };
+        if (q.texture) quad(pos[0], pos[1], side, (2 * t * 128) & 0xFFFF, grey);
+        if (q.texture && t >= 30) {
+            const float k = t < 46 ? float(t - 30) * 0.05f : 0.8f;
+            const int g = t < 46 ? (t - 30) * 255 / 16 : 255;
+            for (int c = 0; c < 4; ++c) {
+                const int a = (c * 128 + 2 * t) & 511;
+                const float off = side * 0.9f;
+                quad(pos[0] + off * float(Cos9(a)) / 256.0f, pos[1] + off * float(Sin9(a)) / 256.0f, side * 0.64f * k,
+                     (a * 128) & 0xFFFF, g * grey / 255);
+            }
+        }
+        EffectViewScreenSet();  // the quads drew through the scene camera; the rings below use the screen view
+        krDeviceBlendModeSet(2);
     }
     for (const JkmarvStrike& st : w->strikestate) {
         if (st.frame >= 80) continue;
