@@ -83,7 +83,7 @@ TEST_F(JikiGlTest, ShipShotsAndBarrierInPlay) {
     // The entering step, then hold shot and steer left a little: the fan turns.
     uint32_t previous = 0;
     for (int f = 0; f < 70; ++f) {
-        uint32_t held = f >= 46 ? KRPAD_SHOT : 0;
+        uint32_t held = f >= 46 ? uint32_t(KRPAD_SHOT) : 0u;
         if (f >= 46 && f < 52) held |= KRPAD_LEFT;
         if (f >= 46 && (f - 46) % 8 == 7) held = 0;  // tap, so the special never starts
         GameInput[0] = {held, held & ~previous};

@@ -135,7 +135,7 @@ TEST_F(JikiTest, AttackDecodingBurstSpecialAndBomb) {
     s.burstgap = 3;
     std::vector<int> got;
     for (int f = 1; f <= 20; ++f) {
-        Press(0, KRPAD_SHOT, f == 1 ? 0 : KRPAD_SHOT);
+        Press(0, KRPAD_SHOT, f == 1 ? 0u : uint32_t(KRPAD_SHOT));
         got.push_back(JikiAttackInput(&s));
     }
     // Five shots burstgap + 1 frames apart, then from the 18th held frame the special.
@@ -703,7 +703,7 @@ std::vector<uint64_t> ScriptedRun() {
     for (int f = 0; f < 600; ++f) {
         uint32_t held = 0;
         if (f >= 50 && f < 120 && f % 6 != 5) held |= KRPAD_SHOT;               // bursts
-        if (f >= 130 && f < 190) held |= KRPAD_SHOT | (f < 160 ? KRPAD_UP : 0);  // the summon
+        if (f >= 130 && f < 190) held |= KRPAD_SHOT | (f < 160 ? uint32_t(KRPAD_UP) : 0u);  // the summon
         if (f == 260) held |= KRPAD_BOMB;
         if (f >= 300 && f < 360) held |= KRPAD_LEFT | KRPAD_UP;
         GameInput[0] = {held, held & ~previous};

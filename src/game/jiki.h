@@ -200,6 +200,7 @@ constexpr uint32_t JIKI_CUE_HIGH_TENSION = 13445, JIKI_CUE_BARRIER = 38016;
 
 // ---- graphics and the barrier ring ----
 void JikiLightsCreate(int player);
+void JikiLightsDestroy(int player);
 void JikiGraphicsLoad(JikiSlotRecord* slot);
 void JikiGraphicsFree(JikiSlotRecord* slot);
 void JikiBarrierStart(JikiSlotRecord* slot);

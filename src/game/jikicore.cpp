@@ -394,6 +394,7 @@ void JikiRemove(JikiSlotRecord* s) {
         s->message(s, 2);
         if (s->pwork) JikiWorkFree(s);
     }
+    JikiLightsDestroy(s->player);
 }
 
 void JikiRemoveAll() {

@@ -51,13 +51,6 @@ KROBJECT* LightMake(float c, float level, float dx, float dy, float dz) {
 
 bool EntryExists(uint32_t id) { return krFileEntrySearchByID(id) || krFileEntrySearchByID(id | 0x80000000u); }
 
-void LightsDestroy(int player) {
-    for (KROBJECT*& l : sLights[player & 1]) {
-        if (l) krObjectDestroy(l);
-        l = nullptr;
-    }
-}
-
 void SpritePlaceAt(KRSPRITE* s, int32_t x, int32_t y, float z) {
     s->x = int32_t(float(y) * COORD_SCREEN_K + 320.0f);
     s->y = int32_t(float(x) * COORD_SCREEN_K + 240.0f);
@@ -70,6 +63,13 @@ void JikiLightsCreate(int player) {
     KROBJECT** l = sLights[player & 1];
     if (!l[0]) l[0] = LightMake(1.0f, 1.0f, -0.24f, -0.38f, -0.89f);
     if (!l[1]) l[1] = LightMake(0.0f, 0.0f, 0.0f, 0.0f, -1.0f);
+}
+
+void JikiLightsDestroy(int player) {
+    for (KROBJECT*& l : sLights[player & 1]) {
+        if (l) krObjectDestroy(l);
+        l = nullptr;
+    }
 }
 
 void JikiGraphicsLoad(JikiSlotRecord* s) {
