@@ -16,6 +16,7 @@
 #include "src/korun/krdevice.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krmodel.h"
+#include "src/korun/njcnk0.h"
 #include "src/korun/krrand.h"
 #include "src/korun/krscene.h"
 #include "src/korun/krsprite.h"
@@ -259,6 +260,19 @@ void RingModelsStep(EffectRecord* r) {
         CoordObjectScaleSet(m, size, size, size);
         krObjectEulerSet(m, 0, 0, f * 1200 * (i ? -1 : 1));
     }
+    // The first model's 18 vertex colours: alpha 128, fading out over the last ten frames.
+    if (auto* m = static_cast<KROBJECT*>(r->user[4].p)) {
+        auto* model = static_cast<KRMODEL*>(m->typeData);
+        NJS_CNK_MODEL* nm = model && model->root ? model->root->model : nullptr;
+        uint32_t* vl = nm && nm->vlist ? const_cast<uint32_t*>(nm->vlist) : nullptr;
+        if (vl && (vl[0] & 0xFF) == 35 && (vl[1] >> 16) == 18) {
+            const int a = f < 19 ? 128 : (29 - f) * 128 / 10;
+            for (int k = 0; k < 18; ++k) {
+                uint32_t& c = vl[2 + k * 4 + 3];
+                c = (c & 0x00FFFFFFu) | uint32_t(a < 0 ? 0 : a) << 24;
+            }
+        }
+    }
     if (f > 29) EffectKill(r);
 }
 void RingModelsKill(EffectRecord* r) {
@@ -332,7 +346,7 @@ void JikiShotHitSpark(TekiPart* part, JTAMA* shot, TekiRecord* enemy) {
         return;
     }
     if (shot->flags & (JTAMA_FLAG_SPECIAL_A | JTAMA_FLAG_SPECIAL_B | JTAMA_FLAG_CANCEL_ALL | JTAMA_FLAG_SPARK6)) return;
-    if (!enemy || !(enemy->flags & 0x4)) {
+    if (!enemy || !(enemy->flags & TEKI_FLAG_INVULNERABLE)) {
         HitEffSpawn(cx, cy);
         return;
     }
