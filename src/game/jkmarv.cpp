@@ -387,6 +387,14 @@ int SummonStep(JTAMA* t, JkmarvSummonWork* sw) {
     return 1;
 }
 
+// The summon picture: fades in over 6 frames, holds 8, fades out over 16; its two sizes grow by
+// 0.3 and 0.8 a frame up to 3.2 (stepped once a frame by the summon's update).
+void SummonPictureStep(JkmarvSummonWork* sw) {
+    ++sw->piccounter;
+    sw->picsize[0] = sw->picsize[0] + 0.3f > 3.2f ? 3.2f : sw->picsize[0] + 0.3f;
+    sw->picsize[1] = sw->picsize[1] + 0.8f > 3.2f ? 3.2f : sw->picsize[1] + 0.8f;
+}
+
 void SummonUpdate(JTAMA* t) {
     auto* sw = static_cast<JkmarvSummonWork*>(t->pwork);
     if (!sw || !sw->active || !t->powner || !t->powner->pwork) {
@@ -398,6 +406,7 @@ void SummonUpdate(JTAMA* t) {
         JtamaFree(t);
         return;
     }
+    SummonPictureStep(sw);
     if (sw->frame % 3 == 0) t->flags |= JTAMA_FLAG_COLLIDE;
     else t->flags &= uint16_t(~JTAMA_FLAG_COLLIDE);
     ++sw->frame;
@@ -405,11 +414,39 @@ void SummonUpdate(JTAMA* t) {
 
 void SummonDraw(JTAMA* t) {
     auto* sw = static_cast<JkmarvSummonWork*>(t->pwork);
-    if (!sw || sw->age >= 46 + 6) return;
-    const float k = 0.004068104f;
-    krDeviceBlendModeSet(2);
-    JikiRingDraw(float(t->x) * k, float(t->y) * k, -1.47f, float(t->radius) * 1.0414346f,
-                 float(t->radius + 12) * 1.0414346f, 160);
+    if (!sw) return;
+    JikiSlotRecord* s = t->powner;
+    JkmarvWork* w = s ? W(s) : nullptr;
+    const int c = sw->piccounter;
+    const int grey = c < 6 ? c * 255 / 6 : c < 14 ? 255 : c < 30 ? (30 - c) * 255 / 16 : 0;
+    if (w && grey > 0 && SceneCamera) {
+        float pos[4];
+        CoordVectorSet(pos, t->x, t->y, -1.47f);
+        const float scale = s->type == 1 ? 0.7f : 1.0f;
+        for (int i = 0; i < 2; ++i) {
+            EffectQuad q{};
+            q.texture = w->ptex[2 + i];
+            if (!q.texture) continue;
+            q.x = pos[0];
+            q.y = pos[1];
+            q.z = pos[2];
+            q.camera = 1;
+            q.blend = 2;
+            q.uRight = q.vBottom = 1.0f;
+            q.width = q.height = sw->picsize[i] * scale * 0.0032f;
+            q.angle = (sw->age * 700 * (i ? -1 : 1)) & 0xFFFF;
+            q.red = q.green = q.blue = uint8_t(grey);
+            q.alpha = 255;
+            EffectQuadDraw(&q);
+        }
+        EffectViewScreenSet();
+    }
+    if (sw->age < 46 + 6) {
+        const float k = 0.004068104f;
+        krDeviceBlendModeSet(2);
+        JikiRingDraw(float(t->x) * k, float(t->y) * k, -1.47f, float(t->radius) * 1.0414346f,
+                     float(t->radius + 12) * 1.0414346f, 160);
+    }
 }
 
 void SpecialOpen(JkmarvWork* w) {
