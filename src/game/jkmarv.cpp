@@ -18,6 +18,7 @@
 #include "src/korun/krmotion.h"
 #include "src/korun/krpad.h"
 #include "src/korun/krrand.h"
+#include "src/korun/krscene.h"
 #include "src/korun/krsprite.h"
 #include "src/korun/krtex.h"
 #include "src/media/jkmarvmedia.h"
@@ -747,14 +748,23 @@ void BombDrawAll(JikiSlotRecord* s, JkmarvWork* w) {
         }
         gPacketTexture = -1;
     }
+    // Light columns: the head and the four frames before it as lines from the ship to the column,
+    // fading with their age, brightness easing off once the head passes 640 pixels; a tip glow.
+    const float px = float(s->x) * k, py = float(s->y) * k;
     for (const JkmarvColumn& c : w->columns) {
         if (!c.on) continue;
-        const int head = c.frame * 1120 / 32 - 320;
         const float cx = float(c.x) * k;
         for (int i = 0; i < 5; ++i) {
-            const int hy = head - i * 35;
-            JikiRingDraw(cx, float(hy) * 1.0414346f, -1.47f, 6.0f, 18.0f, 160 * (5 - i) / 5);
+            const int head = (c.frame - i) * 1120 / 32 - 320;
+            const int b = head < 640 ? 256 : (640 - head) * 256 / 480 + 256;
+            const int shade = b * (5 - i) / 5 * 200 / 256;
+            if (shade <= 0) continue;
+            const uint32_t col = uint32_t(shade > 255 ? 255 : shade) * 0x01010101u;
+            const KRPRIMVERTEX line[2] = {{px, py, -1.47f, 0, 0, col}, {cx, float(head) * 1.0414346f, -1.47f, 0, 0, col}};
+            krPrimitiveDraw(line, nullptr, 2, KRPD_LINELIST | KRPD_VERTEXCOLOUR | KRPD_WORLD | KRPD_TRANSLUCENT);
         }
+        const int head = c.frame * 1120 / 32 - 320;
+        JikiDiscDraw(cx, float(head) * 1.0414346f, -1.47f, 14.0f, 200);
     }
 }
 
