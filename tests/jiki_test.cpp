@@ -737,3 +737,30 @@ TEST_F(JikiTest, TwoScriptedRunsGiveIdenticalTraces) {
     EXPECT_EQ(JikiStats.items, 20) << "the homing drop was collected";
     EXPECT_GT(JikiStats.score, 0u);
 }
+
+TEST_F(JikiTest, PreviewLoadsFiresEveryFourthCallAndFrees) {
+    JikiSlotRecord& s = JikiSlot[0];
+    s.player = 0;
+    s.chara = 3;
+    s.archive = -1;
+    JikiPreviewTable[3](&s, 0);
+    ASSERT_NE(s.pwork, nullptr);
+    ASSERT_NE(s.pbody, nullptr);
+    EXPECT_EQ(s.mode, 2);
+    std::vector<int> fired;
+    for (int i = 0; i < 8; ++i) {
+        const int before = JtamaLiveCount[0];
+        JikiPreviewTable[3](&s, 2);
+        fired.push_back(JtamaLiveCount[0] - before);
+    }
+    EXPECT_EQ(fired, (std::vector<int>{0, 0, 0, 3, 0, 0, 0, 3}));
+    // Direction bits by code (6 + bits), then the demo update turns the aim.
+    JikiPreviewTable[3](&s, 6 + 4);
+    const int aim = JkmarvWorkOf(&s)->aim;
+    JkmarvDemoUpdate(&s);
+    EXPECT_EQ(JkmarvWorkOf(&s)->aim, aim + 2);
+    JikiPreviewTable[3](&s, 1);
+    EXPECT_EQ(s.pwork, nullptr);
+    EXPECT_EQ(s.pbody, nullptr);
+    EXPECT_EQ(JtamaLiveCount[0], 0) << "the preview's shots go with it";
+}
