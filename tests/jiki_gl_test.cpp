@@ -16,7 +16,9 @@
 #include "src/game/jiki.h"
 #include "src/game/jkmarv.h"
 #include "src/game/jtama.h"
+#include "src/game/item.h"
 #include "src/game/particle.h"
+#include "src/game/scorepop.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krinit.h"
 #include "src/korun/krobject.h"
@@ -43,6 +45,13 @@ protected:
     void TearDown() override {
         for (int i = 0; i < JIKI_SLOTS; ++i)
             if (JikiSlot[i].message) JikiRemove(&JikiSlot[i]);
+        // Leave no pop-up, effect, particle, item, shot or light behind for the next test.
+        ScorePopupFreeAll();
+        EffectSceneSweep();
+        ParticleSceneSweep();
+        ItemClear();
+        JtamaPoolReset();
+        for (int i = 0; i < JIKI_SLOTS; ++i) JikiLightsDestroy(i);
         std::memset(JikiSlot, 0, sizeof JikiSlot);
         for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i)
             if (gTextureTable[i].inUse) TextureRelease(gTextureTable[i].handle);

@@ -66,6 +66,13 @@ protected:
     void TearDown() override {
         for (int i = 0; i < JIKI_SLOTS; ++i)
             if (JikiSlot[i].message && JikiSlot[i].message != LogMessage) JikiRemove(&JikiSlot[i]);
+        // Leave no pop-up, effect, particle, item, shot or light behind for the next test.
+        ScorePopupFreeAll();
+        EffectSceneSweep();
+        ParticleSceneSweep();
+        ItemClear();
+        JtamaPoolReset();
+        for (int i = 0; i < JIKI_SLOTS; ++i) JikiLightsDestroy(i);
         std::memset(JikiSlot, 0, sizeof JikiSlot);
         JikiTensionTableScale(100);
         krRandMode = 1;

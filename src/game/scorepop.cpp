@@ -99,6 +99,7 @@ void Kill(EffectRecord* r) {
 // effect pool is empty.
 EffectRecord* Take(int slot) {
     EffectRecord* r = ScorePopupSlot[slot];
+    if (r && (r->kill != Kill || Pop(r)->slot != slot)) r = ScorePopupSlot[slot] = nullptr;  // the pool was reset
     if (r) {
         SpritesFree(Pop(r));
     } else {
