@@ -10,7 +10,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "src/game/effect.h"
 #include "src/game/game.h"
+#include "src/game/item.h"
+#include "src/game/jkmarv.h"
+#include "src/game/particle.h"
 #include "src/game/hit.h"
 #include "src/game/jiki.h"
 #include "src/game/jtama.h"
@@ -19,6 +23,7 @@
 #include "src/game/teki.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krinit.h"
+#include "src/korun/krpad.h"
 #include "src/korun/krrand.h"
 #include "src/korun/krsprite.h"
 #include "src/korun/krtex.h"
@@ -102,6 +107,25 @@ void ShotsStep(JtamaListHead* list) {
     }
 }
 
+void EnemiesCreate() {
+    for (int i = 0; i < 100; ++i) {
+        TekiRecord* e = TekiAlloc(6);
+        e->id = TekiIdSmallNext();
+        e->event = EnemyEvent;
+        e->update = EnemyUpdate;
+        e->hp = 1000000;
+        e->user = i;
+        int32_t x = ((i % 10) - 5) * 11000, y = ((i / 10) - 5) * 13000;
+        for (int k = 0; k < 6; ++k) {
+            TekiPart* p = e->part(k);
+            p->x = x + (k % 3 - 1) * 2500;
+            p->y = y + (k / 3) * 2500;
+            p->radius = int16_t(6 + k);
+            p->flags = TEKI_PART_TOUCH | TEKI_PART_HITTABLE;
+        }
+    }
+}
+
 void SetUpField() {
     gD3DDevice = compat::CreateRecordingDevice();
     TextureTableInit();
@@ -126,31 +150,14 @@ void SetUpField() {
         s.collision = 1;
         s.x = p ? 30720 : -30720;
         s.y = -60000;
+        s.invincible = JIKI_INVINCIBLE_HELD;  // hit tests run in full; no life is lost
     }
-    for (int i = 0; i < 100; ++i) {
-        TekiRecord* e = TekiAlloc(6);
-        e->id = TekiIdSmallNext();
-        e->event = EnemyEvent;
-        e->update = EnemyUpdate;
-        e->hp = 1000000;
-        e->user = i;
-        int32_t x = ((i % 10) - 5) * 11000, y = ((i / 10) - 5) * 13000;
-        for (int k = 0; k < 6; ++k) {
-            TekiPart* p = e->part(k);
-            p->x = x + (k % 3 - 1) * 2500;
-            p->y = y + (k / 3) * 2500;
-            p->radius = int16_t(6 + k);
-            p->flags = TEKI_PART_TOUCH | TEKI_PART_HITTABLE;
-        }
-    }
+    EnemiesCreate();
     TopUpBullets();
     TopUpShots();
 }
 
 void BM_EnemyFieldFrame(benchmark::State& state) {
-    // The player services behind the hit tests are not built yet and note each call on stderr.
-    std::FILE* quiet = std::freopen("/dev/null", "w", stderr);
-    (void)quiet;
     krRandMode = 0;
     SetUpField();
     for (auto _ : state) {
@@ -194,6 +201,83 @@ void BM_EnemyFieldFrame(benchmark::State& state) {
     gD3DDevice = nullptr;
 }
 BENCHMARK(BM_EnemyFieldFrame)->Unit(benchmark::kMicrosecond);
+
+// MARVET (player 1) and TINNOMARV (player 2) in play through their own update, both firing at
+// full rate (the shot button tapped every fifth frame, so the burst never stops and the special
+// never starts) and topped up with fan shots until all 256 shot records are live, against the
+// same 100 enemies and 1,000 bullets. Timed as above, with the players' own update, the shot
+// pool's update (moves and sprite placement) and the collision step of both players.
+void BM_EnemyFieldFrameBothShips(benchmark::State& state) {
+    krRandMode = 0;
+    gD3DDevice = compat::CreateRecordingDevice();
+    TextureTableInit();
+    RenderDeviceSet(nullptr);
+    RenderInit();
+    krSystemKorunInit();
+    krMatrixStackInit();
+    for (const char* kar : {KAR_TAMA_RS, KAR_TAMA_VO, KAR_JIKI, KAR_GAME_RS}) krFileArchiveLoad(kar);
+    TamaPoolReset();
+    TekiListReset();
+    JtamaPoolReset();
+    TamaGraphicsLoad();
+    EffectInit();
+    ParticleInit();
+    ItemInit();
+    GameStage = 1;
+    std::memset(JikiSlot, 0, sizeof JikiSlot);
+    std::memset(GameInput, 0, sizeof GameInput);
+    JikiSlotSet(0, 3, 0, 0);
+    JikiSlotSet(1, 7, 0, 0);
+    JikiGameStart();
+    for (int p = 0; p < 2; ++p) {
+        JikiRespawn(1, p);
+        while (JikiSlot[p].mode == 1) JkmarvUpdate(&JikiSlot[p]);
+        JikiSlot[p].y = -61440;  // the bottom of the field, below most enemy rows
+        JikiSlot[p].invincible = JIKI_INVINCIBLE_HELD;  // hit tests run in full; no life is lost
+    }
+    EnemiesCreate();
+    TopUpBullets();
+    int frame = 0, shotsLive = 0;
+    for (auto _ : state) {
+        RenderStepPrepare(1);
+        const uint32_t held = frame % 5 == 4 ? 0u : uint32_t(KRPAD_SHOT);
+        const uint32_t pressed = frame % 5 == 0 ? uint32_t(KRPAD_SHOT) : 0u;
+        GameInput[0] = GameInput[1] = {held, pressed};
+        ++frame;
+        TopUpBullets();
+        for (int p = 0; p < 2; ++p) JkmarvUpdate(&JikiSlot[p]);
+        while (JtamaFreeList.next) JkmarvShotFire(&JikiSlot[frame & 1]);
+        shotsLive = JtamaLiveCount[0] + JtamaLiveCount[1];
+        TekiUpdateAll(nullptr, nullptr);
+        TamaUpdateAll(nullptr, nullptr);
+        JtamaUpdateAll();
+        krSpAnimStepAll(0);
+        for (int p = 0; p < 2; ++p) JikiCollisionStep(&JikiSlot[p]);
+        JtamaSweepStop = 0;
+        JtamaSweep(&JtamaList1);
+        JtamaSweep(&JtamaList2);
+        JtamaSweepBullets();
+        TekiDrawAll(nullptr, nullptr);
+        TamaDrawAll(nullptr, nullptr);
+        krSpriteDrawAll(nullptr, nullptr);
+        DrawFrameOutput();
+        RenderStepEnd();
+    }
+    state.counters["shots"] = shotsLive;  // live as the update and the sweeps start
+    state.counters["bullets"] = TamaLiveCount;
+    krRandMode = 1;
+    for (int p = 0; p < 2; ++p) JikiRemove(&JikiSlot[p]);
+    std::memset(JikiSlot, 0, sizeof JikiSlot);
+    TamaClearAll();
+    TekiFreeAll(nullptr, nullptr);
+    JtamaPoolReset();
+    TamaGraphicsRelease();
+    for (KRTEXTURE* t = krTextureList; t; t = t->next) t->useCount = 0;
+    krTextureFreeUnused();
+    gD3DDevice->Release();
+    gD3DDevice = nullptr;
+}
+BENCHMARK(BM_EnemyFieldFrameBothShips)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -54,7 +54,7 @@ protected:
             JikiSlot[i].player = i;
             JikiSlot[i].chara = 128;
         }
-        JikiPending = {};
+        JikiCalls = {};
         HitContext = {};
         NearestThreatDistance = NEAREST_THREAT_RESET;
         GameMode = GAMEMODE_NORMAL;

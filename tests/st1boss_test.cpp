@@ -229,7 +229,7 @@ TEST_F(St1BossWorld, MidBossPodsLosePartsThenFallAndOneShotCostsAPoolOnce) {
     Hit(boss, 8, 600);  // 600 <= 33 %: the armour (node 14)
     EXPECT_TRUE(krObjectSearchByID(boss->model, 14)->flags & KROB_FLAG_HIDE);
     Hit(boss, 9, 600);  // destroyed: 200,000 points, its parts off, the right tilt
-    EXPECT_EQ(JikiPending.lastScore, 200000);
+    EXPECT_EQ(JikiCalls.lastScore, 200000);
     EXPECT_EQ(boss->part(8)->flags & 3, 0);
     EXPECT_EQ(boss->part(9)->flags & 3, 0);
     EXPECT_EQ(w->tiltR, 1);
@@ -245,7 +245,7 @@ TEST_F(St1BossWorld, MidBossEndsByTimeOutWithoutTheKillScore) {
     ASSERT_TRUE(RunUntil([] { return St1BossDone != 0; }, 9000));
     EXPECT_GT(frames, 500 + ST1M_TIME_LIMIT + 300);  // approach, the whole limit, leaving
     EXPECT_FALSE(Alive(boss));
-    EXPECT_EQ(JikiPending.scoreCalls, 0);
+    EXPECT_EQ(JikiCalls.scoreCalls, 0);
     EXPECT_EQ(GameBossTimer, 0);
     ExpectFightClosed();
 }
@@ -267,8 +267,8 @@ TEST_F(St1BossWorld, MidBossKilledByDamageStunsTwiceThenRunsTheDestruction) {
     ASSERT_TRUE(RunUntil([&] { return w->state == 4; }, 2000));
     Hit(boss, 0, 3000);  // exactly 0: destroyed
     EXPECT_EQ(w->state, 7);
-    EXPECT_EQ(JikiPending.lastScore, ST1M_KILL_SCORE);
-    EXPECT_EQ(JikiPending.itemDropCount, 10 + 10 + 30);  // two stuns and the kill
+    EXPECT_EQ(JikiCalls.lastScore, ST1M_KILL_SCORE);
+    EXPECT_EQ(JikiCalls.itemDropCount, 10 + 10 + 30);  // two stuns and the kill
     Frame();
     EXPECT_GT(EffectActiveCount(), 0);  // the destruction sequence
     ASSERT_TRUE(RunUntil([] { return St1BossDone != 0; }, 400));
@@ -360,7 +360,7 @@ TEST_F(St1BossWorld, EndBossPodDiesAloneAndLaterOrdersSkipIt) {
     EXPECT_EQ(w->pod[1], pod);
     Hit(pod, 0, 1);
     EXPECT_EQ(w->pod[1], nullptr);
-    EXPECT_EQ(JikiPending.lastScore, ST1B_POD_SCORE);
+    EXPECT_EQ(JikiCalls.lastScore, ST1B_POD_SCORE);
     Frame();
     EXPECT_FALSE(Alive(pod));
     St1BossPodSetState(0, w->pod[0]);
@@ -373,7 +373,7 @@ TEST_F(St1BossWorld, EndBossEndsByTimeOutWithoutTheKillScore) {
     EXPECT_GT(frames, ST1B_TIME_LIMIT + 100);
     EXPECT_FALSE(Alive(boss));
     EXPECT_EQ(signals, 2);  // both talks
-    EXPECT_EQ(JikiPending.scoreCalls, 0);
+    EXPECT_EQ(JikiCalls.scoreCalls, 0);
     ExpectFightClosed();
 }
 
@@ -391,7 +391,7 @@ TEST_F(St1BossWorld, EndBossKilledByDamage) {
     EXPECT_EQ(w->state, 6);
     Hit(boss, 0, 1);
     EXPECT_EQ(w->state, 9);
-    EXPECT_EQ(JikiPending.lastScore, ST1B_KILL_SCORE);
+    EXPECT_EQ(JikiCalls.lastScore, ST1B_KILL_SCORE);
     EXPECT_EQ(GameBossEndCount, 1);
     EXPECT_EQ(boss->part(0)->flags & 3, 0);
     ASSERT_TRUE(RunUntil([] { return St1BossDone != 0; }, 3000));

@@ -201,7 +201,7 @@ TEST_F(St2BossTest, Boss21TimesOutWithoutReward) {
     EXPECT_GT(f, 7200);
     EXPECT_GT(maxBullets, 20);
     EXPECT_EQ(Boss21State(), 38);
-    EXPECT_EQ(JikiPending.scoreCalls, 0);
+    EXPECT_EQ(JikiCalls.scoreCalls, 0);
     EXPECT_EQ((!HudBossGaugeAbsent()), 0);
     EXPECT_EQ(HudTimerState, 2);
     EXPECT_EQ(GameBossEndCount, 1);
@@ -247,7 +247,7 @@ TEST_F(St2BossTest, Boss21BeatenRowByRowFiresEveryPatternAndDies) {
     ASSERT_TRUE(bodyHit(2, 1000000));
     EXPECT_EQ(Boss21State(), 4);
     EXPECT_EQ(HudBossGaugeValue, 5000 + 6000 + 12000);
-    EXPECT_EQ(JikiPending.lastScore, 1000000);
+    EXPECT_EQ(JikiCalls.lastScore, 1000000);
     runUntil([] { return Boss21State() == 9; }, 600);
     runUntil([] { return false; }, 200);
     ASSERT_TRUE(bodyHit(1, 1000000));
@@ -265,7 +265,7 @@ TEST_F(St2BossTest, Boss21BeatenRowByRowFiresEveryPatternAndDies) {
     ASSERT_TRUE(bodyHit(0, 1000000));
     EXPECT_EQ(Boss21State(), 30);
     EXPECT_EQ(HudBossGaugeValue, 0);
-    EXPECT_EQ(JikiPending.lastScore, 1000000);
+    EXPECT_EQ(JikiCalls.lastScore, 1000000);
     // The destruction sequence runs: effect records appear, the gauge goes, the fight ends.
     Frame();
     bool destroying = false;
@@ -297,7 +297,7 @@ TEST_F(St2BossTest, Boss22TimesOutWithoutReward) {
     }
     EXPECT_EQ(St2BossState, 5);
     EXPECT_EQ(Boss22Record(), nullptr);
-    EXPECT_EQ(JikiPending.scoreCalls, 0);
+    EXPECT_EQ(JikiCalls.scoreCalls, 0);
     EXPECT_EQ((!HudBossGaugeAbsent()), 0);
     EXPECT_EQ(HudTimerState, 2);
     EXPECT_EQ(GameBossEndCount, 1);
@@ -343,7 +343,7 @@ TEST_F(St2BossTest, Boss22FightsEveryAttackAndAKillEndsTheFightOnce) {
     run([&] { return Boss22State(e) == 7 && (e->part(0)->flags & TEKI_PART_HITTABLE); }, 200);
     Hit(e, 0, full);
     EXPECT_EQ(Boss22State(e), 9);
-    EXPECT_EQ(JikiPending.lastScore, 3500000);
+    EXPECT_EQ(JikiCalls.lastScore, 3500000);
     run([&] { return St2BossState == 5; }, 700);
     EXPECT_EQ(St2BossState, 5);
     EXPECT_EQ(GameBossEndCount, 1);
@@ -371,7 +371,7 @@ TEST_F(St2BossTest, Boss22SatelliteInFormationTakesAFifth) {
     Hit(e, 1, 500);
     EXPECT_FALSE(sat->flags & TEKI_PART_HITTABLE);
     EXPECT_EQ(Boss22Hp(e), before);  // the body took nothing
-    EXPECT_EQ(JikiPending.lastScore, 500000);
+    EXPECT_EQ(JikiCalls.lastScore, 500000);
 }
 
 // Two runs of one fight from one seed give one trace.

@@ -157,53 +157,55 @@ TEST_F(TamaTest, BulletsAgainstAPlayer) {
     TamaRecord* far = Bullet(&TamaListOrdinary, 5 * 256, 0, 3);
     (void)far;
     TamaHitPlayer(0);
-    EXPECT_EQ(JikiPending.damageCalls, 1);
+    EXPECT_EQ(JikiCalls.damageCalls, 1);
     EXPECT_EQ(near->kill, 1) << "cancelled by its message 4 after 1000 damage";
     EXPECT_EQ(far->kill, 0);
     EXPECT_EQ(NearestThreatDistance, 256);
 
     // A bullet with flag 0x10 damages the player and stays.
     TamaClearAll();
-    JikiPending = {};
+    JikiCalls = {};
     TamaRecord* stay = Bullet(&TamaListShootable, 0, 0, 3, TAMA_FLAG_COLLIDE | TAMA_FLAG_NOTOUCHDAMAGE);
     stay->hp = 5;
     TamaHitPlayer(0);
-    EXPECT_EQ(JikiPending.damageCalls, 1);
+    EXPECT_EQ(JikiCalls.damageCalls, 1);
     EXPECT_EQ(stay->kill, 0);
     EXPECT_EQ(stay->hp, 5);
 
     // EASY with bombs and no invulnerability: message 5 only; the bullet stays.
     GameMode = GAMEMODE_EASY;
     p.bomb = 2;
-    JikiPending = {};
+    JikiCalls = {};
+    gPlayerMessages.clear();  // the real damage above told the player 3 (hit)
     TamaRecord* b = Bullet(&TamaListOrdinary, 0, 0, 3);
     TamaHitPlayer(0);
     EXPECT_EQ(gPlayerMessages, std::vector<int>{JIKI_MSG_FORCED_BOMB});
-    EXPECT_EQ(JikiPending.damageCalls, 0);
+    EXPECT_EQ(JikiCalls.damageCalls, 0);
     EXPECT_EQ(b->kill, 0);
 
     // A hit box touches when the body misses.
     GameMode = GAMEMODE_NORMAL;
     TamaClearAll();
-    JikiPending = {};
+    JikiCalls = {};
+    p.life = 3;  // the hits above took two lives: keep the player from its last
     TamaRecord* boxed = Bullet(&TamaListOrdinary, 40 * 256, 0, 3);
     TamaHitBoxAlloc(2, boxed);
     boxed->hitBoxes[1] = {-40 * 256, 0, 2, 1};
     TamaHitPlayer(0);
-    EXPECT_EQ(JikiPending.damageCalls, 1);
+    EXPECT_EQ(JikiCalls.damageCalls, 1);
 
     // Lasers use the segment test.
     TamaClearAll();
-    JikiPending = {};
+    JikiCalls = {};
     TamaRecord* laser = Bullet(&TamaListLaser, 0, 5 * 256, 0);
     laser->laserHalfLength = 20;
     laser->laserHalfWidth = 6;
     TamaHitPlayer(0);
-    EXPECT_EQ(JikiPending.damageCalls, 1);
+    EXPECT_EQ(JikiCalls.damageCalls, 1);
     p.collision = 0;
-    JikiPending = {};
+    JikiCalls = {};
     TamaHitPlayer(0);
-    EXPECT_EQ(JikiPending.damageCalls, 0) << "collision off: nothing is tested";
+    EXPECT_EQ(JikiCalls.damageCalls, 0) << "collision off: nothing is tested";
 }
 
 TEST_F(TamaTest, ShotsAgainstShootableBulletsAndTheDamageRule) {
@@ -215,13 +217,13 @@ TEST_F(TamaTest, ShotsAgainstShootableBulletsAndTheDamageRule) {
     EXPECT_EQ(TamaHitByShot(s), 1);
     EXPECT_EQ(gShotMessages, (std::vector<int>{3, 4}));
     EXPECT_EQ(b->hp, 6);
-    EXPECT_EQ(JikiPending.lastScore, 10) << "a non-lethal shot hit scores 10";
+    EXPECT_EQ(JikiCalls.lastScore, 10) << "a non-lethal shot hit scores 10";
     JTAMA* pierce = Shot(0, 0, 2, 6, JTAMA_FLAG_COLLIDE | JTAMA_FLAG_PIERCE);
     gShotMessages.clear();
     EXPECT_EQ(TamaHitByShot(pierce), 0);
     EXPECT_EQ(gShotMessages, std::vector<int>{3});
     EXPECT_EQ(b->hp, 0);
-    EXPECT_EQ(JikiPending.lastScore, 300) << "destroyed: score x multiplier";
+    EXPECT_EQ(JikiCalls.lastScore, 300) << "destroyed: score x multiplier";
     EXPECT_EQ(b->kill, 1);
     TamaDrawAll(nullptr, nullptr);
     EXPECT_EQ(Count(TamaListShootable), 0);
@@ -233,14 +235,14 @@ TEST_F(TamaTest, ShotsAgainstShootableBulletsAndTheDamageRule) {
     EXPECT_EQ(armoured->hp, 10);
 
     // Bomb damage destroys the shootable list with score, cancel spares flag 0x20.
-    JikiPending = {};
+    JikiCalls = {};
     TamaRecord* o1 = Bullet(&TamaListOrdinary, 0, 0, 3);
     TamaRecord* o2 = Bullet(&TamaListOrdinary, 0, 0, 3, TAMA_FLAG_COLLIDE | TAMA_FLAG_NOBOMB);
     TamaBombClear(0);
     EXPECT_EQ(o1->kill, 1);
     EXPECT_EQ(o2->kill, 0);
     EXPECT_EQ(armoured->kill, 1);
-    EXPECT_EQ(JikiPending.scoreCalls, 2);
+    EXPECT_EQ(JikiCalls.scoreCalls, 2);
     // With nobody credited a cancel still sends message 4 but sets no kill flag itself.
     TamaRecord* o3 = Bullet(&TamaListOrdinary, 0, 0, 3);
     o3->handler = [](TamaRecord* r, int code) { gBulletMessages.push_back({r, code}); };

@@ -147,9 +147,9 @@ TEST_F(TamaKindTest, ShootableShellBreaksAndIsFreedAfterItsAnimation) {
     EXPECT_TRUE(b->sprite->flags & KRSP_ONESHOT);
     int32_t x = b->x;
     PlayerIn(0, b->x, b->y);
-    JikiPending = {};
+    JikiCalls = {};
     TamaHitPlayer(0);
-    EXPECT_EQ(JikiPending.damageCalls, 0) << "a breaking shell cannot be touched";
+    EXPECT_EQ(JikiCalls.damageCalls, 0) << "a breaking shell cannot be touched";
     int frames = 0;
     while (b->kill == 0 && frames < 200) {
         krSpAnimStepAll(0);

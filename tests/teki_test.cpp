@@ -100,12 +100,12 @@ TEST_F(TekiTest, TheDamageRule) {
 
     // A damaging hit: flash 4, sound 0x3500, 10 points.
     TekiRecord* e = Enemy(0, 0, 4, 50);
-    JikiPending = {};
+    JikiCalls = {};
     ShotDamage(e, 20);
     EXPECT_EQ(e->hp, 30);
     EXPECT_EQ(e->flash, 4);
     EXPECT_EQ(GameSoundLastId, TEKI_SOUND_HIT);
-    EXPECT_EQ(JikiPending.lastScore, 10);
+    EXPECT_EQ(JikiCalls.lastScore, 10);
 
     // Lethal guard: the only present player is in its final death: nothing at all happens.
     JikiSlot[0].mode = 3;
@@ -121,12 +121,12 @@ TEST_F(TekiTest, TheDamageRule) {
     EXPECT_EQ(e->hp, 20) << "no lives left counts as out";
     GameTutorialInput = 1;
     JikiSlot[0].level = 0;  // a multiplier of 0 scores as x1
-    JikiPending = {};
+    JikiCalls = {};
     ShotDamage(e, 30);
     EXPECT_EQ(e->hp, 0) << "the tutorial's scripted game kills";
     EXPECT_EQ(EnemyMessages(e, TEKI_MSG_KILLED), 1);
-    EXPECT_EQ(JikiPending.lastScore, 1000);
-    EXPECT_EQ(JikiPending.killStatsCalls, 1);
+    EXPECT_EQ(JikiCalls.lastScore, 1000);
+    EXPECT_EQ(JikiCalls.killStatsCalls, 1);
     // A dead enemy takes no more hit points: a hit sounds without effect.
     ShotDamage(e, 5);
     EXPECT_EQ(GameSoundLastId, TEKI_SOUND_HIT_NODAMAGE);
@@ -137,9 +137,9 @@ TEST_F(TekiTest, TheDamageRule) {
     JikiSlot[0].level = 4;
     TekiRecord* k = Enemy(0, 0, 4, 10);
     k->score = 2500;
-    JikiPending = {};
+    JikiCalls = {};
     ShotDamage(k, 10);
-    EXPECT_EQ(JikiPending.lastScore, 10000);
+    EXPECT_EQ(JikiCalls.lastScore, 10000);
     std::memset(JikiSlot, 0, sizeof JikiSlot);
     TekiRecord* nobody = Enemy(0, 0, 4, 10);
     ShotDamage(nobody, 10);
@@ -206,18 +206,19 @@ TEST_F(TekiTest, BodiesAgainstAPlayer) {
     TekiRecord* e = Enemy(10 * 256, 0, 9, 10, 2);  // 10 px - 9 px = 256: touched
     e->part(1)->x = 0;                               // a second part would touch too
     TekiHitPlayer(0);
-    EXPECT_EQ(JikiPending.damageCalls, 1) << "the rest of the enemy's parts are skipped";
+    EXPECT_EQ(JikiCalls.damageCalls, 1) << "the rest of the enemy's parts are skipped";
     EXPECT_EQ(HitContext.kind, HIT_KIND_TOUCH);
     EXPECT_EQ(NearestThreatDistance, 256) << "the touched part's distance; the later part is never tested";
     GameMode = GAMEMODE_EASY;
     p.bomb = 2;
-    JikiPending = {};
+    JikiCalls = {};
+    gPlayerMessages.clear();  // the real damage above told the player 3 (hit)
     TekiHitPlayer(0);
     EXPECT_EQ(gPlayerMessages, std::vector<int>{JIKI_MSG_FORCED_BOMB});
-    EXPECT_EQ(JikiPending.damageCalls, 0);
+    EXPECT_EQ(JikiCalls.damageCalls, 0);
     p.bomb = 0;
     TekiHitPlayer(0);
-    EXPECT_EQ(JikiPending.damageCalls, 1);
+    EXPECT_EQ(JikiCalls.damageCalls, 1);
 }
 
 TEST_F(TekiTest, NearestTargets) {
@@ -280,9 +281,9 @@ TEST_F(TekiTest, HuntersAreSpentOnAndTurnOutsideTheBox) {
     EXPECT_EQ(gShotMessages, (std::vector<int>{3, 4}));
     EXPECT_EQ(TekiLastDamage, 0);
     PlayerIn(0, h->part(0)->x, h->part(0)->y);
-    JikiPending = {};
+    JikiCalls = {};
     TekiHitPlayer(0);
-    EXPECT_GE(JikiPending.damageCalls, 1);
+    EXPECT_GE(JikiCalls.damageCalls, 1);
     // Turning: at most the rate, either way; inside the box straight on.
     EXPECT_EQ(HunterTurn(0, 100, 728), 100);
     EXPECT_EQ(HunterTurn(0, 5000, 728), 728);

@@ -106,8 +106,8 @@ TEST_F(ZakoTest, DrainLastsAtLeast120FramesAndEndsTheLivingWithoutReward) {
     EXPECT_EQ(frames, 120);
     EXPECT_EQ(attacksOffAt, 118);
     EXPECT_EQ(TekiSmallCount(), 0) << "the enemy still alive at 118 took its death move";
-    EXPECT_EQ(JikiPending.itemDropCalls, 0);
-    EXPECT_EQ(JikiPending.scoreCalls, 0);
+    EXPECT_EQ(JikiCalls.itemDropCalls, 0);
+    EXPECT_EQ(JikiCalls.scoreCalls, 0);
     EXPECT_EQ(TamaLiveCount, 0) << "bullets vanish without score";
 }
 
@@ -134,8 +134,8 @@ TEST_F(ZakoTest, SpawnKillAndDeath) {
     HitContext.player = 0;
     HitContext.part = e->part(0);
     TekiDamage(e, 100);
-    EXPECT_EQ(JikiPending.itemDropCalls, 1);
-    EXPECT_EQ(JikiPending.itemDropCount, 1);
+    EXPECT_EQ(JikiCalls.itemDropCalls, 1);
+    EXPECT_EQ(JikiCalls.itemDropCount, 1);
     EXPECT_EQ(ZakoWorkOf(e)->dying, 1);
     EXPECT_EQ(e->part(0)->flags, 0);
     int before = TekiSmallCount();

@@ -1,17 +1,10 @@
-// Services of subsystems still to come that the game code already calls: the score pop-ups
-// (refused with a soft assertion until they exist).
+// Game-flow words the player code reads that the game flow does not keep yet, at their neutral
+// values (see game.h).
 #include "src/game/game.h"
-
-#include "src/korun/krassert.h"
 
 #include "src/korun/krdeterm.h"
 
-void ScorePopupMultiplier(int32_t x, int32_t y, int multiplier) {
-    (void)x, (void)y, (void)multiplier;
-    KRASSERT(!"ScorePopupMultiplier: score pop-ups pending");
-}
-
-void ScorePopupMultiplierSmall(int32_t x, int32_t y, int multiplier) {
-    (void)x, (void)y, (void)multiplier;
-    KRASSERT(!"ScorePopupMultiplierSmall: score pop-ups pending");
-}
+int GameSectionNumber = 0;
+int GameContinuedFlag = 0;
+int GameNoContinue = 0;
+int GamePracticeKeepLives = 0;

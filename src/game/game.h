@@ -384,6 +384,10 @@ extern KROBJECT* BgCamera;  // the background camera; null outside stages (src/g
 // A vibration request for each player in play whose vibration option is on (frames capped at
 // 600; src/game/bossdestroy.cpp).
 void PadVibrate(int frames);
-// The multiplier mark x2..x8 at a kill position for 120 frames (the small one for 40 frames).
-void ScorePopupMultiplier(int32_t x, int32_t y, int multiplier);
-void ScorePopupMultiplierSmall(int32_t x, int32_t y, int multiplier);
+
+// ---- game-flow words the player code reads that the game flow does not keep yet ----
+// (flow_pending.cpp: plain words at their neutral values.)
+extern int GameSectionNumber;       // 0..2 within the stage (the item value table's column)
+extern int GameContinuedFlag;       // a player joined or continued after the start (rankings)
+extern int GameNoContinue;          // non-zero: this game allows no continue
+extern int GamePracticeKeepLives;   // practice mode with lives kept

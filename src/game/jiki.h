@@ -1,9 +1,10 @@
-// Player slots as the enemy and bullet code sees them: the slot records, aiming at a player,
-// and the player services that hits and kills call. The slot records and the aiming helpers
-// are plain data and live in jiki.cpp; the player behaviours (damage, score, kill statistics,
-// the shot spark) belong to the player code and until it exists refuse in jiki_pending.cpp.
-// Main thread only.
+// The player ships: the two slot records and the shared statistics, the life cycle (start,
+// continue, respawn, join, damage, death, removal), movement and attack decoding, the tension
+// gauge, the common graphics and barrier ring, items and the score. The aiming helpers live in
+// jiki.cpp, the life cycle in jikicore.cpp, tension in jikitension.cpp, graphics in
+// jikigfx.cpp, items and score in item.cpp. Main thread only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct KROBJECT;
@@ -99,7 +100,124 @@ const JikiPoint* JikiPositionGet(int player);
 // The score multiplier for a credit: the slot's level, 1 when it is 0 or less.
 int JikiMultiplier(int player);
 
-// ---- player behaviours (player code; refused in jiki_pending.cpp until it exists) ----
+// ---- the shared statistics record ----
+struct JikiStatsRecord {
+    uint32_t score;        // score / 10, at most JIKI_SCORE_CAP
+    uint32_t stagescore;
+    int32_t miss, continues, bombsused;
+    int32_t items, stageitems;
+    int32_t killlevels, kills;
+    int32_t stagekilllevels, stagekills;
+    int32_t kills8, items8;
+    int32_t stagekills8, stageitems8;
+    uint8_t x8flags[18];   // stage x 3 + section: that section's boss fell to a shot at x8
+    int32_t started;
+    int32_t joined;
+};
+extern JikiStatsRecord JikiStats;
+constexpr uint32_t JIKI_SCORE_CAP = 2099999999u;
+
+// A character row: {message, update, draw, demo update}; rows 3 and 7 share one module.
+struct JikiCharRow {
+    JikiMessageFunc message;
+    JikiStepFunc update;
+    JikiStepFunc draw;
+    JikiStepFunc demoUpdate;
+};
+constexpr int JIKI_CHARAS = 8;
+constexpr int JIKI_CHARA_NONE = 128;
+extern JikiCharRow JikiCharTable[JIKI_CHARAS];       // rows not built yet are all null
+extern JikiMessageFunc JikiPreviewTable[JIKI_CHARAS];
+
+// Credit entry states the player code reads and writes (GameCreditEntry).
+constexpr uint8_t JIKI_ENTRY_NONE = 0, JIKI_ENTRY_PLAYING = 2, JIKI_ENTRY_CONTINUE_OFFERED = 3,
+                  JIKI_ENTRY_GAME_OVER = 4, JIKI_ENTRY_JOIN = 5, JIKI_ENTRY_CONTINUE = 6;
+constexpr int32_t JIKI_INVINCIBLE_DYING = 32766, JIKI_INVINCIBLE_HELD = 32767;
+
+extern int32_t JikiFieldXLimits[2];   // left, right, whole pixels
+extern int JikiStarter;               // 3 none started, 0/1 only that player, 2 both
+extern int JikiBothPlaying;           // both slots in play (mode 2 or 4 with lives)
+extern int JikiPlayersHeld;           // set by the stage-end hold
+extern int JikiSlowMotion;            // the slow-motion word (stages, bosses)
+constexpr int32_t JIKI_START_X[2] = {-30720, 30720};
+constexpr int32_t JIKI_ENTRY_Y = -97280;
+
+// ---- life cycle ----
+void JikiReset();
+void JikiGameStart();
+void JikiSlotSet(int slot, int chara, int costume, int type);
+JikiSlotRecord* JikiStart(int slot);
+JikiSlotRecord* JikiContinue(int slot);
+void JikiRespawn(int respawn, int slot);
+KROBJECT* JikiObjectCreate();
+void JikiObjectKill(KROBJECT* obj, void* arg);
+void JikiInit();
+void JikiStageBegin();
+void JikiUpdate(KROBJECT* obj = nullptr, void* arg = nullptr);
+void JikiDraw(KROBJECT* obj = nullptr, void* arg = nullptr);
+void JikiDemoUpdate();
+void JikiDemoDraw();
+void JikiRemove(JikiSlotRecord* slot);
+void JikiRemoveAll();
+void JikiOut(JikiSlotRecord* slot);
+void JikiAttackCancelAll();
+void JikiStageEndHold();
+void JikiWorkFree(JikiSlotRecord* slot);
+// Allocates the slot's work block of size bytes (zeroed) when it has none; the block.
+void* JikiWorkAlloc(JikiSlotRecord* slot, size_t size);
+void JikiDyingStart(JikiSlotRecord* slot);
+int JikiRiseIn(JikiSlotRecord* slot);
+int JikiDeathSequence(JikiSlotRecord* slot);
+void JikiRiseStep(JikiSlotRecord* slot);
+void JikiBombUse(JikiSlotRecord* slot);
+// The voice of a hit: group g of the row, n = 2/3 (4/5 on the last life): g x 256 + n.
+uint32_t JikiVoiceId(int chara, bool lastLife, bool firstOfPair);
+// Stops the slot's high-tension loop cue when it plays.
+void JikiHighTensionStop(JikiSlotRecord* slot);
+
+// ---- movement and attack decoding ----
+struct JikiMoveRow {
+    int32_t dx, dy;
+    int16_t motion;
+};
+extern const JikiMoveRow JikiMoveTable[16];
+int JikiPadDirection(const JikiSlotRecord* slot);
+void JikiClamp(JikiSlotRecord* slot);
+// 0 nothing, 1 one shot, 2 special attack, 4 bomb.
+int JikiAttackInput(JikiSlotRecord* slot);
+void JikiDeathSparks(JikiSlotRecord* slot);
+void JikiDeathRing(JikiSlotRecord* slot);
+void JikiShockRingDraw(JikiSlotRecord* slot);
+
+// ---- tension ----
+void JikiTensionTableScale(int percent);
+int TensionGaugeFromDistance(int pixels);
+void JikiCollisionStep(JikiSlotRecord* slot);
+void JikiTensionUpdate(JikiSlotRecord* slot);
+void JikiTensionSparkle(JikiSlotRecord* slot);
+void JikiTensionAura(JikiSlotRecord* slot);
+constexpr uint32_t JIKI_CUE_HIGH_TENSION = 13445, JIKI_CUE_BARRIER = 38016;
+
+// ---- graphics and the barrier ring ----
+void JikiLightsCreate(int player);
+void JikiLightsDestroy(int player);
+void JikiGraphicsLoad(JikiSlotRecord* slot);
+void JikiGraphicsFree(JikiSlotRecord* slot);
+void JikiBarrierStart(JikiSlotRecord* slot);
+void JikiBarrierUpdate(JikiSlotRecord* slot);
+void JikiBarrierEnd(JikiSlotRecord* slot);
+void JikiBarrierOff(JikiSlotRecord* slot);
+extern const uint32_t JikiBarrierColour[JIKI_CHARAS];
+extern int JikiArchiveSlot;  // "jiki.kar", -1 when not loaded
+
+// ---- items and score ----
+void JikiItemGet(JikiSlotRecord* slot);
+void JikiExtend();
+void JikiHighTensionKillMark();
+extern int JikiExtendRow;    // the extend table row 0..4 (2 by default)
+extern const uint32_t JikiExtendTable[5][2];
+
+// ---- player services the enemy and bullet code call ----
 struct TekiPart;
 struct TekiRecord;
 struct JTAMA;
@@ -115,8 +233,8 @@ void JikiShotHitSpark(TekiPart* part, JTAMA* shot, TekiRecord* enemy);
 // Queues count items at (x, y) for the killer recorded by the hit code (homing on him when set).
 void ItemDropOnKill(int count, int32_t x, int32_t y, int homing);
 
-// What the pending player services were last asked (tests read it; the player code drops it).
-struct JikiPendingLog {
+// What the player services were last asked (a cheap log the tests read; the services keep it).
+struct JikiServiceLog {
     int damageCalls;
     int damagePlayer;
     int scoreCalls;
@@ -128,9 +246,9 @@ struct JikiPendingLog {
     int itemDropCalls;
     int itemDropCount;
 };
-extern JikiPendingLog JikiPending;
+extern JikiServiceLog JikiCalls;
 
-// ---- player-ship drawing helpers the effects use (jikiring_pending.cpp until the player code) ----
+// ---- player-ship drawing helpers the effects use ----
 // A flat ring of 64 segments as a 130-vertex untextured world-space strip (flags 0x87) about
 // (x, y, z) in the current matrix: the vertices at radius A carry the shade in all four colour
 // bytes, those at radius B colour 0.

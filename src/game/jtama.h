@@ -64,8 +64,35 @@ void JtamaPoolReset();
 JTAMA* JtamaAlloc();
 JTAMA* JtamaAllocSecond();
 // Message 2, the owner's live count - 1, sprite destroyed, pwork freed, node unlinked and pushed
-// on the free list.
+// on the free list. The handler of message 2 may release the sprite and the work block itself:
+// it nulls what it released, and what is left is released here once.
 void JtamaFree(JTAMA* shot);
+// Sets the sweep-stop flag and frees every shot of both lists owned by the slot.
+void JtamaFreeOwner(const JikiSlotRecord* slot);
+// The pool reset, then the JTAMA object (update JtamaUpdateAll, draw JtamaDrawAll, destroy
+// JtamaFreeAll, priority 5), remembered in JtamaObject.
+struct KROBJECT;
+extern KROBJECT* JtamaObject;
+KROBJECT* JtamaInit();
+KROBJECT* JtamaObjectCreate();
+void JtamaUpdateAll(KROBJECT* obj = nullptr, void* arg = nullptr);
+void JtamaDrawAll(KROBJECT* obj = nullptr, void* arg = nullptr);
+void JtamaFreeAll(KROBJECT* obj = nullptr, void* arg = nullptr);
+// Moves by speed along heading (9-bit); frees the shot and returns 1 once it has left
+// x in [-112640, 112640), y in [-94208, 81920); else 0.
+int JtamaMove(JTAMA* shot);
+// Places the sprite at the shot (angle 0xC000) at the pass's next depth.
+void JtamaSpritePlace(JTAMA* shot);
+extern float JtamaPassDepth;
+// 2 destroys the sprite; 3 gives a piercing shot a 4-frame cooldown; 4 frees the shot.
+void JtamaMessageDefault(JTAMA* shot, int code);
+// 2 destroys the sprite; 4 frees the shot; nothing else (no cooldown for piercing shots).
+void JkboskShotMessage(JTAMA* shot, int code);
+// Places a sprite at the screen point of a field position (orientation mode 0: x = y x k + 320,
+// y = x x k + 240, whole pixels toward zero), depth word -1 / depth, angle 0xC000.
+void JikiSpritePlace(KRSPRITE* sprite, int32_t x, int32_t y, float depth);
+// A sprite shot: the update most sprite shots use (move, then place unless freed).
+void JtamaSpriteShotUpdate(JTAMA* shot);
 // The owner's slot index, or -1 when the shot has none.
 int JtamaOwner(const JTAMA* shot);
 

@@ -9,6 +9,7 @@
 #include "src/game/hit.h"
 #include "src/game/jiki.h"
 #include "src/game/jtama.h"
+#include "src/game/scorepop.h"
 #include "src/game/zako.h"
 #include "src/korun/krmalloc.h"
 #include "src/korun/krobject.h"

@@ -16,6 +16,7 @@
 #include "src/game/effect01.h"
 #include "src/game/explosion.h"
 #include "src/game/game.h"
+#include "src/game/scorepop.h"
 #include "src/game/hiteff.h"
 #include "src/game/hit.h"
 #include "src/game/jiki.h"

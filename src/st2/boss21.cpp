@@ -17,6 +17,7 @@
 #include "src/game/effect01.h"
 #include "src/game/explosion.h"
 #include "src/game/game.h"
+#include "src/game/scorepop.h"
 #include "src/game/hantama.h"
 #include "src/game/hit.h"
 #include "src/game/jiki.h"

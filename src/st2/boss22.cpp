@@ -19,6 +19,7 @@
 #include "src/game/effect02.h"
 #include "src/game/explosion.h"
 #include "src/game/game.h"
+#include "src/game/scorepop.h"
 #include "src/game/hit.h"
 #include "src/game/jiki.h"
 #include "src/game/tama.h"
