@@ -67,6 +67,8 @@ protected:
         krSystemKorunInit();
         slot = krFileArchiveLoad(KAR_SYSTEM);
         ASSERT_GE(slot, 0);
+        // The game-wide set the stage start's bullet and explosion graphics come from.
+        for (const char* kar : {KAR_GAME_RS, KAR_TAMA_RS, KAR_TAMA_VO}) gameSlots.push_back(krFileArchiveLoad(kar));
         gGameScreenMode = 3;
         GameReplayMode = REPLAYMODE_LIVE;
         GameStage = 1;
@@ -106,6 +108,9 @@ protected:
         FadeDestroy();
         Settle();
         krFileArchiveFree(slot);
+        for (int s : gameSlots)
+            if (s >= 0) krFileArchiveFree(s);
+        gameSlots.clear();
         gGameScreenMode = 4;
         DevFlags = 0;
         GameStoryOff = 0;
@@ -149,6 +154,7 @@ protected:
     }
     static void Entry() { gResult = Stage1Entry(); }
     int slot = -1;
+    std::vector<int> gameSlots;
 };
 
 TEST_F(Stage1, TheWholeTimeLineRunsAndUnloadsAndTracesTheSameTwice) {
@@ -211,18 +217,27 @@ TEST_F(Stage1, APracticeRunOfSectionOneEndsAfterTheMidBoss) {
     EXPECT_LT(r.maxPosition, 3050);
 }
 
-TEST_F(Stage1, TheAbortJumpUnwindsFromInsideTheWavesAndUnloads) {
-    GameResourceCounts before = GameResourceCountsNow();
-    gAbortAt = 1000;
-    RunResult r = Run(Entry, 20000);
-    ASSERT_TRUE(gDone) << "stopped at position " << (gFrame16 >> 16) << " after " << r.frames << " frames";
-    EXPECT_EQ(gResult, 0);
-    EXPECT_EQ(r.maxSection, 1);
-    EXPECT_LE(r.maxPosition, 1001);
-    EXPECT_TRUE(gJumps.empty());
-    EXPECT_EQ(St1ArchiveSlot, -1);
-    Settle();
-    EXPECT_EQ(GameResourceCountsNow(), before);
+TEST_F(Stage1, TheAbortJumpUnwindsFromEveryLoopOfTheTaskAndUnloads) {
+    // (position, section): the music start's wait, the caption, the wave run, the drain, the
+    // mid-boss's 100 frames, section 2's caption.
+    const int32_t rows[][2] = {{10, 0}, {150, 1}, {1000, 1}, {2050, 1}, {2300, 1}, {3080, 2}};
+    for (auto [at, section] : rows) {
+        GameResourceCounts before = GameResourceCountsNow();
+        gFrame16 = 0;
+        gJumps.clear();
+        GameSection = 0;  // set by the task when a section starts
+        gAbortAt = at;
+        FadeInit();
+        RunResult r = Run(Entry, 20000);
+        ASSERT_TRUE(gDone) << at;
+        EXPECT_EQ(gResult, 0);
+        EXPECT_EQ(GameSection, section) << at;
+        EXPECT_LE(r.maxPosition, at + 1) << at;
+        EXPECT_EQ(St1ArchiveSlot, -1);
+        EXPECT_EQ(gGameCounts.bgPosition, -1);
+        Settle();
+        EXPECT_EQ(GameResourceCountsNow(), before) << at;
+    }
 }
 
 // The frame waits' background loops and the abort jump, inside a started stage.

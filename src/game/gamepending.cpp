@@ -81,8 +81,12 @@ void PendingJikiInit() { GAME_PENDING("JikiInit"); }
 void PendingJikiStart(int) { GAME_PENDING("JikiStart"); }
 void PendingJikiDemoUpdate(int) { GAME_PENDING("demo update handler"); }
 void PendingJikiCollisionStep(int) { GAME_PENDING("JikiCollisionStep"); }
-void PendingJtamaSweep() { GAME_PENDING("JtamaSweep"); }
-void PendingJtamaSweepBullets() { GAME_PENDING("JtamaSweepBullets"); }
+void PendingJtamaSweep() {
+    JtamaSweepStop = 0;  // once before both sweeps: a hit that frees shots stops the rest
+    JtamaSweep(&JtamaList1);
+    JtamaSweep(&JtamaList2);
+}
+void PendingJtamaSweepBullets() { JtamaSweepBullets(); }
 void PendingJtamaReset() { JtamaPoolReset(); }
 void PendingItemReset() { GAME_PENDING("items"); }
 void PendingItemDestroy() { GAME_PENDING("item object"); }

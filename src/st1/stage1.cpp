@@ -220,9 +220,9 @@ void St1Load() {
 }
 
 int Stage1Entry() {
-    // The stage position is the background master's frame: without the background system the
-    // stage has no clock, and the row refuses as an unbuilt scene.
-    if (StageBgCall.frameGet == StageBgCallDefault.frameGet) return SceneRefuse(SCENE_STAGE1);
+    // The stage position is the background master's frame: while that is still the refusing
+    // stand-in the stage has no clock, and the row refuses as an unbuilt scene.
+    if (StageBgCall.frameGet == PendingBgMasterFrameGet) return SceneRefuse(SCENE_STAGE1);
     gStartSection = -1;
     if (DevFlags & DEVFLAG_SECSEL) gStartSection = PendingStageSectionDebugSelect();
     St1Load();
