@@ -11,7 +11,11 @@
 #include "src/game/fade.h"
 #include "src/game/game.h"
 #include "src/game/gamepending.h"
+#include "src/game/effect.h"
 #include "src/game/jiki.h"
+#include "src/game/particle.h"
+#include "src/game/tama.h"
+#include "src/game/teki.h"
 #include "src/game/stage.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krinit.h"
@@ -273,6 +277,28 @@ TEST_F(Stage1, TheFrameWaitKeepsTheLoopsAndOnlyTheAbortingWaitJumps) {
     EXPECT_EQ(gAfterAbort, 0);
     Settle();
     EXPECT_EQ(GameResourceCountsNow(), before);
+}
+
+TEST_F(Stage1, TheLiveCountsFollowThePoolsFromStageStartToEnd) {
+    GameStageStart();
+    TekiRecord* e = TekiAlloc(1);
+    ASSERT_NE(e, nullptr);
+    e->id = TekiIdLargeNext();
+    ASSERT_NE(TamaCreate([](TamaRecord*, int) {}, [](TamaRecord*) {}, [](TamaRecord*) {}), nullptr);
+    ASSERT_NE(EffectCreate(), nullptr);
+    ASSERT_NE(EffectCreate(), nullptr);
+    ASSERT_NE(ParticleCreate([](ParticleNode*, int) {}, [](ParticleNode*) {}, [](ParticleNode*) {}), nullptr);
+    GameCountsRefresh();
+    EXPECT_EQ(gGameCounts.enemies, 1);
+    EXPECT_EQ(gGameCounts.enemyBullets, 1);
+    EXPECT_EQ(gGameCounts.effects, 2);
+    EXPECT_EQ(gGameCounts.particles, 1);
+    GameStageEnd();  // the pools' objects go: nothing counts any more
+    EXPECT_EQ(gGameCounts.enemies, 0);
+    EXPECT_EQ(gGameCounts.enemyBullets, 0);
+    EXPECT_EQ(gGameCounts.effects, 0);
+    EXPECT_EQ(gGameCounts.particles, 0);
+    Settle();
 }
 
 TEST(Stage1Rules, TheLoopExitKeepsThePhase) {
