@@ -61,6 +61,8 @@ struct RunResult {
     int maxSection = 0;
     int32_t maxPosition = -1;
     int maxEffects = 0;
+    int firstMusic = 0;              // the first music the task opened
+    int32_t firstMusicPosition = -1;  // and the position it was opened at
     std::vector<std::string> trace;
 };
 
@@ -133,21 +135,29 @@ protected:
     }
     // Runs body in an engine task, one game frame per turn (task pass, object pass, counts),
     // until it returns or frames run out.
-    static RunResult Run(void (*body)(), int limit) {
+    static RunResult Run(void (*body)(), int limit, std::vector<std::pair<int, uint32_t>> presses = {}) {
         RunResult r;
         gDone = false;
         gBody = body;
+        GameBgmRemembered = 0;
         gGameCounts.traceRestart = 1;  // each run's trace chain starts afresh, as in a new program
         KRTASK* t = krTaskMake(TaskBody, 256);
         EXPECT_NE(t, nullptr);
         char line[512];
         for (; !gDone && r.frames < limit; ++r.frames) {
             if (gAbortAt >= 0 && (gFrame16 >> 16) >= gAbortAt) StageAbortFlag = 1;
+            krPad[0].trigger = 0;
+            for (auto [frame, bits] : presses)
+                if (frame == r.frames) krPad[0].trigger = bits;
             krTaskWindowSet(0, 511);
             krTaskYield();
             krObjectStepAll();
             GameCountsRefresh();
             if (GameSection > r.maxSection) r.maxSection = GameSection;
+            if (!r.firstMusic && GameBgmRemembered) {
+                r.firstMusic = GameBgmRemembered;
+                r.firstMusicPosition = gFrame16 >> 16;
+            }
             if (gGameCounts.effects > r.maxEffects) r.maxEffects = gGameCounts.effects;
             if (gGameCounts.bgPosition > r.maxPosition) r.maxPosition = gGameCounts.bgPosition;
             GameTraceLine(line, sizeof line);
@@ -196,6 +206,39 @@ TEST_F(Stage1, TheWholeTimeLineRunsAndUnloadsAndTracesTheSameTwice) {
     ASSERT_TRUE(gDone) << "stopped at position " << (gFrame16 >> 16);
     EXPECT_EQ(a.frames, b.frames);
     EXPECT_EQ(a.trace, b.trace);
+}
+
+TEST_F(Stage1, TheDebugSectionMenuChoosesWhereTheStageBegins) {
+    DevFlags |= DEVFLAG_SECSEL;
+    struct Row {
+        std::vector<std::pair<int, uint32_t>> presses;
+        int32_t jump;      // the first background jump
+        int music;         // the first music and where it starts
+        int32_t musicFrom;
+        int progress;      // the furthest section afterwards
+    };
+    const Row rows[] = {
+        {{{3, KRPAD_SHOT}}, 0, 3, 0, 2},
+        {{{2, KRPAD_DOWN}, {4, KRPAD_SHOT}}, 2240, 3, 3050, 2},  // no music until section 2
+        {{{2, KRPAD_DOWN}, {3, KRPAD_DOWN}, {5, KRPAD_START}}, 3050, 3, 3050, 2},
+        {{{2, KRPAD_UP}, {4, KRPAD_SHOT}}, 4820, 4, 4820, 0},  // the boss music at once
+    };
+    for (const Row& row : rows) {
+        gFrame16 = 0;
+        gJumps.clear();
+        GameSection = 1;
+        GameRecordCurrent->furthestSection = 0;
+        FadeInit();
+        RunResult r = Run(Entry, 20000, row.presses);
+        ASSERT_TRUE(gDone) << row.jump;
+        EXPECT_EQ(gResult, 0);
+        ASSERT_GE(gJumps.size(), 1u);
+        EXPECT_EQ(gJumps[0], row.jump);
+        EXPECT_EQ(r.firstMusic, row.music) << row.jump;
+        EXPECT_GE(r.firstMusicPosition, row.musicFrom) << row.jump;
+        EXPECT_LE(r.firstMusicPosition, row.musicFrom + 1) << row.jump;
+        EXPECT_EQ(GameRecordCurrent->furthestSection, row.progress) << row.jump;
+    }
 }
 
 TEST_F(Stage1, APracticeRunOfSectionTwoSkipsSectionOneAndRaisesNoProgress) {

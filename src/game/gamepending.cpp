@@ -149,10 +149,6 @@ void PendingSt1EffectsReset() { GAME_PENDING("stage-1 effects"); }
 void PendingSt1GlowRemove() { GAME_PENDING("stage-1 glow"); }
 void PendingJikiStageBegin() { GAME_PENDING("JikiStageBegin"); }
 void PendingStageResultRun(void (*)()) { GAME_PENDING("StageResultRun"); }
-int PendingStageSectionDebugSelect() {
-    GAME_PENDING("StageSectionDebugSelect");
-    return -1;
-}
 void PendingDemoStageEnd() { DemoStageEnd(); }
 void PendingDemoGlyphCacheClear() { TgaFontClear(); }
 void PendingStartupLogo() { GAME_PENDING("start-up logo"); }

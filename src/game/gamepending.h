@@ -74,7 +74,6 @@ void PendingSt1EffectsReset();               // the stage-1 rain, glow and mid-b
 void PendingSt1GlowRemove();                 // the stage-1 glow record removed
 void PendingJikiStageBegin();                // JikiStageBegin: the players' section start
 void PendingStageResultRun(void (*frame)()); // StageResultRun: the stage-clear results screen
-int PendingStageSectionDebugSelect();        // StageSectionDebugSelect: 0..3, or -1 refused
 void PendingDemoStageEnd();        // the stage-end story demo
 void PendingDemoGlyphCacheClear();
 // ---- front end ----

@@ -1,12 +1,15 @@
 #include "src/game/stage.h"
 
 #include "src/game/backup.h"
+#include "src/game/console.h"
 #include "src/game/coord.h"
 #include "src/game/effect01.h"
 #include "src/game/fade.h"
 #include "src/game/game.h"
 #include "src/game/gamepending.h"
 #include "src/korun/krobject.h"
+#include "src/korun/krpad.h"
+#include "src/korun/krtask.h"
 #include "src/korun/krtex.h"
 
 #include "src/korun/krdeterm.h"
@@ -58,5 +61,27 @@ int32_t StagePosition() {
 }
 
 void StageBgJump(int32_t position) { StageBgCall.frameSet(int32_t(uint32_t(position) << 16)); }
+
+int StageSectionDebugSelect(void (*frame)()) {
+    static const char* const kLabels[4] = {"SC.1 ZAKO", "SC.1 BOSS", "SC.2 ZAKO", "SC.2 BOSS"};
+    ConsoleText* lines[4];
+    for (int i = 0; i < 4; ++i) lines[i] = ConsolePrintf(240, 260 + 24 * i, "  %s", kLabels[i]);
+    int cursor = 0;
+    for (;;) {
+        for (int i = 0; i < 4; ++i)
+            if (lines[i]) ConsolePrintfUpdate(lines[i], "%s%s", i == cursor ? "> " : "  ", kLabels[i]);
+        if (frame)
+            frame();
+        else
+            krTaskYield();
+        const uint32_t pressed = krPad[0].trigger & krPadEnableMask[0];
+        if (pressed & (KRPAD_SHOT | KRPAD_START)) break;
+        if (pressed & KRPAD_UP) cursor = (cursor + 3) % 4;
+        if (pressed & KRPAD_DOWN) cursor = (cursor + 1) % 4;
+    }
+    for (ConsoleText* t : lines)
+        if (t) ConsoleDestroy(t);
+    return cursor;
+}
 
 void StageFade(int frames, int target) { FadeFadeStart(frames, target, 0, 0, 0, -1.0f / -1.43f); }

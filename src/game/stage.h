@@ -46,5 +46,10 @@ int32_t StagePosition();
 // Jumps the background to a whole position (the background takes a 16.16 frame).
 void StageBgJump(int32_t position);
 
+// The debug section menu "SC.1 ZAKO", "SC.1 BOSS", "SC.2 ZAKO", "SC.2 BOSS": up and down on the
+// first pad move the cursor (wrapping), shot or START chooses. Calls frame once per frame (a
+// plain task yield when null); frees its texts before it returns the choice 0..3.
+int StageSectionDebugSelect(void (*frame)());
+
 // The stage overlay fade: the fade layer toward target over frames, black, at depth -1.43.
 void StageFade(int frames, int target);

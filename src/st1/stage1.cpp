@@ -224,7 +224,7 @@ int Stage1Entry() {
     // stand-in the stage has no clock, and the row refuses as an unbuilt scene.
     if (StageBgCall.frameGet == PendingBgMasterFrameGet) return SceneRefuse(SCENE_STAGE1);
     gStartSection = -1;
-    if (DevFlags & DEVFLAG_SECSEL) gStartSection = PendingStageSectionDebugSelect();
+    if (DevFlags & DEVFLAG_SECSEL) gStartSection = StageSectionDebugSelect(nullptr);
     St1Load();
     StageAbortGuard(St1Body);  // the abort point: the jump comes back here
     St1Unload();
