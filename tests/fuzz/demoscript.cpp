@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DemoMarkSprite = krSpriteCreate();
     JikiSlotPending[0] = {1, 1, 0};
     JikiSlotPending[1] = {1, 5, 1};
-    GameCreditEntry[0] = CreditRecords[1].entryState = ENTRY_PLAY;
+    CreditRecords[0].entryState = CreditRecords[1].entryState = ENTRY_PLAY;
     std::memset(krPad, 0, sizeof krPad);
     sFrames = 0;
     std::unique_ptr<uint8_t[]> exact(new uint8_t[size + 1]);
