@@ -33,15 +33,36 @@ KROBJECT* FadeObjectCreate() {
 }
 }  // namespace
 
-void FadeInit() {
-    // One overlay at a time: a FADE object still alive is replaced.
-    if (FadeObject && !krObjectIsDestroy(FadeObject)) krObjectDestroy(FadeObject);
-    FadeObject = FadeObjectCreate();
+void FadeReset() {
     for (auto& l : FadeLayers) {
         l = FadeLayer{};
         l.red = l.green = l.blue = 255;
         l.depth = kDefaultDepth;
     }
+}
+
+void FadeDestroy() {
+    if (FadeObject && !krObjectIsDestroy(FadeObject)) krObjectDestroy(FadeObject);
+    FadeObject = nullptr;
+}
+
+void FadeInit() {
+    // One overlay at a time: a FADE object still alive is replaced.
+    FadeDestroy();
+    FadeObject = FadeObjectCreate();
+    FadeReset();
+}
+
+void FadeFadeStart(int frames, int target, int red, int green, int blue, float depthFactor) {
+    FadeLayer& l = FadeFadeLayer();
+    l.length = frames < 1 ? 1 : frames;
+    l.start = l.level;
+    l.target = target;
+    l.counter = 0;
+    l.red = red;
+    l.green = green;
+    l.blue = blue;
+    l.depth = depthFactor;
 }
 
 void FadeFlashStart(int frames, int target, int red, int green, int blue, float z) {

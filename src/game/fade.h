@@ -24,6 +24,13 @@ extern KROBJECT* FadeObject;
 
 // Creates the FADE object (replacing one still alive) and resets both layers (levels and counts 0, white, depth 0.6993007).
 void FadeInit();
+// Both layers back to their reset state (as FadeInit leaves them), the object untouched.
+void FadeReset();
+// Destroys the FADE object when one is alive and forgets it; the layers stay as they are.
+void FadeDestroy();
+// A fade-layer move: length = frames (at least 1), from the current level to target, colour,
+// depth factor as given (the fade layer's users give the factor itself, not z).
+void FadeFadeStart(int frames, int target, int red, int green, int blue, float depthFactor);
 // A flash-layer move: length = frames (at least 1), from the current level to target, colour,
 // depth factor -1 / z.
 void FadeFlashStart(int frames, int target, int red, int green, int blue, float z);

@@ -112,6 +112,7 @@ void LogicPass() {
         krSpAnimStepAll(KRSP_ALWAYS);  // only the flagged sprite animations and effect records
         PendingEffectUpdateMasked(1);
     }
+    GameCountsRefresh();
     krRandMode = 1;
 }
 

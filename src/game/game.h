@@ -149,6 +149,10 @@ struct GameCounters {
     int traceRestart;      // set by the stage start: the trace hash starts over
 };
 extern GameCounters gGameCounts;
+// Copies the live counts of the enemy list, the bullet, player-shot, effect and particle pools
+// into gGameCounts (0 for a pool without its object). Run after every logic pass and at the
+// stage start and end.
+void GameCountsRefresh();
 
 // =====================================================================================
 // Top-level game task and game loops

@@ -3,7 +3,25 @@
 #include "src/demo/demo.h"
 #include "src/sys/tgafonts.h"
 
+#include "src/game/counter.h"
+#include "src/game/effect.h"
+#include "src/game/explosion.h"
+#include "src/game/fade.h"
+#include "src/game/game.h"
+#include "src/game/gamepad.h"
+#include "src/game/hiteff.h"
+#include "src/game/jtama.h"
+#include "src/game/noise.h"
+#include "src/game/particle.h"
+#include "src/game/replaybrowser.h"
+#include "src/game/replayfile.h"
 #include "src/game/start.h"
+#include "src/game/tama.h"
+#include "src/game/tamakind.h"
+#include "src/game/teki.h"
+#include "src/game/tekihelp.h"
+#include "src/game/zako.h"
+#include "src/korun/krobject.h"
 #include "src/korun/krassert.h"
 
 #include "src/korun/krdeterm.h"
@@ -16,26 +34,60 @@ void GamePendingRefuse(const char* what, const char* function, int line) {
     krAssertFailed(what, function, "gamepending", line);
 }
 
-void PendingEffectInit() { GAME_PENDING("EffectInit"); }
-void PendingEffectUpdateMasked(uint32_t) { GAME_PENDING("EffectUpdateMasked"); }
-void PendingFadeReset() { GAME_PENDING("fade reset"); }
-void PendingFadeCreate() { GAME_PENDING("fade object"); }
-void PendingFadeDestroy() { GAME_PENDING("fade object"); }
-void PendingFadeStart(int, int, float) { GAME_PENDING("fade"); }
-void PendingStageEnemiesReset() { GAME_PENDING("enemy and effect pools"); }
-void PendingStageEnemiesRelease() { GAME_PENDING("enemy and effect pools"); }
-void PendingTekiHunterWave(int) { GAME_PENDING("TekiHunterWave"); }
-void PendingTekiRemoveById(uint32_t) { GAME_PENDING("enemy removal by id"); }
-void PendingCounterResetAll() { GAME_PENDING("CounterResetAll"); }
-void PendingZakoRelease() { GAME_PENDING("small-enemy release"); }
+void PendingEffectInit() { EffectInit(); }
+void PendingEffectUpdateMasked(uint32_t m) { EffectUpdateMasked(m); }
+void PendingFadeReset() { FadeReset(); }
+void PendingFadeCreate() { FadeInit(); }
+void PendingFadeDestroy() { FadeDestroy(); }
+void PendingFadeStart(int frames, int level, float depth) { FadeFadeStart(frames, level, 0, 0, 0, depth); }
+void PendingStageEnemiesReset() {
+    TamaInit();
+    TekiListReset();
+    TekiInit();
+    EffectInit();
+    ParticleInit();
+    HitEffInit();
+    NoiseReset();
+    TamaGraphicsLoad();
+    ExplosionGraphicsLoad();
+    HitFlashInit();
+    GameCountsRefresh();
+}
+void PendingStageEnemiesRelease() {
+    if (TamaObject && !krObjectIsDestroy(TamaObject)) krObjectDestroy(TamaObject);
+    TamaObject = nullptr;
+    if (TekiObject && !krObjectIsDestroy(TekiObject)) krObjectDestroy(TekiObject);
+    TekiObject = nullptr;
+    ParticleSceneSweep();
+    EffectSceneSweep();
+    HitEffExit();
+    TamaGraphicsRelease();
+    ExplosionGraphicsRelease();
+    HitFlashExit();
+    GameCountsRefresh();
+}
+void PendingTekiHunterWave(int n) { TekiHunterWave(n); }
+void PendingTekiRemoveById(uint32_t id) {
+    for (TekiRecord* e = TekiList; e; e = e->next)
+        if (e->id == id) e->id = 0;  // freed by the next update pass
+}
+void PendingCounterResetAll() { CounterResetAll(); }
+void PendingZakoRelease() {
+    ZakoRemoveAllGRPPROC();
+    ZakoModelFree();
+}
 void PendingJikiGameStart() { GAME_PENDING("JikiGameStart"); }
 void PendingJikiInit() { GAME_PENDING("JikiInit"); }
 void PendingJikiStart(int) { GAME_PENDING("JikiStart"); }
 void PendingJikiDemoUpdate(int) { GAME_PENDING("demo update handler"); }
 void PendingJikiCollisionStep(int) { GAME_PENDING("JikiCollisionStep"); }
-void PendingJtamaSweep() { GAME_PENDING("JtamaSweep"); }
-void PendingJtamaSweepBullets() { GAME_PENDING("JtamaSweepBullets"); }
-void PendingJtamaReset() { GAME_PENDING("player-shot pool"); }
+void PendingJtamaSweep() {
+    JtamaSweepStop = 0;  // once before both sweeps: a hit that frees shots stops the rest
+    JtamaSweep(&JtamaList1);
+    JtamaSweep(&JtamaList2);
+}
+void PendingJtamaSweepBullets() { JtamaSweepBullets(); }
+void PendingJtamaReset() { JtamaPoolReset(); }
 void PendingItemReset() { GAME_PENDING("items"); }
 void PendingItemDestroy() { GAME_PENDING("item object"); }
 void PendingPlayerObjectsDestroy() { GAME_PENDING("player objects"); }
@@ -43,17 +95,25 @@ void PendingJikiHighTensionKillMark() { GAME_PENDING("JikiHighTensionKillMark");
 void PendingJikiHoldAll() { GAME_PENDING("player hold"); }
 void PendingJikiReleaseAll() { GAME_PENDING("player release"); }
 void PendingTensionTableBuild(int) { GAME_PENDING("tension table"); }
-void PendingReplayStageStart(int) { GAME_PENDING("replay stage start"); }
-void PendingReplayStop() { GAME_PENDING("replay stop"); }
+void PendingReplayStageStart(int replayMode) {
+    const int index = GameStage - 1;  // the stream's stage index
+    if (replayMode == REPLAYMODE_DEMO) {
+        GamePadDemoLoadStart(GameDemoIndex, index);
+    } else if (replayMode == REPLAYMODE_PLAY) {
+        GamePadReplayStart(index);
+    } else {
+        GamePadRecordStage(index);
+    }
+}
+void PendingReplayStop() { GamePadReplayStop(); }
 int PendingReplayLoad() {
-    GAME_PENDING("replay load");
-    return -1;
+    // The browser's choice: its folder and file name; nothing chosen is a failed load.
+    const ReplaySelection& c = gReplaySelection;
+    if (c.selection < 0 || c.name[0] == 0) return -1;
+    return GamePadReplayLoad(c.folder, c.name);
 }
-bool PendingReplayPlaying() {
-    GAME_PENDING("replay player");
-    return false;
-}
-void PendingReplayStateReset() { GAME_PENDING("replay player reset"); }
+bool PendingReplayPlaying() { return gGamePad.mode == 1 || gGamePad.mode == 2; }
+void PendingReplayStateReset() { GamePadReplayStop(); }
 void PendingReplaySpeedReset() { GAME_PENDING("replay speed level"); }
 void PendingStageResultsReset() { GAME_PENDING("stage-clear results"); }
 void PendingStageResultsRelease() { GAME_PENDING("stage-clear results"); }
@@ -63,6 +123,32 @@ void PendingScorePopReset() { GAME_PENDING("score pop-ups"); }
 void PendingScorePopRelease() { GAME_PENDING("score pop-ups"); }
 void PendingSectionRecordFlagsSet() { GAME_PENDING("per-section record flags"); }
 void PendingBgExit() { GAME_PENDING("bgExit"); }
+void PendingBgInit() { GAME_PENDING("bgInit"); }
+void PendingBgFogTimelineSet(int) { GAME_PENDING("bgFogTimelineSet"); }
+void PendingBgFogTimelineSeek() { GAME_PENDING("bgFogTimelineSeek"); }
+void PendingBgModelLoad(uint32_t, uint32_t) { GAME_PENDING("bgModelLoad"); }
+void PendingBgMotionLoad(uint32_t, uint32_t) { GAME_PENDING("bgMotionLoad"); }
+void PendingBgMasterMotionLoad(uint32_t) { GAME_PENDING("BgMaster motion"); }
+void PendingBgTimelinesSet(int) { GAME_PENDING("background timelines"); }
+void PendingBgModelFreeUnused() { GAME_PENDING("bgModelFreeUnused"); }
+void PendingBgUpdate() { GAME_PENDING("bgUpdate"); }
+int32_t PendingBgMasterFrameGet() {
+    GAME_PENDING("BgMaster frame");
+    return 0;
+}
+void PendingBgFrameSet(int32_t) { GAME_PENDING("bgFrameSet"); }
+void* PendingSt1MidBossCreate() {
+    GAME_PENDING("St1MidBossCreate");
+    return nullptr;
+}
+void* PendingSt1BossCreate() {
+    GAME_PENDING("St1BossCreate");
+    return nullptr;
+}
+void PendingSt1EffectsReset() { GAME_PENDING("stage-1 effects"); }
+void PendingSt1GlowRemove() { GAME_PENDING("stage-1 glow"); }
+void PendingJikiStageBegin() { GAME_PENDING("JikiStageBegin"); }
+void PendingStageResultRun(void (*)()) { GAME_PENDING("StageResultRun"); }
 void PendingDemoStageEnd() { DemoStageEnd(); }
 void PendingDemoGlyphCacheClear() { TgaFontClear(); }
 void PendingStartupLogo() { GAME_PENDING("start-up logo"); }
@@ -78,7 +164,6 @@ void PendingTitleNoticeClear() { GAME_PENDING("title notice byte"); }
 // ---- scene rows whose screens are not built yet ----
 int DebugStart() { return SceneRefuse(SCENE_DEBUG); }
 int ModelTestStart() { return SceneRefuse(SCENE_MODEL_TEST); }
-int Stage1Entry() { return SceneRefuse(SCENE_STAGE1); }
 int Stage2Entry() { return SceneRefuse(SCENE_STAGE2); }
 int Stage3Entry() { return SceneRefuse(SCENE_STAGE3); }
 int Stage4Entry() { return SceneRefuse(SCENE_STAGE4); }

@@ -6,7 +6,12 @@
 #include "src/game/game.h"
 #include "src/game/jiki.h"
 #include "src/game/gamehud.h"
+#include "src/game/effect.h"
 #include "src/game/gamepending.h"
+#include "src/game/jtama.h"
+#include "src/game/particle.h"
+#include "src/game/tama.h"
+#include "src/game/teki.h"
 #include "src/korun/krassert.h"
 #include "win/api/loop.h"
 #include "src/korun/krobject.h"
@@ -52,6 +57,18 @@ void PlayersRelease() {
     if (any) PendingJikiReleaseAll();
 }
 }  // namespace
+
+void GameCountsRefresh() {
+    int enemies = 0;
+    if (TekiObject)
+        for (const TekiRecord* e = TekiList; e; e = e->next) ++enemies;
+    gGameCounts.enemies = enemies;
+    gGameCounts.enemyBullets = TamaObject ? TamaLiveCount : 0;
+    gGameCounts.playerShots[0] = JtamaLiveCount[0];
+    gGameCounts.playerShots[1] = JtamaLiveCount[1];
+    gGameCounts.effects = EffectObject ? EffectActiveCount() : 0;
+    gGameCounts.particles = ParticleObject ? ParticleActiveCount() : 0;
+}
 
 void StageAbortCheck() {
     if (StageAbortFlag) throw StageAbort{};

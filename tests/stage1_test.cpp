@@ -1,0 +1,387 @@
+// The stage-1 task inside an engine task, as the scene table runs it, with a clock standing in
+// for the background master: section 1's time line, the boss hand-overs that cannot make their
+// bosses, the mid-boss loop exit, the practice start at section 2, the abort jump, the resource
+// counts back at their baseline and the same trace twice.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "src/game/backup.h"
+#include "src/game/fade.h"
+#include "src/game/game.h"
+#include "src/game/gamepending.h"
+#include "src/game/effect.h"
+#include "src/game/jiki.h"
+#include "src/game/particle.h"
+#include "src/game/tama.h"
+#include "src/game/teki.h"
+#include "src/game/stage.h"
+#include "src/korun/krfile.h"
+#include "src/korun/krinit.h"
+#include "src/korun/krobject.h"
+#include "src/korun/krpad.h"
+#include "src/korun/krrefer.h"
+#include "src/korun/krtask.h"
+#include "src/korun/krtex.h"
+#include "src/media/mediaid.h"
+#include "src/st1/stage1.h"
+#include "win/api/render.h"
+#include "win/src/frame.h"
+
+namespace {
+alignas(64) uint8_t gRegion[GAME_STACK_REGION_SIZE];
+
+// The stand-in background: the master frame advances one position per background step; jumps
+// are recorded as whole positions.
+int32_t gFrame16 = 0;
+std::vector<int32_t> gJumps;
+const StageBgCalls kClock = {
+    [] { return gFrame16; },
+    [](int32_t f16) {
+        gJumps.push_back(f16 >> 16);
+        gFrame16 = f16;
+    },
+    [] { gFrame16 += 0x10000; },
+};
+
+bool gDone = false;
+int gResult = -1;
+int32_t gAbortAt = -1;  // the position at which the test sets the game-ended flag
+void (*gBody)() = nullptr;
+
+void TaskBody(KRTASK*) {
+    gBody();
+    gDone = true;
+    for (;;) krTaskYield();
+}
+
+struct RunResult {
+    int frames = 0;
+    int maxSection = 0;
+    int32_t maxPosition = -1;
+    int maxEffects = 0;
+    int firstMusic = 0;              // the first music the task opened
+    int32_t firstMusicPosition = -1;  // and the position it was opened at
+    std::vector<std::string> trace;
+};
+
+class Stage1 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!gGameStackBase) gGameStackBase = gRegion;
+        krSystemKorunInit();
+        slot = krFileArchiveLoad(KAR_SYSTEM);
+        ASSERT_GE(slot, 0);
+        // The game-wide set the stage start's bullet and explosion graphics come from.
+        for (const char* kar : {KAR_GAME_RS, KAR_TAMA_RS, KAR_TAMA_VO}) gameSlots.push_back(krFileArchiveLoad(kar));
+        gGameScreenMode = 3;
+        GameReplayMode = REPLAYMODE_LIVE;
+        GameStage = 1;
+        GameSection = 1;
+        GamePracticeFlag = 0;
+        GameTutorialInput = 0;
+        GameStoryOff = 1;
+        GamePlayersMode = 0;
+        GameOverFlag = 0;
+        GameRankFactor = &RankFactorNormal;
+        DevFlags = DEVFLAG_MUTEKI;
+        StageAbortFlag = 0;
+        GameFlowState = FLOW_PLAY;
+        for (int p = 0; p < 2; ++p) {
+            krPad[p] = {};
+            GamePlayers[p] = {};
+            GameSlotEmpty(p);
+            CreditRecords[p].player = p;
+            CreditRecords[p].entryState = ENTRY_NONE;
+        }
+        CreditRecords[0].entryState = ENTRY_PLAY;
+        // A player slot that may play (the wave drain waits for one); its behaviour is not ours.
+        JikiSlot[0] = {};
+        JikiSlot[0].message = [](JikiSlotRecord*, int) {};
+        JikiSlot[0].mode = 2;
+        JikiSlot[0].life = 3;
+        GameRecordCurrent->furthestSection = 0;
+        StageBgCall = kClock;
+        gFrame16 = 0;
+        gJumps.clear();
+        gAbortAt = -1;
+        FadeInit();
+        Settle();
+    }
+    void TearDown() override {
+        StageBgCall = StageBgCallDefault;
+        FadeDestroy();
+        Settle();
+        krFileArchiveFree(slot);
+        for (int s : gameSlots)
+            if (s >= 0) krFileArchiveFree(s);
+        gameSlots.clear();
+        gGameScreenMode = 4;
+        DevFlags = 0;
+        GameStoryOff = 0;
+        GamePracticeFlag = 0;
+        GameSection = 1;
+        StageAbortFlag = 0;
+        GameFlowState = FLOW_PLAY;
+        GameWorldRuns = 1;
+        CreditRecords[0].entryState = ENTRY_NONE;
+        JikiSlot[0] = {};
+    }
+    static void Settle() {  // destroyed objects are freed over the next update passes
+        for (int i = 0; i < 3; ++i) krObjectStepAll();
+        krReferFreeUnused();
+        krTextureFreeUnused();
+    }
+    // Runs body in an engine task, one game frame per turn (task pass, object pass, counts),
+    // until it returns or frames run out.
+    static RunResult Run(void (*body)(), int limit, std::vector<std::pair<int, uint32_t>> presses = {}) {
+        RunResult r;
+        gDone = false;
+        gBody = body;
+        GameBgmRemembered = 0;
+        gGameCounts.traceRestart = 1;  // each run's trace chain starts afresh, as in a new program
+        KRTASK* t = krTaskMake(TaskBody, 256);
+        EXPECT_NE(t, nullptr);
+        char line[512];
+        for (; !gDone && r.frames < limit; ++r.frames) {
+            if (gAbortAt >= 0 && (gFrame16 >> 16) >= gAbortAt) StageAbortFlag = 1;
+            krPad[0].trigger = 0;
+            for (auto [frame, bits] : presses)
+                if (frame == r.frames) krPad[0].trigger = bits;
+            krTaskWindowSet(0, 511);
+            krTaskYield();
+            krObjectStepAll();
+            GameCountsRefresh();
+            if (GameSection > r.maxSection) r.maxSection = GameSection;
+            if (!r.firstMusic && GameBgmRemembered) {
+                r.firstMusic = GameBgmRemembered;
+                r.firstMusicPosition = gFrame16 >> 16;
+            }
+            if (gGameCounts.effects > r.maxEffects) r.maxEffects = gGameCounts.effects;
+            if (gGameCounts.bgPosition > r.maxPosition) r.maxPosition = gGameCounts.bgPosition;
+            GameTraceLine(line, sizeof line);
+            r.trace.emplace_back(line);
+        }
+        krTaskKill(t);
+        return r;
+    }
+    static void Entry() { gResult = Stage1Entry(); }
+    int slot = -1;
+    std::vector<int> gameSlots;
+};
+
+TEST_F(Stage1, TheWholeTimeLineRunsAndUnloadsAndTracesTheSameTwice) {
+    GameResourceCounts before = GameResourceCountsNow();
+    int refusals = GamePendingRefusals;
+    RunResult a = Run(Entry, 20000);
+    ASSERT_TRUE(gDone) << "stopped at position " << (gFrame16 >> 16);
+    EXPECT_EQ(gResult, 0);
+    EXPECT_GT(GamePendingRefusals, refusals);  // the background loads, the bosses, the results
+    EXPECT_EQ(a.maxSection, 2);
+    // No mid-boss could be made: its fight is over at once, 100 frames from 2250 and the jump out
+    // of the loop at 2938 + (2350 - 2752) rem 93; then section 2 up to the end boss at 4850.
+    ASSERT_GE(gJumps.size(), 1u);
+    EXPECT_EQ(gJumps[0], 2908);
+    EXPECT_EQ(gJumps.size(), 1u);
+    EXPECT_GE(a.maxPosition, 4950);
+    EXPECT_LT(a.maxPosition, ST1_END_LOOP_AT);
+    EXPECT_EQ(GameRecordCurrent->furthestSection, 2);  // sections 1 and 2 of stage 1
+    EXPECT_GT(a.maxEffects, 0);  // the music change after the last wave is an effect record
+    EXPECT_EQ(St1ArchiveSlot, -1);
+    EXPECT_EQ(gGameCounts.bgPosition, -1);
+    EXPECT_EQ(gGameCounts.enemies, 0);
+    EXPECT_EQ(gGameCounts.effects, 0);
+    EXPECT_EQ(FadeFadeLayer().target, 255);  // the stage ends covered
+    Settle();
+    GameResourceCounts after = GameResourceCountsNow();
+    EXPECT_EQ(after, before);
+
+    gFrame16 = 0;
+    gJumps.clear();
+    GameSection = 1;
+    GameRecordCurrent->furthestSection = 0;
+    FadeInit();
+    RunResult b = Run(Entry, 20000);
+    ASSERT_TRUE(gDone) << "stopped at position " << (gFrame16 >> 16);
+    EXPECT_EQ(a.frames, b.frames);
+    EXPECT_EQ(a.trace, b.trace);
+}
+
+TEST_F(Stage1, TheDebugSectionMenuChoosesWhereTheStageBegins) {
+    DevFlags |= DEVFLAG_SECSEL;
+    struct Row {
+        std::vector<std::pair<int, uint32_t>> presses;
+        int32_t jump;      // the first background jump
+        int music;         // the first music and where it starts
+        int32_t musicFrom;
+        int progress;      // the furthest section afterwards
+    };
+    const Row rows[] = {
+        {{{3, KRPAD_SHOT}}, 0, 3, 0, 2},
+        {{{2, KRPAD_DOWN}, {4, KRPAD_SHOT}}, 2240, 3, 3050, 2},  // no music until section 2
+        {{{2, KRPAD_DOWN}, {3, KRPAD_DOWN}, {5, KRPAD_START}}, 3050, 3, 3050, 2},
+        {{{2, KRPAD_UP}, {4, KRPAD_SHOT}}, 4820, 4, 4820, 0},  // the boss music at once
+    };
+    for (const Row& row : rows) {
+        gFrame16 = 0;
+        gJumps.clear();
+        GameSection = 1;
+        GameRecordCurrent->furthestSection = 0;
+        FadeInit();
+        RunResult r = Run(Entry, 20000, row.presses);
+        ASSERT_TRUE(gDone) << row.jump;
+        EXPECT_EQ(gResult, 0);
+        ASSERT_GE(gJumps.size(), 1u);
+        EXPECT_EQ(gJumps[0], row.jump);
+        EXPECT_EQ(r.firstMusic, row.music) << row.jump;
+        EXPECT_GE(r.firstMusicPosition, row.musicFrom) << row.jump;
+        EXPECT_LE(r.firstMusicPosition, row.musicFrom + 1) << row.jump;
+        EXPECT_EQ(GameRecordCurrent->furthestSection, row.progress) << row.jump;
+    }
+}
+
+TEST_F(Stage1, APracticeRunOfSectionTwoSkipsSectionOneAndRaisesNoProgress) {
+    GamePracticeFlag = 1;
+    GameSection = 2;
+    RunResult r = Run(Entry, 20000);
+    ASSERT_TRUE(gDone) << "stopped at position " << (gFrame16 >> 16) << " after " << r.frames << " frames";
+    EXPECT_EQ(gResult, 0);
+    ASSERT_GE(gJumps.size(), 1u);
+    EXPECT_EQ(gJumps[0], 3050);
+    EXPECT_EQ(gJumps.size(), 1u);  // no mid-boss loop exit
+    EXPECT_EQ(GameRecordCurrent->furthestSection, 0);
+    EXPECT_LT(r.frames, 2500);
+}
+
+TEST_F(Stage1, APracticeRunOfSectionOneEndsAfterTheMidBoss) {
+    GamePracticeFlag = 1;
+    RunResult r = Run(Entry, 20000);
+    ASSERT_TRUE(gDone) << "stopped at position " << (gFrame16 >> 16) << " after " << r.frames << " frames";
+    EXPECT_EQ(r.maxSection, 1);
+    ASSERT_EQ(gJumps.size(), 1u);
+    EXPECT_EQ(gJumps[0], 2908);
+    EXPECT_LT(r.maxPosition, 3050);
+}
+
+TEST_F(Stage1, TheAbortJumpUnwindsFromEveryLoopOfTheTaskAndUnloads) {
+    // (position, section): the music start's wait, the caption, the wave run, the drain, the
+    // mid-boss's 100 frames, section 2's caption.
+    const int32_t rows[][2] = {{10, 0}, {150, 1}, {1000, 1}, {2050, 1}, {2300, 1}, {3080, 2}};
+    for (auto [at, section] : rows) {
+        GameResourceCounts before = GameResourceCountsNow();
+        gFrame16 = 0;
+        gJumps.clear();
+        GameSection = 0;  // set by the task when a section starts
+        gAbortAt = at;
+        FadeInit();
+        RunResult r = Run(Entry, 20000);
+        ASSERT_TRUE(gDone) << at;
+        EXPECT_EQ(gResult, 0);
+        EXPECT_EQ(GameSection, section) << at;
+        EXPECT_LE(r.maxPosition, at + 1) << at;
+        EXPECT_EQ(St1ArchiveSlot, -1);
+        EXPECT_EQ(gGameCounts.bgPosition, -1);
+        Settle();
+        EXPECT_EQ(GameResourceCountsNow(), before) << at;
+    }
+}
+
+// The frame waits' background loops and the abort jump, inside a started stage.
+int gWaitJumps = 0, gAfterAbort = 0;
+void LoopBody() {
+    GameStageStart();
+    St1BgLoop = 1;
+    gFrame16 = 2936 << 16;
+    for (int i = 0; i < 4; ++i) St1FrameWaitNoAbort();  // 2937, 2938: back to 2752, 2753, 2754
+    St1BgLoop = 0;
+    gFrame16 = 12273 << 16;
+    for (int i = 0; i < 4; ++i) St1FrameWaitNoAbort();  // 12274, 12275: to 5075, 5076, 5077
+    gWaitJumps = int(gJumps.size());
+    StageAbortFlag = 1;
+    St1FrameWaitNoAbort();  // never jumps
+    gAfterAbort = StageAbortGuard([] {
+        St1FrameWait();
+        return 1;  // not reached
+    });
+    GameStageEnd();
+}
+
+TEST_F(Stage1, TheFrameWaitKeepsTheLoopsAndOnlyTheAbortingWaitJumps) {
+    GameResourceCounts before = GameResourceCountsNow();
+    gAfterAbort = -1;
+    Run(LoopBody, 200);
+    ASSERT_TRUE(gDone);
+    EXPECT_EQ(gWaitJumps, 2);
+    ASSERT_EQ(gJumps.size(), 2u);
+    EXPECT_EQ(gJumps[0], 2752);
+    EXPECT_EQ(gJumps[1], 5075);
+    EXPECT_EQ(gFrame16 >> 16, 5079);  // two more frames after the jump, one each wait
+    EXPECT_EQ(gAfterAbort, 0);
+    Settle();
+    EXPECT_EQ(GameResourceCountsNow(), before);
+}
+
+TEST_F(Stage1, TheLiveCountsFollowThePoolsFromStageStartToEnd) {
+    GameStageStart();
+    TekiRecord* e = TekiAlloc(1);
+    ASSERT_NE(e, nullptr);
+    e->id = TekiIdLargeNext();
+    ASSERT_NE(TamaCreate([](TamaRecord*, int) {}, [](TamaRecord*) {}, [](TamaRecord*) {}), nullptr);
+    ASSERT_NE(EffectCreate(), nullptr);
+    ASSERT_NE(EffectCreate(), nullptr);
+    ASSERT_NE(ParticleCreate([](ParticleNode*, int) {}, [](ParticleNode*) {}, [](ParticleNode*) {}), nullptr);
+    GameCountsRefresh();
+    EXPECT_EQ(gGameCounts.enemies, 1);
+    EXPECT_EQ(gGameCounts.enemyBullets, 1);
+    EXPECT_EQ(gGameCounts.effects, 2);
+    EXPECT_EQ(gGameCounts.particles, 1);
+    GameStageEnd();  // the pools' objects go: nothing counts any more
+    EXPECT_EQ(gGameCounts.enemies, 0);
+    EXPECT_EQ(gGameCounts.enemyBullets, 0);
+    EXPECT_EQ(gGameCounts.effects, 0);
+    EXPECT_EQ(gGameCounts.particles, 0);
+    Settle();
+}
+
+TEST(Stage1Rules, TheLoopExitKeepsThePhase) {
+    // (position, landing): below 2752 the remainder is negative and lands in 2846..2938.
+    const int32_t rows[][2] = {{2752, 2938}, {2845, 2938}, {2937, 3030}, {2800, 2986},
+                               {2751, 2937}, {2350, 2908}, {2660, 2846}, {2659, 2938}};
+    for (auto [pos, land] : rows) EXPECT_EQ(St1LoopExitPosition(pos), land) << pos;
+    for (int32_t pos = 2000; pos < 2752; ++pos) {
+        EXPECT_GE(St1LoopExitPosition(pos), 2846);
+        EXPECT_LE(St1LoopExitPosition(pos), 2938);
+    }
+}
+
+TEST(Stage1Rules, ProgressIsRaisedOnlyInALiveOnePlayerGame) {
+    struct Row {
+        int practice, replayMode, playersMode, stage, section, before, after;
+    };
+    const Row rows[] = {
+        {0, REPLAYMODE_LIVE, 0, 1, 1, 0, 1}, {0, REPLAYMODE_LIVE, 0, 2, 2, 0, 4},
+        {0, REPLAYMODE_LIVE, 0, 1, 2, 5, 5},  // never lowered
+        {1, REPLAYMODE_LIVE, 0, 1, 1, 0, 0},  {0, REPLAYMODE_DEMO, 0, 1, 1, 0, 0},
+        {0, REPLAYMODE_PLAY, 0, 1, 1, 0, 0},  {0, REPLAYMODE_LIVE, 2, 1, 1, 0, 0},
+    };
+    for (const Row& r : rows) {
+        GamePracticeFlag = r.practice;
+        GameReplayMode = r.replayMode;
+        GamePlayersMode = r.playersMode;
+        GameStage = r.stage;
+        GameSection = r.section;
+        GamePlayers[0] = {};
+        GamePlayers[0].inUse = 1;
+        GameRecordCurrent->furthestSection = int8_t(r.before);
+        GameRecordProgressUpdate();
+        EXPECT_EQ(GameRecordCurrent->furthestSection, r.after) << r.stage << "/" << r.section;
+    }
+    GamePracticeFlag = 0;
+    GameReplayMode = REPLAYMODE_LIVE;
+    GameStage = GameSection = 1;
+    GamePlayers[0] = {};
+    GameRecordCurrent->furthestSection = 0;
+}
+
+}  // namespace
