@@ -1,13 +1,11 @@
-// Stage-1 globals and the smoke puff that the bosses use, until the stage-1 task and its effects
-// exist: the flags are plain words; the smoke puff is refused (counted, the first refusal reported as a soft assertion).
+// The mid-boss's camera-roll record, and the stage-1 smoke puff the bosses use until the stage's
+// effects exist: the puff is refused (counted, the first refusal reported as a soft assertion).
 #include "src/st1/st1boss.h"
 
 #include "src/korun/krassert.h"
 
 #include "src/korun/krdeterm.h"
 
-int St1BossDone = 0;
-int St1BossSignal = 0;
 EffectRecord* St1MidBossEffect = nullptr;
 int St1SmokeCalls = 0;
 
