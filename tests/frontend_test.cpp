@@ -195,3 +195,36 @@ TEST(FrontEnd, OneKeyScriptThroughTheMenusGivesTheSameTraceTwice) {
     EXPECT_FALSE(ta.empty());
     EXPECT_EQ(ta, tb);
 }
+
+TEST(FrontEnd, GameStartWithoutInputRunsTheAttractLoopCompanyTitleDemoRankingsAndAgain) {
+    std::string exe = ProgramFolder("front_attract", true);
+    std::string dir = std::filesystem::path(exe).parent_path().string();
+    auto r = RunHeadless("--frames 2000 --press 300:Return --press 420:Return --press 560:Return --shot 700:" + dir +
+                             "/company.png --shot 1100:" + dir + "/title.png --trace '" + dir + "/trace.txt'",
+                         dir + "/lock", exe);
+    ASSERT_TRUE(r.ran()) << r.output;
+    EXPECT_EQ(r.summary.at("leaks"), 0);
+    auto rows = Rows(ReadAll(dir + "/trace.txt"));
+    // The company screen ends after 341 frames (and its clean-up), the arcade title after 601,
+    // then the demo play and the rankings (refused until they exist), then the company again.
+    const int company = FramesOf(rows, 10), title = FramesOf(rows, 11);
+    EXPECT_GE(company, 341);
+    EXPECT_LE(company, 350);
+    EXPECT_GE(title, 601);
+    EXPECT_LE(title, 610);
+    EXPECT_TRUE(Reached(rows, 13));
+    EXPECT_GE(FramesOf(rows, 10, 1), 1);
+
+    Picture c, t;
+    ASSERT_TRUE(c.Load(dir + "/company.png"));
+    ASSERT_TRUE(t.Load(dir + "/title.png"));
+    // Company: a white screen with the logo plate at its centre.
+    EXPECT_EQ(c.Bright(150, 40, 490, 180, 240), 340 * 140);
+    const Rgb plate = c.At(240, 225);
+    EXPECT_LT(plate.r, 80);
+    EXPECT_GT(plate.b, plate.r);
+    // Arcade title: the logo word, PRESS START and the difficulty plate's text.
+    EXPECT_GT(t.Bright(180, 140, 460, 205, 220), 2000);
+    EXPECT_GT(t.Bright(255, 240, 385, 252, 100), 5);  // PRESS START blinks: partly faded here
+    EXPECT_GT(t.Bright(175, 455, 235, 472, 200), 30);
+}
