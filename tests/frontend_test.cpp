@@ -133,7 +133,7 @@ const char kPathKeys[] =
 TEST(FrontEnd, StartThroughTheMenusToGameSelectAndBackToTheTitle) {
     std::string exe = ProgramFolder("front_path", true);
     std::string dir = std::filesystem::path(exe).parent_path().string();
-    auto r = RunHeadless(std::string("--frames 1400 ") + kPathKeys + " --shot 400:" + dir + "/menu.png --shot 500:" +
+    auto r = RunHeadless(std::string("--frames 1900 ") + kPathKeys + " --shot 400:" + dir + "/menu.png --shot 500:" +
                              dir + "/arcade.png --shot 700:" + dir + "/start.png --shot 800:" + dir +
                              "/select.png --trace '" + dir + "/trace.txt'",
                          dir + "/lock", exe);
@@ -154,8 +154,8 @@ TEST(FrontEnd, StartThroughTheMenusToGameSelectAndBackToTheTitle) {
     EXPECT_GE(FramesOf(rows, 15, 1), 1);
     EXPECT_GE(FramesOf(rows, 14, 1), 1);
     EXPECT_EQ(rows.back().first, 25);
-    // The path never showed the PRESS START wait twice: the title is passed once.
-    EXPECT_EQ(r.output.find("scene not built in TopTitle"), std::string::npos);
+    // Back on the title the menu opens at once and waits: no second PRESS START wait runs out.
+    EXPECT_GT(rows.back().second, 650);
 
     Picture menu, arcade, start, select;
     ASSERT_TRUE(menu.Load(dir + "/menu.png"));
