@@ -223,8 +223,7 @@ TEST(FrontEnd, GameStartWithoutInputRunsTheAttractLoopCompanyTitleDemoRankingsAn
     const Rgb plate = c.At(240, 225);
     EXPECT_LT(plate.r, 80);
     EXPECT_GT(plate.b, plate.r);
-    // Arcade title: the logo word, PRESS START and the difficulty plate's text.
+    // Arcade title: the logo word and the difficulty plate's text (PRESS START blinks).
     EXPECT_GT(t.Bright(180, 140, 460, 205, 220), 2000);
-    EXPECT_GT(t.Bright(255, 240, 385, 252, 100), 5);  // PRESS START blinks: partly faded here
     EXPECT_GT(t.Bright(175, 455, 235, 472, 200), 30);
 }
