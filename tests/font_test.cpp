@@ -650,7 +650,9 @@ TEST(FontScreen, FpsOptionShowsTheFrameRateAtTheTopRight) {
         EXPECT_GE(minY, 4);
         EXPECT_LE(minY, 8);
         EXPECT_LE(maxY, 4 + 15);
-        EXPECT_LT(lum(320, 240), 16);  // the rest of the screen stays black
+        // The rest of the screen stays dark (the start-up logo's word, still fading in, lies
+        // across the middle).
+        EXPECT_LT(lum(320, 440), 16);
     }
 }
 

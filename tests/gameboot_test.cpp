@@ -42,16 +42,17 @@ void ExpectOnlyRefusals(const HeadlessResult& r) {
 TEST(GameBoot, BootsToTheTitleRowWithResourcesBackAtBaseline) {
     std::string exe = ProgramFolder("boot", true);
     std::string dir = std::filesystem::path(exe).parent_path().string();
-    auto r = RunHeadless("--frames 400 --trace '" + dir + "/trace.txt'", dir + "/lock", exe);
+    auto r = RunHeadless("--frames 2500 --trace '" + dir + "/trace.txt'", dir + "/lock", exe);
     ASSERT_TRUE(r.ran()) << r.output;
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.summary.at("quit"), 0);
     EXPECT_EQ(r.summary.at("boxes"), 0);
     ExpectOnlyRefusals(r);
-    // The first scene the dispatcher runs is the title's row.
+    // The title's row runs first and times out to the attract demo, whose stage is the first
+    // row refused.
     auto first = r.output.find("scene not built");
     ASSERT_NE(first, std::string::npos);
-    EXPECT_EQ(r.output.compare(first, 27, "scene not built in TopTitle"), 0) << r.output.substr(first, 60);
+    EXPECT_EQ(r.output.compare(first, 30, "scene not built in Stage1Entry"), 0) << r.output.substr(first, 60);
     EXPECT_GE(r.summary.at("loops"), 3);
     EXPECT_EQ(r.summary.at("leaks"), 0);
 
@@ -114,7 +115,7 @@ TEST(GameBoot, AMissingSceneArchiveShowsTheReadErrorAndGoesOnOnceItIsBack) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         std::filesystem::rename(archive + ".away", archive);
     });
-    auto r = RunHeadless("--frames 900 --mash 1:900:Z", dir + "/lock", exe);
+    auto r = RunHeadless("--frames 2000 --mash 1:2000:Z", dir + "/lock", exe);
     restore.join();
     ASSERT_TRUE(r.ran()) << r.output.substr(0, 2000);
     EXPECT_EQ(r.status, 0);

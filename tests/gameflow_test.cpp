@@ -597,8 +597,8 @@ TEST(Scenes, TheTableAndItsRows) {
     // A row not built refuses at once with a soft assertion naming it.
     unsigned count = krAssertCount;
     int refused = SceneRefusals;
-    EXPECT_EQ(SceneTable[SCENE_TOP_TITLE].entry(), -1);
-    EXPECT_EQ(SceneTable[SCENE_ARCADE_MODE].entry(), 3);  // back: the title loop never spins on it
+    EXPECT_EQ(SceneTable[SCENE_CHARACTER_SELECT].entry(), 1);  // cancel: back to game select
+    EXPECT_EQ(SceneTable[SCENE_HIGHSCORE].entry(), 0);         // no START: the attract goes on
     EXPECT_EQ(SceneTable[SCENE_PRACTICE].entry(), 0);
     EXPECT_EQ(krAssertCount, count + 3);
     EXPECT_EQ(SceneRefusals, refused + 3);
@@ -866,8 +866,9 @@ TEST_F(GameLoops, TheAttractDemoRows) {
     }
 }
 
-TEST_F(GameLoops, ARefusedFrontEndLeavesEveryLoopAtOnce) {
-    EXPECT_EQ(GamePlay(), 1);        // the game-start screen's back
-    EXPECT_EQ(GameTitleLoop(), 0);   // the title's time-out: an attract demo next
+TEST_F(GameLoops, ARefusedRowLeavesItsLoopAtOnce) {
+    // The practice row refuses with 0: the title loop's practice loop ends at once.
+    EXPECT_EQ(StartSceneRun(SCENE_PRACTICE), 0);
+    EXPECT_EQ(StartSceneRun(SCENE_CHARACTER_SELECT), 1);  // back to game select
 }
 }  // namespace

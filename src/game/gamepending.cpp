@@ -2,6 +2,7 @@
 
 #include "src/demo/demo.h"
 #include "src/sys/tgafonts.h"
+#include "src/title/title.h"
 
 #include "src/game/counter.h"
 #include "src/game/effect.h"
@@ -151,15 +152,15 @@ void PendingJikiStageBegin() { GAME_PENDING("JikiStageBegin"); }
 void PendingStageResultRun(void (*)()) { GAME_PENDING("StageResultRun"); }
 void PendingDemoStageEnd() { DemoStageEnd(); }
 void PendingDemoGlyphCacheClear() { TgaFontClear(); }
-void PendingStartupLogo() { GAME_PENDING("start-up logo"); }
+void PendingStartupLogo() { TitleLogoSequence(); }
 void PendingGalleryRun() { GAME_PENDING("gallery"); }
 void PendingPracticeSnapshot() { GAME_PENDING("practice records snapshot"); }
-void PendingGameResourcesRelease() { GAME_PENDING("game-wide resources"); }
+void PendingGameResourcesRelease() { GameResourcesReleaseIfLoaded(); }
 void PendingCharacterSelectApply() { GAME_PENDING("CharacterSelectApply"); }
 void PendingSelectChoiceRemember() { GAME_PENDING("select choice"); }
 void PendingSelectChoiceRestore() { GAME_PENDING("select choice"); }
 void PendingRankingPageReset(int) { GAME_PENDING("ranking pages"); }
-void PendingTitleNoticeClear() { GAME_PENDING("title notice byte"); }
+void PendingTitleNoticeClear() { TitleMenuNotice = 0; }
 
 // ---- scene rows whose screens are not built yet ----
 int DebugStart() { return SceneRefuse(SCENE_DEBUG); }
@@ -168,13 +169,7 @@ int Stage2Entry() { return SceneRefuse(SCENE_STAGE2); }
 int Stage3Entry() { return SceneRefuse(SCENE_STAGE3); }
 int Stage4Entry() { return SceneRefuse(SCENE_STAGE4); }
 int Stage5Entry() { return SceneRefuse(SCENE_STAGE5); }
-int NoticeEntry() { return SceneRefuse(SCENE_NOTICE); }
-int CompanyEntry() { return SceneRefuse(SCENE_COMPANY); }
-int TitleEntry() { return SceneRefuse(SCENE_TITLE); }
-int DemoGamePlayEntry() { return SceneRefuse(SCENE_DEMO_CAPTION); }
 int HighScoreEntry() { return SceneRefuse(SCENE_HIGHSCORE); }
-int GameStartEntry() { return SceneRefuse(SCENE_GAME_START); }
-int GameSelectEntry() { return SceneRefuse(SCENE_GAME_SELECT); }
 int CharacterSelectEntry() { return SceneRefuse(SCENE_CHARACTER_SELECT); }
 int GameResultEntry() { return SceneRefuse(SCENE_RESULT); }
 int TutorialEntry() { return SceneRefuse(SCENE_TUTORIAL); }
@@ -182,9 +177,7 @@ int EndingEntry() { return SceneRefuse(SCENE_ENDING); }
 int StaffRollEntry() { return SceneRefuse(SCENE_STAFF_ROLL); }
 int DebugStageSelect() { return SceneRefuse(SCENE_DEBUG_STAGE); }
 int EndingEasyEntry() { return SceneRefuse(SCENE_ENDING_EASY); }
-int TopTitle() { return SceneRefuse(SCENE_TOP_TITLE); }
 int StoryRecollect() { return SceneRefuse(SCENE_STORY); }
 int IrPasswordEntry() { return SceneRefuse(SCENE_IR_PASSWORD); }
 int PracticeModeEntry() { return SceneRefuse(SCENE_PRACTICE); }
-int ArcadeModeEntry() { return SceneRefuse(SCENE_ARCADE_MODE); }
 int ReplayEntry() { return SceneRefuse(SCENE_REPLAY); }

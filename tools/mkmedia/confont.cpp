@@ -24,8 +24,35 @@ bool ConsoleFontKind(const Row&, const Params& p, Bytes* out) {
     }
     Image img(w, h, 0);
     std::vector<Bound> bounds;
+    // lead=n leadcell=w,h labels=a|b|...: n labelled plates before the glyphs, in rows across
+    // the top of the picture; the glyph grid then starts below them.
+    const int lead = p.Int("lead", 0);
+    int lw = 96, lh = 24;
+    std::sscanf(p.Str("leadcell", "96,24").c_str(), "%d,%d", &lw, &lh);
+    int top = 0;
+    if (lead > 0) {
+        const int perRow = std::max(1, w / std::max(1, lw));
+        std::vector<std::string> labels;
+        for (std::string rest = p.Str("labels"); !rest.empty();) {
+            const size_t bar = rest.find('|');
+            labels.push_back(rest.substr(0, bar));
+            rest = bar == std::string::npos ? std::string() : rest.substr(bar + 1);
+        }
+        const uint32_t plate = 0xFF000000u | p.Rgb("leadrgb", 0x304060);
+        for (int i = 0; i < lead; ++i) {
+            const int x = (i % perRow) * lw, y = (i / perRow) * lh;
+            DrawShape(img, "rect", x, y, lw, lh, plate);
+            if (i < int(labels.size())) DrawLabel(img, x, y, lw, lh, labels[size_t(i)], lh * 3 / 4);
+            bounds.push_back({int16_t(x), int16_t(y), int16_t(lw), int16_t(lh)});
+        }
+        top = (lead + perRow - 1) / perRow * lh;
+    }
+    if (top + (96 + cols - 1) / cols * ch > h) {
+        std::fprintf(stderr, "mkmedia: confont: the plates and 96 cells do not fit %dx%d\n", w, h);
+        return false;
+    }
     for (int i = 0; i < 96; ++i) {
-        const int x = (i % cols) * cw, y = (i / cols) * ch;
+        const int x = (i % cols) * cw, y = top + (i / cols) * ch;
         const std::string s(1, char(32 + i));
         int gw = i == 0 ? px / 3 : std::min(cw, TextWidth(px, s) + 1);
         if (i > 0 && i < 95) DrawText(img, x, y + (ch - px) / 2, px, s, colour);

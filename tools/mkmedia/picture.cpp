@@ -244,9 +244,39 @@ Image PictureArt(const Row& row, const Params& p, std::vector<Bound>* bounds) {
     }
     const std::string shape = p.Str("shape", "rect");
     const std::string label = p.Str("label", row.name);
-    if (bounds->empty()) {
-        DrawShape(img, shape, 0, 0, w, h, colour);
-        DrawLabel(img, 0, 0, w, h, label, std::max(8, h / 4));
+    // labels=a|b|c: each cell its own text in place of its number, and no name on top.
+    std::vector<std::string> cellLabels;
+    for (std::string rest = p.Str("labels"); !rest.empty();) {
+        const size_t bar = rest.find('|');
+        cellLabels.push_back(rest.substr(0, bar));
+        rest = bar == std::string::npos ? std::string() : rest.substr(bar + 1);
+    }
+    const int labelPx = p.Int("px", 0);
+    if (shape == "gradient") {
+        // A vertical blend from rgb (top) to rgb2 (bottom) over the whole picture.
+        const uint32_t c2 = 0xFF000000u | p.Rgb("rgb2", 0x000000);
+        for (int y = 0; y < h; ++y) {
+            uint32_t c = 0xFF000000u;
+            for (int sh = 0; sh < 24; sh += 8) {
+                const int a = int((colour >> sh) & 0xFF), b = int((c2 >> sh) & 0xFF);
+                c |= uint32_t(a + (b - a) * y / std::max(1, h - 1)) << sh;
+            }
+            for (int x = 0; x < w; ++x) img.At(x, y) = c;
+        }
+    }
+    if (!cellLabels.empty() && !bounds->empty()) {
+        for (size_t i = 0; i < bounds->size(); ++i) {
+            const Bound& r = (*bounds)[i];
+            if (shape != "gradient" && shape != "none") DrawShape(img, shape, r.x, r.y, r.w, r.h, colour);
+            if (i < cellLabels.size())
+                DrawLabel(img, r.x, r.y, r.w, r.h, cellLabels[i], labelPx > 0 ? labelPx : std::max(8, r.h * 3 / 4));
+        }
+    } else if (bounds->empty()) {
+        if (shape != "gradient" && shape != "none") DrawShape(img, shape, 0, 0, w, h, colour);
+        // labely=y: the label in a band from y down (px + px / 2 high) instead of the middle.
+        const int labelY = p.Int("labely", -1);
+        if (labelY >= 0 && labelPx > 0) DrawLabel(img, 0, labelY, w, labelPx + labelPx / 2, label, labelPx);
+        else DrawLabel(img, 0, 0, w, h, label, labelPx > 0 ? labelPx : std::max(8, h / 4));
     } else {
         // Each cell its own shape and number, so the cells can be told apart; the name on top.
         for (size_t i = 0; i < bounds->size(); ++i) {

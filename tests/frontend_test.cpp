@@ -1,0 +1,229 @@
+// The front end's first screens through the headless runner: the start-up logo, the title with
+// PRESS START and its time-out to the attract demo, START with config.dat created, the top
+// menu, the arcade menu, the game-start menu confirmed through the credit system, game select,
+// the way back to the title with every resource count at its baseline, and one key script
+// giving the same trace twice. Pictures are checked by probe pixels.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/headless_run.h"
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    bool Load(const std::string& path) {
+        png_image img{};
+        img.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
+        img.format = PNG_FORMAT_RGB;
+        px.resize(PNG_IMAGE_SIZE(img));
+        w = int(img.width);
+        h = int(img.height);
+        return png_image_finish_read(&img, nullptr, px.data(), 0, nullptr) != 0;
+    }
+    Rgb At(int x, int y) const {
+        const size_t i = (size_t(y) * size_t(w) + size_t(x)) * 3;
+        return {px[i], px[i + 1], px[i + 2]};
+    }
+    // Pixels of the rectangle whose three channels are all at least `level`.
+    int Bright(int x0, int y0, int x1, int y1, int level) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Rgb c = At(x, y);
+                n += c.r >= level && c.g >= level && c.b >= level;
+            }
+        return n;
+    }
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// The scene row of each trace line (field 2), run-length encoded: {row, frames}.
+std::vector<std::pair<int, int>> Rows(const std::string& trace) {
+    std::vector<std::pair<int, int>> out;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream l(line);
+        long frame = 0;
+        int row = 0;
+        l >> frame >> row;
+        if (!out.empty() && out.back().first == row) ++out.back().second;
+        else out.push_back({row, 1});
+    }
+    return out;
+}
+
+int FramesOf(const std::vector<std::pair<int, int>>& rows, int row, int nth = 0) {
+    for (const auto& r : rows)
+        if (r.first == row && nth-- == 0) return r.second;
+    return -1;
+}
+
+bool Reached(const std::vector<std::pair<int, int>>& rows, int row) { return FramesOf(rows, row) >= 0; }
+
+}  // namespace
+
+TEST(FrontEnd, BootShowsTheLogoThenTheTitleAndTimesOutToTheAttractDemo) {
+    std::string exe = ProgramFolder("front_boot", true);
+    std::string dir = std::filesystem::path(exe).parent_path().string();
+    auto r = RunHeadless("--frames 1000 --shot 120:" + dir + "/logo.png --shot 400:" + dir +
+                             "/title.png --trace '" + dir + "/trace.txt'",
+                         dir + "/lock", exe);
+    ASSERT_TRUE(r.ran()) << r.output;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.summary.at("leaks"), 0);
+    auto rows = Rows(ReadAll(dir + "/trace.txt"));
+    ASSERT_GE(rows.size(), 3u);
+    // The logo runs before any scene row: 65 frames in, 65 held, 33 out (and the set-up).
+    EXPECT_EQ(rows[0].first, -1);
+    EXPECT_GE(rows[0].second, 163);
+    EXPECT_LE(rows[0].second, 175);
+    // The title's PRESS START wait ends after 3 + 599 frames and the attract demo follows.
+    EXPECT_EQ(rows[1].first, 25);
+    EXPECT_GE(rows[1].second, 602);
+    EXPECT_LE(rows[1].second, 606);
+    EXPECT_EQ(rows[2].first, 2);  // the attract demo's stage (refused until the stages exist)
+    EXPECT_FALSE(std::filesystem::exists(dir + "/config.dat"));
+
+    Picture logo, title;
+    ASSERT_TRUE(logo.Load(dir + "/logo.png"));
+    ASSERT_TRUE(title.Load(dir + "/title.png"));
+    // Logo: the held picture, a bright word across the middle on a dark backdrop.
+    EXPECT_GT(logo.Bright(140, 225, 500, 270, 200), 500);
+    EXPECT_LT(logo.At(10, 470).r + logo.At(10, 470).g + logo.At(10, 470).b, 120);
+    // Title: the logo word in the upper half, PRESS START text, its plate, the backdrop.
+    EXPECT_GT(title.Bright(110, 100, 530, 200, 220), 3000);
+    EXPECT_GT(title.Bright(205, 330, 380, 352, 140), 40);
+    const Rgb plate = title.At(320, 398);
+    EXPECT_GT(plate.r, 120);
+    EXPECT_GT(plate.r, plate.b);
+    const Rgb back = title.At(600, 20);
+    EXPECT_LT(back.r, 60);
+    EXPECT_GT(back.b, back.r);
+}
+
+namespace {
+// START on the title, ARCADE MODE, GAME START, START on the company screen, the game-start
+// menu confirmed with shot, game select confirmed (character select refuses and game select
+// comes back), game select cancelled, the game-start menu moved to BACK TO TITLE and
+// confirmed: the title's menu again.
+const char kPathKeys[] =
+    "--press 300:Return --press 420:Return --press 560:Return --press 600:Return "
+    "--press 720:Z --press 850:Z --press 1000:X --press 1100:Down --press 1120:Down --press 1140:Z";
+}  // namespace
+
+TEST(FrontEnd, StartThroughTheMenusToGameSelectAndBackToTheTitle) {
+    std::string exe = ProgramFolder("front_path", true);
+    std::string dir = std::filesystem::path(exe).parent_path().string();
+    auto r = RunHeadless(std::string("--frames 1900 ") + kPathKeys + " --shot 400:" + dir + "/menu.png --shot 500:" +
+                             dir + "/arcade.png --shot 700:" + dir + "/start.png --shot 800:" + dir +
+                             "/select.png --trace '" + dir + "/trace.txt'",
+                         dir + "/lock", exe);
+    ASSERT_TRUE(r.ran()) << r.output;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.summary.at("quit"), 0);
+    // Every pass of the top-level loop comes back to the baseline counts.
+    EXPECT_GE(r.summary.at("loops"), 2);
+    EXPECT_EQ(r.summary.at("leaks"), 0);
+    // START on the title created the settings file.
+    EXPECT_TRUE(std::filesystem::exists(dir + "/config.dat"));
+    EXPECT_EQ(std::filesystem::file_size(dir + "/config.dat"), 44560u);
+
+    auto rows = Rows(ReadAll(dir + "/trace.txt"));
+    for (int row : {25, 31, 10, 14, 15, 16}) EXPECT_TRUE(Reached(rows, row)) << row;
+    // Game select came back after the refused character select, then game start again, and the
+    // title's menu once more.
+    EXPECT_GE(FramesOf(rows, 15, 1), 1);
+    EXPECT_GE(FramesOf(rows, 14, 1), 1);
+    EXPECT_EQ(rows.back().first, 25);
+    // Back on the title the menu opens at once and waits: no second PRESS START wait runs out.
+    EXPECT_GT(rows.back().second, 650);
+
+    Picture menu, arcade, start, select;
+    ASSERT_TRUE(menu.Load(dir + "/menu.png"));
+    ASSERT_TRUE(arcade.Load(dir + "/arcade.png"));
+    ASSERT_TRUE(start.Load(dir + "/start.png"));
+    ASSERT_TRUE(select.Load(dir + "/select.png"));
+    // Top menu: the cursor (yellow) left of ARCADE MODE, the open item bright, the locked
+    // PRACTICE MODE dark.
+    int yellow = 0;
+    for (int y = 280; y < 310; ++y)
+        for (int x = 195; x < 230; ++x) {
+            const Rgb c = menu.At(x, y);
+            yellow += c.r > 200 && c.g > 170 && c.b < 120;
+        }
+    EXPECT_GT(yellow, 30);
+    EXPECT_GT(menu.Bright(232, 286, 370, 304, 150), 60);
+    EXPECT_EQ(menu.Bright(232, 309, 380, 327, 150), 0);
+    // Arcade menu: its four lines in the menu font and the heading.
+    EXPECT_GT(arcade.Bright(350, 254, 450, 326, 150), 150);
+    EXPECT_GT(arcade.Bright(340, 215, 470, 240, 200), 100);
+    // Game start: the first item lit, the others dimmed.
+    EXPECT_GT(start.Bright(250, 100, 400, 130, 200), 100);
+    EXPECT_EQ(start.Bright(230, 195, 420, 225, 200), 0);
+    // Game select: NORMAL chosen (bright), EASY dimmed.
+    EXPECT_GT(select.Bright(190, 60, 300, 95, 200), 100);
+    EXPECT_EQ(select.Bright(190, 250, 300, 282, 200), 0);
+}
+
+TEST(FrontEnd, OneKeyScriptThroughTheMenusGivesTheSameTraceTwice) {
+    std::string exe = ProgramFolder("front_twice", true);
+    std::string dir = std::filesystem::path(exe).parent_path().string();
+    auto a = RunHeadless(std::string("--frames 1200 ") + kPathKeys + " --trace '" + dir + "/a.txt'", dir + "/lock", exe);
+    std::filesystem::remove(dir + "/config.dat");
+    auto b = RunHeadless(std::string("--frames 1200 ") + kPathKeys + " --trace '" + dir + "/b.txt'", dir + "/lock", exe);
+    ASSERT_TRUE(a.ran() && b.ran()) << a.output << b.output;
+    const std::string ta = ReadAll(dir + "/a.txt"), tb = ReadAll(dir + "/b.txt");
+    EXPECT_FALSE(ta.empty());
+    EXPECT_EQ(ta, tb);
+}
+
+TEST(FrontEnd, GameStartWithoutInputRunsTheAttractLoopCompanyTitleDemoRankingsAndAgain) {
+    std::string exe = ProgramFolder("front_attract", true);
+    std::string dir = std::filesystem::path(exe).parent_path().string();
+    auto r = RunHeadless("--frames 2000 --press 300:Return --press 420:Return --press 560:Return --shot 700:" + dir +
+                             "/company.png --shot 1100:" + dir + "/title.png --trace '" + dir + "/trace.txt'",
+                         dir + "/lock", exe);
+    ASSERT_TRUE(r.ran()) << r.output;
+    EXPECT_EQ(r.summary.at("leaks"), 0);
+    auto rows = Rows(ReadAll(dir + "/trace.txt"));
+    // The company screen ends after 341 frames (and its clean-up), the arcade title after 601,
+    // then the demo play and the rankings (refused until they exist), then the company again.
+    const int company = FramesOf(rows, 10), title = FramesOf(rows, 11);
+    EXPECT_GE(company, 341);
+    EXPECT_LE(company, 350);
+    EXPECT_GE(title, 601);
+    EXPECT_LE(title, 610);
+    EXPECT_TRUE(Reached(rows, 13));
+    EXPECT_GE(FramesOf(rows, 10, 1), 1);
+
+    Picture c, t;
+    ASSERT_TRUE(c.Load(dir + "/company.png"));
+    ASSERT_TRUE(t.Load(dir + "/title.png"));
+    // Company: a white screen with the logo plate at its centre.
+    EXPECT_EQ(c.Bright(150, 40, 490, 180, 240), 340 * 140);
+    const Rgb plate = c.At(240, 225);
+    EXPECT_LT(plate.r, 80);
+    EXPECT_GT(plate.b, plate.r);
+    // Arcade title: the logo word and the difficulty plate's text (PRESS START blinks).
+    EXPECT_GT(t.Bright(180, 140, 460, 205, 220), 2000);
+    EXPECT_GT(t.Bright(175, 455, 235, 472, 200), 30);
+}
