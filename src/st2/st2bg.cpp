@@ -1,0 +1,142 @@
+#include "src/st2/st2bg.h"
+
+#include <algorithm>
+#include <array>
+
+#include "src/game/effect01.h"
+#include "src/korun/krassert.h"
+#include "src/korun/krfile.h"
+#include "src/korun/krmotion.h"
+#include "src/st2/st2bgtab.h"
+
+#include "src/korun/krdeterm.h"
+
+namespace {
+// The model rows are the spans of the layout: a show row at each span's start, a hide row at
+// its end, sorted by position (shows before hides at one position, then by id).
+constexpr std::array<StageModelTimeline, ST2_MODEL_ROWS + 1> ModelRows() {
+    std::array<StageModelTimeline, ST2_MODEL_ROWS + 1> rows{};
+    int n = 0;
+    for (const St2BgSpan& s : ST2_BG_SPANS) {
+        if (s.shown == ST2_NEVER) continue;
+        rows[size_t(n++)] = {s.shown, int32_t(s.id), 1};
+        if (s.hidden != ST2_NEVER) rows[size_t(n++)] = {s.hidden, int32_t(s.id), 0};
+    }
+    std::sort(rows.begin(), rows.begin() + n, [](const StageModelTimeline& a, const StageModelTimeline& b) {
+        if (a.position != b.position) return a.position < b.position;
+        if (a.show != b.show) return a.show > b.show;
+        return a.modelId < b.modelId;
+    });
+    rows[size_t(n)] = {BG_ROW_END, 0, 0};
+    return rows;
+}
+constexpr std::array<StageModelTimeline, ST2_MODEL_ROWS + 1> kModelRows = ModelRows();
+static_assert(kModelRows[ST2_MODEL_ROWS].position == BG_ROW_END && kModelRows[ST2_MODEL_ROWS - 1].position > 0,
+              "the layout gives exactly the stage's number of model rows");
+}  // namespace
+
+const StageModelTimeline* const St2ModelTimeline = kModelRows.data();
+
+const StageFogTimeline St2FogTimeline[ST2_FOG_ROWS + 1] = {
+    {0, 0.0f, 1.0f, 100.0f, 800.0f, 1.0f, 1.0f, 1.0f},
+    {30, 1000.0f, 1.0f, 1000.0f, 2800.0f, 0.5f, 0.6f, 0.8f},
+    {500, 200.0f, 0.8f, 500.0f, 2800.0f, 0.5f, 0.6f, 0.8f},
+    {913, 200.0f, 0.5f, 1000.0f, 2800.0f, 0.5f, 0.6f, 0.8f},
+    {1800, 150.0f, 1.0f, 1000.0f, 4000.0f, 0.5f, 0.6f, 0.8f},
+    {2000, 150.0f, 0.05f, 1000.0f, 6000.0f, 0.5f, 0.6f, 0.8f},
+    {2400, 50.0f, 0.06f, 7500.0f, 10000.0f, 0.5f, 0.6f, 0.8f},
+    {2450, 200.0f, 0.5f, 10000.0f, 15000.0f, 0.5f, 0.6f, 0.8f},
+    {2540, 300.0f, 0.6f, 5000.0f, 10000.0f, 0.5f, 0.6f, 0.8f},
+    {3840, 200.0f, 0.7f, 4000.0f, 10000.0f, 0.5f, 0.6f, 0.8f},
+    {4500, 800.0f, 0.1f, 5900.0f, 10000.0f, 0.5f, 0.6f, 0.8f},
+    {BG_ROW_END, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+};
+
+const StageEventTimeline St2EventTimeline[ST2_EVENT_ROWS + 1] = {
+    {120, St2RainStart},  {1850, St2BgJump},   {2000, St2RainStop},  {2005, St2RainStop},
+    {4330, St2StripsOn},  {4500, St2BeamsOn},  {4990, St2StripsOff}, {BG_ROW_END, nullptr},
+};
+
+EffectRecord* St2RainRecord = nullptr;
+EffectRecord* St2StripRecord = nullptr;
+EffectRecord* St2BeamRecord = nullptr;
+KRTEXTURE* St2RainTexture = nullptr;
+
+void St2BgLoadBegin() {
+    bgInit();
+    bgFogTimelineSet(St2FogTimeline);
+}
+
+void St2BgLoadModels() {
+    bgModelLoad(ST2_BG_FIRST, ST2_BG_LAST);
+    if (BgMaster) {
+        const int fh = krFileOpenByID(BgMaster->motionBase + ST2_BG_MASTER_MOTION);
+        if (fh >= 0) {
+            krMotionLoad(BgMaster, fh);
+            krFileClose(fh);
+        }
+        krMotionPlay(BgMaster);
+    }
+    bgModelTimelineSet(St2ModelTimeline);
+    bgEventTimelineSet(St2EventTimeline);
+    St2RainTexture = krTextureGetByID(ST2_TEX_RAIN);
+    St2RainRecord = St2StripRecord = St2BeamRecord = nullptr;
+}
+
+void St2BgFrame() {
+    bgFogTimelineStep();
+    bgUpdate();
+}
+
+void St2BgFrameBoss21() {
+    St2BgFrame();
+    if (bgPosition() >= ST2_BOSS21_LOOP_AT && BgMaster)
+        bgFrameSet(krMotionFrameGet(BgMaster) - (int32_t(ST2_BOSS21_LOOP_BACK) << 16));
+}
+
+void St2BgFrameBoss22() {
+    St2BgFrame();
+    if (bgPosition() >= ST2_BOSS22_LOOP_AT) bgPositionSet(ST2_BOSS22_LOOP_TO);
+}
+
+void St2RainStart(int) {
+    if (St2RainRecord) return;
+    St2RainRecord = EffectRainCreate(1, St2RainTexture, -1, 0.05f, 0.0512f, 0.0008f, 0.0032f);
+}
+
+// The rain runs out by itself once its timer is 0: the pieces falling finish their fall.
+void St2RainStop(int) {
+    if (!St2RainRecord) return;
+    St2RainRecord->user[2].i = 0;
+    St2RainRecord = nullptr;
+}
+
+void St2BgJump(int) { bgPositionSet(1980); }
+
+// The light strips and the beams are effect records of their own that this build does not
+// have yet: the events refuse (soft assertion) and leave their records null.
+void St2StripsOn(int) {
+    if (St2StripRecord) return;
+    KRASSERT(!"St2StripsOn: the light strips are not built");
+}
+
+void St2StripsOff(int) {
+    if (!St2StripRecord) return;
+    EffectKill(St2StripRecord);
+    St2StripRecord = nullptr;
+}
+
+void St2BeamsOn(int) {
+    if (St2BeamRecord) return;
+    KRASSERT(!"St2BeamsOn: the beams are not built");
+}
+
+void St2BgObjectRemove() {
+    if (St2RainRecord) St2RainRecord->user[2].i = 0;
+    St2RainRecord = nullptr;
+    krTextureRelease(St2RainTexture);
+    St2RainTexture = nullptr;
+    if (St2BeamRecord) EffectKill(St2BeamRecord);
+    St2BeamRecord = nullptr;
+    St2StripsOff(0);
+}

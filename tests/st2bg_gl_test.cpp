@@ -1,0 +1,144 @@
+// Stage 2's scenery from the built media drawn on the live OpenGL device at several stage
+// positions, through the background camera as the stage flies it, with the fog of each
+// position. VK_PICTURE_DIR receives the pictures ("st2bg_<position>.png").
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "src/game/backup.h"
+#include "src/game/bg.h"
+#include "src/game/coord.h"
+#include "src/korun/krfile.h"
+#include "src/korun/krinit.h"
+#include "src/korun/krmotion.h"
+#include "src/korun/krobject.h"
+#include "src/media/mediaid.h"
+#include "src/st2/st2bg.h"
+#include "src/game/effect.h"
+#include "tests/render_gl.h"
+#include "win/src/app.h"
+#include "win/api/texture.h"
+
+namespace {
+
+class St2BgGlTest : public GlDeviceTest {
+protected:
+    void SetUp() override {
+        GlDeviceTest::SetUp();
+        gD3DDevice = dev;
+        TextureTableInit();
+        krSystemKorunInit();
+        krMatrixStackInit();
+        EffectInit();
+    }
+    void TearDown() override {
+        EffectSceneSweep();
+        for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i)
+            if (gTextureTable[i].inUse) TextureRelease(gTextureTable[i].handle);
+        TextureTableInit();
+        gD3DDevice = nullptr;
+        GlDeviceTest::TearDown();
+    }
+    struct Stats {
+        double luma = 0;       // mean brightness
+        double spread = 0;     // mean absolute difference from the mean (structure, not a flat wash)
+        double fogNear = 0, fogFar = 0;  // mean colour distance from the fog colour: left (near) and right (far) thirds
+    };
+    Stats Measure(uint32_t fog) const {
+        Stats s;
+        std::vector<double> l(640 * 480);
+        const int fc[3] = {int(fog >> 16 & 0xFF), int(fog >> 8 & 0xFF), int(fog & 0xFF)};
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const uint8_t* q = &pixels[(size_t(y) * 640 + size_t(x)) * 4];
+                l[size_t(y) * 640 + size_t(x)] = 0.3 * q[0] + 0.59 * q[1] + 0.11 * q[2];
+                double d = 0;
+                for (int c = 0; c < 3; ++c) d += std::abs(int(q[c]) - fc[c]);
+                if (x < 213) s.fogNear += d / (213.0 * 480.0);
+                if (x >= 427) s.fogFar += d / (213.0 * 480.0);
+            }
+        for (double v : l) s.luma += v / double(l.size());
+        for (double v : l) s.spread += std::abs(v - s.luma) / double(l.size());
+        return s;
+    }
+    // The scenery at a position, drawn with its fog.
+    // With fog false the scenery is drawn without fog (a loop's jump keeps the fog it has, which
+    // a sought fog would not show).
+    void Draw(int position, bool fog = true) {
+        bgPositionSet(position);
+        krObjectStepAll();
+        bgFogTimelineSeek();
+        bgUpdate();
+        if (!fog) krFog.enabled = 0;
+        const uint32_t fogColour = krFog.colour;
+        Frame([] { krObjectDrawAll(); },
+              [] { FogSet(krFog.start, krFog.end, krFog.enabled ? krFog.density : 0.0f, krFog.colour); }, fogColour);
+    }
+    static double MeanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        double d = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (i % 4 != 3) d += std::abs(int(a[i]) - int(b[i]));
+        return d / double(a.size() / 4 * 3);
+    }
+    void Save(const std::string& name) const {
+        const char* dir = std::getenv("VK_PICTURE_DIR");
+        if (!dir) return;
+        png_image img{};
+        img.version = PNG_IMAGE_VERSION;
+        img.width = 640;
+        img.height = 480;
+        img.format = PNG_FORMAT_RGBA;
+        png_image_write_to_file(&img, (std::string(dir) + "/" + name).c_str(), 0, pixels.data(), 0, nullptr);
+    }
+};
+
+TEST_F(St2BgGlTest, TheFlightReadsAsASeaPlaceInFog) {
+    ASSERT_GE(krFileArchiveLoad(KAR_ST2_RS), 0);
+    GameOptionsCurrent.orientation = 0;
+    ASSERT_NE(SceneCameraCreate(), nullptr);
+    SceneLightsCreate();
+    St2BgLoad();
+    ASSERT_NE(BgMaster, nullptr);
+    const int positions[] = {300, 1400, 2100, 2700, 3600, 4400, 5400, 6500};
+    for (int p : positions) {
+        Draw(p);
+        Save("st2bg_" + std::to_string(p) + ".png");
+        const Stats s = Measure(krFog.colour);
+        EXPECT_GT(s.spread, 4.0) << p;
+        EXPECT_GT(s.luma, 30.0) << p;
+        EXPECT_LT(s.luma, 225.0) << p;
+    }
+    St2BgObjectRemove();
+    bgExit();
+}
+
+// The loops of the fights jump the background back; the ground repeats with their period, so
+// the picture does not jump with it.
+TEST_F(St2BgGlTest, TheFightLoopsJumpWithoutAVisibleSeam) {
+    ASSERT_GE(krFileArchiveLoad(KAR_ST2_RS), 0);
+    GameOptionsCurrent.orientation = 0;
+    ASSERT_NE(SceneCameraCreate(), nullptr);
+    St2BgLoad();
+    struct Pair {
+        int before, after;
+    };
+    for (const Pair& pr : {Pair{2296, 2058}, Pair{2250, 2012}, Pair{6869, 5069}}) {
+        Draw(pr.before, false);
+        const std::vector<uint8_t> a = pixels;
+        Save("st2loop_" + std::to_string(pr.before) + ".png");
+        Draw(pr.after, false);
+        Save("st2loop_" + std::to_string(pr.after) + ".png");
+        const double same = MeanDifference(a, pixels);
+        Draw(pr.after + 20, false);
+        const double moved = MeanDifference(a, pixels);
+        EXPECT_LT(same, 3.0) << pr.before;
+        EXPECT_GT(moved, 3.0 * same + 2.0) << pr.before;  // the scroll itself shows
+    }
+    St2BgObjectRemove();
+    bgExit();
+}
+
+}  // namespace
