@@ -151,6 +151,11 @@ TEST_F(St2Bg, TheStageFliesFromZeroTo6870WithEveryRowInPlace) {
         for (const St2BgSpan& s : ST2_BG_SPANS)
             ASSERT_EQ(Shown(s.id), ShownBySpan(s, p)) << std::hex << s.id << " at " << std::dec << p;
         ASSERT_EQ(St2RainRecord != nullptr, p >= 120 && p < 2000) << p;
+        ASSERT_EQ(St2StripRecord != nullptr, p >= 4330 && p < 4990) << p;
+        if (p == 4340) {
+            EXPECT_NEAR(St2StripRecord->user[0].p ? 1.0f : 0.0f, 1.0f, 0.0f) << "the strip texture is held";
+            krObjectDrawAll();  // the strips draw through the recording device
+        }
         for (const FogAt& f : fogs)
             if (f.position == p) {
                 fogsSeen.push_back(p);
@@ -163,9 +168,9 @@ TEST_F(St2Bg, TheStageFliesFromZeroTo6870WithEveryRowInPlace) {
     }
     EXPECT_EQ(fogsSeen.size(), fogs.size());
     EXPECT_EQ(jumps, (std::vector<int>{1850}));  // reaching 1850 runs the jump to 1980
-    // The strips at 4330 and the beams at 4500 refuse; the strips' end at 4990 has nothing to end.
-    EXPECT_EQ(refusals, (std::vector<int>{4330, 4500}));
-    EXPECT_EQ(krAssertCount, asserts0 + 2);
+    // The beams at 4500 refuse.
+    EXPECT_EQ(refusals, (std::vector<int>{4500}));
+    EXPECT_EQ(krAssertCount, asserts0 + 1);
     EXPECT_EQ(St2StripRecord, nullptr);
     EXPECT_EQ(St2BeamRecord, nullptr);
 

@@ -5,6 +5,12 @@
 
 #include "src/game/effect01.h"
 #include "src/korun/krassert.h"
+#include "src/korun/krcamera.h"
+#include "src/korun/krdevice.h"
+#include "src/korun/vecmat.h"
+#include "src/korun/krscene.h"
+#include "src/st2/st2data.h"
+#include "win/api/packet.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krmotion.h"
 #include "src/st2/st2bgtab.h"
@@ -113,19 +119,70 @@ void St2RainStop(int) {
 
 void St2BgJump(int) { bgPositionSet(1980); }
 
-// The light strips and the beams are effect records of their own that this build does not
-// have yet: the events refuse (soft assertion) and leave their records null.
-void St2StripsOn(int) {
-    if (St2StripRecord) return;
-    KRASSERT(!"St2StripsOn: the light strips are not built");
+// The light strips: one record; its vertices (the strip table with their v coordinates
+// running) live here, its texture in user word 0.
+namespace {
+st2data::StripVertex sStripVertices[12];
+
+void StripUpdate(EffectRecord*) {
+    for (st2data::StripVertex& v : sStripVertices) v.v -= 0.0025f;
 }
 
+// Additive, in each anchor model's space (its layout in inches) through the background camera.
+void StripDraw(EffectRecord* rec) {
+    auto* texture = static_cast<KRTEXTURE*>(rec->user[0].p);
+    if (!BgCamera) return;
+    KRMATRIX view;
+    krCameraViewGet(BgCamera, &view);
+    for (uint32_t id = ST2_BG_STRIP_FIRST; id <= ST2_BG_LAST; ++id) {
+        KROBJECT* model = BgState.active ? BgModels[id - BgState.firstId] : nullptr;
+        if (!model) continue;
+        KRMATRIX world;
+        krObjectWorldMatrixCalc(model, &world);
+        krMatrixScale(&world, BG_LOAD_SCALE, BG_LOAD_SCALE, BG_LOAD_SCALE);
+        krMatrixMultiply(&krMatrixCurrent, &world, &view);
+        gPacketTexture = texture ? texture->device : -1;
+        krDeviceRenderStateSet(19, 2);
+        krDeviceRenderStateSet(20, 2);
+        for (int strip = 0; strip < 3; ++strip) {
+            KRPRIMVERTEX v[4];
+            for (int k = 0; k < 4; ++k) {
+                const st2data::StripVertex& s = sStripVertices[strip * 4 + k];
+                v[k] = {s.x, s.y, s.z, s.u, s.v, 0xFFFFFFFFu};
+            }
+            krPrimitiveDraw(v, nullptr, 4, KRPD_TRISTRIP | KRPD_TEXTURED | KRPD_WORLD | KRPD_VERTEXCOLOUR | KRPD_TRANSLUCENT);
+        }
+    }
+}
+
+void StripKill(EffectRecord* rec) {
+    krTextureRelease(static_cast<KRTEXTURE*>(rec->user[0].p));
+    rec->user[0].p = nullptr;
+    if (St2StripRecord == rec) St2StripRecord = nullptr;
+}
+}  // namespace
+
+void St2StripsOn(int) {
+    if (St2StripRecord) return;
+    EffectRecord* rec = EffectCreate();
+    if (!rec) return;
+    for (int i = 0; i < 12; ++i) sStripVertices[i] = st2data::kStripVertices[i];
+    rec->update = StripUpdate;
+    rec->draw = StripDraw;
+    rec->kill = StripKill;
+    rec->user[0].p = krTextureGetByID(ST2_TEX_STRIP);
+    St2StripRecord = rec;
+}
+
+// The kill callback gives the texture back.
 void St2StripsOff(int) {
     if (!St2StripRecord) return;
     EffectKill(St2StripRecord);
     St2StripRecord = nullptr;
 }
 
+// The beams are an effect record of their own that this build does not have yet: the event
+// refuses (soft assertion) and leaves the record null.
 void St2BeamsOn(int) {
     if (St2BeamRecord) return;
     KRASSERT(!"St2BeamsOn: the beams are not built");
