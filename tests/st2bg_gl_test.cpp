@@ -111,6 +111,14 @@ TEST_F(St2BgGlTest, TheFlightReadsAsASeaPlaceInFog) {
         EXPECT_GT(s.luma, 30.0) << p;
         EXPECT_LT(s.luma, 225.0) << p;
     }
+    // The light strips over the arena's start: glowing lanes added on top of the deck.
+    Draw(5150);
+    const std::vector<uint8_t> plain = pixels;
+    St2StripsOn(4330);
+    ASSERT_NE(St2StripRecord, nullptr);
+    Draw(5150);
+    Save("st2bg_strips.png");
+    EXPECT_GT(MeanDifference(plain, pixels), 1.0);
     St2BgObjectRemove();
     bgExit();
 }
