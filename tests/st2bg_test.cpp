@@ -152,10 +152,7 @@ TEST_F(St2Bg, TheStageFliesFromZeroTo6870WithEveryRowInPlace) {
             ASSERT_EQ(Shown(s.id), ShownBySpan(s, p)) << std::hex << s.id << " at " << std::dec << p;
         ASSERT_EQ(St2RainRecord != nullptr, p >= 120 && p < 2000) << p;
         ASSERT_EQ(St2StripRecord != nullptr, p >= 4330 && p < 4990) << p;
-        if (p == 4340) {
-            EXPECT_NEAR(St2StripRecord->user[0].p ? 1.0f : 0.0f, 1.0f, 0.0f) << "the strip texture is held";
-            krObjectDrawAll();  // the strips draw through the recording device
-        }
+        if (p == 4340) EXPECT_NE(St2StripRecord->user[0].p, nullptr) << "the strip texture is held";
         for (const FogAt& f : fogs)
             if (f.position == p) {
                 fogsSeen.push_back(p);
