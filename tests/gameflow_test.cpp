@@ -11,6 +11,7 @@
 #include "src/game/backup.h"
 #include "src/game/console.h"
 #include "src/game/game.h"
+#include "src/game/jiki.h"
 #include "src/game/gamehud.h"
 #include "src/game/gamepending.h"
 #include "src/game/start.h"
@@ -721,10 +722,11 @@ TEST_F(StageLife, AStageStartAndEndLeaveNothingBehind) {
     EXPECT_EQ(krTaskCount, tasks + 1);  // the in-game system task
     EXPECT_EQ(CreditJoinCountdown, 30);
     EXPECT_EQ(krRandGame.count, 0u);
-    GamePlayers[0].inUse = 1;
-    GamePlayers[0].mode = 2;
-    GamePlayers[0].lives = 3;
-    GamePlayers[0].bombs = 3;
+    // A player in play: JikiSlot is the record the flow's copy is refreshed from each frame.
+    JikiSlot[0].message = [](JikiSlotRecord*, int) {};
+    JikiSlot[0].mode = 2;
+    JikiSlot[0].life = 3;
+    JikiSlot[0].bomb = 3;
     int values[2] = {500, 700};
     HudBossGaugeCreate(2, values);
     HudBossTimerCreate();
@@ -856,7 +858,8 @@ TEST_F(GameLoops, TheAttractDemoRows) {
         EXPECT_EQ(GamePlayers[0].character, rows[i].char1);
         EXPECT_EQ(GamePlayers[0].altType, rows[i].type1);
         EXPECT_EQ(GamePlayers[1].character, GAME_NO_CHARACTER);
-        EXPECT_EQ(CreditRecords[0].entryState, ENTRY_JOIN_IN);
+        // The run reset starts the players of the game: the joining player is now playing.
+        EXPECT_EQ(CreditRecords[0].entryState, ENTRY_PLAY);
         EXPECT_EQ(CreditRecords[1].entryState, ENTRY_NONE);
         EXPECT_EQ(GameMode, GAMEMODE_NORMAL);
         EXPECT_EQ(GameRankFactor, &RankFactorNormal);

@@ -99,6 +99,10 @@ protected:
         // A player slot that may play (the wave drain waits for one); its behaviour is not ours.
         JikiSlot[0] = {};
         JikiSlot[0].message = [](JikiSlotRecord*, int) {};
+        // The stage start puts the slot back to entering; a real ship flies in and plays.
+        JikiSlot[0].update = [](JikiSlotRecord* j) {
+            if (j->mode == 1) j->mode = 2;
+        };
         JikiSlot[0].mode = 2;
         JikiSlot[0].life = 3;
         GameRecordCurrent->furthestSection = 0;
@@ -201,6 +205,7 @@ TEST_F(Stage1, TheWholeTimeLineRunsAndUnloadsAndTracesTheSameTwice) {
     gJumps.clear();
     GameSection = 1;
     GameRecordCurrent->furthestSection = 0;
+    JikiSlot[0].x = JikiSlot[0].y = 0;  // where the first run's slot began, as a new program
     FadeInit();
     RunResult b = Run(Entry, 20000);
     ASSERT_TRUE(gDone) << "stopped at position " << (gFrame16 >> 16);

@@ -157,6 +157,7 @@ void GameCollisionStep() {
 }
 
 void GameFrameUpdate() {
+    GamePlayersRefresh();
     if (!GameTutorialInput) {
         for (int p = 0; p < 2; ++p) {
             GameInput[p].held = krPad[p].current & krPadEnableMask[p];
@@ -280,14 +281,10 @@ void GameTutorialSetup() {
     krRandSeed(25858);
     gSavedGameMode = GameMode;
     GameMode = GAMEMODE_NORMAL;
-    GamePlayers[0].character = 1;
-    GamePlayers[0].voice = 0;
-    GamePlayers[0].altType = 0;
+    GameSlotChoose(0, 1, 0, 0);
     PendingJikiStart(0);
     PendingJikiDemoUpdate(0);
-    GamePlayers[1].character = GAME_NO_CHARACTER;
-    GamePlayers[1].voice = 0;
-    GamePlayers[1].altType = 0;
+    GameSlotChoose(1, GAME_NO_CHARACTER, 0, 0);
     GameRankFactor = &RankFactorNormal;
     BulletSizeFactor = 256;
     gGameSpeed = 100;
