@@ -810,7 +810,10 @@ protected:
 };
 
 TEST_F(GameLoops, TheStageLoopPlaysTheStagesOfTheMode) {
-    // Outside a task the loops run straight through; each stage row refuses once.
+    // Outside a task the loops run straight through; each stage row refuses once. Stage 1 runs
+    // for real and takes a whole stage's frames: a refusing stand-in takes its row here.
+    const SceneDef saved = SceneTable[SCENE_STAGE1];
+    SceneTable[SCENE_STAGE1].entry = [] { return SceneRefuse(SCENE_STAGE1); };
     struct Row {
         int mode, single, refusals, lastStage;
     } rows[] = {{GAMEMODE_NORMAL, 0, 5, 6}, {GAMEMODE_EASY, 0, 3, 4}, {GAMEMODE_EXTREME, 0, 5, 6},
@@ -824,6 +827,7 @@ TEST_F(GameLoops, TheStageLoopPlaysTheStagesOfTheMode) {
         EXPECT_EQ(GameStage, r.lastStage);
         EXPECT_EQ(gStageActive, 0);
     }
+    SceneTable[SCENE_STAGE1] = saved;
 }
 
 TEST_F(GameLoops, RankAndExtendRowsFromTheOptions) {

@@ -107,6 +107,8 @@ protected:
         JikiSlot[0].life = 3;
         GameRecordCurrent->furthestSection = 0;
         StageBgCall = kClock;
+        // Bosses that cannot be made: the hand-overs count their fights as over at once.
+        St1BossCall = {[]() -> TekiRecord* { return nullptr; }, []() -> TekiRecord* { return nullptr; }};
         gFrame16 = 0;
         gJumps.clear();
         gAbortAt = -1;
@@ -115,6 +117,7 @@ protected:
     }
     void TearDown() override {
         StageBgCall = StageBgCallDefault;
+        St1BossCall = St1BossCallDefault;
         FadeDestroy();
         Settle();
         krFileArchiveFree(slot);

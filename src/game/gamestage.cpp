@@ -3,6 +3,7 @@
 // hunter waves, the section, boss and game-over steps, and the game's sound wrappers.
 #include "src/game/backup.h"
 #include "src/game/coord.h"
+#include "src/game/bg.h"
 #include "src/game/game.h"
 #include "src/game/jiki.h"
 #include "src/game/gamehud.h"
@@ -141,7 +142,7 @@ void GameStageEnd() {
     PendingStageResultsRelease();
     if (!SoundOff()) StreamStop(0);
     GameSleep(1);
-    PendingBgExit();
+    bgExit();
     gGameCounts.bgPosition = -1;
     GameSleep(1);
     GameSceneRelease();
