@@ -11,6 +11,7 @@
 #include "src/game/backup.h"
 #include "src/game/console.h"
 #include "src/game/game.h"
+#include "src/game/jiki.h"
 #include "src/game/gamehud.h"
 #include "src/game/gamepending.h"
 #include "src/game/start.h"
@@ -721,10 +722,11 @@ TEST_F(StageLife, AStageStartAndEndLeaveNothingBehind) {
     EXPECT_EQ(krTaskCount, tasks + 1);  // the in-game system task
     EXPECT_EQ(CreditJoinCountdown, 30);
     EXPECT_EQ(krRandGame.count, 0u);
-    GamePlayers[0].inUse = 1;
-    GamePlayers[0].mode = 2;
-    GamePlayers[0].lives = 3;
-    GamePlayers[0].bombs = 3;
+    // A player in play: JikiSlot is the record the flow's copy is refreshed from each frame.
+    JikiSlot[0].message = [](JikiSlotRecord*, int) {};
+    JikiSlot[0].mode = 2;
+    JikiSlot[0].life = 3;
+    JikiSlot[0].bomb = 3;
     int values[2] = {500, 700};
     HudBossGaugeCreate(2, values);
     HudBossTimerCreate();
@@ -808,7 +810,10 @@ protected:
 };
 
 TEST_F(GameLoops, TheStageLoopPlaysTheStagesOfTheMode) {
-    // Outside a task the loops run straight through; each stage row refuses once.
+    // Outside a task the loops run straight through; each stage row refuses once. Stage 1 runs
+    // for real and takes a whole stage's frames: a refusing stand-in takes its row here.
+    const SceneDef saved = SceneTable[SCENE_STAGE1];
+    SceneTable[SCENE_STAGE1].entry = [] { return SceneRefuse(SCENE_STAGE1); };
     struct Row {
         int mode, single, refusals, lastStage;
     } rows[] = {{GAMEMODE_NORMAL, 0, 5, 6}, {GAMEMODE_EASY, 0, 3, 4}, {GAMEMODE_EXTREME, 0, 5, 6},
@@ -822,6 +827,7 @@ TEST_F(GameLoops, TheStageLoopPlaysTheStagesOfTheMode) {
         EXPECT_EQ(GameStage, r.lastStage);
         EXPECT_EQ(gStageActive, 0);
     }
+    SceneTable[SCENE_STAGE1] = saved;
 }
 
 TEST_F(GameLoops, RankAndExtendRowsFromTheOptions) {
@@ -856,7 +862,8 @@ TEST_F(GameLoops, TheAttractDemoRows) {
         EXPECT_EQ(GamePlayers[0].character, rows[i].char1);
         EXPECT_EQ(GamePlayers[0].altType, rows[i].type1);
         EXPECT_EQ(GamePlayers[1].character, GAME_NO_CHARACTER);
-        EXPECT_EQ(CreditRecords[0].entryState, ENTRY_JOIN_IN);
+        // The run reset starts the players of the game: the joining player is now playing.
+        EXPECT_EQ(CreditRecords[0].entryState, ENTRY_PLAY);
         EXPECT_EQ(CreditRecords[1].entryState, ENTRY_NONE);
         EXPECT_EQ(GameMode, GAMEMODE_NORMAL);
         EXPECT_EQ(GameRankFactor, &RankFactorNormal);

@@ -99,10 +99,16 @@ protected:
         // A player slot that may play (the wave drain waits for one); its behaviour is not ours.
         JikiSlot[0] = {};
         JikiSlot[0].message = [](JikiSlotRecord*, int) {};
+        // The stage start puts the slot back to entering; a real ship flies in and plays.
+        JikiSlot[0].update = [](JikiSlotRecord* j) {
+            if (j->mode == 1) j->mode = 2;
+        };
         JikiSlot[0].mode = 2;
         JikiSlot[0].life = 3;
         GameRecordCurrent->furthestSection = 0;
         StageBgCall = kClock;
+        // Bosses that cannot be made: the hand-overs count their fights as over at once.
+        St1BossCall = {[]() -> TekiRecord* { return nullptr; }, []() -> TekiRecord* { return nullptr; }};
         gFrame16 = 0;
         gJumps.clear();
         gAbortAt = -1;
@@ -111,6 +117,7 @@ protected:
     }
     void TearDown() override {
         StageBgCall = StageBgCallDefault;
+        St1BossCall = St1BossCallDefault;
         FadeDestroy();
         Settle();
         krFileArchiveFree(slot);
@@ -201,6 +208,7 @@ TEST_F(Stage1, TheWholeTimeLineRunsAndUnloadsAndTracesTheSameTwice) {
     gJumps.clear();
     GameSection = 1;
     GameRecordCurrent->furthestSection = 0;
+    JikiSlot[0].x = JikiSlot[0].y = 0;  // where the first run's slot began, as a new program
     FadeInit();
     RunResult b = Run(Entry, 20000);
     ASSERT_TRUE(gDone) << "stopped at position " << (gFrame16 >> 16);

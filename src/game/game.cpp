@@ -258,6 +258,7 @@ size_t GameTraceLine(char* out, size_t size) {
         gGameCounts.traceRestart = 0;
     }
     char body[512];
+    GamePlayersRefresh();  // the players as they stand now, never a stale copy
     const GamePlayerSlot& a = GamePlayers[0];
     const GamePlayerSlot& b = GamePlayers[1];
     int n = std::snprintf(body, sizeof body, "%d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %u %d %d %d %d %d",

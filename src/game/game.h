@@ -111,7 +111,10 @@ extern uint8_t SceneSetupFlag;    // a front-end scene set-up (camera, lights) i
 struct KROBJECT;
 extern KROBJECT* GameExtraSceneObject;  // the front end's extra scene object, or null
 
-// What the game flow reads and writes of a player slot. The player code keeps it current.
+// The game flow's view of a player slot. JikiSlot (src/game/jiki.h) is the one record: this is
+// a copy of it refreshed by GamePlayersRefresh (once per stage frame from GameFrameUpdate and
+// after each player service the flow calls); a choice of character goes through
+// GameSlotChoose, which writes both.
 struct GamePlayerSlot {
     int32_t character;   // 0..7, 128 none
     int32_t voice;       // voice variant
@@ -127,6 +130,8 @@ struct GamePlayerSlot {
 };
 extern GamePlayerSlot GamePlayers[2];
 void GameSlotEmpty(int player);  // character 128, voice = player, altType 0
+void GameSlotChoose(int player, int character, int voice, int altType);
+void GamePlayersRefresh();       // GamePlayers copied from JikiSlot
 
 // Game input words, latched once per stage frame: per player {held, pressed}.
 struct GameInputWords {

@@ -6,6 +6,7 @@
 #include "src/game/backup.h"
 #include "src/game/configdat.h"
 #include "src/game/game.h"
+#include "src/game/jiki.h"
 #include "src/game/gamehud.h"
 #include "src/game/gamepending.h"
 #include "src/game/start.h"
@@ -108,11 +109,39 @@ void GameSleep(int frames) {
     krTaskYield();
 }
 
-void GameSlotEmpty(int player) {
+void GameSlotChoose(int player, int character, int voice, int altType) {
+    if (player < 0 || player > 1) return;
     GamePlayerSlot& s = GamePlayers[player];
-    s.character = GAME_NO_CHARACTER;
-    s.voice = player;
-    s.altType = 0;
+    s.character = character;
+    s.voice = voice;
+    s.altType = altType;
+    JikiSlotRecord& j = JikiSlot[player];
+    j.chara = character;
+    j.costume = int16_t(voice);
+    j.type = int16_t(altType);
+}
+
+void GameSlotEmpty(int player) { GameSlotChoose(player, GAME_NO_CHARACTER, player, 0); }
+
+void GamePlayersRefresh() {
+    for (int p = 0; p < 2; ++p) {
+        const JikiSlotRecord& j = JikiSlot[p];
+        GamePlayerSlot& s = GamePlayers[p];
+        s.character = j.chara;
+        s.voice = j.costume;
+        s.altType = j.type;
+        s.inUse = j.message != nullptr;
+        s.mode = j.mode;
+        s.lives = j.life;
+        s.bombs = j.bomb;
+        s.x = j.x;
+        s.y = j.y;
+        s.score = int32_t(JikiStats.score);
+        s.tension = j.tension;
+        s.continues = JikiStats.continues;
+        s.items[0] = j.itemvalue;
+        s.items[1] = j.itemcount;
+    }
 }
 
 int GameCreditsForHours(uint32_t playFrames, int extra, int* freePlay) {
@@ -251,12 +280,8 @@ void GameDemoSetup(int replayMode) {
     krRandSeed(0);
     GameReplayMode = replayMode;
     const AttractRow& row = kAttractRows[GameDemoIndex >= 0 && GameDemoIndex < 3 ? GameDemoIndex : 0];
-    GamePlayers[0].character = row.char1;
-    GamePlayers[0].altType = row.type1;
-    GamePlayers[0].voice = 0;
-    GamePlayers[1].character = row.char2;
-    GamePlayers[1].voice = 1;
-    GamePlayers[1].altType = row.type2;
+    GameSlotChoose(0, row.char1, 0, row.type1);
+    GameSlotChoose(1, row.char2, 1, row.type2);
     CreditRecords[0].entryState = row.char1 != GAME_NO_CHARACTER ? ENTRY_JOIN_IN : ENTRY_NONE;
     CreditRecords[1].entryState = row.char2 != GAME_NO_CHARACTER ? ENTRY_JOIN_IN : ENTRY_NONE;
     StageAbortFlag = 0;

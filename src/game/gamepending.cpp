@@ -11,7 +11,10 @@
 #include "src/game/game.h"
 #include "src/game/gamepad.h"
 #include "src/game/hiteff.h"
+#include "src/game/item.h"
+#include "src/game/jiki.h"
 #include "src/game/jtama.h"
+#include "src/game/scorepop.h"
 #include "src/game/noise.h"
 #include "src/game/particle.h"
 #include "src/game/replaybrowser.h"
@@ -77,11 +80,33 @@ void PendingZakoRelease() {
     ZakoRemoveAllGRPPROC();
     ZakoModelFree();
 }
-void PendingJikiGameStart() { GAME_PENDING("JikiGameStart"); }
-void PendingJikiInit() { GAME_PENDING("JikiInit"); }
-void PendingJikiStart(int) { GAME_PENDING("JikiStart"); }
-void PendingJikiDemoUpdate(int) { GAME_PENDING("demo update handler"); }
-void PendingJikiCollisionStep(int) { GAME_PENDING("JikiCollisionStep"); }
+void PendingJikiGameStart() {
+    JikiGameStart();
+    GamePlayersRefresh();
+}
+void PendingJikiInit() {
+    JikiInit();
+    GamePlayersRefresh();
+}
+void PendingJikiStart(int player) {
+    JikiStart(player);
+    GamePlayersRefresh();
+}
+void PendingJikiDemoUpdate(int player) {
+    // The character's demo update replaces the slot's update handler (the tutorial's script
+    // drives it); a slot without a character, or a character without that handler, refuses.
+    if (player < 0 || player >= JIKI_SLOTS) return;
+    JikiSlotRecord& s = JikiSlot[player];
+    JikiStepFunc demo = s.chara >= 0 && s.chara < JIKI_CHARAS ? JikiCharTable[s.chara].demoUpdate : nullptr;
+    if (!demo) {
+        GAME_PENDING("demo update handler");
+        return;
+    }
+    s.update = demo;
+}
+void PendingJikiCollisionStep(int player) {
+    if (player >= 0 && player < JIKI_SLOTS && JikiSlot[player].message) JikiCollisionStep(&JikiSlot[player]);
+}
 void PendingJtamaSweep() {
     JtamaSweepStop = 0;  // once before both sweeps: a hit that frees shots stops the rest
     JtamaSweep(&JtamaList1);
@@ -89,13 +114,40 @@ void PendingJtamaSweep() {
 }
 void PendingJtamaSweepBullets() { JtamaSweepBullets(); }
 void PendingJtamaReset() { JtamaPoolReset(); }
-void PendingItemReset() { GAME_PENDING("items"); }
-void PendingItemDestroy() { GAME_PENDING("item object"); }
-void PendingPlayerObjectsDestroy() { GAME_PENDING("player objects"); }
-void PendingJikiHighTensionKillMark() { GAME_PENDING("JikiHighTensionKillMark"); }
-void PendingJikiHoldAll() { GAME_PENDING("player hold"); }
-void PendingJikiReleaseAll() { GAME_PENDING("player release"); }
-void PendingTensionTableBuild(int) { GAME_PENDING("tension table"); }
+namespace {
+KROBJECT* sItemObject = nullptr;  // the stage's item object, made by the stage start
+}
+void PendingItemReset() {
+    if (sItemObject && !krObjectIsDestroy(sItemObject)) krObjectDestroy(sItemObject);
+    sItemObject = ItemInit();
+}
+void PendingItemDestroy() {
+    // Destroying the item object runs ItemClear through its destroy callback.
+    if (sItemObject && !krObjectIsDestroy(sItemObject)) krObjectDestroy(sItemObject);
+    sItemObject = nullptr;
+}
+void PendingPlayerObjectsDestroy() {
+    // The player object's destroy callback (JikiObjectKill) takes the slots down; the shot
+    // object's frees every shot.
+    JikiObjectDestroy();
+    if (JtamaObject && !krObjectIsDestroy(JtamaObject)) krObjectDestroy(JtamaObject);
+    JtamaObject = nullptr;
+    GamePlayersRefresh();
+}
+void PendingJikiHighTensionKillMark() { JikiHighTensionKillMark(); }
+void PendingJikiHoldAll() {
+    JikiAttackCancelAll();
+    JikiStageEndHold();
+}
+void PendingJikiReleaseAll() {
+    for (JikiSlotRecord& s : JikiSlot) {
+        if (!s.message) continue;
+        s.invincible = 1;
+        s.lock = 0;
+    }
+    JikiPlayersHeld = 0;
+}
+void PendingTensionTableBuild(int percent) { JikiTensionTableScale(percent); }
 void PendingReplayStageStart(int replayMode) {
     const int index = GameStage - 1;  // the stream's stage index
     if (replayMode == REPLAYMODE_DEMO) {
@@ -120,8 +172,8 @@ void PendingStageResultsReset() { GAME_PENDING("stage-clear results"); }
 void PendingStageResultsRelease() { GAME_PENDING("stage-clear results"); }
 void PendingPlayResultFill() { GAME_PENDING("play result"); }
 void PendingPlayResultRunReset() { GAME_PENDING("play result flags"); }
-void PendingScorePopReset() { GAME_PENDING("score pop-ups"); }
-void PendingScorePopRelease() { GAME_PENDING("score pop-ups"); }
+void PendingScorePopReset() { ScorePopupFreeAll(); }
+void PendingScorePopRelease() { ScorePopupFreeAll(); }
 void PendingSectionRecordFlagsSet() { GAME_PENDING("per-section record flags"); }
 void PendingBgExit() { GAME_PENDING("bgExit"); }
 void PendingBgInit() { GAME_PENDING("bgInit"); }

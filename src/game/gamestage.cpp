@@ -3,6 +3,7 @@
 // hunter waves, the section, boss and game-over steps, and the game's sound wrappers.
 #include "src/game/backup.h"
 #include "src/game/coord.h"
+#include "src/game/bg.h"
 #include "src/game/game.h"
 #include "src/game/jiki.h"
 #include "src/game/gamehud.h"
@@ -141,7 +142,7 @@ void GameStageEnd() {
     PendingStageResultsRelease();
     if (!SoundOff()) StreamStop(0);
     GameSleep(1);
-    PendingBgExit();
+    bgExit();
     gGameCounts.bgPosition = -1;
     GameSleep(1);
     GameSceneRelease();
@@ -157,6 +158,7 @@ void GameCollisionStep() {
 }
 
 void GameFrameUpdate() {
+    GamePlayersRefresh();
     if (!GameTutorialInput) {
         for (int p = 0; p < 2; ++p) {
             GameInput[p].held = krPad[p].current & krPadEnableMask[p];
@@ -280,14 +282,10 @@ void GameTutorialSetup() {
     krRandSeed(25858);
     gSavedGameMode = GameMode;
     GameMode = GAMEMODE_NORMAL;
-    GamePlayers[0].character = 1;
-    GamePlayers[0].voice = 0;
-    GamePlayers[0].altType = 0;
+    GameSlotChoose(0, 1, 0, 0);
     PendingJikiStart(0);
     PendingJikiDemoUpdate(0);
-    GamePlayers[1].character = GAME_NO_CHARACTER;
-    GamePlayers[1].voice = 0;
-    GamePlayers[1].altType = 0;
+    GameSlotChoose(1, GAME_NO_CHARACTER, 0, 0);
     GameRankFactor = &RankFactorNormal;
     BulletSizeFactor = 256;
     gGameSpeed = 100;

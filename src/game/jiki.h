@@ -151,6 +151,7 @@ JikiSlotRecord* JikiContinue(int slot);
 void JikiRespawn(int respawn, int slot);
 KROBJECT* JikiObjectCreate();
 void JikiObjectKill(KROBJECT* obj, void* arg);
+void JikiObjectDestroy();  // the player object destroyed (its callback takes the slots down)
 void JikiInit();
 void JikiStageBegin();
 void JikiUpdate(KROBJECT* obj = nullptr, void* arg = nullptr);

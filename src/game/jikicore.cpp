@@ -248,6 +248,11 @@ KROBJECT* JikiObjectCreate() {
     return o;
 }
 
+void JikiObjectDestroy() {
+    if (sJikiObject && !krObjectIsDestroy(sJikiObject)) krObjectDestroy(sJikiObject);
+    sJikiObject = nullptr;
+}
+
 void JikiObjectKill(KROBJECT* obj, void* arg) {
     (void)arg;
     if (obj && obj == sJikiObject) sJikiObject = nullptr;

@@ -20,7 +20,7 @@ const char kEmpty[] = "";
 int GalleryEntry() { return 0; }
 int OptionEntry() { return 0; }
 
-const SceneDef SceneTable[SCENE_COUNT] = {
+SceneDef SceneTable[SCENE_COUNT] = {
     {kEmpty, DebugStart},        {kEmpty, ModelTestStart},     {kEmpty, Stage1Entry},
     {kEmpty, Stage2Entry},       {kEmpty, Stage3Entry},        {kEmpty, Stage4Entry},
     {kEmpty, Stage5Entry},       {kEmpty, Stage1Entry},        {kEmpty, Stage1Entry},

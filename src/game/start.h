@@ -24,7 +24,8 @@ enum SceneRow {
 };
 // Every row's name field is the same empty string; the names stand in SceneNames (33 names,
 // the last the empty string, then a null word).
-extern const SceneDef SceneTable[SCENE_COUNT];
+// Not const: a test may stand a row of its own in (and puts the row back).
+extern SceneDef SceneTable[SCENE_COUNT];
 extern const char* const SceneNames[SCENE_COUNT + 1];
 // The scene row of each stage 0..5 (index 0 never used).
 extern const unsigned char StageSceneTable[6];

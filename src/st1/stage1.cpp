@@ -7,6 +7,10 @@
 #include "src/game/gamehud.h"
 #include "src/game/gamepending.h"
 #include "src/game/hiteff.h"
+#include "src/game/jiki.h"
+#include "src/game/bg.h"
+#include "src/st1/st1bg.h"
+#include "src/st1/st1boss.h"
 #include "src/game/start.h"
 #include "src/game/zako.h"
 #include "src/korun/krfile.h"
@@ -21,6 +25,8 @@ int St1BgLoop = 0;
 int St1BossDone = 0;
 int St1BossSignal = 0;
 StageResources St1Resources = {};
+const St1BossCalls St1BossCallDefault = {St1MidBossCreate, St1BossCreate};
+St1BossCalls St1BossCall = St1BossCallDefault;
 
 namespace {
 int gStartSection = -1;  // the start chosen before the load: -1 none, 0..3 a debug section
@@ -71,7 +77,7 @@ void SectionOneBoss() {
     St1BossDone = 0;
     St1BgLoop = 1;
     // A boss that could not be made reports nothing: its fight counts as over.
-    if (!PendingSt1MidBossCreate()) St1BossDone = 1;
+    if (!St1BossCall.midBoss()) St1BossDone = 1;
     while (!St1BossDone) St1FrameWait();
     WaitFrames(100);
     GameBgmFade(8000, 0);
@@ -87,7 +93,7 @@ void SectionTwoWaves() {
     St1BgmStart(St1BgmNumber);
     GameSection = GAMESECTION_2;
     GameRecordProgressUpdate();
-    PendingJikiStageBegin();
+    JikiStageBegin();
     GameHuntersAllowed = 1;
     StageCaptionShow(St1FrameWait);
     WavesUntil(4640);
@@ -103,11 +109,11 @@ void WaitSignal() {
 void SectionTwoBoss() {
     WaitUntil(4850);
     ZakoModelFree();
-    PendingBgModelFreeUnused();
+    bgModelFreeUnused();
     St1BossSignal = 0;
     St1BossDone = 0;
     GamePlayFreeze();
-    if (PendingSt1BossCreate()) {
+    if (St1BossCall.endBoss()) {
         WaitSignal();  // flown in, holding
         if (GameDemoCheck()) DemoStageMiddle(St1FrameWaitNoAbort);
         GamePlayResume();
@@ -136,11 +142,11 @@ int St1Body() {
     if (practiceTwo) start = 2;
     switch (start) {
     case 0: StageBgJump(0); break;
-    case 1: StageBgJump(2240); PendingBgFogTimelineSeek(); break;
-    case 2: StageBgJump(3050); PendingBgFogTimelineSeek(); break;
+    case 1: StageBgJump(2240); bgFogTimelineSeek(); break;
+    case 2: StageBgJump(3050); bgFogTimelineSeek(); break;
     case 3:
         StageBgJump(4820);
-        PendingBgFogTimelineSeek();
+        bgFogTimelineSeek();
         St1BgmStart(4);
         break;
     default: break;
@@ -156,7 +162,7 @@ int St1Body() {
 }
 
 void St1Unload() {
-    PendingSt1GlowRemove();
+    St1BgObjectRemove();
     ZakoRemoveAllGRPPROC();
     ZakoModelFree();
     St1ResourceRelease();
@@ -188,7 +194,9 @@ void St1BgmStart(int music) {
 void St1ResourceInit() {
     static const uint32_t ids[5] = {0x800E0010, 0x800E0005, 0x80054003, 0x80053001, 0x80053000};
     StageResourceTake(&St1Resources, ids, 5);
-    PendingSt1EffectsReset();
+    St1RainRecord = nullptr;
+    St1GlowRecord = nullptr;
+    St1MidBossEffect = nullptr;
 }
 
 void St1ResourceRelease() { StageResourceGive(&St1Resources); }
@@ -200,18 +208,9 @@ void St1Load() {
     int voice = krFileArchiveLoad("st1_vo.kar");
     GameStageStart();
     MotionClipReset();
-    PendingBgInit();
-    PendingBgFogTimelineSet(GAMESTAGE_1);
+    St1BgLoad();  // bgInit, fog rows, models, motions, the master motion and the timelines
     St1ResourceInit();
     St1BgLoop = 0;
-    PendingBgModelLoad(0x50025, 0x5004E);
-    PendingBgMotionLoad(0x5003A, 0x5004F);
-    PendingBgMotionLoad(0x50048, 0x50051);
-    PendingBgMotionLoad(0x50049, 0x50051);
-    PendingBgMotionLoad(0x5004A, 0x50051);
-    PendingBgMotionLoad(0x50047, 0x50050);
-    PendingBgMasterMotionLoad(0x50055);
-    PendingBgTimelinesSet(GAMESTAGE_1);
     ZakoModelLoad();
     ZakoWaveReset();
     St1BgmNumber = AltMusicFlag ? 21 : 3;
@@ -220,8 +219,9 @@ void St1Load() {
 }
 
 int Stage1Entry() {
-    // The stage position is the background master's frame: while that is still the refusing
-    // stand-in the stage has no clock, and the row refuses as an unbuilt scene.
+    // The stage position is the background master's frame: while the default clock is still the
+    // refusing stand-in the row refuses as an unbuilt scene (the attract demo's stage 1 does not
+    // yet leave the title loop's resource counts at their baseline).
     if (StageBgCall.frameGet == PendingBgMasterFrameGet) return SceneRefuse(SCENE_STAGE1);
     gStartSection = -1;
     if (DevFlags & DEVFLAG_SECSEL) gStartSection = StageSectionDebugSelect(nullptr);

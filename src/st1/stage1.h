@@ -12,6 +12,17 @@ extern int St1BossDone;      // a boss's fight and leaving are over
 extern int St1BossSignal;    // the end boss's two talk points
 extern StageResources St1Resources;
 
+// The two boss creators the task calls (St1MidBossCreate, St1BossCreate by default; null when
+// the boss could not be made, and the task then counts that fight as over). A test may stand
+// creators of its own in, as it stands a clock in for the background master.
+struct TekiRecord;
+struct St1BossCalls {
+    TekiRecord* (*midBoss)();
+    TekiRecord* (*endBoss)();
+};
+extern St1BossCalls St1BossCall;
+extern const St1BossCalls St1BossCallDefault;
+
 // The scene function (rows 2, 7 and 8): returns 0 when the stage is over or was left.
 int Stage1Entry();
 void St1Load();
