@@ -47,6 +47,7 @@ protected:
         TextureTableInit();
         krSystemKorunInit();
         krMatrixStackInit();
+        savedOrientation = GameOptionsCurrent.orientation;
         GameOptionsCurrent.orientation = 0;
         for (const char* kar : {KAR_ST1_RS, KAR_TAMA_RS, KAR_TAMA_VO, KAR_GAME_RS}) ASSERT_GE(krFileArchiveLoad(kar), 0) << kar;
         krRandSeed(5);
@@ -77,6 +78,9 @@ protected:
         St1BossDone = St1BossSignal = 0;
     }
     void TearDown() override {
+        // The HUD's boss texts live in the engine heap the next test starts afresh.
+        HudBossTimerFree();
+        HudBossGaugeFree();
         while (TekiList) TekiFree(TekiList);
         TamaClearAll();
         EffectSceneSweep();
@@ -85,6 +89,7 @@ protected:
         ExplosionGraphicsRelease();
         TamaGraphicsRelease();
         GameOverFlag = 0;
+        GameOptionsCurrent.orientation = savedOrientation;
         krRandMode = 1;
         for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i)
             if (gTextureTable[i].inUse) TextureRelease(gTextureTable[i].handle);
@@ -92,6 +97,7 @@ protected:
         gD3DDevice = nullptr;
         GlDeviceTest::TearDown();
     }
+    int32_t savedOrientation = 0;
     static void Step() {
         HitFlashLevelApply();
         HitFlashColorApply();

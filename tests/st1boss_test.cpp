@@ -57,6 +57,9 @@ protected:
         baseline = TextureUses();
     }
     void TearDown() override {
+        // The HUD's boss texts live in the engine heap the next test starts afresh.
+        HudBossTimerFree();
+        HudBossGaugeFree();
         EffectSceneSweep();
         ParticleSceneSweep();
         HitFlashExit();

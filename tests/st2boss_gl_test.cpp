@@ -78,6 +78,9 @@ protected:
         St2BossState = 0;
     }
     void TearDown() override {
+        // The HUD's boss texts live in the engine heap the next test starts afresh.
+        HudBossTimerFree();
+        HudBossGaugeFree();
         if (Boss21) Boss21End();
         TekiFreeAll(nullptr, nullptr);
         TamaClearAll();

@@ -59,6 +59,9 @@ protected:
         baseline = TextureUses();
     }
     void TearDown() override {
+        // The HUD's boss texts live in the engine heap the next test starts afresh.
+        HudBossTimerFree();
+        HudBossGaugeFree();
         if (Boss21) Boss21End();
         TekiFreeAll(nullptr, nullptr);
         TamaClearAll();
