@@ -23,6 +23,7 @@
 #include "tools/mkmedia/mkmedia.h"
 #include "tools/mkmedia/njmwrite.h"
 #include "tools/mkmedia/njwrite.h"
+#include "tools/mkmedia/quadmodel.h"
 
 namespace mkmedia {
 namespace {
@@ -57,29 +58,16 @@ uint32_t Tint(uint32_t rgb, float k) {
 }
 
 // ---- geometry (world units) ----
-struct P3 {
-    float x, y, z;
-    bool operator==(const P3& o) const { return x == o.x && y == o.y && z == o.z; }
-};
-P3 Sub(P3 a, P3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-P3 Cross(P3 a, P3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float Dot(P3 a, P3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+using quadmodel::Cross;
+using quadmodel::Dot;
+using quadmodel::P3;
+using quadmodel::Quad;
+using quadmodel::Sub;
 
-// A quad in strip order (a-b-c and b-c-d), a-b-c counter-clockwise seen from outside.
-struct Quad {
-    P3 p[4];
-    uint32_t rgb;
-};
 struct Shape {
     std::vector<Quad> quads;
     float shrink = 0;  // blocks and walls of a lower layer stand a little inside the ones above
-    void Face(P3 a, P3 b, P3 c, P3 d, P3 outward, uint32_t rgb) {
-        if (Dot(Cross(Sub(b, a), Sub(c, a)), outward) < 0) {
-            std::swap(a, b);
-            std::swap(c, d);
-        }
-        quads.push_back({{a, b, c, d}, rgb});
-    }
+    void Face(P3 a, P3 b, P3 c, P3 d, P3 outward, uint32_t rgb) { quadmodel::FaceAdd(quads, a, b, c, d, outward, rgb); }
     // A ground tile; consecutive tiles of a row along +x share their edge in the strip.
     void Top(float x0, float y0, float x1, float y1, float z, uint32_t rgb) {
         x0 -= kSeam, y0 -= kSeam, x1 += kSeam, y1 += kSeam;
@@ -102,46 +90,7 @@ struct Shape {
     }
 };
 
-// A model of coloured vertices drawn as one strip: quads that continue the previous one's last
-// edge follow on directly, others are joined by two repeated entries (the parity stays).
-nj::Model Build(const Shape& s) {
-    nj::Model m;
-    if (s.quads.empty()) return m;
-    std::vector<uint32_t>& v = m.vlist;
-    const size_t count = s.quads.size() * 4;
-    v.push_back(35 | uint32_t(count * 4 + 1) << 16);
-    v.push_back(0 | uint32_t(count) << 16);
-    P3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
-    std::vector<nj::StripEntry> strip;
-    for (size_t q = 0; q < s.quads.size(); ++q) {
-        const Quad& quad = s.quads[q];
-        const uint16_t base = uint16_t(q * 4);
-        if (q > 0) {
-            const Quad& prev = s.quads[q - 1];
-            if (!(prev.p[2] == quad.p[0] && prev.p[3] == quad.p[1])) {
-                strip.push_back({uint16_t(base - 1), 0, 0});
-                strip.push_back({base, 0, 0});
-            }
-        }
-        for (int k = 0; k < 4; ++k) {
-            const P3& p = quad.p[k];
-            for (float f : {p.x, p.y, p.z}) v.push_back(nj::FloatBits(f));
-            v.push_back(0xFF000000u | quad.rgb);
-            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-            strip.push_back({uint16_t(base + k), 0, 0});
-        }
-    }
-    nj::VEnd(v);
-    nj::PStrips(m.plist, 64, 0, {strip});
-    nj::PEnd(m.plist);
-    m.centre[0] = (lo.x + hi.x) / 2;
-    m.centre[1] = (lo.y + hi.y) / 2;
-    m.centre[2] = (lo.z + hi.z) / 2;
-    const P3 half{(hi.x - lo.x) / 2, (hi.y - lo.y) / 2, (hi.z - lo.z) / 2};
-    m.radius = std::sqrt(Dot(half, half));
-    return m;
-}
+nj::Model Build(const Shape& s) { return quadmodel::StripModelBuild(s.quads); }
 
 // ---- which models draw which tile row ----
 int LastFrame(int32_t hidden) { return hidden == ST1_NEVER ? ST1_MASTER_END + 1 : hidden; }

@@ -17,6 +17,7 @@
 #include "tools/mkmedia/kmnwrite.h"
 #include "tools/mkmedia/mkmedia.h"
 #include "tools/mkmedia/njwrite.h"
+#include "tools/mkmedia/quadmodel.h"
 
 namespace mkmedia {
 namespace {
@@ -42,27 +43,15 @@ uint32_t Tint(uint32_t rgb, float k) {
 }
 int Mod(int a, int m) { return ((a % m) + m) % m; }
 
-struct P3 {
-    float x, y, z;
-    bool operator==(const P3& o) const { return x == o.x && y == o.y && z == o.z; }
-};
-P3 Sub(P3 a, P3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-P3 Cross(P3 a, P3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float Dot(P3 a, P3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+using quadmodel::Cross;
+using quadmodel::Dot;
+using quadmodel::P3;
+using quadmodel::Quad;
+using quadmodel::Sub;
 
-struct Quad {
-    P3 p[4];
-    uint32_t rgb;
-};
 struct Shape {
     std::vector<Quad> quads;
-    void Face(P3 a, P3 b, P3 c, P3 d, P3 outward, uint32_t rgb) {
-        if (Dot(Cross(Sub(b, a), Sub(c, a)), outward) < 0) {
-            std::swap(a, b);
-            std::swap(c, d);
-        }
-        quads.push_back({{a, b, c, d}, rgb});
-    }
+    void Face(P3 a, P3 b, P3 c, P3 d, P3 outward, uint32_t rgb) { quadmodel::FaceAdd(quads, a, b, c, d, outward, rgb); }
     void Top(float x0, float y0, float x1, float y1, float z, uint32_t rgb) {
         x0 -= kSeam, y0 -= kSeam, x1 += kSeam, y1 += kSeam;
         quads.push_back({{{x0, y1, z}, {x0, y0, z}, {x1, y1, z}, {x1, y0, z}}, rgb});
@@ -77,44 +66,7 @@ struct Shape {
     }
 };
 
-// Coloured vertices drawn as one strip; quads not continuing the previous one are joined by
-// two repeated entries.
-nj::Model Build(const Shape& s) {
-    nj::Model m;
-    if (s.quads.empty()) return m;
-    std::vector<uint32_t>& v = m.vlist;
-    const size_t count = s.quads.size() * 4;
-    v.push_back(35 | uint32_t(count * 4 + 1) << 16);
-    v.push_back(0 | uint32_t(count) << 16);
-    P3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
-    std::vector<nj::StripEntry> strip;
-    for (size_t q = 0; q < s.quads.size(); ++q) {
-        const Quad& quad = s.quads[q];
-        const uint16_t base = uint16_t(q * 4);
-        if (q > 0) {
-            const Quad& prev = s.quads[q - 1];
-            if (!(prev.p[2] == quad.p[0] && prev.p[3] == quad.p[1])) {
-                strip.push_back({uint16_t(base - 1), 0, 0});
-                strip.push_back({base, 0, 0});
-            }
-        }
-        for (int k = 0; k < 4; ++k) {
-            const P3& p = quad.p[k];
-            for (float f : {p.x, p.y, p.z}) v.push_back(nj::FloatBits(f));
-            v.push_back(0xFF000000u | quad.rgb);
-            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-            strip.push_back({uint16_t(base + k), 0, 0});
-        }
-    }
-    nj::VEnd(v);
-    nj::PStrips(m.plist, 64, 0, {strip});
-    nj::PEnd(m.plist);
-    for (int a = 0; a < 3; ++a) m.centre[a] = ((&lo.x)[a] + (&hi.x)[a]) / 2;
-    const P3 half{(hi.x - lo.x) / 2, (hi.y - lo.y) / 2, (hi.z - lo.z) / 2};
-    m.radius = std::sqrt(Dot(half, half));
-    return m;
-}
+nj::Model Build(const Shape& s) { return quadmodel::StripModelBuild(s.quads); }
 
 // ---- the look of the zones (tile column i, row j; world units) ----
 // The storm sea: the plane's tiles.
