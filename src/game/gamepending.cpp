@@ -225,10 +225,7 @@ int HighScoreEntry() { return SceneRefuse(SCENE_HIGHSCORE); }
 int CharacterSelectEntry() { return SceneRefuse(SCENE_CHARACTER_SELECT); }
 int GameResultEntry() { return SceneRefuse(SCENE_RESULT); }
 int TutorialEntry() { return SceneRefuse(SCENE_TUTORIAL); }
-int EndingEntry() { return SceneRefuse(SCENE_ENDING); }
-int StaffRollEntry() { return SceneRefuse(SCENE_STAFF_ROLL); }
 int DebugStageSelect() { return SceneRefuse(SCENE_DEBUG_STAGE); }
-int EndingEasyEntry() { return SceneRefuse(SCENE_ENDING_EASY); }
 int StoryRecollect() { return SceneRefuse(SCENE_STORY); }
 int IrPasswordEntry() { return SceneRefuse(SCENE_IR_PASSWORD); }
 int PracticeModeEntry() { return SceneRefuse(SCENE_PRACTICE); }

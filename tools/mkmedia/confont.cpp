@@ -1,7 +1,8 @@
 // Kind "confont": a console font picture. The characters 32..127 drawn in a grid of cells, one
 // bounds entry per character in that order (glyph index = character - 32), each as wide as the
 // character's drawn advance (at least 1) and as high as the cell. Parameters: w, h (picture
-// size), cell (cell width,height), px (text size), rgb (text colour).
+// size), cell (cell width,height), px (text size), rgb (text colour); chars="..." gives the glyphs
+// in another order and number (glyph index = position in the string, "\\q" the double quote).
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -18,8 +19,8 @@ bool ConsoleFontKind(const Row&, const Params& p, Bytes* out) {
     const int px = p.Int("px", 14);
     const uint32_t colour = 0xFF000000u | p.Rgb("rgb", 0xFFFFFF);
     const int cols = cw > 0 ? w / cw : 0;
-    if (cols < 1 || ch < 1 || (96 + cols - 1) / cols * ch > h) {
-        std::fprintf(stderr, "mkmedia: confont: 96 cells of %dx%d do not fit %dx%d\n", cw, ch, w, h);
+    if (cols < 1 || ch < 1) {
+        std::fprintf(stderr, "mkmedia: confont: cells of %dx%d do not fit %dx%d\n", cw, ch, w, h);
         return false;
     }
     Image img(w, h, 0);
@@ -47,15 +48,32 @@ bool ConsoleFontKind(const Row&, const Params& p, Bytes* out) {
         }
         top = (lead + perRow - 1) / perRow * lh;
     }
-    if (top + (96 + cols - 1) / cols * ch > h) {
-        std::fprintf(stderr, "mkmedia: confont: the plates and 96 cells do not fit %dx%d\n", w, h);
+    std::string chars;
+    if (p.Has("chars")) {
+        const std::string raw = p.Str("chars");
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\\' && i + 1 < raw.size() && raw[i + 1] == 'q') {
+                chars += '"';
+                ++i;
+            } else {
+                chars += raw[i];
+            }
+        }
+    } else {
+        for (int i = 0; i < 96; ++i) chars += char(32 + i);
+    }
+    const int count = int(chars.size());
+    if (top + (count + cols - 1) / cols * ch > h) {
+        std::fprintf(stderr, "mkmedia: confont: the plates and %d cells do not fit %dx%d\n", count, w, h);
         return false;
     }
-    for (int i = 0; i < 96; ++i) {
+    for (int i = 0; i < count; ++i) {
         const int x = (i % cols) * cw, y = top + (i / cols) * ch;
-        const std::string s(1, char(32 + i));
-        int gw = i == 0 ? px / 3 : std::min(cw, TextWidth(px, s) + 1);
-        if (i > 0 && i < 95) DrawText(img, x, y + (ch - px) / 2, px, s, colour);
+        const char c = chars[size_t(i)];
+        const std::string s(1, c);
+        const bool blank = c <= ' ' || c >= 127;
+        int gw = blank ? px / 3 : std::min(cw, TextWidth(px, s) + 1);
+        if (!blank) DrawText(img, x, y + (ch - px) / 2, px, s, colour);
         bounds.push_back({int16_t(x), int16_t(y), int16_t(std::max(1, gw)), int16_t(ch)});
     }
     *out = KptBuild(bounds, TgaWrite32(img));

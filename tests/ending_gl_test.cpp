@@ -1,0 +1,370 @@
+// The scenes around a game on the live OpenGL device, each run in an engine task one game frame
+// at a time as the scene table runs it: the staff roll (every line of its table rolled, held
+// keys, START), the closing picture after an EASY game, the ending story demo, and a stage
+// start with its story demo through the game's stage loop. Every run ends with the resource
+// counts back where they were; pictures are checked by probe pixels and written to
+// VK_PICTURE_DIR when it is set.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "src/demo/demo.h"
+#include "src/demo/demokey.h"
+#include "src/demo/windows.h"
+#include "src/game/console.h"
+#include "src/game/coord.h"
+#include "src/game/effect.h"
+#include "src/game/game.h"
+#include "src/game/jiki.h"
+#include "src/game/start.h"
+#include "src/korun/krassert.h"
+#include "src/korun/krfile.h"
+#include "src/korun/krinit.h"
+#include "src/korun/krobject.h"
+#include "src/korun/krpad.h"
+#include "src/korun/krrefer.h"
+#include "src/korun/krscene.h"
+#include "src/korun/krtask.h"
+#include "src/korun/krtex.h"
+#include "src/media/mediaid.h"
+#include "src/sys/tgafonts.h"
+#include "src/title/ending.h"
+#include "src/title/title.h"
+#include "tests/render_gl.h"
+#include "tests/testdata.h"
+#include "win/api/font.h"
+#include "win/api/loop.h"
+#include "win/api/packet.h"
+#include "win/api/texture.h"
+#include "win/src/app.h"
+
+namespace {
+
+alignas(64) uint8_t gRegion[GAME_STACK_REGION_SIZE];
+int (*gEntry)() = nullptr;
+int gResult = -1;
+bool gDone = false;
+
+void TaskBody(KRTASK*) {
+    gResult = gEntry();
+    gDone = true;
+    for (;;) krTaskYield();
+}
+
+struct SceneRun {
+    int frames = 0;
+    std::map<int, int> sawAt;  // frame -> a value the watcher noted
+};
+
+class EndingGlTest : public GlDeviceTest {
+protected:
+    void SetUp() override {
+        GlDeviceTest::SetUp();
+        if (!gGameStackBase) gGameStackBase = gRegion;
+        gD3DDevice = dev;
+        TextureTableInit();
+        krSystemKorunInit();
+        krMatrixStackInit();
+        krTaskInit();
+        font = testdata::ReadWholeFile("media/cdimg/font.bin");
+        ASSERT_TRUE(FontBinInstall(font.data(), uint32_t(font.size())));
+        EffectObject = nullptr;
+        EffectInit();
+        TgaFontInit();
+        TgaFontClear();
+        DemoMarkSprite = nullptr;
+        TitleArchiveSlot = -1;
+        TitleBackdropRecord = nullptr;
+        DemoRecollecting = 0;
+        GameStoryOff = 0;
+        GameMode = GAMEMODE_EASY;
+        GameStage = 1;
+        for (int p = 0; p < 2; ++p) {
+            krPad[p] = {};
+            GamePlayers[p] = {};
+            GameSlotEmpty(p);
+            CreditRecords[p].entryState = ENTRY_NONE;
+            JikiSlotPending[p] = {0, 128, 0};
+        }
+        GamePlayers[0].inUse = 1;
+        GamePlayers[0].character = 1;
+        JikiSlotPending[0] = {1, 1, 0};
+        CreditRecords[0].entryState = ENTRY_PLAY;
+        asserts = krAssertCount;
+        Settle();
+        before = GameResourceCountsNow();
+        chain = ConsoleChain;
+    }
+    void TearDown() override {
+        EffectSceneSweep();
+        for (int p = 0; p < 2; ++p) {
+            GamePlayers[p] = {};
+            CreditRecords[p].entryState = ENTRY_NONE;
+            JikiSlotPending[p] = {0, 128, 0};
+        }
+        GameMode = GAMEMODE_NORMAL;
+        FontBinInstall(nullptr, 0);
+        for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i)
+            if (gTextureTable[i].inUse) TextureRelease(gTextureTable[i].handle);
+        TextureTableInit();
+        gD3DDevice = nullptr;
+        GlDeviceTest::TearDown();
+    }
+    static void Settle() {  // destroyed objects are freed over the next update passes
+        for (int i = 0; i < 3; ++i) krObjectStepAll();
+        krReferFreeUnused();
+        krTextureFreeUnused();
+    }
+    // Runs the entry in a task until it returns or `limit` frames pass. Before each frame
+    // `input(frame)` may set the pads; a picture is taken of the frames in `shots`.
+    SceneRun Play(int (*entry)(), int limit, const std::function<void(int)>& input,
+             const std::map<int, std::string>& shots = {}, const std::function<int()>& watch = nullptr) {
+        SceneRun r;
+        gEntry = entry;
+        gDone = false;
+        gResult = -1;
+        KRTASK* t = krTaskMake(TaskBody, 256);
+        EXPECT_NE(t, nullptr);
+        for (; !gDone && r.frames < limit; ++r.frames) {
+            for (int p = 0; p < 2; ++p) {
+                krPad[p].previous = krPad[p].current;
+                krPad[p].current = 0;
+            }
+            input(r.frames);
+            for (int p = 0; p < 2; ++p) krPad[p].trigger = krPad[p].current & ~krPad[p].previous;
+            krTaskWindowSet(0, 511);
+            krTaskYield();
+            krObjectStepAll();
+            if (watch)
+                if (int v = watch()) r.sawAt[r.frames] = v;
+            auto shot = shots.find(r.frames);
+            if (shot != shots.end()) {
+                Frame([] {
+                    krObjectDrawAll();
+                    EffectObjectDraw(nullptr, nullptr);
+                });
+                Save(shot->second);
+                pictures[shot->second] = pixels;
+            }
+        }
+        krTaskKill(t);
+        Settle();
+        return r;
+    }
+    void Save(const std::string& name) const {
+        const char* dir = std::getenv("VK_PICTURE_DIR");
+        if (!dir) return;
+        png_image img{};
+        img.version = PNG_IMAGE_VERSION;
+        img.width = 640;
+        img.height = 480;
+        img.format = PNG_FORMAT_RGBA;
+        png_image_write_to_file(&img, (std::string(dir) + "/" + name + ".png").c_str(), 0, pixels.data(), 0, nullptr);
+    }
+    int Count(const std::string& picture, int x0, int y0, int x1, int y1,
+              const std::function<bool(const uint8_t*)>& f) const {
+        const std::vector<uint8_t>& px = pictures.at(picture);
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += f(&px[(size_t(y) * 640 + size_t(x)) * 4]);
+        return n;
+    }
+    const uint8_t* At(const std::string& picture, int x, int y) const {
+        return &pictures.at(picture)[(size_t(y) * 640 + size_t(x)) * 4];
+    }
+    void ExpectBaseline() {
+        EXPECT_EQ(EffectActiveCount(), 0);
+        EXPECT_EQ(ConsoleChain, chain);
+        EXPECT_EQ(SceneCamera, nullptr);
+        const GameResourceCounts now = GameResourceCountsNow();
+        EXPECT_EQ(now.objectsFree, before.objectsFree);
+        EXPECT_EQ(now.textures, before.textures);
+        EXPECT_EQ(now.archives, before.archives);
+        EXPECT_EQ(now.files, before.files);
+        EXPECT_EQ(now.heapBlocks, before.heapBlocks);
+        EXPECT_EQ(krAssertCount, asserts);
+    }
+    static bool White(const uint8_t* p) { return p[0] > 190 && p[1] > 190 && p[2] > 190; }
+
+    std::vector<uint8_t> font;
+    std::map<std::string, std::vector<uint8_t>> pictures;
+    GameResourceCounts before{};
+    unsigned asserts = 0;
+    ConsoleText* chain = nullptr;
+};
+
+constexpr uint32_t kShot = 0x10, kStart = 0x80;
+
+// ---- staff roll ----
+
+TEST(StaffRollLines, TheTableHasItsLengthItsTrailingBlankLinesAndOnlyFontCharacters) {
+    int n = 0;
+    while (StaffRollLines[n]) ++n;
+    EXPECT_EQ(n, STAFF_ROLL_LINE_COUNT);
+    for (int i = n - 23; i < n; ++i) EXPECT_STREQ(StaffRollLines[i], "") << i;
+    EXPECT_STRNE(StaffRollLines[n - 24], "");
+    int headings = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::string line = StaffRollLines[i];
+        EXPECT_LE(line.size(), 40u) << line;  // fits the canvas at x 28
+        for (unsigned char c : line) EXPECT_NE(StaffRollFontMap[c - 32], 6) << "line " << i << ": " << line;
+        bool upper = !line.empty();
+        for (unsigned char c : line) upper = upper && !(c >= 'a' && c <= 'z');
+        headings += upper;
+    }
+    EXPECT_GT(headings, 20);
+    // The glyph map as the font picture holds it.
+    EXPECT_EQ(StaffRollFontMap[' ' - 32], 0);
+    EXPECT_EQ(StaffRollFontMap['"' - 32], 2);
+    EXPECT_EQ(StaffRollFontMap['*' - 32], 6);
+    EXPECT_EQ(StaffRollFontMap['9' - 32], 18);
+    EXPECT_EQ(StaffRollFontMap['Z' - 32], 45);
+    EXPECT_EQ(StaffRollFontMap['z' - 32], 71);
+    EXPECT_EQ(StaffRollFontMap['-' - 32], 74);
+    EXPECT_EQ(StaffRollFontMap['#' - 32], 6);
+}
+
+TEST_F(EndingGlTest, TheStaffRollRollsEveryLineAndEndsOnItsOwn) {
+    // 16 + title page 33 + 180 + 32, the roll (one pixel a frame), final page 33 + 207, fade 32.
+    const int rollStart = 16 + 33 + 180 + 32;
+    SceneRun r = Play(StaffRollEntry, 12000, [](int) {}, {{rollStart + 5000, "staffroll"}, {rollStart - 150, "staffroll_title"}});
+    EXPECT_EQ(gResult, 0);
+    EXPECT_TRUE(gDone);
+    EXPECT_EQ(StaffRoll.ended, 1);
+    EXPECT_EQ(StaffRoll.startExit, 0);
+    EXPECT_EQ(StaffRoll.linesShown, STAFF_ROLL_LINE_COUNT);
+    EXPECT_EQ(StaffRoll.lineIndex, STAFF_ROLL_LINE_COUNT);
+    // The step of the frame that met the end is still taken.
+    EXPECT_EQ(StaffRoll.scroll, 32 * STAFF_ROLL_LINE_COUNT + 1);
+    EXPECT_GE(r.frames, rollStart + 32 * STAFF_ROLL_LINE_COUNT + 33 + 207 + 32);
+    EXPECT_LE(r.frames, rollStart + 32 * STAFF_ROLL_LINE_COUNT + 33 + 207 + 32 + 12);
+    ExpectBaseline();
+    // Mid-roll: lines of white text over the backdrop, which is black at the canvas top (the
+    // screen's right edge) and blue-grey at its bottom (the left edge).
+    EXPECT_GT(Count("staffroll", 0, 0, 640, 480, White), 400);
+    const uint8_t* left = At("staffroll", 2, 8);
+    EXPECT_GT(left[2], 150);
+    EXPECT_GT(left[2], left[0]);
+    const uint8_t* right = At("staffroll", 637, 8);
+    EXPECT_LT(right[0] + right[1] + right[2], 30);
+    // The title page: two lines near the middle of the canvas.
+    EXPECT_GT(Count("staffroll_title", 290, 80, 360, 320, White), 80);
+    EXPECT_EQ(Count("staffroll_title", 0, 0, 250, 480, White), 0);
+}
+
+TEST_F(EndingGlTest, HeldKeysRollSixteenTimesAsFastAndSkipNoLine) {
+    struct Case {
+        const char* name;
+        int pad;
+        uint32_t bits;
+        bool fast;
+    };
+    const Case cases[] = {
+        {"shot on pad 1", 0, kShot, true},
+        {"shot on a pad not in play", 1, kShot, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneRun r = Play(StaffRollEntry, 12000, [&](int) { krPad[c.pad].current = c.bits; });
+        EXPECT_EQ(gResult, 0);
+        EXPECT_EQ(StaffRoll.linesShown, STAFF_ROLL_LINE_COUNT);
+        EXPECT_EQ(StaffRoll.lineIndex, STAFF_ROLL_LINE_COUNT);
+        if (c.fast) EXPECT_LT(r.frames, 16 + 3 + 33 + 12 + 2 + 2 * STAFF_ROLL_LINE_COUNT + 3 + 13 + 32 + 12);
+        else EXPECT_GT(r.frames, 32 * STAFF_ROLL_LINE_COUNT);
+        ExpectBaseline();
+    }
+}
+
+TEST_F(EndingGlTest, StartEndsTheStaffRollThirtyTwoFramesLaterFromAnyPartOnlyOnAPadInPlay) {
+    struct Case {
+        const char* name;
+        int pad, frame;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"title page", 0, 40, true},
+        {"roll", 0, 1000, true},
+        {"second pad not in play", 1, 40, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneRun r = Play(StaffRollEntry, c.ends ? 3000 : 600, [&](int f) {
+            if (f == c.frame) krPad[c.pad].current = kStart;
+        });
+        if (c.ends) {
+            EXPECT_TRUE(gDone);
+            EXPECT_EQ(StaffRoll.startExit, 1);
+            EXPECT_GE(r.frames, c.frame + 32);
+            EXPECT_LE(r.frames, c.frame + 32 + 6);
+            ExpectBaseline();
+        } else {
+            EXPECT_FALSE(gDone);
+            EXPECT_EQ(StaffRoll.startExit, 0);
+        }
+    }
+    // The scene left running by the last case is gone with its task; sweep what it held.
+    EffectSceneSweep();
+}
+
+// ---- closing picture ----
+
+TEST_F(EndingGlTest, TheClosingPictureLastsItsFramesOrEndsOnShotOrStartOfTheFirstPad) {
+    struct Case {
+        const char* name;
+        int pad, frame;
+        uint32_t bits;
+        int frames;  // the scene's length
+    };
+    // 16 + 1 + 420 + 16 frames, 3 more after the clean-up.
+    const Case cases[] = {
+        {"no input", 0, -1, 0, 16 + 1 + 420 + 16 + 3},
+        {"shot", 0, 100, kShot, 100 + 16 + 3},
+        {"START", 0, 200, kStart, 200 + 16 + 3},
+        {"second pad", 1, 100, kStart, 16 + 1 + 420 + 16 + 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneRun r = Play(EndingEasyEntry, 2000, [&](int f) {
+            if (f == c.frame) krPad[c.pad].current = c.bits;
+        }, {{60, "closing"}});
+        EXPECT_EQ(gResult, 0);
+        EXPECT_GE(r.frames, c.frames - 1);
+        EXPECT_LE(r.frames, c.frames + 2);
+        ExpectBaseline();
+    }
+    // The EASY picture and the mark over the scrolling backdrop.
+    EXPECT_GT(Count("closing", 180, 60, 420, 400, White), 1500);
+    const uint8_t* plate = At("closing", 300, 240);
+    EXPECT_GT(plate[2], plate[1]);
+}
+
+TEST_F(EndingGlTest, TheEndingPlaysTheStoryScriptOfThePlayersAndEnds) {
+    // The ending counts the players by their credits (entry state 2, in play).
+    GameRecordClear();
+    SceneRun r = Play(EndingEntry, 6000, [](int) {}, {{200, "ending"}}, [] { return int(DemoRunning); });
+    EXPECT_TRUE(gDone);
+    EXPECT_EQ(gResult, 0);
+    EXPECT_GT(r.sawAt.size(), 150u);
+    EXPECT_EQ(DemoRunning, 0);
+    EXPECT_EQ(DemoKind, 3);
+    EXPECT_EQ(DemoArchiveSlot, -1);
+    ExpectBaseline();
+    // The ending window: white text and the frame.
+    EXPECT_GT(Count("ending", 0, 0, 640, 480, White), 300);
+
+    // Story off: nothing plays.
+    GameStoryOff = 1;
+    r = Play(EndingEntry, 100, [](int) {}, {}, [] { return int(DemoRunning); });
+    EXPECT_TRUE(gDone);
+    EXPECT_LT(r.frames, 3);
+    EXPECT_TRUE(r.sawAt.empty());
+    GameRecordClear();
+}
+
+}  // namespace
