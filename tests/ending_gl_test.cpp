@@ -17,6 +17,7 @@
 #include "src/demo/demo.h"
 #include "src/demo/demokey.h"
 #include "src/demo/windows.h"
+#include "src/game/backup.h"
 #include "src/game/console.h"
 #include "src/game/coord.h"
 #include "src/game/effect.h"
@@ -124,8 +125,10 @@ protected:
     // Runs the entry in a task until it returns or `limit` frames pass. Before each frame
     // `input(frame)` may set the pads; a picture is taken of the frames in `shots`.
     SceneRun Play(int (*entry)(), int limit, const std::function<void(int)>& input,
-             const std::map<int, std::string>& shots = {}, const std::function<int()>& watch = nullptr) {
+             const std::map<int, std::string>& shots = {}, const std::function<int()>& watch = nullptr,
+             const std::function<bool()>& shotWhen = nullptr, const std::string& whenName = "") {
         SceneRun r;
+        int held = 0;
         gEntry = entry;
         gDone = false;
         gResult = -1;
@@ -144,13 +147,17 @@ protected:
             if (watch)
                 if (int v = watch()) r.sawAt[r.frames] = v;
             auto shot = shots.find(r.frames);
-            if (shot != shots.end()) {
+            std::string name = shot != shots.end() ? shot->second : "";
+            // The picture of a moment: the 10th frame in a row that it holds.
+            held = shotWhen && shotWhen() ? held + 1 : 0;
+            if (held == 10 && !pictures.count(whenName)) name = whenName;
+            if (!name.empty()) {
                 Frame([] {
                     krObjectDrawAll();
                     EffectObjectDraw(nullptr, nullptr);
                 });
-                Save(shot->second);
-                pictures[shot->second] = pixels;
+                Save(name);
+                pictures[name] = pixels;
             }
         }
         krTaskKill(t);
@@ -364,6 +371,49 @@ TEST_F(EndingGlTest, TheEndingPlaysTheStoryScriptOfThePlayersAndEnds) {
     EXPECT_TRUE(gDone);
     EXPECT_LT(r.frames, 3);
     EXPECT_TRUE(r.sawAt.empty());
+    GameRecordClear();
+}
+
+// ---- a stage start with its story demo, through the game's stage loop ----
+
+TEST_F(EndingGlTest, AStageStartWithStoryOnPlaysItsDemoWindowAndMarksItSeen) {
+    GameRecordClear();
+    GameStoryOff = 0;
+    GameOverFlag = 0;
+    GameStartStage = 0;
+    GameMode = GAMEMODE_EASY;  // stages 1 to 3
+    SceneSetupFlag = 0;
+    // Each stage opening is watched: the stage it belongs to while a demo runs.
+    // The picture: the face open and the window showing its text.
+    auto faceAndText = [] {
+        int shown = 0;
+        if (const WindowRecord* w = DemoWindow)
+            for (int i = 0; i < w->rows * w->columns; ++i)
+                shown += w->cells[i].sprite && (w->cells[i].sprite->flags & KRSP_DISP);
+        const DemoPictureUser* face = DemoPictureRecord ? EffectUser<DemoPictureUser>(DemoPictureRecord) : nullptr;
+        return face && (uint32_t(face->id) & 0xFFFFFF00u) == 0x800F0600u && face->alpha >= 250 && GameStage == 1 &&
+               shown >= 20 && WindowFrameRecord;
+    };
+    SceneRun r = Play([] { return GameStageLoop(); }, 8000, [](int) {}, {},
+                      [] { return DemoRunning ? GameStage : 0; }, faceAndText, "stage_demo");
+    EXPECT_TRUE(gDone);
+    std::map<int, int> framesOfStage;
+    for (auto [frame, stage] : r.sawAt) ++framesOfStage[stage];
+    EXPECT_EQ(framesOfStage.size(), 3u);  // an opening before each stage
+    for (auto [stage, frames] : framesOfStage) EXPECT_GT(frames, 180) << "stage " << stage;
+    // Character 1 alone: the seen bits of its three stage openings (kind 0).
+    EXPECT_EQ(GameRecordCurrent->demoSeen[0] & 0x1u, 1u);
+    EXPECT_EQ(DemoRunning, 0);
+    EXPECT_EQ(SceneSetupFlag, 0);
+    // The first stage's opening: the window's white Japanese text beside the face.
+    EXPECT_GT(Count("stage_demo", 0, 0, 640, 480, White), 300);
+    int coloured = 0;
+    for (int y = 0; y < 480; y += 4)
+        for (int x = 0; x < 640; x += 4) {
+            const uint8_t* p = At("stage_demo", x, y);
+            coloured += std::abs(int(p[0]) - int(p[2])) > 60;
+        }
+    EXPECT_GT(coloured, 1000);  // the face picture
     GameRecordClear();
 }
 

@@ -71,9 +71,8 @@ bool ConsoleFontKind(const Row&, const Params& p, Bytes* out) {
         const int x = (i % cols) * cw, y = top + (i / cols) * ch;
         const char c = chars[size_t(i)];
         const std::string s(1, c);
-        const bool blank = c <= ' ' || c >= 127;
-        int gw = blank ? px / 3 : std::min(cw, TextWidth(px, s) + 1);
-        if (!blank) DrawText(img, x, y + (ch - px) / 2, px, s, colour);
+        int gw = c == ' ' ? px / 3 : std::min(cw, TextWidth(px, s) + 1);
+        if (c != ' ' && c != 127) DrawText(img, x, y + (ch - px) / 2, px, s, colour);
         bounds.push_back({int16_t(x), int16_t(y), int16_t(std::max(1, gw)), int16_t(ch)});
     }
     *out = KptBuild(bounds, TgaWrite32(img));
