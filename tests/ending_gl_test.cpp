@@ -24,6 +24,9 @@
 #include "src/game/game.h"
 #include "src/game/jiki.h"
 #include "src/game/start.h"
+#include "src/game/gamepending.h"
+#include "src/game/teki.h"
+#include "src/game/zako.h"
 #include "src/korun/krassert.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krinit.h"
@@ -415,6 +418,113 @@ TEST_F(EndingGlTest, AStageStartWithStoryOnPlaysItsDemoWindowAndMarksItSeen) {
         }
     EXPECT_GT(coloured, 1000);  // the face picture
     GameRecordClear();
+}
+
+// ---- tutorial ----
+
+class TutorialGlTest : public EndingGlTest {
+protected:
+    void SetUp() override {
+        EndingGlTest::SetUp();
+        common = krFileArchiveLoad(KAR_COMMON);
+        ASSERT_GE(common, 0);
+        Settle();
+        before = GameResourceCountsNow();
+        refusals = GamePendingRefusals;
+        GameMode = GAMEMODE_EASY;
+        CreditRecords[0].entryState = ENTRY_JOIN;  // the player entering the game
+        DevFlags = DEVFLAG_MUTEKI;
+    }
+    void TearDown() override {
+        GameTutorialCharacter = 1;
+        DevFlags = 0;
+        for (JikiSlotRecord& s : JikiSlot) s = {};
+        if (common >= 0) krFileArchiveFree(common);
+        EndingGlTest::TearDown();
+    }
+    // The game-wide resources as the game start loads them; the tutorial releases them.
+    SceneRun PlayTutorial(const std::function<void(int)>& input, const std::map<int, std::string>& shots = {}) {
+        GameResourceLoad();
+        GameResourcesLoaded = 1;
+        return Play(TutorialEntry, 4000, input, shots);
+    }
+    void ExpectCleanEnd(int pendingRefusals) {
+        EXPECT_EQ(gResult, 0);
+        EXPECT_EQ(GameResourcesLoaded, 0);
+        EXPECT_EQ(GameMode, GAMEMODE_EASY);
+        EXPECT_EQ(GameTutorialInput, 0);
+        EXPECT_EQ(TekiList, nullptr);
+        EXPECT_EQ(JikiSlot[0].pwork, nullptr);
+        EXPECT_EQ(ZakoArchiveSlot, -1);
+        EXPECT_EQ(GamePendingRefusals - refusals, pendingRefusals);
+        // Every soft assertion was one of those refusals.
+        asserts += unsigned(pendingRefusals);
+        ExpectBaseline();
+    }
+    int common = -1;
+    int refusals = 0;
+};
+
+constexpr int kScriptFrames = 2 * (120 + 20 + 1 + 120 + 1 + 20) + (1 + 260) + (32 + 110 + 80 + 80) +
+                              (2 * 144 + 50) + (1 + 870) + (1 + 42);
+
+TEST_F(TutorialGlTest, TheScriptedShipRunsTheWholeScriptAndItsSpawnTableToTheEnd) {
+    GameTutorialCharacter = 3;  // the built ship stands in for the tutorial's own
+    SceneRun r = PlayTutorial([](int) {}, {{700, "tutorial_bomb"}, {1300, "tutorial_tension"}});
+    EXPECT_TRUE(gDone);
+    EXPECT_EQ(TutorialLast.frames, kScriptFrames);
+    EXPECT_EQ(TutorialLast.startExit, 0);
+    EXPECT_EQ(TutorialLast.pages, 8);
+    EXPECT_EQ(TutorialLast.finalSpawns, 44);  // the sentinel row is never reached
+    EXPECT_EQ(TutorialLast.lastSpawnFrame, 731);
+    EXPECT_GE(r.frames, kScriptFrames + 8 + 2);
+    // Only the character select's apply, which is not built yet, refuses.
+    ExpectCleanEnd(1);
+    // The window's Japanese text, the pad picture and its keys.
+    EXPECT_GT(Count("tutorial_tension", 0, 0, 640, 480, White), 200);
+    int red = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const uint8_t* p = At("tutorial_tension", x, y);
+            red += p[0] > 150 && p[1] < 90 && p[2] < 90;
+        }
+    EXPECT_GT(red, 500);  // the two keys
+}
+
+TEST_F(TutorialGlTest, StartOnThePadOfAnEnteringPlayerEndsItAtOnceWithTheFullCleanUp) {
+    struct Case {
+        const char* name;
+        int pad, frame;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"first frame", 0, 0, true},
+        {"mid-script", 0, 500, true},
+        {"a pad whose player is not entering", 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameTutorialCharacter = 3;
+        refusals = GamePendingRefusals;
+        asserts = krAssertCount;
+        PlayTutorial([&](int f) {
+            if (f == c.frame) krPad[c.pad].current = kStart;
+        });
+        EXPECT_EQ(TutorialLast.startExit, c.ends ? 1 : 0);
+        if (c.frame == 0 && c.ends) {
+            EXPECT_EQ(TutorialLast.frames, 0);
+            EXPECT_EQ(TutorialLast.pages, 1);
+        }
+        if (!c.ends) EXPECT_EQ(TutorialLast.frames, kScriptFrames);
+        ExpectCleanEnd(1);
+    }
+}
+
+TEST_F(TutorialGlTest, WithoutTheTutorialShipBuiltTheScriptRunsAndOnlyTheShipRefuses) {
+    PlayTutorial([](int) {});
+    EXPECT_EQ(TutorialLast.frames, kScriptFrames);
+    EXPECT_EQ(TutorialLast.finalSpawns, 44);
+    ExpectCleanEnd(2);  // the ship's demo update handler and the character select's apply
 }
 
 }  // namespace

@@ -215,6 +215,10 @@ void GameFinalStageEnd();
 void GameJoinRecord(int character, int attackType, int player);
 void GameContinueRecord(int attackType, int character);
 void GameTutorialSetup();
+// The tutorial's end: the scripted input off and the game mode the set-up replaced put back.
+void GameTutorialRestore();
+// The character the tutorial's ship is (1; a test may fly another built one).
+extern int GameTutorialCharacter;
 int GameHpScale(int base);
 void GameBossTimerStep();
 bool GameBossTimeUp();

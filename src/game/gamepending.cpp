@@ -224,7 +224,6 @@ int Stage5Entry() { return SceneRefuse(SCENE_STAGE5); }
 int HighScoreEntry() { return SceneRefuse(SCENE_HIGHSCORE); }
 int CharacterSelectEntry() { return SceneRefuse(SCENE_CHARACTER_SELECT); }
 int GameResultEntry() { return SceneRefuse(SCENE_RESULT); }
-int TutorialEntry() { return SceneRefuse(SCENE_TUTORIAL); }
 int DebugStageSelect() { return SceneRefuse(SCENE_DEBUG_STAGE); }
 int StoryRecollect() { return SceneRefuse(SCENE_STORY); }
 int IrPasswordEntry() { return SceneRefuse(SCENE_IR_PASSWORD); }

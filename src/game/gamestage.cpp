@@ -27,6 +27,7 @@ int GameSection = 1;
 int GameMode = GAMEMODE_NORMAL;
 int GameReplayMode = REPLAYMODE_LIVE;
 int GameTutorialInput = 0;
+int GameTutorialCharacter = 1;
 int GameOverFlag = 0;
 int StageAbortFlag = 0;
 int GameBossTimer = 0;
@@ -282,7 +283,7 @@ void GameTutorialSetup() {
     krRandSeed(25858);
     gSavedGameMode = GameMode;
     GameMode = GAMEMODE_NORMAL;
-    GameSlotChoose(0, 1, 0, 0);
+    GameSlotChoose(0, GameTutorialCharacter, 0, 0);
     PendingJikiStart(0);
     PendingJikiDemoUpdate(0);
     GameSlotChoose(1, GAME_NO_CHARACTER, 0, 0);
@@ -295,6 +296,11 @@ void GameTutorialSetup() {
     GameSection = 1;
     GameTutorialInput = 1;
     GameExtendRow = &ExtendRows[2];
+}
+
+void GameTutorialRestore() {
+    GameTutorialInput = 0;
+    GameMode = gSavedGameMode;
 }
 
 int GetStageSectionNum(int stage, int section) {

@@ -38,7 +38,7 @@ constexpr int MUSIC_CLOSING = 28, MUSIC_STAFF_ROLL = 18, MUSIC_STAFF_ROLL_ALT = 
 constexpr uint32_t TUTORIAL_PAD_TEXTURE = 0x800D0003, TUTORIAL_KEY_TEXTURE = 0x800D0004,
                    TUTORIAL_BUTTON_TEXTURE = 0x80021019;
 struct TutorialButtonName {
-    const char* name;  // Shift-JIS
+    const char* name;  // UTF-8 (printed as Shift-JIS)
     uint32_t bit;
 };
 extern const TutorialButtonName TutorialButtonNames[8];
