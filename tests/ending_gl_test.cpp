@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -51,6 +52,7 @@
 namespace {
 
 alignas(64) uint8_t gRegion[GAME_STACK_REGION_SIZE];
+std::vector<uint32_t> gSounds;  // what went through the game's sound wrapper
 int (*gEntry)() = nullptr;
 int gResult = -1;
 bool gDone = false;
@@ -101,11 +103,14 @@ protected:
         JikiSlotPending[0] = {1, 1, 0};
         CreditRecords[0].entryState = ENTRY_PLAY;
         asserts = krAssertCount;
+        gSounds.clear();
+        GameSoundTap = [](uint32_t id) { gSounds.push_back(id); };
         Settle();
         before = GameResourceCountsNow();
         chain = ConsoleChain;
     }
     void TearDown() override {
+        GameSoundTap = nullptr;
         EffectSceneSweep();
         for (int p = 0; p < 2; ++p) {
             GamePlayers[p] = {};
@@ -243,7 +248,8 @@ TEST(StaffRollLines, TheTableHasItsLengthItsTrailingBlankLinesAndOnlyFontCharact
 TEST_F(EndingGlTest, TheStaffRollRollsEveryLineAndEndsOnItsOwn) {
     // 16 + title page 33 + 180 + 32, the roll (one pixel a frame), final page 33 + 207, fade 32.
     const int rollStart = 16 + 33 + 180 + 32;
-    SceneRun r = Play(StaffRollEntry, 12000, [](int) {}, {{rollStart + 5000, "staffroll"}, {rollStart - 150, "staffroll_title"}});
+    SceneRun r = Play(StaffRollEntry, 12000, [](int) {}, {{rollStart + 5000, "staffroll"}, {rollStart - 150, "staffroll_title"},
+                  {rollStart + 32 * STAFF_ROLL_LINE_COUNT + 100, "staffroll_final"}});
     EXPECT_EQ(gResult, 0);
     EXPECT_TRUE(gDone);
     EXPECT_EQ(StaffRoll.ended, 1);
@@ -266,6 +272,10 @@ TEST_F(EndingGlTest, TheStaffRollRollsEveryLineAndEndsOnItsOwn) {
     // The title page: two lines near the middle of the canvas.
     EXPECT_GT(Count("staffroll_title", 290, 80, 360, 320, White), 80);
     EXPECT_EQ(Count("staffroll_title", 0, 0, 250, 480, White), 0);
+    // The final page: its two lines, the rolled lines all gone.
+    EXPECT_GT(Count("staffroll_final", 290, 80, 360, 320, White), 40);
+    EXPECT_EQ(Count("staffroll_final", 0, 0, 280, 480, White), 0);
+    EXPECT_EQ(Count("staffroll_final", 370, 0, 640, 480, White), 0);
 }
 
 TEST_F(EndingGlTest, HeldKeysRollSixteenTimesAsFastAndSkipNoLine) {
@@ -304,12 +314,14 @@ TEST_F(EndingGlTest, StartEndsTheStaffRollThirtyTwoFramesLaterFromAnyPartOnlyOnA
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        gSounds.clear();
         SceneRun r = Play(StaffRollEntry, c.ends ? 3000 : 600, [&](int f) {
             if (f == c.frame) krPad[c.pad].current = kStart;
         });
         if (c.ends) {
             EXPECT_TRUE(gDone);
             EXPECT_EQ(StaffRoll.startExit, 1);
+            EXPECT_EQ(gSounds, std::vector<uint32_t>{0x1049});
             EXPECT_GE(r.frames, c.frame + 32);
             EXPECT_LE(r.frames, c.frame + 32 + 6);
             ExpectBaseline();
@@ -330,19 +342,22 @@ TEST_F(EndingGlTest, TheClosingPictureLastsItsFramesOrEndsOnShotOrStartOfTheFirs
         int pad, frame;
         uint32_t bits;
         int frames;  // the scene's length
+        int mode;
     };
     // 16 + 1 + 420 + 16 frames, 3 more after the clean-up.
     const Case cases[] = {
-        {"no input", 0, -1, 0, 16 + 1 + 420 + 16 + 3},
-        {"shot", 0, 100, kShot, 100 + 16 + 3},
-        {"START", 0, 200, kStart, 200 + 16 + 3},
-        {"second pad", 1, 100, kStart, 16 + 1 + 420 + 16 + 3},
+        {"no input", 0, -1, 0, 16 + 1 + 420 + 16 + 3, GAMEMODE_EASY},
+        {"shot", 0, 100, kShot, 100 + 16 + 3, GAMEMODE_EASY},
+        {"START", 0, 200, kStart, 200 + 16 + 3, GAMEMODE_EASY},
+        {"second pad", 1, 100, kStart, 16 + 1 + 420 + 16 + 3, GAMEMODE_EASY},
+        {"another mode", 0, 100, kStart, 100 + 16 + 3, GAMEMODE_NORMAL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        GameMode = c.mode;
         SceneRun r = Play(EndingEasyEntry, 2000, [&](int f) {
             if (f == c.frame) krPad[c.pad].current = c.bits;
-        }, {{60, "closing"}});
+        }, {{60, c.mode == GAMEMODE_EASY ? "closing" : "closing_other"}});
         EXPECT_EQ(gResult, 0);
         EXPECT_GE(r.frames, c.frames - 1);
         EXPECT_LE(r.frames, c.frames + 2);
@@ -352,6 +367,9 @@ TEST_F(EndingGlTest, TheClosingPictureLastsItsFramesOrEndsOnShotOrStartOfTheFirs
     EXPECT_GT(Count("closing", 180, 60, 420, 400, White), 1500);
     const uint8_t* plate = At("closing", 300, 240);
     EXPECT_GT(plate[2], plate[1]);
+    // The other modes' picture is the larger one, further up the canvas.
+    EXPECT_GT(Count("closing_other", 180, 60, 450, 420, White), 1500);
+    EXPECT_NE(Count("closing_other", 400, 0, 450, 480, White), Count("closing", 400, 0, 450, 480, White));
 }
 
 TEST_F(EndingGlTest, TheEndingPlaysTheStoryScriptOfThePlayersAndEnds) {
@@ -505,12 +523,14 @@ TEST_F(TutorialGlTest, StartOnThePadOfAnEnteringPlayerEndsItAtOnceWithTheFullCle
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameTutorialCharacter = 3;
+        gSounds.clear();
         refusals = GamePendingRefusals;
         asserts = krAssertCount;
         PlayTutorial([&](int f) {
             if (f == c.frame) krPad[c.pad].current = kStart;
         });
         EXPECT_EQ(TutorialLast.startExit, c.ends ? 1 : 0);
+        EXPECT_EQ(std::count(gSounds.begin(), gSounds.end(), 0x1049u), c.ends ? 1 : 0);
         if (c.frame == 0 && c.ends) {
             EXPECT_EQ(TutorialLast.frames, 0);
             EXPECT_EQ(TutorialLast.pages, 1);
