@@ -100,6 +100,10 @@ protected:
         }
         GamePlayers[0].inUse = 1;
         GamePlayers[0].character = 1;
+        for (JikiSlotRecord& j : JikiSlot) j = {};
+        JikiSlot[1].chara = JIKI_CHARA_NONE;
+        JikiSlot[0].chara = 1;
+        JikiSlot[0].message = [](JikiSlotRecord*, int) {};  // in use; its behaviour is not ours
         JikiSlotPending[0] = {1, 1, 0};
         CreditRecords[0].entryState = ENTRY_PLAY;
         asserts = krAssertCount;
@@ -112,6 +116,7 @@ protected:
     void TearDown() override {
         GameSoundTap = nullptr;
         EffectSceneSweep();
+        for (JikiSlotRecord& j : JikiSlot) j = {};
         for (int p = 0; p < 2; ++p) {
             GamePlayers[p] = {};
             CreditRecords[p].entryState = ENTRY_NONE;

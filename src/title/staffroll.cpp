@@ -8,6 +8,7 @@
 #include "src/game/console.h"
 #include "src/game/effect.h"
 #include "src/game/game.h"
+#include "src/game/jiki.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krpad.h"
 #include "src/korun/krscene.h"
@@ -100,7 +101,7 @@ void StaffRollDraw(EffectRecord* rec) {
     }
 }
 
-bool SlotInUse(int p) { return GamePlayers[p].inUse != 0; }
+bool SlotInUse(int p) { return JikiIsActive(p); }
 
 bool Held() {
     for (int p = 0; p < 2; ++p)
@@ -227,7 +228,7 @@ int StaffRollEntry() {
         *Roll() = RollUser{0, 0};
     }
     bool alt = false;
-    for (int p = 0; p < 2; ++p) alt |= SlotInUse(p) && GamePlayers[p].character == 7;
+    for (int p = 0; p < 2; ++p) alt |= SlotInUse(p) && JikiSlot[p].chara == 7;
     BgmOpen(alt ? MUSIC_STAFF_ROLL_ALT : MUSIC_STAFF_ROLL);
     BgmSetLevel(128);
     EndingStreamStart();
