@@ -160,6 +160,10 @@ TEST_F(GamePadTest, StageStartsAfterTheFirstRecordAndReplayFromThatStage) {
     gReplaySettings.autoFire = 0;
     gReplaySettings.difficulty = 0;
     gReplaySettings.lifeRecovery = 4;
+    gReplaySettings.singleStage = 3;
+    gReplaySettings.continueOn = 0;
+    gReplaySettings.mode = 1;
+    gReplaySettings.chara[1] = 6, gReplaySettings.costume[1] = 1, gReplaySettings.type[1] = 1, gReplaySettings.entry[1] = 5;
     GamePadRecordStage(2);  // a game started at stage 3
     GamePadRecordFrame(0x210, 0x1, 0);
     GamePadRecordStage(3);
@@ -176,6 +180,14 @@ TEST_F(GamePadTest, StageStartsAfterTheFirstRecordAndReplayFromThatStage) {
     EXPECT_EQ(gReplaySettings.autoFire, 0);
     EXPECT_EQ(gReplaySettings.difficulty, 0);
     EXPECT_EQ(gReplaySettings.lifeRecovery, 4);
+    EXPECT_EQ(gReplaySettings.singleStage, 3);
+    EXPECT_EQ(gReplaySettings.continueOn, 0);
+    EXPECT_EQ(gReplaySettings.mode, 1);
+    EXPECT_EQ(gReplaySettings.chara[0], 128);  // the players at game start, not the result copy
+    EXPECT_EQ(gReplaySettings.chara[1], 6);
+    EXPECT_EQ(gReplaySettings.costume[1], 1);
+    EXPECT_EQ(gReplaySettings.type[1], 1);
+    EXPECT_EQ(gReplaySettings.entry[1], 5);
     GamePadReplayStart(2);
     uint32_t p1 = 0, p2 = 0;
     GamePadReplayFeed(&p1, &p2);
@@ -191,13 +203,13 @@ TEST_F(GamePadTest, ImagesWithoutSettingsWordsPlayWithTheDefaults) {
     GamePadRecordStage(0);
     GamePadRecordFrame(0, 0, 0);
     GamePadReplayStop();
-    std::memset(gReplayImage + REPLAY_SETTINGS_OFFSET, 0, 44);
+    std::memset(gReplayImage + REPLAY_SETTINGS_OFFSET, 0, REPLAY_MARK_OFFSET - REPLAY_SETTINGS_OFFSET);
     gReplaySettings.rankRow = 7;
     ASSERT_EQ(GamePadReplayTake(), 0);
-    EXPECT_EQ(gReplaySettings.rankRow, 0);
+    EXPECT_EQ(gReplaySettings.rankRow, 2);  // RankFactors[2]: the NORMAL row {256, 256}
     EXPECT_EQ(gReplaySettings.bulletSize, 256);
     EXPECT_EQ(gReplaySettings.tensionRange, 100);
-    EXPECT_EQ(gReplaySettings.extendRow, 3);
+    EXPECT_EQ(gReplaySettings.extendRow, 2);  // ExtendRows[2]: the third row
     EXPECT_EQ(gReplaySettings.autoFire, 1);
 }
 

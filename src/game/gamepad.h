@@ -13,17 +13,26 @@
 //      548    4  game-state word
 //      552    4  "RSET": the settings words below are present (a zero word: they are not,
 //                and playback runs with REPLAY_SETTINGS_DEFAULT)
-//      556    4  rank row the game ran with (derived from the difficulty at game start)
+//      556    4  rank row 0..4 the game ran with (RankFactors row of the difficulty; scaled by
+//                the bullet-speed percent at 580)
 //      560    4  enemy-bullet size (256 normal)
 //      564    4  tension range percent
-//      568    4  extend row (derived from LIFE RECOVERY)
+//      568    4  extend row 0..4 (ExtendRows row of LIFE RECOVERY)
 //      572    4  auto-fire setting
 //      576    4  game speed percent
 //      580    4  enemy-bullet speed percent
 //      584    4  EXTREME return-fire pattern
 //      588    4  first stage index 0..9 of the recording (a game started at stage n: n - 1)
-//      592    4  pad width in bits: 16 (the stream carries pad bits 8..15 in 0xA0/2 records)
-//      596   32  zero
+//      592    4  pad width in bits: 16 (the stream carries pad bits 8..15 in 0xA0/2 records,
+//                and the entry and system records 0xA0/3 and 0xA0/4)
+//      596    4  single-stage setting the game ran with (0: a whole game from firstStage on;
+//                n > 0: only stage n is played)
+//      600    4  player 1 at game start: character | costume << 8 | attack type << 16 |
+//                entry state << 24 (character 128: no player)
+//      604    4  player 2 at game start, the same
+//      608    4  game mode 0..2 (NORMAL, EASY, EXTREME)
+//      612    4  the continue option (0: running out of lives is game over)
+//      616   12  zero
 //      628    4  "MARK"
 //      632   40  ten u32 stage offsets (index = stage - 1) from the stream start;
 //                REPLAY_NO_STAGE for a stage the recording never reached or began after
@@ -47,9 +56,15 @@
 //                  ss 1: the story demo's voice-playing state changed to value (0 or 16)
 //                  ss 2: pad bits 8..15 of the frame before: value = pad 1 | pad 2 << 8; written
 //                        whenever they differ from the last written (0 at a segment start)
-//                  ss 3: a player joined (kind 0) or continued (kind 1) in the frame before:
-//                        first word bits 8..15 player, 16..23 kind; value = character |
-//                        costume << 8 | attack type << 16
+//                  ss 3: entry record: the player's entry state or slot choice as the in-game
+//                        system task left it in the frame before (a join, a continue, an
+//                        offer, GAME OVER): first word bits 8..15 player, 16..23 entry state;
+//                        value = character | costume << 8 | attack type << 16. Written when
+//                        it differs from the last written (the first step of a segment
+//                        writes both players)
+//                  ss 4: system record: value = the live system task's flow state | whether
+//                        the world ran << 8, written when it differs from the last written
+//                        (nothing at a segment start: flow state 0, the world running)
 //   0xBn       12  timing {u32 0xB0000000 | background position & 0xFFFFFF, u32 score, u32 ms}
 //   0xF0, 0xF1 28  snapshot of player 1 or 2 {i16 tension, u8 hightension x 16 + level,
 //                  u8 0xF0 | player; u32 x, y, life, itemvalue, itemcount, reserved}
@@ -98,13 +113,15 @@ struct ReplaySettings {
     int32_t rankRow, bulletSize, tensionRange, extendRow, autoFire;
     int32_t gameSpeed, bulletSpeed, returnFire;
     int32_t firstStage;  // stage index 0..9 the game started at
-    // From the play-result copy on load: character (128 none), attack type, costume, and the
-    // entry state (5 join, 0 none) of each player.
+    int32_t singleStage; // the single-stage setting: > 0 only that stage was played
+    int32_t continueOn;  // the continue option; -1: as the options say
+    // Each player at game start: character (128 none), attack type, costume, entry state. An
+    // image without settings words takes them from its play-result copy (entry 5 join, 0 none).
     int32_t chara[2], type[2], costume[2], entry[2];
     int32_t mode;        // game mode 0..2
 };
-// The values a replay without settings words plays with: NORMAL rank row, size 256, tension
-// 100 %, extend row 3, auto-fire on.
+// The values a replay without settings words plays with: the NORMAL rank row (RankFactors[2]),
+// size 256, tension 100 %, the third extend row (ExtendRows[2]), auto-fire on.
 extern const ReplaySettings REPLAY_SETTINGS_DEFAULT;
 extern ReplaySettings gReplaySettings;
 
@@ -114,10 +131,11 @@ struct ReplaySnapshot {
     uint8_t hightension, level;
     int32_t x, y, life, itemvalue, itemcount, reserved;
 };
-// A join or continue of the stream (0xA0/3).
+// An entry record of the stream (0xA0/3): kind is the entry state the player was left in.
 struct ReplayJoin {
     int32_t player, kind, chara, costume, type;
 };
+constexpr int REPLAY_SYSTEM_DEFAULT = 1 << 8;  // flow state 0, the world running
 
 // The live game state that recording notes and playback checks, from the players, score and
 // stage subsystems. A null member: that part is neither recorded nor checked (no slot in use,
@@ -153,8 +171,12 @@ struct GamePadState {
     double averageRate;   // frames per second of the last recording
     double elapsed;       // seconds of the last recording
     int lastCode;         // last drift code of a browser playback (1, 5..9)
-    bool joinPending;
-    ReplayJoin join;      // playback: the join or continue of the frame just fed
+    bool joinPending[2];
+    ReplayJoin join[2];   // playback: the entry records of the frame just fed, per player
+    bool systemPending;
+    int32_t system;       // playback: the last system record read (REPLAY_SYSTEM_DEFAULT)
+    uint32_t lastEntry[2];  // recording: the entry records last written (0xFFFFFFFF none)
+    int32_t lastSystem;     // recording: the system record last written
 };
 extern GamePadState gGamePad;
 extern uint8_t gReplayImage[REPLAY_IMAGE_SIZE];
@@ -178,8 +200,12 @@ void GamePadRecordPeriodic();
 void GamePadRecordAutoPlay();
 // The story demo's voice-playing state (0 or 16) when it changed.
 void GamePadRecordVoice(int32_t state);
-// A player joined (kind 0) or continued (kind 1) in the current frame with these choices.
+// The player's entry state (kind) and slot choices after the system task's step of this frame;
+// written only when they differ from the last written in this segment.
 void GamePadRecordJoin(int player, int kind, int chara, int costume, int type);
+// The live system task's flow state and world-runs value after its step of this frame; written
+// only when it differs from the last written in this segment.
+void GamePadRecordSystem(int flowState, int worldRuns);
 // Appends the 16 end records of the open segment (once per segment).
 void GamePadRecordEnd();
 // Ends a recording (end records, stream length, the rate) or a playback.
@@ -219,5 +245,12 @@ void GamePadReplayFeed(uint32_t* pad1, uint32_t* pad2);
 // opens it (no feed, -1), else feed (2). An open prompt: a shot press after 4 open frames
 // closes it and requests the abort (-1); START closes it and feeds (2); otherwise -1.
 int GamePadReplayFeedSkippable(uint32_t* pad1, uint32_t* pad2, uint32_t presses);
-// Playback: the join or continue recorded with the frame just fed, if any (taken once).
+// Playback: the entry records read with the frames fed since the last call, player 1 first
+// (each taken once).
 bool GamePadReplayTakeJoin(ReplayJoin* out);
+// Playback: the system record read with the frames fed since the last call (taken once).
+bool GamePadReplayTakeSystem(int32_t* value);
+// True when the image in gReplayImage carries the settings words (and with them the entry and
+// system records): the playback then takes joins, continues, the system task's flow state and
+// the world-runs value from the stream.
+bool GamePadReplayFaithful();
