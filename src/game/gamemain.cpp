@@ -570,6 +570,7 @@ int GameReplayPlay() {
     // the recorded bullet speed, bullet size, tension, extend row, auto-fire, return fire,
     // story-off, game mode and the players with their entry states at game start.
     FixedRowSettings();
+    GameReplayCreditsSave();
     GameReplaySettingsApply(gReplaySettings);
     GameRunReset();  // the players start from the restored slots and entry states, as in the game
     CreditJoinCountdown = 0;
@@ -592,6 +593,7 @@ int GameReplayPlay() {
     PendingReplayStop();
     PendingReplaySpeedReset();
     GameReplaySettingsRelease();
+    GameReplayCreditsRestore();
     GameReplayEndReset();
     SidePanelsDefault();
     return 0;

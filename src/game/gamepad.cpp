@@ -135,9 +135,10 @@ void Tagged(const uint8_t* rec) {
                                 int32_t((value >> 8) & 0xFF), int32_t((value >> 16) & 0xFF)};
             break;
         }
+        case 5: gGamePad.playerVoice = int32_t(value & 1); break;
         case 4:
             gGamePad.systemPending = true;
-            gGamePad.system = int32_t(value & 0x1FF);
+            gGamePad.system = int32_t(value & 0x1FFFF);
             break;
         default: break;
         }
@@ -235,6 +236,7 @@ void GamePadRecordStart() {
     g.startTime = Now();
     g.rememberedAutoPlay = -1;
     g.rememberedVoice = -1;
+    g.rememberedPlayerVoice = -1;
 }
 
 void GamePadStageMark(int index) {
@@ -248,7 +250,8 @@ void GamePadStageMark(int index) {
     gGamePad.lastHigh = 0;
     gGamePad.limit = kLimit;
     gGamePad.lastEntry[0] = gGamePad.lastEntry[1] = 0xFFFFFFFFu;
-    gGamePad.lastSystem = REPLAY_SYSTEM_DEFAULT;
+    gGamePad.lastSystem = -1;
+    gGamePad.rememberedPlayerVoice = -1;  // the segment's first read is written
 }
 
 void GamePadRecordStage(int index) {
@@ -328,6 +331,12 @@ void GamePadRecordVoice(int32_t state) {
     if (Put(w, 2)) gGamePad.rememberedVoice = state;
 }
 
+void GamePadRecordPlayerVoice(int32_t state) {
+    if (!Recording() || state == gGamePad.rememberedPlayerVoice) return;
+    const uint32_t w[2] = {0xA0000005u, uint32_t(state)};
+    if (Put(w, 2)) gGamePad.rememberedPlayerVoice = state;
+}
+
 void GamePadRecordJoin(int player, int kind, int chara, int costume, int type) {
     if (!Recording() || player < 0 || player > 1) return;
     const uint32_t w[2] = {0xA0000003u | uint32_t(player & 0xFF) << 8 | uint32_t(kind & 0xFF) << 16,
@@ -337,9 +346,10 @@ void GamePadRecordJoin(int player, int kind, int chara, int costume, int type) {
     if (Put(w, 2)) gGamePad.lastEntry[player] = packed;
 }
 
-void GamePadRecordSystem(int flowState, int worldRuns) {
+void GamePadRecordSystem(int flowState, int worldRuns, int freePlay, int credits) {
     if (!Recording()) return;
-    const int32_t v = (flowState & 0xFF) | (worldRuns ? 1 << 8 : 0);
+    const int c = credits < 0 ? 0 : credits > 127 ? 127 : credits;
+    const int32_t v = (flowState & 0xFF) | (worldRuns ? 1 << 8 : 0) | (freePlay ? 1 << 9 : 0) | c << 10;
     if (v == gGamePad.lastSystem) return;
     const uint32_t w[2] = {0xA0000004u, uint32_t(v)};
     if (Put(w, 2)) gGamePad.lastSystem = v;
@@ -457,6 +467,7 @@ void GamePadStageSeek(int index) {
     g.joinPending[0] = g.joinPending[1] = false;
     g.systemPending = false;
     g.system = REPLAY_SYSTEM_DEFAULT;
+    g.playerVoice = 0;
     if (off == REPLAY_NO_STAGE || off >= StreamLength()) {
         SetMode(GAMEPAD_OFF);
         g.cursor = 0;

@@ -63,8 +63,11 @@
 //                        it differs from the last written (the first step of a segment
 //                        writes both players)
 //                  ss 4: system record: value = the live system task's flow state | whether
-//                        the world ran << 8, written when it differs from the last written
-//                        (nothing at a segment start: flow state 0, the world running)
+//                        the world ran << 8 | free play << 9 | credits (0..127) << 10, written
+//                        when it differs from the last written (the first step of a segment
+//                        writes it: the reader starts from flow state 0, the world running)
+//                  ss 5: the players' voice-playing state (0 or 1) as the game logic read it
+//                        (a death waits for its voice), written when it changed
 //   0xBn       12  timing {u32 0xB0000000 | background position & 0xFFFFFF, u32 score, u32 ms}
 //   0xF0, 0xF1 28  snapshot of player 1 or 2 {i16 tension, u8 hightension x 16 + level,
 //                  u8 0xF0 | player; u32 x, y, life, itemvalue, itemcount, reserved}
@@ -168,6 +171,8 @@ struct GamePadState {
     double startTime;
     int32_t rememberedAutoPlay, rememberedVoice;
     int32_t voiceState;   // playback: the story demo's recorded voice state
+    int32_t playerVoice;  // playback: the players' recorded voice-playing state
+    int32_t rememberedPlayerVoice;  // recording: last written (-1 none)
     double averageRate;   // frames per second of the last recording
     double elapsed;       // seconds of the last recording
     int lastCode;         // last drift code of a browser playback (1, 5..9)
@@ -200,12 +205,14 @@ void GamePadRecordPeriodic();
 void GamePadRecordAutoPlay();
 // The story demo's voice-playing state (0 or 16) when it changed.
 void GamePadRecordVoice(int32_t state);
+// The players' voice-playing state (0 or 1) the game logic read, when it changed.
+void GamePadRecordPlayerVoice(int32_t state);
 // The player's entry state (kind) and slot choices after the system task's step of this frame;
 // written only when they differ from the last written in this segment.
 void GamePadRecordJoin(int player, int kind, int chara, int costume, int type);
-// The live system task's flow state and world-runs value after its step of this frame; written
+// The live system task's flow state, world-runs value and credits after its step; written
 // only when it differs from the last written in this segment.
-void GamePadRecordSystem(int flowState, int worldRuns);
+void GamePadRecordSystem(int flowState, int worldRuns, int freePlay, int credits);
 // Appends the 16 end records of the open segment (once per segment).
 void GamePadRecordEnd();
 // Ends a recording (end records, stream length, the rate) or a playback.

@@ -9,6 +9,7 @@
 #include "src/game/game.h"
 #include "src/game/item.h"
 #include "src/game/jiki.h"
+#include "src/game/replaylive.h"
 #include "src/game/jtama.h"
 #include "src/game/jkmarv.h"
 #include "src/game/particle.h"
@@ -504,7 +505,7 @@ int JikiDeathSequence(JikiSlotRecord* s) {
         if (krRand() & 1) h += 0x8000;
         ParticleShineCreate(s->x + ox, s->y + oy, h & 0xFFFF, l, l / 10, 1.0f);
     }
-    if ((c >= 120 && !SoundVoicePlaying()) || c >= 240) return 1;
+    if ((c >= 120 && !GameVoicePlaying()) || c >= 240) return 1;  // replays note the voice state
     ++s->counter;
     return 0;
 }

@@ -102,6 +102,20 @@ void GameReplaySettingsApply(const ReplaySettings& s) {
     }
 }
 
+namespace {
+int gSavedCredits[2] = {0, 0};
+}
+
+void GameReplayCreditsSave() {
+    gSavedCredits[0] = FreePlay;
+    gSavedCredits[1] = CreditCount;
+}
+
+void GameReplayCreditsRestore() {
+    FreePlay = gSavedCredits[0];
+    CreditCount = gSavedCredits[1];
+}
+
 void GameReplaySettingsRelease() {
     if (gContinueOnSaved) GameOptionsCurrent.continueOn = gSavedContinueOn;
     gContinueOnSaved = false;
@@ -120,7 +134,7 @@ void GameReplaySystemRecord() {
         const JikiSlotRecord& j = JikiSlot[p];
         GamePadRecordJoin(p, CreditRecords[p].entryState, j.chara, j.costume, j.type);
     }
-    GamePadRecordSystem(GameFlowState, GameWorldRuns);
+    GamePadRecordSystem(GameFlowState, GameWorldRuns, FreePlay, CreditCount);
 }
 
 void GameReplaySystemApply() {
@@ -136,7 +150,13 @@ void GameReplaySystemApply() {
         CreditRecords[p].entryState = uint8_t(j.kind >= 0 && j.kind <= 6 ? j.kind : ENTRY_NONE);
     }
     int32_t v = 0;
-    if (GamePadReplayTakeSystem(&v)) GameReplayLiveFlow = v & 0xFF;
+    if (GamePadReplayTakeSystem(&v)) {
+        GameReplayLiveFlow = v & 0xFF;
+        // The credits as the recorded game had them: the world reads them when a player runs
+        // out of lives (a continue offer or GAME OVER).
+        FreePlay = (v >> 9) & 1;
+        CreditCount = (v >> 10) & 0x7F;
+    }
     const int runs = (gGamePad.system >> 8) & 1;
     if (runs != gAppliedWorldRuns) SoundMute(runs ? 0 : 1);
     gAppliedWorldRuns = runs;
@@ -149,3 +169,10 @@ void GameReplaySystemReset() {
 }
 
 bool GameReplayFaithfulPlayback() { return GameReplayMode == REPLAYMODE_PLAY && GamePadReplayFaithful(); }
+
+bool GameVoicePlaying() {
+    if (gGamePad.mode == GAMEPAD_PLAY || gGamePad.mode == GAMEPAD_DEMO) return gGamePad.playerVoice != 0;
+    const bool v = SoundVoicePlaying();
+    GamePadRecordPlayerVoice(v ? 1 : 0);
+    return v;
+}

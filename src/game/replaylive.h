@@ -20,14 +20,19 @@ void GameReplaySettingsCapture();
 // GameReplaySettingsRelease). Called before GameRunReset starts the players.
 void GameReplaySettingsApply(const ReplaySettings& s);
 void GameReplaySettingsRelease();
+// A playback mirrors the recorded credits (FreePlay, CreditCount): the game loop saves today's
+// before it and gives them back after it.
+void GameReplayCreditsSave();
+void GameReplayCreditsRestore();
 // The first and last stage numbers a playback of s runs.
 void GameReplayStageRange(const ReplaySettings& s, int* first, int* last);
 
 // Live system task, after its step of a frame: notes each player's entry state and slot, and
-// the flow state with the world-runs value (only changes reach the stream).
+// the flow state with the world-runs value and the credits (only changes reach the stream).
 void GameReplaySystemRecord();
 // Replay body, each frame of a faithful playback: the recorded entry states and slots, and the
-// recorded flow state and world-runs value (GameReplayLiveFlow), as the live task left them.
+// recorded flow state, world-runs value and credits (GameReplayLiveFlow, GameWorldRuns,
+// FreePlay, CreditCount), as the live task left them.
 void GameReplaySystemApply();
 // At each stage start (the system task's creation): flow state FLOW_PLAY, the world running.
 void GameReplaySystemReset();
@@ -36,3 +41,7 @@ bool GameReplayFaithfulPlayback();
 // The live system task's flow state of the frame being played back (FLOW_PLAY outside a
 // faithful playback's stage).
 extern int GameReplayLiveFlow;
+
+// Whether a player's voice is playing, as the game logic may read it: the sound layer's answer
+// in live play (recorded when it changes), the recorded answer during a playback.
+bool GameVoicePlaying();
