@@ -149,6 +149,16 @@ void JikiReset() {
         s.update = nullptr;
         s.draw = nullptr;
         s.pstats = &JikiStats;
+        // A new game starts from clean slots: nothing of the last game's players is left for
+        // this game's logic (or a replay of it) to read.
+        s.life = s.itemvalue = s.itemcount = s.reserved = 0;
+        s.tension = s.hightension = s.level = s.bomb = 0;
+        s.x = s.y = 0;
+        s.mode = s.invincible = s.collision = s.counter = s.attack = s.lock = 0;
+        s.cancel = 0;
+        s.ringcount = s.ring = 0;
+        s.shothold = 0;
+        s.burst = s.burstwait = s.burstgap = 0;
     }
     JikiStarter = 3;
     JikiPlayersHeld = 0;
