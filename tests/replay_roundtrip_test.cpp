@@ -37,6 +37,11 @@ namespace {
 alignas(64) uint8_t gRegion[GAME_STACK_REGION_SIZE];
 
 constexpr int kStageFrames = 700;
+// The game a test records: its mode and single-stage setting, and whether player 1 ends it
+// from the pause menu (MAIN MENU) at a frame of its stage.
+struct GameCase {
+    int mode, singleStage, pauseAt;
+} gCase = {GAMEMODE_EASY, 0, -1};
 enum Phase { PHASE_IDLE, PHASE_RECORD, PHASE_PLAY };
 Phase gPhase = PHASE_IDLE;
 bool gDone = false;
@@ -45,9 +50,10 @@ int gStageFrame = -1;      // frames the stand-in stage has run in this stage
 int gTracedFrame = -2;     // the stage frame of the last trace line kept
 std::vector<std::string> gLines[2][6];  // [record, play][stage]: trace lines from the stage field on
 char gSavedName[REPLAY_NAME_MAX] = {};
-int gSaveResult = 0, gPlayResult = 99;
+int gSaveResult = 0, gPlayBack = 99;
 int gSpeedAfter = -1, gContinueOnAfter = -1, gCreditsAfter = -1;
 int gJoins = 0, gContinues = 0;  // seen while recording
+int gOfferFrames[2] = {0, 0};    // frames of the full-screen continue offer: live, played back
 
 // The stand-in stage: the stage services' start and end around frames that, like a stage, run
 // the collision pass and the common frame update, move a background position, draw from the game
@@ -110,7 +116,8 @@ void ScriptedGame(KRTASK*) {
     TodayOptionsDefault();
     o.difficulty = 0, o.lifeRecovery = 4, o.bulletSize = 320, o.tensionRange = 150, o.autoFire = 0;
     o.bulletSpeed = 80, o.returnFire = 1, o.continueOn = 1;
-    GameMode = GAMEMODE_EASY;
+    o.singleStage = gCase.singleStage;
+    GameMode = gCase.mode;
     GameStoryOff = 1;
     FreePlay = 0;
     CreditCount = 5;
@@ -126,8 +133,9 @@ void ScriptedGame(KRTASK*) {
     GameStartReset();
     GameStageLoop();
     gPhase = PHASE_IDLE;
+    GamePauseResult = 0;  // the game loop's end resets, as after a game
     PlayResult r{};
-    r.chara[0] = 3, r.chara[1] = 1, r.mode = GAMEMODE_EASY, r.stage = 3, r.section = 2;
+    r.chara[0] = 3, r.chara[1] = gCase.singleStage ? 128 : 1, r.mode = uint8_t(gCase.mode), r.stage = 3, r.section = 2;
     r.score = JikiStats.score;
     const int when[5] = {26, 12, 19, 12, 0};
     gSaveResult = GamePadReplaySave(r, when, gSavedName);
@@ -144,7 +152,7 @@ void ScriptedGame(KRTASK*) {
     gReplaySelection.folder = int8_t(ReplaySaveFolder(r));
     std::snprintf(gReplaySelection.name, sizeof gReplaySelection.name, "%s", gSavedName);
     gPhase = PHASE_PLAY;
-    gPlayResult = GameReplayPlay();
+    gPlayBack = GameReplayPlay();
     gPhase = PHASE_IDLE;
     gSpeedAfter = PadReplaySpeedLevel();
     gContinueOnAfter = GameOptionsCurrent.continueOn;
@@ -187,6 +195,10 @@ protected:
             for (auto& l : stage) l.clear();
         gDone = false;
         gPhase = PHASE_IDLE;
+        gJoins = gContinues = 0;
+        gOfferFrames[0] = gOfferFrames[1] = 0;
+        gTracedFrame = -2;
+        gCase = {GAMEMODE_EASY, 0, -1};
         GameFrameHook = TraceHook;
         GameTopTaskBody = ScriptedGame;
         GameTaskCreate(gGameStackBase + GAME_STACK_REGION_SIZE - 0x40, 1, GameFrameLoop);
@@ -200,6 +212,7 @@ protected:
         PadReplaySpeedReset();
         gPadButtons[0] = gPadButtons[1] = PadButtons{};
     }
+public:
     static void Frame(uint32_t p1, uint32_t p2) {
         gPadButtons[0].held = p1;
         gPadButtons[1].held = p2;
@@ -218,11 +231,23 @@ uint32_t Player1(int f) {
     return p;
 }
 
-TEST_F(ReplayRoundTrip, PlaybackTracesEqualTheRecordedGameStageByStage) {
-    int frozenAt = -1, frozen = 0, prev0 = -1, prev1 = -1;
+// Runs the scripted game and its playback; returns the frames the prompt held the playback.
+int Drive() {
+    int frozenAt = -1, frozen = 0, prev0 = -1, prev1 = -1, pauseStep = 0;
     for (int n = 0; n < 20000 && !gDone; ++n) {
         uint32_t p1 = 0, p2 = 0;
-        if (gPhase == PHASE_RECORD && gInStage) {
+        if (gPhase == PHASE_RECORD && GameFlowState == FLOW_OFFER) ++gOfferFrames[0];
+        if (gPhase == PHASE_PLAY && GameReplayLiveFlow == FLOW_OFFER) ++gOfferFrames[1];
+        if (gPhase == PHASE_RECORD && GamePauseOpen) {
+            // MAIN MENU and its confirmation, one press every other frame.
+            if (n % 2 == 0) {
+                if (PauseMenuKind == 1 && PauseCursor != 2) p1 = 0x02;
+                else if (PauseMenuKind == 1) p1 = 0x10;
+                else if (PauseMenuKind == 2 && PauseConfirmCursor != 0) p1 = 0x01;
+                else if (PauseMenuKind == 2) p1 = 0x10;
+            }
+            ++pauseStep;
+        } else if (gPhase == PHASE_RECORD && gInStage) {
             const int f = gStageFrame, e0 = CreditRecords[0].entryState, e1 = CreditRecords[1].entryState;
             if (e0 == ENTRY_PLAY) p1 = Player1(f);
             if (e1 == ENTRY_PLAY) p2 = f % 60 < 30 ? 0x11 : 0x12;
@@ -231,8 +256,11 @@ TEST_F(ReplayRoundTrip, PlaybackTracesEqualTheRecordedGameStageByStage) {
             if (GameStage == 1 && e1 == ENTRY_JOIN && f % 2 == 0) p2 = 0x10;
             if (e1 == ENTRY_PLAY && prev1 == ENTRY_JOIN) ++gJoins;
             // Player 1 continues when he is offered one.
-            if (e0 == ENTRY_CONTINUE_OFFER && f % 2 == 0) p1 = 0x80;
+            // (alone, after the full-screen offer has stood the world still for a while)
+            const bool alone = e1 == ENTRY_NONE;
+            if (e0 == ENTRY_CONTINUE_OFFER && n % 2 == 0 && (!alone || gOfferFrames[0] > 40)) p1 = 0x80;
             if (e0 == ENTRY_PLAY && prev0 == ENTRY_CONTINUE_OFFER) ++gContinues;
+            if (gStageFrame == gCase.pauseAt && e0 == ENTRY_PLAY && pauseStep == 0) p1 = 0x80;
             prev0 = e0, prev1 = e1;
         }
         if (gPhase == PHASE_PLAY && gInStage) {
@@ -242,11 +270,16 @@ TEST_F(ReplayRoundTrip, PlaybackTracesEqualTheRecordedGameStageByStage) {
             if (frozenAt >= 0 && GameReplayPrompt) ++frozen;
             if (frozenAt >= 0 && n == frozenAt + 12) p1 = 0x80;
         }
-        Frame(p1, p2);
+        ReplayRoundTrip::Frame(p1, p2);
     }
+    return frozen;
+}
+
+TEST_F(ReplayRoundTrip, PlaybackTracesEqualTheRecordedGameStageByStage) {
+    const int frozen = Drive();
     ASSERT_TRUE(gDone) << "quit " << gQuitCode << " phase " << gPhase << " stage " << GameStage << " frame " << gStageFrame;
     EXPECT_EQ(gSaveResult, int32_t(REPLAY_IMAGE_SIZE)) << "the replay file was not written";
-    EXPECT_EQ(gPlayResult, 0);
+    EXPECT_EQ(gPlayBack, 0);
     EXPECT_EQ(gJoins, 1);
     EXPECT_EQ(gContinues, 1);
     EXPECT_GT(frozen, 5);
@@ -264,3 +297,30 @@ TEST_F(ReplayRoundTrip, PlaybackTracesEqualTheRecordedGameStageByStage) {
 }
 
 }  // namespace
+
+// A game started at stage 2 alone (the single-stage setting): player 1 runs out of lives with
+// nobody else in, so the full-screen offer stands the world still until he continues, and later
+// he ends the game from the pause menu. The playback starts at stage 2, stands still and ends
+// on the same frames.
+TEST_F(ReplayRoundTrip, AStageTwoGameEndedFromThePauseMenuReplaysFromThatStage) {
+    gCase = {GAMEMODE_NORMAL, 2, 400};
+    Drive();
+    ASSERT_TRUE(gDone) << "quit " << gQuitCode << " phase " << gPhase << " stage " << GameStage << " frame " << gStageFrame
+                       << " flow " << GameFlowState << " live " << GameReplayLiveFlow << " runs " << GameWorldRuns
+                       << " entry " << int(CreditRecords[0].entryState) << " pause " << int(GamePauseOpen) << "/"
+                       << int(PauseMenuKind) << " mode " << gGamePad.mode << " prompt " << int(GameReplayPrompt)
+                       << " rec " << gLines[0][2].size() << " play " << gLines[1][2].size();
+    EXPECT_EQ(gSaveResult, int32_t(REPLAY_IMAGE_SIZE));
+    EXPECT_EQ(gPlayBack, 0);
+    EXPECT_EQ(gContinues, 1);
+    EXPECT_GT(gOfferFrames[0], 10);
+    EXPECT_EQ(gOfferFrames[1], gOfferFrames[0]);
+    for (int stage : {1, 3})
+        EXPECT_TRUE(gLines[0][stage].empty() && gLines[1][stage].empty()) << "stage " << stage;
+    const auto& rec = gLines[0][2];
+    const auto& play = gLines[1][2];
+    ASSERT_GT(rec.size(), 300u);
+    EXPECT_LT(rec.size(), size_t(kStageFrames));  // the pause menu ended it
+    ASSERT_EQ(play.size(), rec.size());
+    for (size_t i = 0; i < rec.size(); ++i) ASSERT_EQ(play[i], rec[i]) << "frame " << i;
+}

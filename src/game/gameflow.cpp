@@ -412,6 +412,10 @@ void GameFlowAttractStep() {
             GameReplayAbort = 0;
             SidePanelsDefault();
             GameFlowState = FLOW_DONE;
+            if (!GameWorldRuns) {  // a faithful playback may end while the recorded world stood still
+                SoundMute(0);
+                GameWorldRuns = 1;  // the stage must run on to its abort point
+            }
         }
         break;
     case FLOW_PAUSE_END:
