@@ -10,7 +10,7 @@
 //      536    4  "GAME DIFFICULTY" level      a playback's first stage
 //      540    4  "LIFE RECOVERY" row
 //      544    4  credit count
-//      548    4  game-state word
+//      548    4  game-state word (written 0: nothing the game runs reads one yet)
 //      552    4  "RSET": the settings words below are present (a zero word: they are not,
 //                and playback runs with REPLAY_SETTINGS_DEFAULT)
 //      556    4  rank row 0..4 the game ran with (RankFactors row of the difficulty; scaled by
@@ -24,7 +24,7 @@
 //      584    4  EXTREME return-fire pattern
 //      588    4  first stage index 0..9 of the recording (a game started at stage n: n - 1)
 //      592    4  pad width in bits: 16 (the stream carries pad bits 8..15 in 0xA0/2 records,
-//                and the entry and system records 0xA0/3 and 0xA0/4)
+//                and the entry, system and player-voice records 0xA0/3..5)
 //      596    4  single-stage setting the game ran with (0: a whole game from firstStage on;
 //                n > 0: only stage n is played)
 //      600    4  player 1 at game start: character | costume << 8 | attack type << 16 |
@@ -40,10 +40,13 @@
 //      676    4  stream length: bytes from the stream start to the end of the last segment's
 //                end records, every segment and its end records included
 //      680    4  "BUFF"
-//      684       event stream, REPLAY_STREAM_AREA bytes to the end of the image. Frames are
-//                written only before the write limit (REPLAY_STREAM_USABLE bytes from the stream
-//                start); the tagged and end records that follow a frame use the 256-byte
-//                reserve behind it.
+//      684       event stream, REPLAY_STREAM_AREA (1,728,004) bytes to the end of the image.
+//                Frames are written only before the write limit, REPLAY_STREAM_USABLE
+//                (1,727,748) bytes from the stream start, 256 bytes before the end of the image;
+//                the tagged and end records that follow a frame use that 256-byte reserve.
+//                Each segment's 16 end records are written by the recorder itself: by
+//                GamePadRecordStage when the next stage starts, by GamePadReplayStop at the end,
+//                or when the stream is used up; the next segment starts right behind them.
 //
 // Event stream, 4-byte aligned records; the fourth byte of a record's first word is its kind:
 //   0x00..0x7F  4  frame {pad 1 bits 0..7, pad 2 bits 0..7, u16 draw-count delta 0..0x7FFE}
