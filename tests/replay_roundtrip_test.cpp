@@ -54,6 +54,7 @@ int gSaveResult = 0, gPlayBack = 99;
 int gSpeedAfter = -1, gContinueOnAfter = -1, gCreditsAfter = -1;
 int gJoins = 0, gContinues = 0;  // seen while recording
 int gOfferFrames[2] = {0, 0};    // frames of the full-screen continue offer: live, played back
+int gCountdownFrames[2] = {0, 0};  // frames player 1's CONTINUE? countdown showed: live, played back
 
 // The stand-in stage: the stage services' start and end around frames that, like a stage, run
 // the collision pass and the common frame update, move a background position, draw from the game
@@ -197,6 +198,7 @@ protected:
         gPhase = PHASE_IDLE;
         gJoins = gContinues = 0;
         gOfferFrames[0] = gOfferFrames[1] = 0;
+        gCountdownFrames[0] = gCountdownFrames[1] = 0;
         gTracedFrame = -2;
         gCase = {GAMEMODE_EASY, 0, -1};
         GameFrameHook = TraceHook;
@@ -238,6 +240,7 @@ int Drive() {
         uint32_t p1 = 0, p2 = 0;
         if (gPhase == PHASE_RECORD && GameFlowState == FLOW_OFFER) ++gOfferFrames[0];
         if (gPhase == PHASE_PLAY && GameReplayLiveFlow == FLOW_OFFER) ++gOfferFrames[1];
+        if (gPhase != PHASE_IDLE && ContinueRecords[0].state == 1 && !GameReplayPrompt) ++gCountdownFrames[gPhase == PHASE_PLAY];
         if (gPhase == PHASE_RECORD && GamePauseOpen) {
             // MAIN MENU and its confirmation, one press every other frame.
             if (n % 2 == 0) {
@@ -256,9 +259,9 @@ int Drive() {
             if (GameStage == 1 && e1 == ENTRY_JOIN && f % 2 == 0) p2 = 0x10;
             if (e1 == ENTRY_PLAY && prev1 == ENTRY_JOIN) ++gJoins;
             // Player 1 continues when he is offered one.
-            // (alone, after the full-screen offer has stood the world still for a while)
+            // (after his countdown, or alone the full-screen offer, has run for a while)
             const bool alone = e1 == ENTRY_NONE;
-            if (e0 == ENTRY_CONTINUE_OFFER && n % 2 == 0 && (!alone || gOfferFrames[0] > 40)) p1 = 0x80;
+            if (e0 == ENTRY_CONTINUE_OFFER && n % 2 == 0 && (alone ? gOfferFrames[0] > 40 : gCountdownFrames[0] > 60)) p1 = 0x80;
             if (e0 == ENTRY_PLAY && prev0 == ENTRY_CONTINUE_OFFER) ++gContinues;
             if (gStageFrame == gCase.pauseAt && e0 == ENTRY_PLAY && pauseStep == 0) p1 = 0x80;
             prev0 = e0, prev1 = e1;
@@ -283,6 +286,8 @@ TEST_F(ReplayRoundTrip, PlaybackTracesEqualTheRecordedGameStageByStage) {
     EXPECT_EQ(gJoins, 1);
     EXPECT_EQ(gContinues, 1);
     EXPECT_GT(frozen, 5);
+    EXPECT_GT(gCountdownFrames[0], 10);  // the playback shows the offer the recorded game showed
+    EXPECT_NEAR(gCountdownFrames[1], gCountdownFrames[0], 2);
     EXPECT_EQ(gSpeedAfter, 0);       // the playback gives the normal speed back
     EXPECT_EQ(gContinueOnAfter, 0);  // and today's options and credits
     EXPECT_EQ(gCreditsAfter, 9);

@@ -250,6 +250,35 @@ bool PlaybackMustEnd() {
     return false;
 }
 
+// A faithful playback shows what the recorded game showed of its offers: each player's
+// "CONTINUE? %2d" while he is offered one with someone still in, his GAME OVER, and the
+// full-screen offer while the recorded system task ran it. Display only: the entry states, the
+// flow state and the world come from the stream.
+void PlaybackTextsStep() {
+    if (GameReplayLiveFlow == FLOW_OFFER && !gOffer.open) OfferOpen();
+    else if (GameReplayLiveFlow != FLOW_OFFER && gOffer.open) OfferClose();
+    if (gOffer.open) ContinueScreenStep();
+    for (int p = 0; p < 2; ++p) {
+        ContinueRecord& r = ContinueRecords[p];
+        const int e = Entry(p), o = Entry(p ^ 1);
+        const bool otherIn = o == 1 || o == 2 || o == 5 || o == 6;
+        if (e == ENTRY_CONTINUE_OFFER && otherIn) {
+            if (r.state != 1) r.state = 1, r.timer = CONTINUE_FRAMES;
+            if (r.text) {
+                ConsolePrintfUpdate(r.text, "CONTINUE? %2d", r.timer / 60);
+                ConsoleAlignCenter(r.text);
+                ConsoleShow(r.text, 1);
+            }
+            if (r.timer > 0) --r.timer;
+        } else if (e == ENTRY_GAME_OVER) {
+            if (r.state != 2) GameOverShow(&r);
+        } else if (r.state != 0) {
+            r.state = 0;
+            if (r.text) ConsoleShow(r.text, 0);
+        }
+    }
+}
+
 void FlowTask(KRTASK*) {
     GameFlowState = FLOW_PLAY;
     gLastWorldRuns = 1;
@@ -398,7 +427,10 @@ void GameFlowAttractStep() {
         GameOverEnter();
         GameEndMusicStart();
     }
-    if (faithful && GameFlowState != FLOW_DONE && GameFlowState != FLOW_PAUSE_END) GameReplaySystemApply();
+    if (faithful && GameFlowState != FLOW_DONE && GameFlowState != FLOW_PAUSE_END) {
+        GameReplaySystemApply();
+        PlaybackTextsStep();
+    }
     switch (GameFlowState) {
     case FLOW_STORY:
         StoryStep();
