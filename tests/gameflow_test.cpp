@@ -485,13 +485,11 @@ TEST_F(SystemTask, APauseEndDuringPlaybackEndsTheGameOnce) {
     GameFlowReplayStart();
     ASSERT_EQ(GameFlowState, FLOW_PLAYBACK);
     GamePauseResult = 3;  // MAIN MENU
-    GameFlowAttractStep();
-    EXPECT_EQ(GameFlowState, FLOW_PAUSE_END);
+    GameFlowAttractStep();  // as the live body: game over and the state-7 step in one step
     EXPECT_EQ(GameOverFlag, 1);
-    GameOverFlag = 0;  // a second game-over step would set it again
-    GameFlowAttractStep();
     EXPECT_EQ(GameFlowState, FLOW_DONE);
     EXPECT_EQ(StageAbortFlag, 1);
+    GameOverFlag = 0;  // a second game-over step would set it again
     for (int i = 0; i < 10; ++i) GameFlowAttractStep();
     EXPECT_EQ(GameOverFlag, 0);
     EXPECT_EQ(GameFlowState, FLOW_DONE);

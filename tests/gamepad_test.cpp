@@ -160,6 +160,10 @@ TEST_F(GamePadTest, StageStartsAfterTheFirstRecordAndReplayFromThatStage) {
     gReplaySettings.autoFire = 0;
     gReplaySettings.difficulty = 0;
     gReplaySettings.lifeRecovery = 4;
+    gReplaySettings.singleStage = 3;
+    gReplaySettings.continueOn = 0;
+    gReplaySettings.mode = 1;
+    gReplaySettings.chara[1] = 6, gReplaySettings.costume[1] = 1, gReplaySettings.type[1] = 1, gReplaySettings.entry[1] = 5;
     GamePadRecordStage(2);  // a game started at stage 3
     GamePadRecordFrame(0x210, 0x1, 0);
     GamePadRecordStage(3);
@@ -176,6 +180,14 @@ TEST_F(GamePadTest, StageStartsAfterTheFirstRecordAndReplayFromThatStage) {
     EXPECT_EQ(gReplaySettings.autoFire, 0);
     EXPECT_EQ(gReplaySettings.difficulty, 0);
     EXPECT_EQ(gReplaySettings.lifeRecovery, 4);
+    EXPECT_EQ(gReplaySettings.singleStage, 3);
+    EXPECT_EQ(gReplaySettings.continueOn, 0);
+    EXPECT_EQ(gReplaySettings.mode, 1);
+    EXPECT_EQ(gReplaySettings.chara[0], 128);  // the players at game start, not the result copy
+    EXPECT_EQ(gReplaySettings.chara[1], 6);
+    EXPECT_EQ(gReplaySettings.costume[1], 1);
+    EXPECT_EQ(gReplaySettings.type[1], 1);
+    EXPECT_EQ(gReplaySettings.entry[1], 5);
     GamePadReplayStart(2);
     uint32_t p1 = 0, p2 = 0;
     GamePadReplayFeed(&p1, &p2);
@@ -191,13 +203,13 @@ TEST_F(GamePadTest, ImagesWithoutSettingsWordsPlayWithTheDefaults) {
     GamePadRecordStage(0);
     GamePadRecordFrame(0, 0, 0);
     GamePadReplayStop();
-    std::memset(gReplayImage + REPLAY_SETTINGS_OFFSET, 0, 44);
+    std::memset(gReplayImage + REPLAY_SETTINGS_OFFSET, 0, REPLAY_MARK_OFFSET - REPLAY_SETTINGS_OFFSET);
     gReplaySettings.rankRow = 7;
     ASSERT_EQ(GamePadReplayTake(), 0);
-    EXPECT_EQ(gReplaySettings.rankRow, 0);
+    EXPECT_EQ(gReplaySettings.rankRow, 2);  // RankFactors[2]: the NORMAL row {256, 256}
     EXPECT_EQ(gReplaySettings.bulletSize, 256);
     EXPECT_EQ(gReplaySettings.tensionRange, 100);
-    EXPECT_EQ(gReplaySettings.extendRow, 3);
+    EXPECT_EQ(gReplaySettings.extendRow, 2);  // ExtendRows[2]: the third row
     EXPECT_EQ(gReplaySettings.autoFire, 1);
 }
 
@@ -372,3 +384,63 @@ TEST_F(GamePadTest, TheEnginePadUpdateRecordsAndFeeds) {
 }
 
 }  // namespace
+
+// The system task's records: only changes are written, a segment starts afresh, both players'
+// entry records of one frame are kept apart, and the playback reads back what was noted.
+TEST_F(GamePadTest, EntryAndSystemRecordsCarryOnlyChangesPerSegment) {
+    GamePadRecordStage(0);
+    GamePadRecordFrame(0, 0, 0);
+    const size_t before = gGamePad.cursor;
+    GamePadRecordJoin(0, 2, 3, 0, 0);
+    GamePadRecordJoin(1, 0, 128, 1, 0);
+    GamePadRecordSystem(0, 1, 0, 5);
+    EXPECT_EQ(gGamePad.cursor, before + 3 * 8);  // the first step of a segment writes everything
+    GamePadRecordFrame(0, 0, 0);
+    const size_t second = gGamePad.cursor;
+    GamePadRecordJoin(0, 2, 3, 0, 0);       // unchanged: nothing written
+    GamePadRecordSystem(0, 1, 0, 5);
+    EXPECT_EQ(gGamePad.cursor, second);
+    GamePadRecordJoin(1, 5, 1, 1, 1);       // player 2 joins with character 1, costume 1, type 1
+    GamePadRecordJoin(0, 3, 3, 0, 0);       // player 1 is offered a continue in the same frame
+    GamePadRecordSystem(1, 0, 1, 127 + 50);  // the offer stands the world still; credits clamp
+    GamePadRecordPlayerVoice(1);
+    EXPECT_EQ(gGamePad.cursor, second + 4 * 8);
+    GamePadRecordStage(1);
+    GamePadRecordFrame(0, 0, 0);
+    const size_t third = gGamePad.cursor;
+    GamePadRecordSystem(1, 0, 1, 127);  // a new segment writes it again
+    EXPECT_EQ(gGamePad.cursor, third + 8);
+    GamePadReplayStop();
+
+    ASSERT_EQ(GamePadReplayTake(), 0);
+    GamePadReplayStart(0);
+    uint32_t p1, p2;
+    GamePadReplayFeed(&p1, &p2);
+    ReplayJoin j{};
+    int32_t v = 0;
+    ASSERT_TRUE(GamePadReplayTakeJoin(&j));
+    EXPECT_EQ(j.player, 0);
+    ASSERT_TRUE(GamePadReplayTakeJoin(&j));
+    EXPECT_EQ(j.player, 1);
+    EXPECT_EQ(j.chara, 128);
+    EXPECT_FALSE(GamePadReplayTakeJoin(&j));
+    ASSERT_TRUE(GamePadReplayTakeSystem(&v));
+    EXPECT_EQ(v, 1 << 8 | 5 << 10);
+    GamePadReplayFeed(&p1, &p2);
+    ASSERT_TRUE(GamePadReplayTakeJoin(&j));
+    EXPECT_EQ(j.player, 0);
+    EXPECT_EQ(j.kind, 3);
+    ASSERT_TRUE(GamePadReplayTakeJoin(&j));
+    EXPECT_EQ(j.player, 1);
+    EXPECT_EQ(j.kind, 5);
+    EXPECT_EQ(j.chara, 1);
+    EXPECT_EQ(j.costume, 1);
+    EXPECT_EQ(j.type, 1);
+    ASSERT_TRUE(GamePadReplayTakeSystem(&v));
+    EXPECT_EQ(v, 1 | 1 << 9 | 127 << 10);
+    EXPECT_EQ(gGamePad.playerVoice, 1);
+    GamePadReplayStart(1);  // a seek starts from the defaults again
+    EXPECT_EQ(gGamePad.system, REPLAY_SYSTEM_DEFAULT);
+    EXPECT_EQ(gGamePad.playerVoice, 0);
+    EXPECT_FALSE(GamePadReplayTakeJoin(&j));
+}

@@ -82,7 +82,9 @@ TEST_F(ReplayFileTest, DamagedFilesAreRefused) {
         {"oversized: trailing bytes with valid CRCs", [](auto& f) { f.insert(f.end(), 64, 0); }, true},
         {"header bit flipped", [](auto& f) { f[100] ^= 4; }, false},
         {"payload bit flipped", [](auto& f) { f[2000] ^= 0x10; }, false},
-        {"payload bit flipped, CRC redone", [](auto& f) { f[f.size() / 2] ^= 0x10; }, true},
+        // A bit flipped inside the coded data may still inflate to some image (the replay reader's
+        // checks are then the guard); a block type made reserved never inflates.
+        {"payload block type reserved, CRC redone", [](auto& f) { f[528] ^= 0x02; }, true},  // BTYPE 2 -> 3
         {"image length above the buffer", [](auto& f) { Put32(f.data() + 524, REPLAY_IMAGE_SIZE + 4); }, true},
         {"image length below the header", [](auto& f) { Put32(f.data() + 524, 100); }, true},
         {"image length shorter than the payload gives", [](auto& f) { Put32(f.data() + 524, REPLAY_IMAGE_SIZE - 4); }, true},

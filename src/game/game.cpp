@@ -21,6 +21,7 @@
 #include "win/api/render.h"
 #include "src/game/gamehud.h"
 #include "src/game/gamepending.h"
+#include "src/game/replaylive.h"
 #include "src/game/backup.h"
 #include "win/api/sidepanel.h"
 #include "win/api/sound.h"
@@ -61,8 +62,14 @@ bool PlayerInPlay(int p) { return CreditRecords[p].entryState == ENTRY_PLAY; }
 // Whether a replay is being played back (replay mode 2).
 bool ReplayPlayback() { return GameReplayMode == REPLAYMODE_PLAY; }
 // Whether the in-game system task is in its normal state (no continue offer, game over, join-in,
-// story demo or replay ending in progress).
-bool SystemTaskNormal() { return GameFlowState == FLOW_PLAY; }
+// story demo or replay ending in progress). A faithful playback asks the recorded live state,
+// so the pause opens on the same frames as in the recorded game.
+bool SystemTaskNormal() {
+    if (GameReplayFaithfulPlayback())
+        return GameReplayLiveFlow == FLOW_PLAY && GameFlowState != FLOW_STORY && GameFlowState != FLOW_PAUSE_END &&
+               GameFlowState != FLOW_DONE;
+    return GameFlowState == FLOW_PLAY;
+}
 
 void SidePanelsToDefault() {
     for (int side = 0; side < 2; ++side)
@@ -70,11 +77,14 @@ void SidePanelsToDefault() {
 }
 
 // START requests of the frame: each in-play player's newly pressed buttons under its enable
-// mask; during replay playback both players' whatever their entry states.
+// mask; during replay playback both players' whatever their entry states, except in a faithful
+// playback, whose entry states are the recorded game's: there the live rule holds (a recorded
+// START that joined or continued must not open the pause).
 uint32_t PauseStartRequests() {
     uint32_t requests = 0;
+    const bool anyPlayer = ReplayPlayback() && !GameReplayFaithfulPlayback();
     for (int p = 0; p < KRPAD_PLAYERS; ++p)
-        if (PlayerInPlay(p) || ReplayPlayback()) requests |= krPad[p].trigger & krPadEnableMask[p];
+        if (PlayerInPlay(p) || anyPlayer) requests |= krPad[p].trigger & krPadEnableMask[p];
     return requests;
 }
 
@@ -216,7 +226,8 @@ uint8_t GamePauseCheck(uint32_t startRequests) {
         PauseMenuRun();
         return GamePauseOpen;
     }
-    bool allowed = gStageActive && GameScreenBusy == 0 && (SystemTaskNormal() || ReplayPlayback());
+    const bool playback = ReplayPlayback() && !GameReplayFaithfulPlayback();
+    bool allowed = gStageActive && GameScreenBusy == 0 && (SystemTaskNormal() || playback);
     if (allowed) {
         if (GamePauseAllowedFrames < INT_MAX) ++GamePauseAllowedFrames;
         if (GamePauseAllowedFrames >= kPauseDelay && (startRequests & kStartButton)) GamePauseOpen = 1;

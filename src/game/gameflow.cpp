@@ -6,6 +6,7 @@
 #include "src/game/game.h"
 #include "src/game/gamehud.h"
 #include "src/game/gamepending.h"
+#include "src/game/replaylive.h"
 #include "src/korun/krassert.h"
 #include "src/korun/krpad.h"
 #include "src/korun/krsprite.h"
@@ -227,6 +228,11 @@ bool PlaybackMustEnd() {
     if (GameReplayMode == REPLAYMODE_DEMO) {
         if (GameStartPressed()) return true;
         if (gOverlay.frames > 3599) return true;
+    } else if (GameReplayFaithfulPlayback()) {
+        // The stream carries the joins, continues and offers: the playback ends with its stream,
+        // or where the recorded game went into its game-over sequence.
+        if (GameReplayLiveFlow == FLOW_GAME_OVER || GameReplayLiveFlow == FLOW_DONE) return true;
+        if (!PendingReplayPlaying()) return true;
     } else if (GameReplayMode == REPLAYMODE_PLAY) {
         int in = 0, offered = 0;
         for (int p = 0; p < 2; ++p) {
@@ -244,6 +250,35 @@ bool PlaybackMustEnd() {
     return false;
 }
 
+// A faithful playback shows what the recorded game showed of its offers: each player's
+// "CONTINUE? %2d" while he is offered one with someone still in, his GAME OVER, and the
+// full-screen offer while the recorded system task ran it. Display only: the entry states, the
+// flow state and the world come from the stream.
+void PlaybackTextsStep() {
+    if (GameReplayLiveFlow == FLOW_OFFER && !gOffer.open) OfferOpen();
+    else if (GameReplayLiveFlow != FLOW_OFFER && gOffer.open) OfferClose();
+    if (gOffer.open) ContinueScreenStep();
+    for (int p = 0; p < 2; ++p) {
+        ContinueRecord& r = ContinueRecords[p];
+        const int e = Entry(p), o = Entry(p ^ 1);
+        const bool otherIn = o == 1 || o == 2 || o == 5 || o == 6;
+        if (e == ENTRY_CONTINUE_OFFER && otherIn) {
+            if (r.state != 1) r.state = 1, r.timer = CONTINUE_FRAMES;
+            if (r.text) {
+                ConsolePrintfUpdate(r.text, "CONTINUE? %2d", r.timer / 60);
+                ConsoleAlignCenter(r.text);
+                ConsoleShow(r.text, 1);
+            }
+            if (r.timer > 0) --r.timer;
+        } else if (e == ENTRY_GAME_OVER) {
+            if (r.state != 2) GameOverShow(&r);
+        } else if (r.state != 0) {
+            r.state = 0;
+            if (r.text) ConsoleShow(r.text, 0);
+        }
+    }
+}
+
 void FlowTask(KRTASK*) {
     GameFlowState = FLOW_PLAY;
     gLastWorldRuns = 1;
@@ -252,10 +287,24 @@ void FlowTask(KRTASK*) {
         krTaskYield();
         GameFlowStep();
         GchrselTaskStep();
+        GameReplaySystemRecord();
     }
 }
 
 void FlowReplayTask(KRTASK*) {
+    if (GameReplayFaithfulPlayback()) {
+        // The recorded system task's decisions apply from the stage's first frame, in step with
+        // the live body (no settling sleep).
+        gLastWorldRuns = 1;
+        GameWorldRuns = 1;
+        GameReplayAbort = 0;
+        gOverlay.exists = 0;
+        GameFlowState = FLOW_PLAYBACK;
+        for (;;) {
+            krTaskYield();
+            GameFlowAttractStep();
+        }
+    }
     GameFlowReplayStart();
     for (;;) {
         krTaskYield();
@@ -282,6 +331,10 @@ void GameFlowReplayStart() {
 }
 
 void GameFlowTaskCreate() {
+    // The flow state is that of the new stage from its creation on (the pause rule reads it
+    // before the task's first step).
+    GameFlowState = GameReplayMode == REPLAYMODE_LIVE ? FLOW_PLAY : FLOW_PLAYBACK;
+    GameReplaySystemReset();
     GameFlowTaskRecord = krTaskMake(GameReplayMode == REPLAYMODE_LIVE ? FlowTask : FlowReplayTask, 0);
     gTextures[0] = krTextureGetByID(HUD_TEX_PANEL);
     gTextures[1] = krTextureGetByID(HUD_TEX_PICTURE);
@@ -366,18 +419,23 @@ void GameFlowStep() {
 }
 
 void GameFlowAttractStep() {
-    // A pause-menu end during playback ends the game as in live play: the music starts once and
-    // the next frame's state-7 step sets the game-ended flag.
+    // A pause-menu end during playback ends the game as in live play, in the same step: the
+    // music starts once and the state-7 step below sets the game-ended flag.
+    const bool faithful = GameReplayFaithfulPlayback();
     if (GamePauseResult != 0 && GameFlowState != FLOW_PAUSE_END && GameFlowState != FLOW_DONE) {
         GameFlowState = FLOW_PAUSE_END;
         GameOverEnter();
         GameEndMusicStart();
-        return;
+    }
+    if (faithful && GameFlowState != FLOW_DONE && GameFlowState != FLOW_PAUSE_END) {
+        GameReplaySystemApply();
+        PlaybackTextsStep();
     }
     switch (GameFlowState) {
     case FLOW_STORY:
         StoryStep();
         GameFlowState = FLOW_PLAYBACK;
+        if (faithful) GameReplaySystemApply();  // what the live task noted after its story step
         break;
     case FLOW_PLAYBACK:
         if (PlaybackMustEnd()) {
@@ -386,6 +444,10 @@ void GameFlowAttractStep() {
             GameReplayAbort = 0;
             SidePanelsDefault();
             GameFlowState = FLOW_DONE;
+            if (!GameWorldRuns) {  // a faithful playback may end while the recorded world stood still
+                SoundMute(0);
+                GameWorldRuns = 1;  // the stage must run on to its abort point
+            }
         }
         break;
     case FLOW_PAUSE_END:
@@ -676,10 +738,7 @@ void GchrselStep(Gchrsel* r, uint32_t b) {
         if (GchrselIsTaken(r)) return;
         int ch = kChrList[r->cursor];
         if (!GamePracticeFlag && GameRecordCurrent && ch >= 0 && ch < 8) GameRecordCurrent->chosen[ch] = 1;
-        GamePlayerSlot& s = GamePlayers[r->player];
-        s.character = ch;
-        s.voice = r->player;
-        s.altType = r->costume;
+        GameSlotChoose(r->player, ch, r->player, r->costume);  // the player record itself, not only the copy
         CreditRecords[r->player].entryState = ch == GAME_NO_CHARACTER ? ENTRY_NONE : ENTRY_JOIN_IN;
         if (r->text) ConsoleDestroy(r->text);
         r->text = nullptr;

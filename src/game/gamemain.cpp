@@ -8,7 +8,9 @@
 #include "src/game/game.h"
 #include "src/game/jiki.h"
 #include "src/game/gamehud.h"
+#include "src/game/gamepad.h"
 #include "src/game/gamepending.h"
+#include "src/game/replaylive.h"
 #include "src/game/start.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krmalloc.h"
@@ -510,6 +512,7 @@ int GamePlay() {
                 BackupConfigCapture(&BackupConfig);
             }
             GameOptionsApply();
+            GameReplaySettingsCapture();  // the settings and the chosen players, for the recording
             GameStartReset();
             PendingTitleNoticeClear();
             gGameSpeed = GameOptionsCurrent.gameSpeed;
@@ -563,18 +566,24 @@ int GameReplayPlay() {
         GameReplayEndReset();
         return err;
     }
+    // The recorded game's settings, not today's options nor fixed rows: the rank row scaled by
+    // the recorded bullet speed, bullet size, tension, extend row, auto-fire, return fire,
+    // story-off, game mode and the players with their entry states at game start.
     FixedRowSettings();
-    GameRunReset();
+    GameReplayCreditsSave();
+    GameReplaySettingsApply(gReplaySettings);
+    GameRunReset();  // the players start from the restored slots and entry states, as in the game
     CreditJoinCountdown = 0;
     CreditDisplayOn = (CreditDisplayOn & ~CREDIT_JOIN) | CREDIT_IN_GAME;
     for (int p = 0; p < 2; ++p) {
         int c = GamePlayers[p].character;
         if (c >= 0 && c < 8) {
-            CreditRecords[p].entryState = ENTRY_PLAY;
+            if (!GamePadReplayFaithful()) CreditRecords[p].entryState = ENTRY_PLAY;
             SidePanelImageSet(p, c);
         }
     }
-    int last = GameMode == GAMEMODE_EASY ? 3 : 5;
+    int last = 5;
+    GameReplayStageRange(gReplaySettings, &GameStage, &last);
     do {
         ProcessingLoadBonus = 0;
         gStageActive = 1;
@@ -583,6 +592,8 @@ int GameReplayPlay() {
     } while (!StageAbortFlag && ++GameStage <= last);
     PendingReplayStop();
     PendingReplaySpeedReset();
+    GameReplaySettingsRelease();
+    GameReplayCreditsRestore();
     GameReplayEndReset();
     SidePanelsDefault();
     return 0;

@@ -16,13 +16,14 @@ const ReplaySettings REPLAY_SETTINGS_DEFAULT = [] {
     ReplaySettings s{};
     s.difficulty = 2;
     s.lifeRecovery = 2;
-    s.rankRow = 0;
+    s.rankRow = 2;      // RankFactors[2], the NORMAL row {256, 256}
     s.bulletSize = 256;
     s.tensionRange = 100;
-    s.extendRow = 3;
+    s.extendRow = 2;    // ExtendRows[2], the third row
     s.autoFire = 1;
     s.gameSpeed = 100;
     s.bulletSpeed = 100;
+    s.continueOn = -1;  // as the options say
     for (int p = 0; p < 2; ++p) s.chara[p] = 128;
     return s;
 }();
@@ -127,10 +128,17 @@ void Tagged(const uint8_t* rec) {
             break;
         case 1: gGamePad.voiceState = int32_t(value); break;
         case 2: gGamePad.lastHigh = value & 0xFFFF; break;
-        case 3:
-            gGamePad.joinPending = true;
-            gGamePad.join = {int32_t((first >> 8) & 0xFF), int32_t((first >> 16) & 0xFF), int32_t(value & 0xFF),
-                             int32_t((value >> 8) & 0xFF), int32_t((value >> 16) & 0xFF)};
+        case 3: {
+            const int p = (first >> 8) & 1;
+            gGamePad.joinPending[p] = true;
+            gGamePad.join[p] = {int32_t((first >> 8) & 0xFF), int32_t((first >> 16) & 0xFF), int32_t(value & 0xFF),
+                                int32_t((value >> 8) & 0xFF), int32_t((value >> 16) & 0xFF)};
+            break;
+        }
+        case 5: gGamePad.playerVoice = int32_t(value & 1); break;
+        case 4:
+            gGamePad.systemPending = true;
+            gGamePad.system = int32_t(value & 0x1FFFF);
             break;
         default: break;
         }
@@ -173,6 +181,15 @@ void ReadSettings(const uint8_t* image, ReplaySettings* s) {
         int32_t* f[] = {&s->rankRow, &s->bulletSize, &s->tensionRange, &s->extendRow, &s->autoFire,
                         &s->gameSpeed, &s->bulletSpeed, &s->returnFire, &s->firstStage};
         for (size_t i = 0; i < sizeof f / sizeof f[0]; ++i) *f[i] = int32_t(Get32(w + 4 + 4 * i));
+        s->singleStage = int32_t(Get32(w + 44));
+        for (int p = 0; p < 2; ++p) {
+            const uint32_t v = Get32(w + 48 + 4 * p);
+            s->chara[p] = int32_t(v & 0xFF), s->costume[p] = int32_t(v >> 8 & 0xFF);
+            s->type[p] = int32_t(v >> 16 & 0xFF), s->entry[p] = int32_t(v >> 24 & 0xFF);
+        }
+        s->mode = int32_t(Get32(w + 56));
+        s->continueOn = int32_t(Get32(w + 60));
+        return;
     }
     PlayResult r{};
     PlayResultUnpack(image + REPLAY_RESULT_OFFSET, PLAY_RESULT_SIZE, &r);
@@ -189,8 +206,13 @@ void WriteSettings() {
     const ReplaySettings& s = gReplaySettings;
     const int32_t opt[5] = {s.storyOff, s.difficulty, s.lifeRecovery, s.credits, s.gameState};
     for (int i = 0; i < 5; ++i) SetWord(REPLAY_OPTION_OFFSET + 4 * i, uint32_t(opt[i]));
+    auto start = [&](int p) {
+        return int32_t(uint32_t(s.chara[p] & 0xFF) | uint32_t(s.costume[p] & 0xFF) << 8 | uint32_t(s.type[p] & 0xFF) << 16 |
+                       uint32_t(s.entry[p] & 0xFF) << 24);
+    };
     const int32_t set[] = {int32_t(REPLAY_SETTINGS_TAG), s.rankRow, s.bulletSize, s.tensionRange, s.extendRow, s.autoFire,
-                           s.gameSpeed, s.bulletSpeed, s.returnFire, s.firstStage, 16};
+                           s.gameSpeed, s.bulletSpeed, s.returnFire, s.firstStage, 16, s.singleStage, start(0), start(1),
+                           s.mode, s.continueOn};
     for (size_t i = 0; i < sizeof set / sizeof set[0]; ++i) SetWord(REPLAY_SETTINGS_OFFSET + 4 * i, uint32_t(set[i]));
 }
 
@@ -214,6 +236,7 @@ void GamePadRecordStart() {
     g.startTime = Now();
     g.rememberedAutoPlay = -1;
     g.rememberedVoice = -1;
+    g.rememberedPlayerVoice = -1;
 }
 
 void GamePadStageMark(int index) {
@@ -226,6 +249,9 @@ void GamePadStageMark(int index) {
     gGamePad.lastPad[0] = gGamePad.lastPad[1] = 0;
     gGamePad.lastHigh = 0;
     gGamePad.limit = kLimit;
+    gGamePad.lastEntry[0] = gGamePad.lastEntry[1] = 0xFFFFFFFFu;
+    gGamePad.lastSystem = -1;
+    gGamePad.rememberedPlayerVoice = -1;  // the segment's first read is written
 }
 
 void GamePadRecordStage(int index) {
@@ -305,11 +331,28 @@ void GamePadRecordVoice(int32_t state) {
     if (Put(w, 2)) gGamePad.rememberedVoice = state;
 }
 
+void GamePadRecordPlayerVoice(int32_t state) {
+    if (!Recording() || state == gGamePad.rememberedPlayerVoice) return;
+    const uint32_t w[2] = {0xA0000005u, uint32_t(state)};
+    if (Put(w, 2)) gGamePad.rememberedPlayerVoice = state;
+}
+
 void GamePadRecordJoin(int player, int kind, int chara, int costume, int type) {
-    if (!Recording()) return;
+    if (!Recording() || player < 0 || player > 1) return;
     const uint32_t w[2] = {0xA0000003u | uint32_t(player & 0xFF) << 8 | uint32_t(kind & 0xFF) << 16,
                            uint32_t(chara & 0xFF) | uint32_t(costume & 0xFF) << 8 | uint32_t(type & 0xFF) << 16};
-    Put(w, 2);
+    const uint32_t packed = (w[0] >> 16 & 0xFF) << 24 | w[1];
+    if (packed == gGamePad.lastEntry[player]) return;
+    if (Put(w, 2)) gGamePad.lastEntry[player] = packed;
+}
+
+void GamePadRecordSystem(int flowState, int worldRuns, int freePlay, int credits) {
+    if (!Recording()) return;
+    const int c = credits < 0 ? 0 : credits > 127 ? 127 : credits;
+    const int32_t v = (flowState & 0xFF) | (worldRuns ? 1 << 8 : 0) | (freePlay ? 1 << 9 : 0) | c << 10;
+    if (v == gGamePad.lastSystem) return;
+    const uint32_t w[2] = {0xA0000004u, uint32_t(v)};
+    if (Put(w, 2)) gGamePad.lastSystem = v;
 }
 
 void GamePadRecordEnd() {
@@ -421,7 +464,10 @@ void GamePadStageSeek(int index) {
     const uint32_t off = ImageWord(REPLAY_STAGE_OFFSETS + 4 * size_t(index));
     g.lastPad[0] = g.lastPad[1] = 0;
     g.lastHigh = 0;
-    g.joinPending = false;
+    g.joinPending[0] = g.joinPending[1] = false;
+    g.systemPending = false;
+    g.system = REPLAY_SYSTEM_DEFAULT;
+    g.playerVoice = 0;
     if (off == REPLAY_NO_STAGE || off >= StreamLength()) {
         SetMode(GAMEPAD_OFF);
         g.cursor = 0;
@@ -480,7 +526,6 @@ int GamePadReadFrame(uint32_t* pad1, uint32_t* pad2, uint32_t* drawCount) {
 
 void GamePadReplayFeed(uint32_t* pad1, uint32_t* pad2) {
     GamePadState& g = gGamePad;
-    g.joinPending = false;
     uint32_t p1, p2, count;
     if (g.cursor == 0 || GamePadReadFrame(&p1, &p2, &count) < 0) {
         SetMode(GAMEPAD_OFF);
@@ -523,8 +568,20 @@ int GamePadReplayFeedSkippable(uint32_t* pad1, uint32_t* pad2, uint32_t presses)
 }
 
 bool GamePadReplayTakeJoin(ReplayJoin* out) {
-    if (!gGamePad.joinPending) return false;
-    *out = gGamePad.join;
-    gGamePad.joinPending = false;
+    for (int p = 0; p < 2; ++p) {
+        if (!gGamePad.joinPending[p]) continue;
+        *out = gGamePad.join[p];
+        gGamePad.joinPending[p] = false;
+        return true;
+    }
+    return false;
+}
+
+bool GamePadReplayTakeSystem(int32_t* value) {
+    if (!gGamePad.systemPending) return false;
+    *value = gGamePad.system;
+    gGamePad.systemPending = false;
     return true;
 }
+
+bool GamePadReplayFaithful() { return ImageWord(REPLAY_SETTINGS_OFFSET) == REPLAY_SETTINGS_TAG; }

@@ -10,20 +10,29 @@
 //      536    4  "GAME DIFFICULTY" level      a playback's first stage
 //      540    4  "LIFE RECOVERY" row
 //      544    4  credit count
-//      548    4  game-state word
+//      548    4  game-state word (written 0: nothing the game runs reads one yet)
 //      552    4  "RSET": the settings words below are present (a zero word: they are not,
 //                and playback runs with REPLAY_SETTINGS_DEFAULT)
-//      556    4  rank row the game ran with (derived from the difficulty at game start)
+//      556    4  rank row 0..4 the game ran with (RankFactors row of the difficulty; scaled by
+//                the bullet-speed percent at 580)
 //      560    4  enemy-bullet size (256 normal)
 //      564    4  tension range percent
-//      568    4  extend row (derived from LIFE RECOVERY)
+//      568    4  extend row 0..4 (ExtendRows row of LIFE RECOVERY)
 //      572    4  auto-fire setting
 //      576    4  game speed percent
 //      580    4  enemy-bullet speed percent
 //      584    4  EXTREME return-fire pattern
 //      588    4  first stage index 0..9 of the recording (a game started at stage n: n - 1)
-//      592    4  pad width in bits: 16 (the stream carries pad bits 8..15 in 0xA0/2 records)
-//      596   32  zero
+//      592    4  pad width in bits: 16 (the stream carries pad bits 8..15 in 0xA0/2 records,
+//                and the entry, system and player-voice records 0xA0/3..5)
+//      596    4  single-stage setting the game ran with (0: a whole game from firstStage on;
+//                n > 0: only stage n is played)
+//      600    4  player 1 at game start: character | costume << 8 | attack type << 16 |
+//                entry state << 24 (character 128: no player)
+//      604    4  player 2 at game start, the same
+//      608    4  game mode 0..2 (NORMAL, EASY, EXTREME)
+//      612    4  the continue option (0: running out of lives is game over)
+//      616   12  zero
 //      628    4  "MARK"
 //      632   40  ten u32 stage offsets (index = stage - 1) from the stream start;
 //                REPLAY_NO_STAGE for a stage the recording never reached or began after
@@ -31,10 +40,13 @@
 //      676    4  stream length: bytes from the stream start to the end of the last segment's
 //                end records, every segment and its end records included
 //      680    4  "BUFF"
-//      684       event stream, REPLAY_STREAM_AREA bytes to the end of the image. Frames are
-//                written only before the write limit (REPLAY_STREAM_USABLE bytes from the stream
-//                start); the tagged and end records that follow a frame use the 256-byte
-//                reserve behind it.
+//      684       event stream, REPLAY_STREAM_AREA (1,728,004) bytes to the end of the image.
+//                Frames are written only before the write limit, REPLAY_STREAM_USABLE
+//                (1,727,748) bytes from the stream start, 256 bytes before the end of the image;
+//                the tagged and end records that follow a frame use that 256-byte reserve.
+//                Each segment's 16 end records are written by the recorder itself: by
+//                GamePadRecordStage when the next stage starts, by GamePadReplayStop at the end,
+//                or when the stream is used up; the next segment starts right behind them.
 //
 // Event stream, 4-byte aligned records; the fourth byte of a record's first word is its kind:
 //   0x00..0x7F  4  frame {pad 1 bits 0..7, pad 2 bits 0..7, u16 draw-count delta 0..0x7FFE}
@@ -47,9 +59,18 @@
 //                  ss 1: the story demo's voice-playing state changed to value (0 or 16)
 //                  ss 2: pad bits 8..15 of the frame before: value = pad 1 | pad 2 << 8; written
 //                        whenever they differ from the last written (0 at a segment start)
-//                  ss 3: a player joined (kind 0) or continued (kind 1) in the frame before:
-//                        first word bits 8..15 player, 16..23 kind; value = character |
-//                        costume << 8 | attack type << 16
+//                  ss 3: entry record: the player's entry state or slot choice as the in-game
+//                        system task left it in the frame before (a join, a continue, an
+//                        offer, GAME OVER): first word bits 8..15 player, 16..23 entry state;
+//                        value = character | costume << 8 | attack type << 16. Written when
+//                        it differs from the last written (the first step of a segment
+//                        writes both players)
+//                  ss 4: system record: value = the live system task's flow state | whether
+//                        the world ran << 8 | free play << 9 | credits (0..127) << 10, written
+//                        when it differs from the last written (the first step of a segment
+//                        writes it: the reader starts from flow state 0, the world running)
+//                  ss 5: the players' voice-playing state (0 or 1) as the game logic read it
+//                        (a death waits for its voice), written when it changed
 //   0xBn       12  timing {u32 0xB0000000 | background position & 0xFFFFFF, u32 score, u32 ms}
 //   0xF0, 0xF1 28  snapshot of player 1 or 2 {i16 tension, u8 hightension x 16 + level,
 //                  u8 0xF0 | player; u32 x, y, life, itemvalue, itemcount, reserved}
@@ -98,13 +119,15 @@ struct ReplaySettings {
     int32_t rankRow, bulletSize, tensionRange, extendRow, autoFire;
     int32_t gameSpeed, bulletSpeed, returnFire;
     int32_t firstStage;  // stage index 0..9 the game started at
-    // From the play-result copy on load: character (128 none), attack type, costume, and the
-    // entry state (5 join, 0 none) of each player.
+    int32_t singleStage; // the single-stage setting: > 0 only that stage was played
+    int32_t continueOn;  // the continue option; -1: as the options say
+    // Each player at game start: character (128 none), attack type, costume, entry state. An
+    // image without settings words takes them from its play-result copy (entry 5 join, 0 none).
     int32_t chara[2], type[2], costume[2], entry[2];
     int32_t mode;        // game mode 0..2
 };
-// The values a replay without settings words plays with: NORMAL rank row, size 256, tension
-// 100 %, extend row 3, auto-fire on.
+// The values a replay without settings words plays with: the NORMAL rank row (RankFactors[2]),
+// size 256, tension 100 %, the third extend row (ExtendRows[2]), auto-fire on.
 extern const ReplaySettings REPLAY_SETTINGS_DEFAULT;
 extern ReplaySettings gReplaySettings;
 
@@ -114,10 +137,11 @@ struct ReplaySnapshot {
     uint8_t hightension, level;
     int32_t x, y, life, itemvalue, itemcount, reserved;
 };
-// A join or continue of the stream (0xA0/3).
+// An entry record of the stream (0xA0/3): kind is the entry state the player was left in.
 struct ReplayJoin {
     int32_t player, kind, chara, costume, type;
 };
+constexpr int REPLAY_SYSTEM_DEFAULT = 1 << 8;  // flow state 0, the world running
 
 // The live game state that recording notes and playback checks, from the players, score and
 // stage subsystems. A null member: that part is neither recorded nor checked (no slot in use,
@@ -150,11 +174,17 @@ struct GamePadState {
     double startTime;
     int32_t rememberedAutoPlay, rememberedVoice;
     int32_t voiceState;   // playback: the story demo's recorded voice state
+    int32_t playerVoice;  // playback: the players' recorded voice-playing state
+    int32_t rememberedPlayerVoice;  // recording: last written (-1 none)
     double averageRate;   // frames per second of the last recording
     double elapsed;       // seconds of the last recording
     int lastCode;         // last drift code of a browser playback (1, 5..9)
-    bool joinPending;
-    ReplayJoin join;      // playback: the join or continue of the frame just fed
+    bool joinPending[2];
+    ReplayJoin join[2];   // playback: the entry records of the frame just fed, per player
+    bool systemPending;
+    int32_t system;       // playback: the last system record read (REPLAY_SYSTEM_DEFAULT)
+    uint32_t lastEntry[2];  // recording: the entry records last written (0xFFFFFFFF none)
+    int32_t lastSystem;     // recording: the system record last written
 };
 extern GamePadState gGamePad;
 extern uint8_t gReplayImage[REPLAY_IMAGE_SIZE];
@@ -178,8 +208,14 @@ void GamePadRecordPeriodic();
 void GamePadRecordAutoPlay();
 // The story demo's voice-playing state (0 or 16) when it changed.
 void GamePadRecordVoice(int32_t state);
-// A player joined (kind 0) or continued (kind 1) in the current frame with these choices.
+// The players' voice-playing state (0 or 1) the game logic read, when it changed.
+void GamePadRecordPlayerVoice(int32_t state);
+// The player's entry state (kind) and slot choices after the system task's step of this frame;
+// written only when they differ from the last written in this segment.
 void GamePadRecordJoin(int player, int kind, int chara, int costume, int type);
+// The live system task's flow state, world-runs value and credits after its step; written
+// only when it differs from the last written in this segment.
+void GamePadRecordSystem(int flowState, int worldRuns, int freePlay, int credits);
 // Appends the 16 end records of the open segment (once per segment).
 void GamePadRecordEnd();
 // Ends a recording (end records, stream length, the rate) or a playback.
@@ -219,5 +255,12 @@ void GamePadReplayFeed(uint32_t* pad1, uint32_t* pad2);
 // opens it (no feed, -1), else feed (2). An open prompt: a shot press after 4 open frames
 // closes it and requests the abort (-1); START closes it and feeds (2); otherwise -1.
 int GamePadReplayFeedSkippable(uint32_t* pad1, uint32_t* pad2, uint32_t presses);
-// Playback: the join or continue recorded with the frame just fed, if any (taken once).
+// Playback: the entry records read with the frames fed since the last call, player 1 first
+// (each taken once).
 bool GamePadReplayTakeJoin(ReplayJoin* out);
+// Playback: the system record read with the frames fed since the last call (taken once).
+bool GamePadReplayTakeSystem(int32_t* value);
+// True when the image in gReplayImage carries the settings words (and with them the entry and
+// system records): the playback then takes joins, continues, the system task's flow state and
+// the world-runs value from the stream.
+bool GamePadReplayFaithful();

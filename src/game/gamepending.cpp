@@ -19,6 +19,7 @@
 #include "src/game/particle.h"
 #include "src/game/replaybrowser.h"
 #include "src/game/replayfile.h"
+#include "src/game/replaylive.h"
 #include "src/game/start.h"
 #include "src/game/tama.h"
 #include "src/game/tamakind.h"
@@ -27,6 +28,7 @@
 #include "src/game/zako.h"
 #include "src/korun/krobject.h"
 #include "src/korun/krassert.h"
+#include "win/api/pad.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -150,6 +152,7 @@ void PendingJikiReleaseAll() {
 void PendingTensionTableBuild(int percent) { JikiTensionTableScale(percent); }
 void PendingReplayStageStart(int replayMode) {
     const int index = GameStage - 1;  // the stream's stage index
+    GameReplayHooksInstall();
     if (replayMode == REPLAYMODE_DEMO) {
         GamePadDemoLoadStart(GameDemoIndex, index);
     } else if (replayMode == REPLAYMODE_PLAY) {
@@ -167,7 +170,7 @@ int PendingReplayLoad() {
 }
 bool PendingReplayPlaying() { return gGamePad.mode == 1 || gGamePad.mode == 2; }
 void PendingReplayStateReset() { GamePadReplayStop(); }
-void PendingReplaySpeedReset() { GAME_PENDING("replay speed level"); }
+void PendingReplaySpeedReset() { PadReplaySpeedReset(); }
 void PendingStageResultsReset() { GAME_PENDING("stage-clear results"); }
 void PendingStageResultsRelease() { GAME_PENDING("stage-clear results"); }
 void PendingPlayResultFill() { GAME_PENDING("play result"); }

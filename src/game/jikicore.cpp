@@ -9,6 +9,7 @@
 #include "src/game/game.h"
 #include "src/game/item.h"
 #include "src/game/jiki.h"
+#include "src/game/replaylive.h"
 #include "src/game/jtama.h"
 #include "src/game/jkmarv.h"
 #include "src/game/particle.h"
@@ -148,6 +149,16 @@ void JikiReset() {
         s.update = nullptr;
         s.draw = nullptr;
         s.pstats = &JikiStats;
+        // A new game starts from clean slots: nothing of the last game's players is left for
+        // this game's logic (or a replay of it) to read.
+        s.life = s.itemvalue = s.itemcount = s.reserved = 0;
+        s.tension = s.hightension = s.level = s.bomb = 0;
+        s.x = s.y = 0;
+        s.mode = s.invincible = s.collision = s.counter = s.attack = s.lock = 0;
+        s.cancel = 0;
+        s.ringcount = s.ring = 0;
+        s.shothold = 0;
+        s.burst = s.burstwait = s.burstgap = 0;
     }
     JikiStarter = 3;
     JikiPlayersHeld = 0;
@@ -504,7 +515,7 @@ int JikiDeathSequence(JikiSlotRecord* s) {
         if (krRand() & 1) h += 0x8000;
         ParticleShineCreate(s->x + ox, s->y + oy, h & 0xFFFF, l, l / 10, 1.0f);
     }
-    if ((c >= 120 && !SoundVoicePlaying()) || c >= 240) return 1;
+    if ((c >= 120 && !GameVoicePlaying()) || c >= 240) return 1;  // replays note the voice state
     ++s->counter;
     return 0;
 }

@@ -2,7 +2,8 @@
 //
 //   vk_headless [--frames N] [--press FRAME:KEY[:HOLD]]... [--shot FRAME:FILE.png]...
 //               [--mash FIRST:LAST:KEY[,KEY]...]... [--trace FILE] [--devflags N]
-//               [--answer ok|cancel] [--paced] [--window] [--help] [-- game options...]
+//               [--answer ok|cancel] [--replay-out FILE] [--replay-in FILE] [--paced] [--window]
+//               [--help] [-- game options...]
 // (vk_headless --help describes each option.)
 //
 // Key presses are SDL key names ("Z", "Return", "Escape", "Left", "Alt+Return") queued as key
@@ -39,7 +40,12 @@
 #include "src/game/game.h"
 #include "src/game/gamepending.h"
 #include "src/game/start.h"
+#include "src/game/gamepad.h"
+#include "src/game/replaybrowser.h"
+#include "src/game/replayfile.h"
+#include "src/korun/deflate.h"
 #include "src/korun/krassert.h"
+#include "win/api/datafile.h"
 
 namespace {
 
@@ -61,9 +67,55 @@ int gLastWidth = 0, gLastHeight = 0, gLastWindowed = 1;
 int gShotsWritten = 0;
 FILE* gTrace = nullptr;
 int gMaxRow = -1;
+std::string gReplayOut, gReplayIn;
+int gLastPadMode = 0;
+int gReplaysWritten = 0;
+bool gReplayPlayed = false;
+SceneEntry gTitleEntry = nullptr;
+
+// The recording just ended: its image, as the replay file layer stores it, to gReplayOut.
+void ReplayWrite() {
+    static uint8_t file[REPLAY_IMAGE_SIZE + DEFLATE_OUTPUT_SLACK];
+    const int32_t n = ReplayFileEncode(gReplayImage, REPLAY_IMAGE_SIZE, file, sizeof file);
+    FILE* f = n > 0 ? std::fopen(gReplayOut.c_str(), "wb") : nullptr;
+    const bool ok = f && std::fwrite(file, 1, size_t(n), f) == size_t(n);
+    if (f && std::fclose(f) != 0) f = nullptr;
+    if (ok && f) ++gReplaysWritten;
+    else std::fprintf(stderr, "headless: could not write the replay to %s\n", gReplayOut.c_str());
+}
+
+// The title row's first run plays the --replay-in file first, as the replay browser's choice
+// (copied into the guest folder), through GameReplayPlay.
+int TitleAfterReplay() {
+    if (!gReplayPlayed) {
+        gReplayPlayed = true;
+        std::vector<uint8_t> bytes;
+        if (FILE* f = std::fopen(gReplayIn.c_str(), "rb")) {
+            uint8_t buf[65536];
+            size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+            std::fclose(f);
+        }
+        const char* name = "guest_0_headless.dat";
+        char dir[DATAFILE_PATH_MAX], path[DATAFILE_PATH_MAX];
+        ReplayFoldersCreate();
+        if (bytes.empty() || !FileWriteReplace(PathJoin(path, ReplayFolderPath(dir, 8), name), bytes.data(), bytes.size())) {
+            std::fprintf(stderr, "headless: cannot play the replay %s\n", gReplayIn.c_str());
+        } else {
+            gReplaySelection = ReplaySelection{};
+            gReplaySelection.selection = 0;
+            gReplaySelection.folder = 8;
+            std::snprintf(gReplaySelection.name, sizeof gReplaySelection.name, "%s", name);
+            std::printf("headless: replay played: %d\n", GameReplayPlay());
+        }
+    }
+    return gTitleEntry();
+}
 
 void OnGameFrame() {
     if (SceneCurrentRow > gMaxRow) gMaxRow = SceneCurrentRow;
+    if (!gReplayOut.empty() && gLastPadMode == GAMEPAD_RECORD && gGamePad.mode != GAMEPAD_RECORD) ReplayWrite();
+    gLastPadMode = gGamePad.mode;
     if (!gTrace) return;
     char line[640];
     size_t n = GameTraceLine(line, sizeof line);
@@ -155,6 +207,10 @@ const char kHelp[] =
     "                          tension, the krRand draw count, the live enemy, enemy-bullet,\n"
     "                          player-shot, effect and particle counts, and a chained 64-bit\n"
     "                          FNV-1a hash (16 hex digits) restarted at each stage's first frame\n"
+    "  --replay-out FILE       when a game's replay recording ends, write it to FILE as a replay\n"
+    "                          file (counted as replays= in the summary)\n"
+    "  --replay-in FILE        before the title menu first shows, play the replay file FILE\n"
+    "                          back as the replay browser's choice would\n"
     "  --devflags N            set the developer flags word at game start (tests only; 0x40:\n"
     "                          players invulnerable)\n"
     "  --help                  print this text and exit\n"
@@ -235,6 +291,14 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "headless: cannot write %s\n", v);
                 return 2;
             }
+        } else if (a == "--replay-out") {
+            const char* v = next();
+            if (!v) return Usage();
+            gReplayOut = v;
+        } else if (a == "--replay-in") {
+            const char* v = next();
+            if (!v) return Usage();
+            gReplayIn = v;
         } else if (a == "--devflags") {
             const char* v = next();
             if (!v) return Usage();
@@ -261,16 +325,20 @@ int main(int argc, char** argv) {
     compat::SetPresentHook(OnPresent);
     compat::SetCaptureHook(OnCapture);
     GameFrameHook = OnGameFrame;
+    if (!gReplayIn.empty()) {
+        gTitleEntry = SceneTable[SCENE_TOP_TITLE].entry;
+        SceneTable[SCENE_TOP_TITLE].entry = TitleAfterReplay;
+    }
     std::string line = paced ? options : "-vsync=no " + options;
     LoopSetGameEntry(GameFrameLoop);
     int rc = WinMain(nullptr, nullptr, line.data(), 1);
     if (gTrace) std::fclose(gTrace);
     std::printf("headless: frames=%llu steps=%llu quit=%d boxes=%d shots=%d width=%d height=%d "
-                "windowed=%d exit=%d asserts=%u pending=%d refused=%d maxrow=%d loops=%d leaks=%d\n",
+                "windowed=%d exit=%d asserts=%u pending=%d refused=%d maxrow=%d loops=%d leaks=%d replays=%d\n",
                 static_cast<unsigned long long>(gPresented),
                 static_cast<unsigned long long>(gTotalGameSteps), gQuitCode,
                 compat::MessageBoxCount(), gShotsWritten, gLastWidth, gLastHeight, gLastWindowed, rc,
                 krAssertCount, GamePendingRefusals, SceneRefusals, gMaxRow, GameBaseline.passes,
-                GameBaseline.mismatches);
+                GameBaseline.mismatches, gReplaysWritten);
     return gQuitCode != 0 ? 3 : rc;
 }

@@ -29,3 +29,13 @@ extern uint32_t gPadVibrateBits;
 // the steps per presented frame. The engine's pad code registers it at its start-up; null (the
 // default) means no playback.
 void PadSetPlaybackQuery(bool (*playing)());
+
+// ---- replay fast-forward level ----
+// The level 0..10: above 0 the frame loop runs 2, 3, 4, 6, 8, 12, 16, 24, 32 or 64 game steps
+// per presented frame without pacing. PgUp, PgDn and Home change it while a replay plays back;
+// it goes back to 0 by itself once no playback runs.
+int PadReplaySpeedLevel();
+// Sets the level (clamped to 0..10) with the frame loop's steps and pacing.
+void PadReplaySpeedSet(int level);
+// Level 0: the frame loop's own steps and pacing (the replay playback calls it when it ends).
+void PadReplaySpeedReset();

@@ -440,6 +440,13 @@ void PadProcess(const PadRecord* r, int player) {
     } else {
         return;
     }
+    PadReplaySpeedSet(gFastForwardLevel);
+}
+
+int PadReplaySpeedLevel() { return gFastForwardLevel; }
+
+void PadReplaySpeedSet(int level) {
+    gFastForwardLevel = level < 0 ? 0 : level > PAD_FASTFORWARD_MAX ? PAD_FASTFORWARD_MAX : level;
     if (gFastForwardLevel > 0) {
         gStepCountOverride = kFastForwardSteps[gFastForwardLevel - 1];
         gPacingOff = 1;
@@ -448,6 +455,8 @@ void PadProcess(const PadRecord* r, int player) {
         gPacingOff = 0;
     }
 }
+
+void PadReplaySpeedReset() { PadReplaySpeedSet(0); }
 
 void PadSetPlaybackQuery(bool (*playing)()) { gPlaybackQuery = playing; }
 
