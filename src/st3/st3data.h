@@ -29,33 +29,33 @@ struct TwinNode {
 // and the trail tip (0, 0, 80) lie along it. Nodes 24-28 are small glow cells along the blade.
 constexpr int16_t kQuarter = 0x4000;
 
-// Twin A: a pale blue-white knight with long swept wings (three segments a side), two lower
+// Twin A: a steel-blue knight with long swept wings (three segments a side), two lower
 // fins, a back spine, two side plates, two thrusters and a straight white blade.
 inline constexpr TwinNode kTwinA[] = {
-    {-1, 0, 0, 0, 0, 24, 20, 16, 0, 0xd8e4ff, 1, 900, 240, 0},           // 0 body
-    {0, 0, 26, 0, 0, 10, 8, 10, 0, 0xa0b8ff, 0, 1200, 120, 0},           // 1 head
+    {-1, 0, 0, 0, 0, 24, 20, 16, 0, 0x6078c0, 1, 900, 240, 0},           // 0 body
+    {0, 0, 26, 0, 0, 10, 8, 10, 0, 0x8098e0, 0, 1200, 120, 0},           // 1 head
     {0, -24, 8, 0, 0, 0, 0, 0, 0, 0, 2, 2600, 160, 0},                   // 2 left shoulder
-    {2, -22, 10, 0, 0, 22, 6, 4, 0, 0x90a8f0, 2, 1800, 160, 4096},       // 3 left wing
-    {3, -36, 10, 0, 0, 18, 5, 3, 0, 0xc0d0ff, 2, 2200, 160, 8192},       // 4 left wing mid
-    {4, -28, 8, 0, 0, 14, 3, 2, 0, 0xffffff, 2, 2600, 160, 12288},       // 5 left wing tip
+    {2, -22, 10, 0, 0, 22, 6, 4, 0, 0x3c54a0, 2, 1800, 160, 4096},       // 3 left wing
+    {3, -36, 10, 0, 0, 18, 5, 3, 0, 0x5878c8, 2, 2200, 160, 8192},       // 4 left wing mid
+    {4, -28, 8, 0, 0, 14, 3, 2, 0, 0xa8c8ff, 2, 2600, 160, 12288},       // 5 left wing tip
     {0, 24, 8, 0, 0, 0, 0, 0, 0, 0, 2, -2600, 160, 0},                   // 6 right shoulder
-    {6, 22, 10, 0, 0, 22, 6, 4, 0, 0x90a8f0, 2, -1800, 160, 4096},       // 7 right wing
-    {7, 36, 10, 0, 0, 18, 5, 3, 0, 0xc0d0ff, 2, -2200, 160, 8192},       // 8 right wing mid
-    {8, 28, 8, 0, 0, 14, 3, 2, 0, 0xffffff, 2, -2600, 160, 12288},       // 9 right wing tip
+    {6, 22, 10, 0, 0, 22, 6, 4, 0, 0x3c54a0, 2, -1800, 160, 4096},       // 7 right wing
+    {7, 36, 10, 0, 0, 18, 5, 3, 0, 0x5878c8, 2, -2200, 160, 8192},       // 8 right wing mid
+    {8, 28, 8, 0, 0, 14, 3, 2, 0, 0xa8c8ff, 2, -2600, 160, 12288},       // 9 right wing tip
     {0, -16, -18, 0, 0, 0, 0, 0, 0, 0, 2, 2000, 120, 0},                 // 10 left fin hinge
-    {10, -4, -14, 0, 0, 6, 16, 4, 0, 0x6078d0, 0, 1600, 120, 0},         // 11 left fin
+    {10, -4, -14, 0, 0, 6, 16, 4, 0, 0x283c80, 0, 1600, 120, 0},         // 11 left fin
     {0, 16, -18, 0, 0, 0, 0, 0, 0, 0, 2, -2000, 120, 0},                 // 12 right fin hinge
-    {12, 4, -14, 0, 0, 6, 16, 4, 0, 0x6078d0, 0, 1600, 120, 0},          // 13 right fin
+    {12, 4, -14, 0, 0, 6, 16, 4, 0, 0x283c80, 0, 1600, 120, 0},          // 13 right fin
     {0, 0, 4, -18, 0, 0, 0, 0, 0, 0, 0, 1400, 100, 0},                   // 14 spine root
-    {14, 0, 14, -6, 0, 4, 14, 3, 0, 0x8090e0, 0, 1800, 100, 6000},       // 15 spine plate
-    {15, 0, 20, -2, 0, 3, 10, 2, 0, 0xb0c0ff, 0, 2200, 100, 12000},      // 16 spine tip
-    {0, -16, -2, 16, 0, 8, 8, 2, 0, 0xf0f4ff, 1, 2400, 80, 0},           // 17 left plate
-    {0, 16, -2, 16, 0, 8, 8, 2, 0, 0xf0f4ff, 1, -2400, 80, 0},           // 18 right plate
+    {14, 0, 14, -6, 0, 4, 14, 3, 0, 0x4a60b0, 0, 1800, 100, 6000},       // 15 spine plate
+    {15, 0, 20, -2, 0, 3, 10, 2, 0, 0x7890e0, 0, 2200, 100, 12000},      // 16 spine tip
+    {0, -16, -2, 16, 0, 8, 8, 2, 0, 0x90a8e0, 1, 2400, 80, 0},           // 17 left plate
+    {0, 16, -2, 16, 0, 8, 8, 2, 0, 0x90a8e0, 1, -2400, 80, 0},           // 18 right plate
     {0, -11, -20, -8, 0, 0, 0, 0, 0, 0, 0, 1800, 60, 0},                 // 19 left thruster hinge
-    {19, 0, -8, 0, 0, 5, 8, 5, 0, 0x4060c0, 1, 0, 60, 0},                // 20 left thruster
+    {19, 0, -8, 0, 0, 5, 8, 5, 0, 0x203070, 1, 0, 60, 0},                // 20 left thruster
     {0, 11, -20, -8, 0, 0, 0, 0, 0, 0, 0, -1800, 60, 0},                 // 21 right thruster hinge
-    {21, 0, -8, 0, 0, 5, 8, 5, 0, 0x4060c0, 1, 0, 60, 0},                // 22 right thruster
-    {0, 0, -14, 4, kQuarter, 3, 7, 40, 40, 0xf8fcff, 0, 0, 0, 0},        // 23 blade axis
+    {21, 0, -8, 0, 0, 5, 8, 5, 0, 0x203070, 1, 0, 60, 0},                // 22 right thruster
+    {0, 0, -14, 4, kQuarter, 3, 7, 40, 40, 0xd0e8ff, 0, 0, 0, 0},        // 23 blade axis
     {23, 0, 0, 12, 0, 3, 1, 3, 0, 0xffffff, 0, 0, 0, 0},                 // 24 glow
     {23, 0, 0, 28, 0, 3, 1, 3, 0, 0xffffff, 0, 0, 0, 0},                 // 25 glow
     {23, 0, 0, 44, 0, 3, 1, 3, 0, 0xffffff, 0, 0, 0, 0},                 // 26 glow
