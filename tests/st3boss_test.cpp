@@ -182,6 +182,7 @@ TEST_F(St3BossTest, TimesOutCleanlyWithNoInput) {
     EXPECT_FALSE(states.count(8)) << "no phase ends without hits";
     EXPECT_EQ(St3TwinPhase, 33);
     EXPECT_EQ(JikiCalls.scoreCalls, 0);
+    EXPECT_EQ(JikiCalls.killStatsCalls, 0);
     EXPECT_TRUE(HudBossGaugeAbsent());
     EXPECT_EQ(GameBossEndCount, 1) << "GameBossEnd from states 28 and 30 acts once";
     EXPECT_EQ(GameBossTimerRun, 0);
@@ -232,6 +233,72 @@ TEST_F(St3BossTest, AThresholdHitClampsThePoolAndTheBreakEndsInvulnerability) {
     EXPECT_FALSE(a->flags & TEKI_FLAG_INVULNERABLE);
     EXPECT_EQ(St3TwinW[0]->move, St3TwinAMoveStand);
     EXPECT_EQ(St3TwinW[1]->move, St3TwinBMoveRound);
+}
+
+TEST_F(St3BossTest, ShotDownInTheFinalPhasePaysOnceAndPassesTheLoadBonus) {
+    Fighting();
+    auto hit = [](TekiRecord* t, int32_t damage) {
+        HitContext = {};
+        HitContext.kind = HIT_KIND_SHOT;
+        HitContext.player = 0;
+        HitContext.enemy = t;
+        HitContext.part = t->part(0);
+        TekiDamage(t, damage);
+    };
+    // Each phase is opened with one big hit once the twins can be hit again (in state 19 only
+    // after 10 frames, so the load bonus is seen while it lasts).
+    std::vector<int> seen;
+    int bonusIn19 = -1, bonusAfter = -1, framesIn19 = 0;
+    for (int f = 0; f < 6000 && St3TwinPhase != 27; ++f) {
+        Frame();
+        if (seen.empty() || seen.back() != St3TwinPhase) seen.push_back(St3TwinPhase);
+        if (St3TwinPhase == 19 && ++framesIn19 > 2) bonusIn19 = ProcessingLoadBonus;
+        if (St3TwinPhase == 22) bonusAfter = ProcessingLoadBonus;
+        const int s = St3TwinPhase;
+        const bool open = !(St3TwinRec[0]->flags & TEKI_FLAG_INVULNERABLE);
+        if (open && (s == 5 || s == 11 || (s == 19 && framesIn19 > 10) || s == 23)) hit(St3TwinRec[0], 20000);
+    }
+    ASSERT_EQ(St3TwinPhase, 27);
+    for (int s : {8, 16, 20, 24, 25, 26}) EXPECT_NE(std::find(seen.begin(), seen.end(), s), seen.end()) << s;
+    EXPECT_EQ(bonusIn19, 3000);
+    EXPECT_EQ(bonusAfter, 0);
+    EXPECT_EQ(St3TwinCtl->hp, 920) << "the 2 % left for the merge";
+    EXPECT_EQ(JikiCalls.killStatsCalls, 4) << "one kill credit per phase threshold";
+    const int64_t before = JikiCalls.scoreTotal;
+    // The merge makes both twins hittable again; the last hit empties the pool.
+    for (int f = 0; f < 600 && (St3TwinRec[0]->flags & TEKI_FLAG_INVULNERABLE); ++f) Frame();
+    ASSERT_FALSE(St3TwinRec[0]->flags & TEKI_FLAG_INVULNERABLE);
+    hit(St3TwinRec[0], 100000);
+    EXPECT_LE(St3TwinCtl->hp, 0);
+    EXPECT_GE(JikiCalls.scoreTotal - before, 5000000) << "the kill pays 5,000,000 x the multiplier";
+    EXPECT_EQ(JikiCalls.killStatsCalls, 5);
+    EXPECT_EQ(GameBossEndCount, 1);
+    for (int f = 0; f < 600 && !St3BossDone; ++f) Frame();
+    EXPECT_EQ(St3BossDone, 1);
+    EXPECT_EQ(GameBossEndCount, 1) << "state 30's call does not act again";
+    EXPECT_EQ(JikiCalls.killStatsCalls, 5);
+}
+
+TEST_F(St3BossTest, HitsAfterTheTimeUpTakeNothing) {
+    Fighting();
+    GameBossTimer = 1;
+    for (int f = 0; f < 10 && St3TwinPhase != 29; ++f) Frame();
+    ASSERT_EQ(St3TwinPhase, 29);
+    const int32_t pool = St3TwinCtl->hp;
+    for (TekiRecord* t : St3TwinRec) {
+        t->flags &= uint16_t(~TEKI_FLAG_INVULNERABLE);
+        HitContext = {};
+        HitContext.kind = HIT_KIND_SHOT;
+        HitContext.player = 0;
+        HitContext.enemy = t;
+        HitContext.part = t->part(0);
+        TekiDamage(t, pool + 1000);
+    }
+    EXPECT_EQ(St3TwinCtl->hp, pool);
+    EXPECT_EQ(JikiCalls.killStatsCalls, 0);
+    for (int f = 0; f < 600 && !St3BossDone; ++f) Frame();
+    EXPECT_EQ(St3BossDone, 1) << "the exit moves empty the pool themselves";
+    EXPECT_EQ(JikiCalls.killStatsCalls, 0);
 }
 
 TEST_F(St3BossTest, InstallersSwapEasyHandlersAndCountTheDelay) {

@@ -493,7 +493,7 @@ EffectRecord* St3LightPoolCreate() {
         KRSPRITE* s = krSpriteCreate();
         u->slots[i].sprite = s;
         if (!s) continue;
-        s->flags &= ~0x20u;  // the pool owns the sprite (no automatic release)
+        // The pool owns the sprite: its kill destroys it.
         krSpriteTextureGetByName(s, ST3_TEX_LIGHT);
         s->originX = 16;
         s->originY = 16;
