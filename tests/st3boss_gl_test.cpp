@@ -36,6 +36,7 @@
 #include "src/media/mediaid.h"
 #include "src/st3/boss3.h"
 #include "src/st3/st3.h"
+#include "src/st3/st3eff.h"
 #include "tests/render_gl.h"
 #include "win/api/texture.h"
 #include "win/src/app.h"
@@ -213,6 +214,30 @@ TEST_F(St3BossGlTest, MergedAtTheCentre) {
     Draw("twins_merge.png");
     EXPECT_GT(Lit(ScreenX(0) - 80, ScreenY(0) - 80, ScreenX(0) + 80, ScreenY(0) + 80), 4000);
     EXPECT_GT(TamaLiveCount, 30);
+}
+
+TEST_F(St3BossGlTest, BoardLightningShardsAndRings) {
+    EffectRecord* board = St3BoardEffectCreate();
+    ASSERT_NE(board, nullptr);
+    int32_t* rows = St3BoardRows();
+    rows[1] = ST3_BOARD_FLASH;
+    rows[4] = ST3_BOARD_FLASH;
+    St3BlockWorkHead block{0, 3, -25600.0f, 0.0f, -1.53f};
+    TekiRecord* rec = TekiAlloc(1);
+    ASSERT_NE(rec, nullptr);
+    rec->id = TekiIdLargeNext();
+    rec->event = [](TekiRecord*, int) {};
+    rec->work = &block;
+    ASSERT_NE(St3BlockClearEffect(rec), nullptr);
+    const int32_t left[2] = {-30720, 30720}, right[2] = {30720, -20480};
+    ASSERT_NE(St3OrbRingCreate(32, left, 48.0f, 96.0f, -1.49f, 16, 200, 8.0f), nullptr);
+    ASSERT_NE(St3BlastRingCreate(right, 384, 240.0f), nullptr);
+    for (int f = 0; f < 12; ++f) Step();
+    Draw("st3eff.png");
+    // The flashing rows cross the field (screen x from the row's field y, orientation 0).
+    EXPECT_GT(Lit(ScreenX(166 * 256) - 12, 0, ScreenX(166 * 256) + 12, 480), 600);
+    EXPECT_GT(Lit(ScreenX(-98 * 256) - 12, 0, ScreenX(-98 * 256) + 12, 480), 600);
+    rec->work = nullptr;
 }
 
 }  // namespace
