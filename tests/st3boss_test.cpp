@@ -523,6 +523,17 @@ TEST_F(St3EffTest, EveryEffectEndsOrIsKilledWithoutLeaks) {
     St3LightPoolRemove();
     EXPECT_EQ(St3LightPool, pool) << "keeps its last value";
     EXPECT_EQ(TextureUses(), uses);
+    // A removed pool is never touched again: a second removal and late spawns do nothing.
+    const int freeBefore = EFFECT_POOL_SIZE - EffectActiveCount();
+    St3LightPoolRemove();
+    const int sparks = ParticleActiveCount();
+    St3SparkSpawn(0, 0);
+    St3LightSpawn(0, 0);
+    EXPECT_EQ(ParticleActiveCount(), sparks);
+    EXPECT_EQ(EFFECT_POOL_SIZE - EffectActiveCount(), freeBefore);
+    int onFree = 0;
+    for (EffectRecord* r = EffectFreeHead.next; r; r = r->next) onFree += r == pool;
+    EXPECT_EQ(onFree, 1) << "the record is on the free list once";
     EXPECT_EQ(EffectActiveCount(), live);
     EXPECT_EQ(FreeBytes(), heap) << "every vertex block and slot array given back";
     blockRec->work = nullptr;

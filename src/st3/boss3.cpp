@@ -185,7 +185,7 @@ void TrailSetup(TekiRecord* twin, const TwinConst& c) {
     w->trail.colours[1] = c.trailRoot;
     w->trailPrim = krPrimCreate(13);
     if (w->trailPrim) {
-        w->trailPrim->fog = uint8_t((w->trailPrim->fog & 1) | (1 << 1));  // slow-down group 1
+        krObjectGroupSet(w->trailPrim, 1);  // slows down with the play field
         krPrimPacketBegin(w->trailPrim);
         krPrimAddRenderState(w->trailPrim, 19, 2);
         krPrimAddRenderState(w->trailPrim, 20, 2);
@@ -774,7 +774,13 @@ void St3TwinBossCreate() {
     std::memset(c, 0, sizeof *c);
     r->update = St3TwinController;
     r->draw = nullptr;
-    r->kill = nullptr;
+    // Its kill only forgets the shared pointers, so a stage sweep leaves none dangling.
+    r->kill = [](EffectRecord* rec) {
+        if (St3TwinCtlRecord == rec) {
+            St3TwinCtlRecord = nullptr;
+            St3TwinCtl = nullptr;
+        }
+    };
     c->total = c->hp = St3TwinTotal();
     c->threshold = St3TwinThreshold(c->total, 0);
     c->finalRing = nullptr;

@@ -173,8 +173,12 @@ struct BeamUser {
     TekiRecord* owner;
     int32_t left;
 };
+// The owner's node 23 (its model when it has none) world matrix now; false when the owner is
+// no longer on the enemy list (a cone must never read a freed record).
 bool NodeMatrix(TekiRecord* owner, KRMATRIX* out) {
-    if (!owner || !owner->model) return false;
+    bool listed = false;
+    for (TekiRecord* e = TekiList; e && !listed; e = e->next) listed = e == owner;
+    if (!listed || !owner->model) return false;
     KROBJECT* node = krObjectSearchByID(owner->model, 23);
     if (!node) node = owner->model;
     krObjectWorldMatrixCalc(node, out);
@@ -504,15 +508,27 @@ EffectRecord* St3LightPoolCreate() {
     return r;
 }
 
+namespace {
+// The pool record while it is live: on the active list and still the light pool (a removed or
+// swept record keeps St3LightPool's value but must never be killed or used again).
+LightUser* LivePool() {
+    if (!St3LightPool || St3LightPool->kill != LightPoolKill) return nullptr;
+    for (EffectRecord* r = EffectActiveHead.next; r; r = r->next)
+        if (r == St3LightPool) {
+            LightUser* u = Light(r);
+            return u->slots ? u : nullptr;
+        }
+    return nullptr;
+}
+}  // namespace
+
 void St3LightPoolRemove() {
-    if (!St3LightPool || !St3LightPool->kill) return;
-    EffectKill(St3LightPool);
+    if (LivePool()) EffectKill(St3LightPool);
 }
 
 void St3LightSpawn(int32_t x, int32_t y) {
-    if (!St3LightPool || St3LightPool->kill != LightPoolKill) return;
-    LightUser* u = Light(St3LightPool);
-    if (!u->slots) return;
+    LightUser* u = LivePool();
+    if (!u) return;
     for (int i = 0; i < ST3_LIGHT_SLOTS; ++i) {
         St3LightSlot& s = u->slots[i];
         if (s.active) continue;
@@ -533,8 +549,8 @@ void St3LightSpawn(int32_t x, int32_t y) {
 }
 
 void St3SparkSpawn(int32_t x, int32_t y) {
-    if (!St3LightPool || St3LightPool->kill != LightPoolKill) return;
-    LightUser* u = Light(St3LightPool);
+    LightUser* u = LivePool();
+    if (!u) return;
     for (int i = 0; i < ST3_LIGHT_SLOTS; ++i) {
         if (u->reserve[i] != 0) continue;
         u->reserve[i] = 64;
