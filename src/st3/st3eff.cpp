@@ -577,14 +577,15 @@ void DomeDraw(EffectRecord* r) {
     for (int k = 0; k < DOME_RINGS; ++k) {
         const float ra = u->outer + (u->inner - u->outer) * float(k) / DOME_RINGS;
         const float rb = u->outer + (u->inner - u->outer) * float(k + 1) / DOME_RINGS;
-        const float ha = float(GameSineTable[(16 * k) & 511]) * u->height / 256.0f * PX;
-        const float hb = float(GameSineTable[(16 * k + 16) & 511]) * u->height / 256.0f * PX;
+        // In the node's own units: its world matrix carries the model's scale.
+        const float ha = float(GameSineTable[(16 * k) & 511]) * u->height / 256.0f;
+        const float hb = float(GameSineTable[(16 * k + 16) & 511]) * u->height / 256.0f;
         for (int i = 0; i < DOME_POINTS; ++i) {
             const int a = i * 2048;
             const float c = krCos16(a), s = krSin16(a), uu = float(i) / 32.0f;
             KRPRIMVERTEX* v = u->verts + k * DOME_STRIP + 2 * i;
-            v[0] = {c * ra * PX, s * ra * PX, ha, uu, v0 + float(k) / 8.0f, colour};
-            v[1] = {c * rb * PX, s * rb * PX, hb, uu, v0 + float(k + 1) / 8.0f, colour};
+            v[0] = {c * ra, s * ra, ha, uu, v0 + float(k) / 8.0f, colour};
+            v[1] = {c * rb, s * rb, hb, uu, v0 + float(k + 1) / 8.0f, colour};
         }
     }
     ViewCurrent(&node);
