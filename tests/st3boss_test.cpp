@@ -301,6 +301,43 @@ TEST_F(St3BossTest, HitsAfterTheTimeUpTakeNothing) {
     EXPECT_EQ(JikiCalls.killStatsCalls, 0);
 }
 
+// Two runs of the same fight from the same seed make the same frames: positions, states, pool
+// and bullet counts.
+TEST_F(St3BossTest, RunsRepeat) {
+    auto run = [this]() {
+        krRandSeed(7);
+        std::vector<int64_t> trace;
+        St3TwinBossCreate();
+        for (int f = 0; f < 3000; ++f) {
+            Frame();
+            if (St3TwinPhase == 2) St3TwinPhase = 3;
+            if (f % 400 == 399 && St3TwinRec[0] && !(St3TwinRec[0]->flags & TEKI_FLAG_INVULNERABLE)) {
+                HitContext = {};
+                HitContext.kind = HIT_KIND_SHOT;
+                HitContext.enemy = St3TwinRec[0];
+                HitContext.part = St3TwinRec[0]->part(0);
+                TekiDamage(St3TwinRec[0], 7000);
+            }
+            int64_t h = St3TwinPhase * 1000003LL + Bullets();
+            for (TekiRecord* t : St3TwinRec)
+                if (t) h = h * 31 + t->part(0)->x * 7 + t->part(0)->y;
+            if (St3TwinCtl) h = h * 31 + St3TwinCtl->hp;
+            trace.push_back(h);
+        }
+        return trace;
+    };
+    const std::vector<int64_t> a = run();
+    // A fresh world for the second run, as the fixture makes one.
+    TearDown();
+    SetUp();
+    const std::vector<int64_t> b = run();
+    ASSERT_EQ(a.size(), b.size());
+    size_t first = 0;
+    while (first < a.size() && a[first] == b[first]) ++first;
+    EXPECT_EQ(first, a.size()) << "the runs part at frame " << first;
+    EXPECT_NE(a.front(), a.back());
+}
+
 TEST_F(St3BossTest, InstallersSwapEasyHandlersAndCountTheDelay) {
     St3TwinBossCreate();
     TekiRecord* t = St3TwinRec[0];
