@@ -17,6 +17,7 @@
 #include "src/game/item_pending.h"
 #include "src/game/coord.h"
 #include "src/game/effect.h"
+#include "src/game/effect01.h"
 #include "src/game/explosion.h"
 #include "src/game/fade.h"
 #include "src/game/game.h"
@@ -73,6 +74,7 @@ protected:
         ParticleInit();
         FadeInit();
         ExplosionGraphicsLoad();
+        EffectTextureSetLoad();
         TamaGraphicsLoad();
         TamaInit();
         TekiListReset();
@@ -91,6 +93,7 @@ protected:
         EffectSceneSweep();
         ParticleSceneSweep();
         TamaGraphicsRelease();
+        EffectTextureSetRelease();
         ExplosionGraphicsRelease();
         krRandMode = 1;
         GameOverFlag = 0;
