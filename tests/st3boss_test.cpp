@@ -279,6 +279,48 @@ TEST_F(St3BossTest, ShotDownInTheFinalPhasePaysOnceAndPassesTheLoadBonus) {
     EXPECT_EQ(JikiCalls.killStatsCalls, 5);
 }
 
+// Every difficulty fights through all phases (its own handlers on EASY) to the end.
+TEST_F(St3BossTest, EveryDifficultyFightsThroughToTheEnd) {
+    for (const int mode : {GAMEMODE_NORMAL, GAMEMODE_EASY, GAMEMODE_EXTREME}) {
+        TearDown();
+        SetUp();
+        GameMode = mode;
+        St3TwinBossCreate();
+        std::set<St3TwinFunc> handlers;
+        int maxBullets = 0, f = 0;
+        for (; f < 12000 && St3TwinPhase != 33; ++f) {
+            Frame();
+            if (St3TwinPhase == 2) St3TwinPhase = 3;
+            for (St3TwinWork* w : St3TwinW)
+                if (w && w->frame && w->frame != St3TwinAttackRun) handlers.insert(w->frame);
+            maxBullets = std::max(maxBullets, Bullets());
+            TekiRecord* a = St3TwinRec[0];
+            if (f % 50 == 0 && a && !(a->flags & TEKI_FLAG_INVULNERABLE) && St3TwinPhase >= 5 && St3TwinPhase < 28) {
+                HitContext = {};
+                HitContext.kind = HIT_KIND_SHOT;
+                HitContext.enemy = a;
+                HitContext.part = a->part(0);
+                TekiDamage(a, 1500);
+            }
+        }
+        EXPECT_EQ(St3TwinPhase, 33) << mode;
+        EXPECT_EQ(St3BossDone, 1) << mode;
+        EXPECT_GT(maxBullets, 20) << mode;
+        int easy = 0, normal = 0;
+        for (const St3TwinEasyRow& row : St3TwinEasyTable) {
+            easy += handlers.count(row.easy) && row.easy != row.normal;
+            normal += handlers.count(row.normal) && row.easy != row.normal;
+        }
+        if (mode == GAMEMODE_EASY) {
+            EXPECT_EQ(normal, 0) << "no normal handler runs on EASY";
+            EXPECT_GE(easy, 7);
+        } else {
+            EXPECT_EQ(easy, 0) << mode;
+            EXPECT_GE(normal, 7) << mode;
+        }
+    }
+}
+
 TEST_F(St3BossTest, HitsAfterTheTimeUpTakeNothing) {
     Fighting();
     GameBossTimer = 1;
