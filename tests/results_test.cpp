@@ -30,14 +30,18 @@
 #include "src/korun/krpad.h"
 #include "src/korun/krrand.h"
 #include "src/korun/krrefer.h"
+#include "src/korun/krtask.h"
 #include "src/korun/krtex.h"
 #include "src/media/mediaid.h"
 #include "src/title/hiscore.h"
 #include "tests/render_gl.h"
+#include "win/api/loop.h"
 #include "win/api/texture.h"
 #include "win/src/app.h"
 
 namespace {
+
+alignas(64) uint8_t gRegion[GAME_STACK_REGION_SIZE];
 
 class ResultScreens : public GlDeviceTest {
 protected:
@@ -45,6 +49,7 @@ protected:
         GlDeviceTest::SetUp();
         gD3DDevice = dev;
         TextureTableInit();
+        if (!gGameStackBase) gGameStackBase = gRegion;  // the engine tasks' stacks
         krSystemKorunInit();
         krMatrixStackInit();
         system = krFileArchiveLoad(KAR_SYSTEM);
@@ -470,4 +475,86 @@ TEST_F(ResultScreens, TheStageResultsRunToTheirEndGiveTheBonusAndFillThePlayResu
     HiscoreResourcesLoad();
 }
 
+}  // namespace
+
+namespace {
+TEST_F(ResultScreens, TwoPlayersEnterTheirNamesAtOnceEachWithItsOwnPad) {
+    GamePlayersMode = 2;
+    gPlayResult.chara[1] = 1;
+    ResultSummary.nameMode = 2;
+    ResultSummary.twoPlayers = 1;
+    ResultSummary.firstPosition = 3;
+    ResultSummary.charaPosition = -2;
+    NameEntryStart();
+    const std::map<int, uint32_t> one = TypeName("AB", 120), two = TypeName("XY", 121);
+    int f = 0;
+    for (; f < 2000; ++f) {
+        auto a = one.find(f), b = two.find(f);
+        Pads(a == one.end() ? 0 : a->second, 0, b == two.end() ? 0 : b->second);
+        const int done = NameEntryStep();
+        Objects();
+        if (done) break;
+    }
+    EXPECT_LT(f, 2000);
+    EXPECT_STREQ(NameFields[0].name, "AB  ");
+    EXPECT_STREQ(NameFields[1].name, "XY  ");
+    NameEntryEnd();
+}
+
+// The whole scene in an engine task, as the game loop runs it after a game.
+bool gSceneDone = false;
+int gSceneResult = -1;
+void SceneTask(KRTASK*) {
+    gSceneResult = GameResultEntry();
+    gSceneDone = true;
+    for (;;) krTaskYield();
+}
+
+TEST_F(ResultScreens, TheResultSceneRunsNameEntryRegistersAndShowsTheRanking) {
+    HiscoreResourcesFree();
+    auto settle = [] {
+        for (int i = 0; i < 3; ++i) krObjectStepAll();
+        krReferFreeUnused();
+        krTextureFreeUnused();
+    };
+    settle();
+    const GameResourceCounts before = GameResourceCountsNow();
+    const int speed = GameOptionsCurrent.gameSpeed;
+    GameOptionsCurrent.gameSpeed = 120;  // a ranked result without a password
+    gPlayResult.score = 7777;
+    gSceneDone = false;
+    KRTASK* t = krTaskMake(SceneTask, 256);
+    ASSERT_NE(t, nullptr);
+    std::map<int, uint32_t> presses = TypeName("ABC", 300);
+    presses[100] = 0x10;     // the result rows: confirm
+    presses[1550] = 0x20;    // the ranking (rank 1 made at about 1340): cancel
+    int f = 0;
+    bool highlighted = false;
+    for (; f < 3000 && !gSceneDone; ++f) {
+        auto it = presses.find(f);
+        Pads(it == presses.end() ? 0 : it->second);
+        krTaskWindowSet(0, 511);
+        krTaskYield();
+        krObjectStepAll();
+        if (f == 1500) {
+            HiscoreRowView rows[7];
+            const int n = HiscoreRowsView(rows, 7);
+            for (int i = 0; i < n; ++i)
+                if (rows[i].rank == 1 && rows[i].highlight && std::strcmp(rows[i].name, "ABC ") == 0) highlighted = true;
+        }
+    }
+    krTaskKill(t);
+    settle();
+    EXPECT_EQ(GameResourceCountsNow(), before);  // every picture, text, sprite and archive given back
+    GameOptionsCurrent.gameSpeed = speed;
+    ASSERT_TRUE(gSceneDone) << f;
+    EXPECT_EQ(gSceneResult, 0);
+    EXPECT_TRUE(highlighted);  // the new first place, on the TOTAL board of the player's page
+    const RankEntry* total = ScorerecGetRankEntry(0, -20, 8, GAMEMODE_NORMAL);
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(std::memcmp(total->name, "ABC ", 4), 0);
+    EXPECT_EQ(total->score, 7777u);
+    EXPECT_EQ(EffectActiveCount(), 0);
+    HiscoreResourcesLoad();
+}
 }  // namespace
