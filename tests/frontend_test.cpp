@@ -222,13 +222,13 @@ TEST(FrontEnd, GameStartWithoutInputRunsTheAttractLoopCompanyTitleDemoRankingsAn
     Picture c, t, k;
     ASSERT_TRUE(k.Load(dir + "/ranking.png"));
     // Rankings (the portrait canvas shown upright at 3/4 between the side panels): the title
-    // picture slid in at the foot, the five resting rows' blue backgrounds and their numbers.
+    // picture slid in at the foot, the five resting rows' blue backgrounds and their scores.
     EXPECT_GT(k.Bright(240, 410, 400, 460, 200), 500);
     for (int rank = 1; rank <= 5; ++rank) {
         const int y = (60 + 96 * (rank - 1)) * 3 / 4;
         const Rgb back = k.At(146, y + 20);
         EXPECT_GT(back.b, back.r + 20) << rank;
-        EXPECT_GT(k.Bright(150, y + 12, 172, y + 32, 180), 10) << rank;  // the rank number
+        EXPECT_GT(k.Bright(350, y + 8, 424, y + 30, 180), 40) << rank;  // the score
     }
     ASSERT_TRUE(c.Load(dir + "/company.png"));
     ASSERT_TRUE(t.Load(dir + "/title.png"));

@@ -558,3 +558,61 @@ TEST_F(ResultScreens, TheResultSceneRunsNameEntryRegistersAndShowsTheRanking) {
     HiscoreResourcesLoad();
 }
 }  // namespace
+
+namespace {
+bool gIrDone = false;
+void IrTask(KRTASK*) {
+    IrPasswordEntry();
+    gIrDone = true;
+    for (;;) krTaskYield();
+}
+
+TEST_F(ResultScreens, TheIrPasswordBrowserShowsAStoredEntrysPasswordAndComesBack) {
+    HiscoreResourcesFree();
+    // Character 0, type 0 (the first page) holds one entry with a password, one without.
+    RankEntry with = Entry("PASS", 8888, 0);
+    with.flag = 0x40 | 7;
+    RankEntry without = Entry("NOPW", 100, 0);
+    ScorerecInsertRankSub(0, 0, &with, GAMEMODE_NORMAL);
+    ScorerecInsertRankSub(0, 0, &without, GAMEMODE_NORMAL);
+    for (int i = 0; i < 3; ++i) krObjectStepAll();
+    krReferFreeUnused();
+    krTextureFreeUnused();
+    const GameResourceCounts before = GameResourceCountsNow();
+    gIrDone = false;
+    KRTASK* t = krTaskMake(IrTask, 256);
+    ASSERT_NE(t, nullptr);
+    // Row 2 (no password) refuses; row 1 opens; confirm closes the password; cancel leaves.
+    const std::map<int, uint32_t> presses = {{80, 0x02}, {82, 0x10}, {90, 0x01}, {92, 0x10}, {160, 0x10}, {300, 0x20}};
+    std::string shown;
+    int f = 0;
+    for (; f < 1000 && !gIrDone; ++f) {
+        auto it = presses.find(f);
+        Pads(it == presses.end() ? 0 : it->second);
+        krTaskWindowSet(0, 511);
+        krTaskYield();
+        krObjectStepAll();
+        if (f == 86 && !std::string(PasswordScreenText()).empty()) shown = "too early";
+        if (f == 70) {
+            Draw();
+            Save("irbrowser.png");
+            EXPECT_GT(CanvasBright(136, 66, 230, 92, 180), 20);  // "PASS" on the first row
+        }
+        if (f == 140) {
+            shown = PasswordScreenText();
+            Draw();
+            Save("irpassword.png");
+        }
+    }
+    krTaskKill(t);
+    ASSERT_TRUE(gIrDone) << f;
+    EXPECT_EQ(shown.size(), 20u) << shown;
+    EXPECT_EQ(PasswordPreparedPair, 0);
+    EXPECT_STREQ(NameFields[0].name, "PASS");
+    for (int i = 0; i < 3; ++i) krObjectStepAll();
+    krReferFreeUnused();
+    krTextureFreeUnused();
+    EXPECT_EQ(GameResourceCountsNow(), before);
+    HiscoreResourcesLoad();
+}
+}  // namespace

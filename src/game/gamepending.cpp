@@ -231,6 +231,5 @@ int StaffRollEntry() { return SceneRefuse(SCENE_STAFF_ROLL); }
 int DebugStageSelect() { return SceneRefuse(SCENE_DEBUG_STAGE); }
 int EndingEasyEntry() { return SceneRefuse(SCENE_ENDING_EASY); }
 int StoryRecollect() { return SceneRefuse(SCENE_STORY); }
-int IrPasswordEntry() { return SceneRefuse(SCENE_IR_PASSWORD); }
 int PracticeModeEntry() { return SceneRefuse(SCENE_PRACTICE); }
 int ReplayEntry() { return SceneRefuse(SCENE_REPLAY); }

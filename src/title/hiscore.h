@@ -140,6 +140,9 @@ int PasswordScreenGroups();
 void PasswordMakeFromEntry(const RankEntry* entry, char* text, int mode);
 void PasswordMakeFromPairEntry(const RankPairEntry* entry, char* text, int mode);
 void ResultReplaySaveOffer();
+// ---- the IR password browser ----
+int IrPasswordEntry();
+void IrPasswordRun();
 // The stored password prepared by the browser: text and two-player flag.
 extern char PasswordPrepared[26];
 extern int PasswordPreparedPair;
