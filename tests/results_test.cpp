@@ -468,10 +468,38 @@ TEST_F(ResultScreens, TheStageResultsRunToTheirEndGiveTheBonusAndFillThePlayResu
     EXPECT_EQ(gPlayResult.grade, PlayResultGrade(gPlayResult));
     // The picture at frame 240: the dimmed field, the labels and their values.
     EXPECT_GT(CanvasBright(160, 60, 320, 120, 150), 60);
+    // A replay of a better section: the bonus again, the records as they were.
+    GameReplayMode = REPLAYMODE_PLAY;
+    const uint32_t record = best->score, scoreBefore = JikiStats.score;
+    JikiStats.stagescore = 0;
+    gFrames = 0;
+    StageResultRun(StageFrame);
+    EXPECT_EQ(JikiStats.score, scoreBefore + bonus);
+    EXPECT_EQ(ScorerecGetGameStageHighScoreSingle()->score, record);
+    GameReplayMode = REPLAYMODE_LIVE;
+    // An abort thrown by the stage's frame function takes the screen down on its way out.
+    gFrames = 0;
+    bool thrown = false;
+    try {
+        StageResultRun([] {
+            StageFrame();
+            if (gFrames == 50) throw StageAbort{};
+        });
+    } catch (const StageAbort&) {
+        thrown = true;
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_FALSE(StageResultShowing());
+    EXPECT_EQ(GameTutorialInput, 0);
+    EXPECT_EQ(GameScreenBusy, 0);
+    EXPECT_EQ(EffectActiveCount(), 0);
     StageResultResourcesFree();
     EffectSceneSweep();
     GameSceneRelease();
     std::memset(JikiSlot, 0, sizeof JikiSlot);
+    JikiStats = {};
+    GameBossTimer = 0;
+    GameStage = GameSection = 1;
     HiscoreResourcesLoad();
 }
 

@@ -351,9 +351,8 @@ void StageResultResourcesLoad() {
 
 void StageResultResourcesFree() {
     if (gScreen.up) {
-        void (*frame)() = gScreen.frame;
         TearDown();
-        for (int i = 0; i < 4 && frame; ++i) frame();
+        GameSleep(4);
     }
     for (KRTEXTURE*& t : gTextures) {
         if (t) krTextureRelease(t);
@@ -370,6 +369,16 @@ void StageResultRun(void (*frame)()) {
     s = Screen{};
     s.up = true;
     s.frame = frame;
+    // An abort thrown by the frame function unwinds through here: the screen goes down and the
+    // input and busy words come back on every way out.
+    struct Guard {
+        int input;
+        ~Guard() {
+            if (gScreen.up) TearDown();
+            GameScreenBusy = 0;
+            GameTutorialInput = input == 2 ? 0 : input;
+        }
+    } guard{GameTutorialInput};
     GameTutorialInput = 2;
     GameScreenBusy = 2;
     GameSlowdownCount = 0;
@@ -388,7 +397,26 @@ void StageResultRun(void (*frame)()) {
     in.score = JikiStats.score;
     in.stagescore = JikiStats.stagescore;
     in.fallbackBoard = 0;
+    // Replays, attract demos and practice show the screen and give the bonus (the score is
+    // part of the game they reproduce) but leave the player's stage-section records as they were.
+    const bool keepRecords = GameReplayMode != REPLAYMODE_LIVE || GamePracticeFlag;
+    static StageScoreSingle savedSingle[SCOREREC_CHARACTERS * STAGESCORE_IDX_MAX];
+    static StageScoreDouble savedDouble[STAGESCORE_IDX_MAX];
+    static StageStat savedStat[SCOREREC_STATS];
+    int32_t savedMarks[10];
+    if (keepRecords) {
+        std::memcpy(savedSingle, Scorerec.stageSingle, sizeof savedSingle);
+        std::memcpy(savedDouble, Scorerec.stageDouble, sizeof savedDouble);
+        std::memcpy(savedStat, Scorerec.stat, sizeof savedStat);
+        std::memcpy(savedMarks, gScorerecNewMark, sizeof savedMarks);
+    }
     SectionTallyBuild(in, &StageResultTally);
+    if (keepRecords) {
+        std::memcpy(Scorerec.stageSingle, savedSingle, sizeof savedSingle);
+        std::memcpy(Scorerec.stageDouble, savedDouble, sizeof savedDouble);
+        std::memcpy(Scorerec.stat, savedStat, sizeof savedStat);
+        std::memcpy(gScorerecNewMark, savedMarks, sizeof savedMarks);
+    }
 
     // The grade one section further: the section just cleared counts as reached.
     PlayResult next{};
@@ -401,7 +429,5 @@ void StageResultRun(void (*frame)()) {
     while (!Step()) frame();
     TearDown();
     StageResultGradePrevious = s.gradeTarget;
-    BackupRecordsCapture(&BackupRecords);
-    GameScreenBusy = 0;
-    GameTutorialInput = 0;
+    if (!keepRecords) BackupRecordsCapture(&BackupRecords);
 }

@@ -24,14 +24,15 @@ extern SectionTally StageResultTally;
 
 // Takes the screen's three textures (the labels and the two grade pictures); the stage start.
 void StageResultResourcesLoad();
-// Drops them; a screen still up is torn down first and four frames pass (through the frame
-// function it was run with).
+// Drops them; a screen still up is torn down first and four frames pass (the calling task sleeps).
 void StageResultResourcesFree();
 // The results screen: the section tally (bonuses, records, statistic), then every frame the
 // stage's own frame function (which yields the frame) and the screen step until the screen has
 // faded out; the bonus goes to the score once every row is shown. The game input word is 2
-// (scripted input, the players stand still) while it runs and 0 afterwards; the records block of
-// the save image is captured at the end. A null frame function runs nothing and returns.
+// (scripted input, the players stand still) while it runs and 0 afterwards, also when the frame
+// function throws (a stage abort): the screen is then torn down on the way out. A live game's
+// records block is captured at the end; replays, attract demos and practice leave the
+// stage-section records untouched. A null frame function runs nothing and returns.
 void StageResultRun(void (*frame)());
 // The screen's frames so far (0 when none is up) and whether one is up.
 int StageResultFrames();

@@ -523,6 +523,7 @@ void GameResultRegister() {
 }
 
 void GameResultRun() {
+    ResultPasswordByte = 0;  // no password shown for this result yet
     CreditTextHide = 1;
     SoundMute(0);
     SidePanelImageSet(0, 8);
