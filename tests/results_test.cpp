@@ -19,6 +19,7 @@
 #include "src/game/coord.h"
 #include "src/game/effect.h"
 #include "src/game/game.h"
+#include "src/game/gamepad.h"
 #include "src/game/jiki.h"
 #include "src/game/password.h"
 #include "src/game/playresult.h"
@@ -42,6 +43,7 @@
 namespace {
 
 alignas(64) uint8_t gRegion[GAME_STACK_REGION_SIZE];
+int slowNotices = 0;
 
 class ResultScreens : public GlDeviceTest {
 protected:
@@ -73,11 +75,14 @@ protected:
         gPlayResult.score = 1234;
         ResultSummary = {};
         NameEntryAfterPassword = [] {};
+        NameEntrySlowNotice = [] { ++slowNotices; };
+        slowNotices = 0;
         HiscoreResourcesLoad();
     }
     void TearDown() override {
         HiscoreResourcesFree();
         NameEntryAfterPassword = nullptr;
+        NameEntrySlowNotice = nullptr;
         krFileArchiveFree(system);
         if (gameRs >= 0) krFileArchiveFree(gameRs);
         GamePlayersMode = 3;
@@ -642,5 +647,35 @@ TEST_F(ResultScreens, TheIrPasswordBrowserShowsAStoredEntrysPasswordAndComesBack
     krTextureFreeUnused();
     EXPECT_EQ(GameResourceCountsNow(), before);
     HiscoreResourcesLoad();
+}
+}  // namespace
+
+namespace {
+TEST_F(ResultScreens, AQualifyingResultGetsItsPasswordAfterTheNamesUnlessTheRecordingRanSlow) {
+    ResultSummary.nameMode = 3;
+    ResultSummary.firstPosition = 0;
+    ResultSummary.charaPosition = 0;
+    ResultSummary.difficulty = GAMEMODE_NORMAL;
+    struct Row {
+        double rate;
+        bool password;
+    } rows[] = {{60.0, true}, {20.0, false}};
+    for (const Row& r : rows) {
+        gGamePad.averageRate = r.rate;
+        NameEntryStart();
+        std::map<int, uint32_t> p = TypeName("XY", 120);
+        p[400] = 0x10;  // the password screen: confirm closes it
+        const int frames = Drive(NameEntryStep, p, 2000);
+        EXPECT_LT(frames, 2000) << r.rate;
+        EXPECT_EQ((ResultPasswordByte & 0x40) != 0, r.password) << r.rate;
+        EXPECT_EQ(NameEntrySlowRecording != 0, !r.password) << r.rate;
+        EXPECT_EQ(slowNotices, r.password ? 0 : 1) << r.rate;
+        if (r.password) {
+            EXPECT_STREQ(gPlayResult.name1, "XY  ");  // the names go into the play result
+            EXPECT_EQ(std::string(PasswordScreenText()).size(), 20u);
+        }
+        NameEntryEnd();
+    }
+    gGamePad = GamePadState{};
 }
 }  // namespace

@@ -107,6 +107,7 @@ extern const char NameGridCharacters[51];
 // Seams of the steps that open windows: the password path's replay-save offer and the slow
 // notice. Null: the real ones.
 extern void (*NameEntryAfterPassword)();
+extern void (*NameEntrySlowNotice)();
 // The message rows' fade-out (the password screen closes them on the fresh path).
 void NameEntryRowsFadeOut();
 

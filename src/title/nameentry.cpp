@@ -20,6 +20,7 @@ NameField NameFields[2] = {};
 uint8_t ResultPasswordByte = 0;
 int NameEntrySlowRecording = 0;
 void (*NameEntryAfterPassword)() = nullptr;
+void (*NameEntrySlowNotice)() = nullptr;
 
 // Refused words: five of four letters, three of three letters each followed and preceded by a
 // blank; the last entry (four blanks) is a name nobody entered.
@@ -413,7 +414,10 @@ int NameEntryStep() {
         HiscoreTitleStep();
         HiscorePortraitsStep();
         if (!rows && GridGone() && !HiscorePortraitsBusy() && HiscoreTitleRecord.state != 2) {
-            if (NameEntrySlowRecording) SysMessageShow(4);
+            if (NameEntrySlowRecording) {
+                if (NameEntrySlowNotice) NameEntrySlowNotice();
+                else SysMessageShow(4);  // no ranking password: the game ran too slowly
+            }
             return 1;
         }
         break;
