@@ -199,23 +199,37 @@ TEST(FrontEnd, OneKeyScriptThroughTheMenusGivesTheSameTraceTwice) {
 TEST(FrontEnd, GameStartWithoutInputRunsTheAttractLoopCompanyTitleDemoRankingsAndAgain) {
     std::string exe = ProgramFolder("front_attract", true);
     std::string dir = std::filesystem::path(exe).parent_path().string();
-    auto r = RunHeadless("--frames 2000 --press 300:Return --press 420:Return --press 560:Return --shot 700:" + dir +
-                             "/company.png --shot 1100:" + dir + "/title.png --trace '" + dir + "/trace.txt'",
+    auto r = RunHeadless("--frames 4400 --press 300:Return --press 420:Return --press 560:Return --shot 700:" + dir +
+                             "/company.png --shot 1100:" + dir + "/title.png --shot 2800:" + dir +
+                             "/ranking.png --trace '" + dir + "/trace.txt'",
                          dir + "/lock", exe);
     ASSERT_TRUE(r.ran()) << r.output;
     EXPECT_EQ(r.summary.at("leaks"), 0);
     auto rows = Rows(ReadAll(dir + "/trace.txt"));
     // The company screen ends after 341 frames (and its clean-up), the arcade title after 601,
-    // then the demo play and the rankings (refused until they exist), then the company again.
+    // then the demo play and the rankings' tour (the page's two boards, 2510 frames, and the
+    // fade-out), then the company again.
     const int company = FramesOf(rows, 10), title = FramesOf(rows, 11);
     EXPECT_GE(company, 341);
     EXPECT_LE(company, 350);
     EXPECT_GE(title, 601);
     EXPECT_LE(title, 610);
-    EXPECT_TRUE(Reached(rows, 13));
+    const int ranking = FramesOf(rows, 13);
+    EXPECT_GE(ranking, 2510);
+    EXPECT_LE(ranking, 2600);
     EXPECT_GE(FramesOf(rows, 10, 1), 1);
 
-    Picture c, t;
+    Picture c, t, k;
+    ASSERT_TRUE(k.Load(dir + "/ranking.png"));
+    // Rankings (the portrait canvas shown upright at 3/4 between the side panels): the title
+    // picture slid in at the foot, the five resting rows' blue backgrounds and their scores.
+    EXPECT_GT(k.Bright(240, 410, 400, 460, 200), 500);
+    for (int rank = 1; rank <= 5; ++rank) {
+        const int y = (60 + 96 * (rank - 1)) * 3 / 4;
+        const Rgb back = k.At(146, y + 20);
+        EXPECT_GT(back.b, back.r + 20) << rank;
+        EXPECT_GT(k.Bright(350, y + 8, 424, y + 30, 180), 40) << rank;  // the score
+    }
     ASSERT_TRUE(c.Load(dir + "/company.png"));
     ASSERT_TRUE(t.Load(dir + "/title.png"));
     // Company: a white screen with the logo plate at its centre.

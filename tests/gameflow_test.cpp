@@ -597,7 +597,7 @@ TEST(Scenes, TheTableAndItsRows) {
     unsigned count = krAssertCount;
     int refused = SceneRefusals;
     EXPECT_EQ(SceneTable[SCENE_CHARACTER_SELECT].entry(), 1);  // cancel: back to game select
-    EXPECT_EQ(SceneTable[SCENE_HIGHSCORE].entry(), 0);         // no START: the attract goes on
+    EXPECT_EQ(SceneTable[SCENE_DEBUG].entry(), 0);
     EXPECT_EQ(SceneTable[SCENE_PRACTICE].entry(), 0);
     EXPECT_EQ(krAssertCount, count + 3);
     EXPECT_EQ(SceneRefusals, refused + 3);

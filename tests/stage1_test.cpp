@@ -184,12 +184,13 @@ TEST_F(Stage1, TheWholeTimeLineRunsAndUnloadsAndTracesTheSameTwice) {
     RunResult a = Run(Entry, 20000);
     ASSERT_TRUE(gDone) << "stopped at position " << (gFrame16 >> 16);
     EXPECT_EQ(gResult, 0);
-    EXPECT_GT(GamePendingRefusals, refusals);  // the background loads, the bosses, the results
+    EXPECT_EQ(GamePendingRefusals, refusals);  // every callee of the task is built
     EXPECT_EQ(a.maxSection, 2);
-    // No mid-boss could be made: its fight is over at once, 100 frames from 2250 and the jump out
-    // of the loop at 2938 + (2350 - 2752) rem 93; then section 2 up to the end boss at 4850.
+    // No mid-boss could be made: its fight is over at once, 100 frames from 2250, then the
+    // stage-clear results (530 frames without a button: 520 and the fade-out) and the jump out
+    // of the loop at 2938 + (2880 - 2752) rem 93; then section 2 up to the end boss at 4850.
     ASSERT_GE(gJumps.size(), 1u);
-    EXPECT_EQ(gJumps[0], 2908);
+    EXPECT_EQ(gJumps[0], 2973);
     EXPECT_EQ(gJumps.size(), 1u);
     EXPECT_GE(a.maxPosition, 4950);
     EXPECT_LT(a.maxPosition, ST1_END_LOOP_AT);
@@ -268,7 +269,7 @@ TEST_F(Stage1, APracticeRunOfSectionOneEndsAfterTheMidBoss) {
     ASSERT_TRUE(gDone) << "stopped at position " << (gFrame16 >> 16) << " after " << r.frames << " frames";
     EXPECT_EQ(r.maxSection, 1);
     ASSERT_EQ(gJumps.size(), 1u);
-    EXPECT_EQ(gJumps[0], 2908);
+    EXPECT_EQ(gJumps[0], 2973);  // after the stage-clear results, as in the whole run
     EXPECT_LT(r.maxPosition, 3050);
 }
 

@@ -2,6 +2,7 @@
 
 #include "src/demo/demo.h"
 #include "src/sys/tgafonts.h"
+#include "src/title/hiscore.h"
 #include "src/title/title.h"
 
 #include "src/game/counter.h"
@@ -20,6 +21,8 @@
 #include "src/game/replaybrowser.h"
 #include "src/game/replayfile.h"
 #include "src/game/replaylive.h"
+#include "src/game/scorerec.h"
+#include "src/game/stageresult.h"
 #include "src/game/start.h"
 #include "src/game/tama.h"
 #include "src/game/tamakind.h"
@@ -171,13 +174,13 @@ int PendingReplayLoad() {
 bool PendingReplayPlaying() { return gGamePad.mode == 1 || gGamePad.mode == 2; }
 void PendingReplayStateReset() { GamePadReplayStop(); }
 void PendingReplaySpeedReset() { PadReplaySpeedReset(); }
-void PendingStageResultsReset() { GAME_PENDING("stage-clear results"); }
-void PendingStageResultsRelease() { GAME_PENDING("stage-clear results"); }
-void PendingPlayResultFill() { GAME_PENDING("play result"); }
-void PendingPlayResultRunReset() { GAME_PENDING("play result flags"); }
+void PendingStageResultsReset() { StageResultResourcesLoad(); }
+void PendingStageResultsRelease() { StageResultResourcesFree(); }
+void PendingPlayResultFill() { PlayResultFillGame(); }
+void PendingPlayResultRunReset() { PlayResultRunReset(); }
 void PendingScorePopReset() { ScorePopupFreeAll(); }
 void PendingScorePopRelease() { ScorePopupFreeAll(); }
-void PendingSectionRecordFlagsSet() { GAME_PENDING("per-section record flags"); }
+void PendingSectionRecordFlagsSet() { ScorerecMarksClear(); }
 void PendingBgExit() { GAME_PENDING("bgExit"); }
 void PendingBgInit() { GAME_PENDING("bgInit"); }
 void PendingBgFogTimelineSet(int) { GAME_PENDING("bgFogTimelineSet"); }
@@ -204,7 +207,7 @@ void* PendingSt1BossCreate() {
 void PendingSt1EffectsReset() { GAME_PENDING("stage-1 effects"); }
 void PendingSt1GlowRemove() { GAME_PENDING("stage-1 glow"); }
 void PendingJikiStageBegin() { GAME_PENDING("JikiStageBegin"); }
-void PendingStageResultRun(void (*)()) { GAME_PENDING("StageResultRun"); }
+void PendingStageResultRun(void (*frame)()) { StageResultRun(frame); }
 void PendingDemoStageEnd() { DemoStageEnd(); }
 void PendingDemoGlyphCacheClear() { TgaFontClear(); }
 void PendingStartupLogo() { TitleLogoSequence(); }
@@ -214,7 +217,7 @@ void PendingGameResourcesRelease() { GameResourcesReleaseIfLoaded(); }
 void PendingCharacterSelectApply() { GAME_PENDING("CharacterSelectApply"); }
 void PendingSelectChoiceRemember() { GAME_PENDING("select choice"); }
 void PendingSelectChoiceRestore() { GAME_PENDING("select choice"); }
-void PendingRankingPageReset(int) { GAME_PENDING("ranking pages"); }
+void PendingRankingPageReset(int mode) { HiscoreRankingPageReset(mode); }
 void PendingTitleNoticeClear() { TitleMenuNotice = 0; }
 
 // ---- scene rows whose screens are not built yet ----
@@ -224,11 +227,8 @@ int Stage2Entry() { return SceneRefuse(SCENE_STAGE2); }
 int Stage3Entry() { return SceneRefuse(SCENE_STAGE3); }
 int Stage4Entry() { return SceneRefuse(SCENE_STAGE4); }
 int Stage5Entry() { return SceneRefuse(SCENE_STAGE5); }
-int HighScoreEntry() { return SceneRefuse(SCENE_HIGHSCORE); }
 int CharacterSelectEntry() { return SceneRefuse(SCENE_CHARACTER_SELECT); }
-int GameResultEntry() { return SceneRefuse(SCENE_RESULT); }
 int DebugStageSelect() { return SceneRefuse(SCENE_DEBUG_STAGE); }
 int StoryRecollect() { return SceneRefuse(SCENE_STORY); }
-int IrPasswordEntry() { return SceneRefuse(SCENE_IR_PASSWORD); }
 int PracticeModeEntry() { return SceneRefuse(SCENE_PRACTICE); }
 int ReplayEntry() { return SceneRefuse(SCENE_REPLAY); }

@@ -1,8 +1,9 @@
 // Kind "confont": a console font picture. The characters 32..127 drawn in a grid of cells, one
 // bounds entry per character in that order (glyph index = character - 32), each as wide as the
 // character's drawn advance (at least 1) and as high as the cell. Parameters: w, h (picture
-// size), cell (cell width,height), px (text size), rgb (text colour); chars="..." gives the glyphs
-// in another order and number (glyph index = position in the string, "\\q" the double quote).
+// size), cell (cell width,height), px (text size), rgb (text colour), fixed (1: monospaced);
+// chars="..." gives the glyphs in another order and number (glyph index = position in the string,
+// "\\q" the double quote).
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -28,6 +29,7 @@ bool ConsoleFontKind(const Row&, const Params& p, Bytes* out) {
     // lead=n leadcell=w,h labels=a|b|...: n labelled plates before the glyphs, in rows across
     // the top of the picture; the glyph grid then starts below them.
     const int lead = p.Int("lead", 0);
+    const bool fixed = p.Int("fixed", 0) != 0;
     int lw = 96, lh = 24;
     std::sscanf(p.Str("leadcell", "96,24").c_str(), "%d,%d", &lw, &lh);
     int top = 0;
@@ -40,13 +42,28 @@ bool ConsoleFontKind(const Row&, const Params& p, Bytes* out) {
             rest = bar == std::string::npos ? std::string() : rest.substr(bar + 1);
         }
         const uint32_t plate = 0xFF000000u | p.Rgb("leadrgb", 0x304060);
-        for (int i = 0; i < lead; ++i) {
-            const int x = (i % perRow) * lw, y = (i / perRow) * lh;
-            DrawShape(img, "rect", x, y, lw, lh, plate);
-            if (i < int(labels.size())) DrawLabel(img, x, y, lw, lh, labels[size_t(i)], lh * 3 / 4);
-            bounds.push_back({int16_t(x), int16_t(y), int16_t(lw), int16_t(lh)});
+        const std::string leadShape = p.Str("leadshape", "rect");
+        // leadsizes=w,h;w,h;...: plates of their own sizes, side by side in one row.
+        std::vector<std::pair<int, int>> sizes;
+        for (std::string rest = p.Str("leadsizes"); !rest.empty();) {
+            int a = 0, b = 0;
+            if (std::sscanf(rest.c_str(), "%d,%d", &a, &b) == 2) sizes.push_back({a, b});
+            const size_t semi = rest.find(';');
+            rest = semi == std::string::npos ? std::string() : rest.substr(semi + 1);
         }
-        top = (lead + perRow - 1) / perRow * lh;
+        int px0 = 0;
+        for (int i = 0; i < lead; ++i) {
+            int x = (i % perRow) * lw, y = (i / perRow) * lh, bw = lw, bh = lh;
+            if (i < int(sizes.size())) {
+                x = px0, y = 0, bw = sizes[size_t(i)].first, bh = sizes[size_t(i)].second;
+                px0 += bw;
+                top = std::max(top, bh);
+            }
+            DrawShape(img, leadShape, x, y, bw, bh, plate);
+            if (i < int(labels.size())) DrawLabel(img, x, y, bw, bh, labels[size_t(i)], bh * 3 / 4);
+            bounds.push_back({int16_t(x), int16_t(y), int16_t(bw), int16_t(bh)});
+        }
+        if (sizes.empty()) top = (lead + perRow - 1) / perRow * lh;
     }
     std::string chars;
     if (p.Has("chars")) {
@@ -71,8 +88,10 @@ bool ConsoleFontKind(const Row&, const Params& p, Bytes* out) {
         const int x = (i % cols) * cw, y = top + (i / cols) * ch;
         const char c = chars[size_t(i)];
         const std::string s(1, c);
-        int gw = c == ' ' ? px / 3 : std::min(cw, TextWidth(px, s) + 1);
-        if (c != ' ' && c != 127) DrawText(img, x, y + (ch - px) / 2, px, s, colour);
+        // fixed=1: every glyph as wide as its cell (monospaced texts such as passwords).
+        int gw = fixed ? cw : c == ' ' ? px / 3 : std::min(cw, TextWidth(px, s) + 1);
+        const int dx = fixed && c != ' ' ? std::max(0, (cw - TextWidth(px, s)) / 2) : 0;
+        if (c != ' ' && c != 127) DrawText(img, x + dx, y + (ch - px) / 2, px, s, colour);
         bounds.push_back({int16_t(x), int16_t(y), int16_t(std::max(1, gw)), int16_t(ch)});
     }
     *out = KptBuild(bounds, TgaWrite32(img));

@@ -105,6 +105,8 @@ void DrawShape(Image& img, const std::string& shape, int x0, int y0, int w, int 
             } else if (shape == "frame") {
                 in = x - x0 < edge || y - y0 < edge || x0 + w - 1 - x < edge || y0 + h - 1 - y < edge ||
                      std::fabs(std::fabs(nx) - std::fabs(ny)) * std::min(rx, ry) < edge * 0.75;
+            } else if (shape == "outline") {  // a 3-pixel border only
+                in = x - x0 < 3 || y - y0 < 3 || x0 + w - 1 - x < 3 || y0 + h - 1 - y < 3;
             } else {  // rect
                 in = true;
             }
