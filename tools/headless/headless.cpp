@@ -2,6 +2,7 @@
 //
 //   vk_headless [--frames N] [--press FRAME:KEY[:HOLD]]... [--shot FRAME:FILE.png]...
 //               [--mash FIRST:LAST:KEY[,KEY]...]... [--trace FILE] [--devflags N]
+//               [--start STAGE:CHAR[:TYPE]]
 //               [--answer ok|cancel] [--paced] [--window] [--help] [-- game options...]
 // (vk_headless --help describes each option.)
 //
@@ -17,6 +18,8 @@
 // enemy, enemy-bullet, player-shot, effect and particle counts, and a 64-bit FNV-1a hash (16 hex
 // digits) of the fields from the stage on, chained line to line and restarted at each stage's
 // first frame. --devflags sets the developer flags word at game start (N decimal or 0x hex).
+// --start sets the developer's direct start (GameDebugStart): the title loop is replaced by
+// plays of one stage with a chosen player-1 character.
 // The summary also counts soft assertions (asserts), refusals of parts not built yet (pending,
 // refused scene rows) and the resource-count checks of the top-level loop (loops, leaks). Sound plays on SDL's dummy audio driver unless
 // SDL_AUDIODRIVER says otherwise. The last line printed is a one-line summary.
@@ -155,6 +158,9 @@ const char kHelp[] =
     "                          tension, the krRand draw count, the live enemy, enemy-bullet,\n"
     "                          player-shot, effect and particle counts, and a chained 64-bit\n"
     "                          FNV-1a hash (16 hex digits) restarted at each stage's first frame\n"
+    "  --start STAGE:CHAR[:TYPE] skip the title: every pass of the top-level loop plays stage\n"
+    "                          STAGE (1..5) alone with player 1 as character CHAR (0..7; 3 is\n"
+    "                          MARVET) of alternate type TYPE (0 or 1), live input, story off\n"
     "  --devflags N            set the developer flags word at game start (tests only; 0x40:\n"
     "                          players invulnerable)\n"
     "  --help                  print this text and exit\n"
@@ -235,6 +241,14 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "headless: cannot write %s\n", v);
                 return 2;
             }
+        } else if (a == "--start") {
+            const char* v = next();
+            if (!v) return Usage();
+            int stage = 0, character = -1, type = 0;
+            const int got = std::sscanf(v, "%d:%d:%d", &stage, &character, &type);
+            if (got < 2 || stage < 1 || stage > 5 || character < 0 || character > 7 || type < 0 || type > 1)
+                return Usage();
+            GameDebugStart = {stage, character, type};
         } else if (a == "--devflags") {
             const char* v = next();
             if (!v) return Usage();
