@@ -91,16 +91,17 @@ TEST(FrontEnd, BootShowsTheLogoThenTheTitleAndTimesOutToTheAttractDemo) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.summary.at("leaks"), 0);
     auto rows = Rows(ReadAll(dir + "/trace.txt"));
-    ASSERT_GE(rows.size(), 3u);
+    ASSERT_GE(rows.size(), 2u);
     // The logo runs before any scene row: 65 frames in, 65 held, 33 out (and the set-up).
     EXPECT_EQ(rows[0].first, -1);
     EXPECT_GE(rows[0].second, 163);
     EXPECT_LE(rows[0].second, 175);
-    // The title's PRESS START wait ends after 3 + 599 frames and the attract demo follows.
+    // The title's PRESS START wait ends after 3 + 599 frames and the attract demo follows; no
+    // demo file is shipped, so the demo is skipped and the title comes again (its row runs on).
     EXPECT_EQ(rows[1].first, 25);
     EXPECT_GE(rows[1].second, 602);
-    EXPECT_LE(rows[1].second, 606);
-    EXPECT_EQ(rows[2].first, 2);  // the attract demo's stage (refused until the stages exist)
+    for (const auto& row : rows) EXPECT_NE(row.first, 2) << "no stage without a demo file";
+    EXPECT_NE(r.output.find("demo1.dat cannot be read"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir + "/config.dat"));
 
     Picture logo, title;

@@ -48,11 +48,11 @@ TEST(GameBoot, BootsToTheTitleRowWithResourcesBackAtBaseline) {
     EXPECT_EQ(r.summary.at("quit"), 0);
     EXPECT_EQ(r.summary.at("boxes"), 0);
     ExpectOnlyRefusals(r);
-    // The title's row runs first and times out to the attract demo, whose stage is the first
-    // row refused.
-    auto first = r.output.find("scene not built");
-    ASSERT_NE(first, std::string::npos);
-    EXPECT_EQ(r.output.compare(first, 30, "scene not built in Stage1Entry"), 0) << r.output.substr(first, 60);
+    // The title's row runs first and times out to the attract demo, which no demo file lets
+    // play: each demo index is tried in turn and skipped without a soft assertion or a scene.
+    for (const char* demo : {"demo1.dat cannot be read", "demo2.dat cannot be read", "demo3.dat cannot be read"})
+        EXPECT_NE(r.output.find(demo), std::string::npos) << demo;
+    EXPECT_EQ(r.output.find("scene not built"), std::string::npos);
     EXPECT_GE(r.summary.at("loops"), 3);
     EXPECT_EQ(r.summary.at("leaks"), 0);
 

@@ -1,7 +1,7 @@
 // Stage 1's background from the built media, driven from here through every position the stage
 // reaches (no stage task exists yet): the models of the whole range with their motions, the
 // master motion, the model rows against the spans they were made from, the fog rows, the event
-// rows (whose effects refuse until the effect pool exists), the loop rules, the glow, and every
+// rows with their rain and glow records, the loop rules, the glow, and every
 // object and shared file given back at the end.
 #include "src/st1/st1bg.h"
 
@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "src/game/effect.h"
 #include "src/korun/krassert.h"
 #include "src/korun/krcamera.h"
 #include "src/korun/krfile.h"
@@ -51,11 +52,13 @@ protected:
         krSystemKorunInit();
         slot_ = krFileArchiveLoad(KAR_ST1_RS);
         ASSERT_GE(slot_, 0);
+        EffectInit();
         objects0_ = LiveObjects();
         refers0_ = ReferCount();
         St1RainRecord = St1GlowRecord = nullptr;
     }
     void TearDown() override {
+        EffectSceneSweep();
         krFileArchiveFree(slot_);
         gD3DDevice->Release();
         gD3DDevice = nullptr;
@@ -110,16 +113,18 @@ TEST_F(St1Bg, TheStageFliesFromZeroTo12276WithEveryRowInPlace) {
         fogStart[size_t(r)] =
             std::max(St1FogTimeline[r].position, fogStart[size_t(r) - 1] + int(St1FogTimeline[r - 1].blend) + 1);
     const unsigned asserts0 = krAssertCount;
-    std::vector<int> refusals;  // positions of the effect events' soft assertions
+    std::vector<int> changes;  // positions where the stage's effect records came or went
     bgUpdate();
     int last = 0;
+    EffectRecord* rain = nullptr;
     while (bgPosition() < ST1_POSITION_MAX) {
-        const unsigned before = krAssertCount;
+        const void* before[2] = {St1RainRecord, St1GlowRecord};
         Frame();
         const int p = bgPosition();
         ASSERT_EQ(p, last + 1) << "the master never skips or wraps";
         last = p;
-        if (krAssertCount != before) refusals.push_back(p);
+        if (St1RainRecord != before[0] || St1GlowRecord != before[1]) changes.push_back(p);
+        if (St1RainRecord) rain = static_cast<EffectRecord*>(St1RainRecord);
         for (const St1BgSpan& s : ST1_BG_SPANS) ASSERT_EQ(Shown(s.id), ShownBySpan(s, p)) << std::hex << s.id << " at " << std::dec << p;
         // The camera flies the path of the layout (one frame behind the position, see the step).
         ASSERT_NEAR(BgMaster->pos[1], St1CameraY(p - 1), 0.02f) << p;
@@ -137,12 +142,15 @@ TEST_F(St1Bg, TheStageFliesFromZeroTo12276WithEveryRowInPlace) {
             }
         }
     }
-    // The rain at 2230 and the glow at 4850 refuse (no effect pool); the stop at 4800 has no
-    // record to stop.
-    EXPECT_EQ(refusals, (std::vector<int>{2230, 4850}));
-    EXPECT_EQ(krAssertCount, asserts0 + 2);
+    // The rain starts at 2230 (two pieces of the rain picture, for ever); the stop at 4800 sets
+    // its timer to 0 and forgets it; the glow comes at 4850 and stays.
+    EXPECT_EQ(changes, (std::vector<int>{2230, 4800, 4850}));
+    EXPECT_EQ(krAssertCount, asserts0);
+    ASSERT_NE(rain, nullptr);
+    EXPECT_EQ(rain->user[2].i, 0);
     EXPECT_EQ(St1RainRecord, nullptr);
-    EXPECT_EQ(St1GlowRecord, nullptr);
+    ASSERT_NE(St1GlowRecord, nullptr);
+    EXPECT_EQ(static_cast<EffectRecord*>(St1GlowRecord)->draw != nullptr, true);
     // The camera hovers over the fortress; the glow point is on the tower top ahead of it.
     KRVECTOR glow;
     ASSERT_EQ(St1GlowPoint(&glow), 1);
@@ -151,7 +159,12 @@ TEST_F(St1Bg, TheStageFliesFromZeroTo12276WithEveryRowInPlace) {
     EXPECT_NEAR(glow.z, ST1_GLOW_POINT[2] * BG_LOAD_SCALE, 1e-3f);
     EXPECT_GT(glow.y, BgMaster->pos[1]);
 
-    St1BgObjectRemove();  // no glow record: nothing
+    const int active = EffectActiveCount();
+    St1BgObjectRemove();  // the glow is killed and forgotten; a second removal does nothing
+    EXPECT_EQ(St1GlowRecord, nullptr);
+    EXPECT_EQ(EffectActiveCount(), active - 1);
+    St1BgObjectRemove();
+    EXPECT_EQ(EffectActiveCount(), active - 1);
     bgExit();
     for (int i = 0; i < 3; ++i) krObjectStepAll();
     krReferFreeUnused();
@@ -195,11 +208,15 @@ TEST_F(St1Bg, AStartPastTheRainSkipsItButMeetsTheGlow) {
     bgFogTimelineSeek();
     const unsigned asserts0 = krAssertCount;
     while (bgPosition() < 4849) Frame();
-    EXPECT_EQ(krAssertCount, asserts0);
+    EXPECT_EQ(St1RainRecord, nullptr);
+    EXPECT_EQ(EffectActiveCount(), 0);
+    EXPECT_EQ(St1GlowRecord, nullptr);
     Frame();
     EXPECT_EQ(bgPosition(), 4850);
-    EXPECT_EQ(krAssertCount, asserts0 + 1);
-    EXPECT_NE(std::strstr(krAssertLast.expression, "EffectCreate"), nullptr);
+    EXPECT_NE(St1GlowRecord, nullptr);
+    EXPECT_EQ(EffectActiveCount(), 1);
+    EXPECT_EQ(krAssertCount, asserts0);
+    St1BgObjectRemove();
     bgExit();
 }
 

@@ -168,6 +168,18 @@ void GameArcadeLoop();
 int GameAttractLoop();
 int GamePlay();
 int GameStageLoop();
+// The developer's direct start (test runs: vk_headless --start): while stage is 1..5, every pass
+// of the top-level loop plays that one stage with the given player-1 character and alternate type
+// (live input, NORMAL, story demos off) instead of the title loop. No menu sets it.
+struct GameDebugStartRecord {
+    int stage;       // 0: none
+    int character;   // player 1's character 0..7
+    int altType;     // 0 or 1
+};
+extern GameDebugStartRecord GameDebugStart;
+// One such play: player 1 enters with the record's character, credits from the play time, the
+// options applied, the single stage played through the stage loop, the game's end reset.
+void GameDebugPlay();
 int GameReplayPlay();
 int GamePracticeRun(bool invincible);
 void GameDemoSetup(int replayMode);

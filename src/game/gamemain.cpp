@@ -11,6 +11,7 @@
 #include "src/game/gamepad.h"
 #include "src/game/gamepending.h"
 #include "src/game/replaylive.h"
+#include "src/game/replayfile.h"
 #include "src/game/start.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krmalloc.h"
@@ -80,8 +81,11 @@ void ExtraSceneObjectDestroy() {
 
 void AttractDemoOnce() {
     GameStartPressedFlag = 0;
+    // The demo plays a recorded stage: without a readable demo file of this index it is skipped
+    // (the index still advances, so the next pass tries the next demo).
+    const bool recorded = GamePadDemoLoad(GameDemoIndex) == 0;
     GameDemoSetup(REPLAYMODE_DEMO);
-    GameStageRun(GameStage);
+    if (recorded) GameStageRun(GameStage);
     CreditDisplayOn &= ~(CREDIT_JOIN | CREDIT_IN_GAME);
     GameDemoIndex = (GameDemoIndex + 1) % 3;
     CreditRecords[0].entryState = CreditRecords[1].entryState = ENTRY_NONE;
@@ -556,6 +560,35 @@ int GamePlay() {
     }
 }
 
+GameDebugStartRecord GameDebugStart = {};
+
+void GameDebugPlay() {
+    const GameDebugStartRecord d = GameDebugStart;
+    GameQ2Mix = 0;
+    GameSlotChoose(0, d.character, 0, d.altType & 1);
+    GameSlotEmpty(1);
+    CreditRecords[0].entryState = ENTRY_JOIN_IN;
+    CreditRecords[1].entryState = ENTRY_NONE;
+    GameMode = GAMEMODE_NORMAL;
+    GameStoryOff = 1;
+    GameCreditsForPlayers();
+    // As after a character select: in game, joins and continues taken.
+    CreditDisplayOn |= CREDIT_DISPLAY | CREDIT_IN_GAME | CREDIT_JOIN;
+    GameOptionsApply();
+    GameStartReset();
+    const int32_t single = GameStartStage;
+    GameStartStage = d.stage;  // one stage only
+    gGameSpeed = GameOptionsCurrent.gameSpeed;
+    GameStageLoop();
+    gGameSpeed = 100;
+    GameStartStage = single;
+    GameEndReset();
+    GamePauseResult = 0;
+    GameSlotEmpty(0);
+    CreditDisplayOn &= ~(CREDIT_IN_GAME | CREDIT_JOIN);
+    SidePanelsDefault();
+}
+
 int GameReplayPlay() {
     GameStage = 1;
     krRandSeed(0);
@@ -659,7 +692,9 @@ void GameMain() {
         ++GameBaseline.passes;
 
         GameOptionsApply();
-        if (GameTitleLoop()) {
+        if (GameDebugStart.stage >= 1 && GameDebugStart.stage <= 5) {
+            GameDebugPlay();
+        } else if (GameTitleLoop()) {
             GameArcadeLoop();
         } else {
             int mode = GameOptionsCurrent.screenMode;

@@ -157,7 +157,7 @@ void PendingReplayStageStart(int replayMode) {
     const int index = GameStage - 1;  // the stream's stage index
     GameReplayHooksInstall();
     if (replayMode == REPLAYMODE_DEMO) {
-        GamePadDemoLoadStart(GameDemoIndex, index);
+        GamePadDemoStart(index);  // the attract demo loaded the image before the stage
     } else if (replayMode == REPLAYMODE_PLAY) {
         GamePadReplayStart(index);
     } else {
@@ -181,31 +181,6 @@ void PendingPlayResultRunReset() { PlayResultRunReset(); }
 void PendingScorePopReset() { ScorePopupFreeAll(); }
 void PendingScorePopRelease() { ScorePopupFreeAll(); }
 void PendingSectionRecordFlagsSet() { ScorerecMarksClear(); }
-void PendingBgExit() { GAME_PENDING("bgExit"); }
-void PendingBgInit() { GAME_PENDING("bgInit"); }
-void PendingBgFogTimelineSet(int) { GAME_PENDING("bgFogTimelineSet"); }
-void PendingBgFogTimelineSeek() { GAME_PENDING("bgFogTimelineSeek"); }
-void PendingBgModelLoad(uint32_t, uint32_t) { GAME_PENDING("bgModelLoad"); }
-void PendingBgMotionLoad(uint32_t, uint32_t) { GAME_PENDING("bgMotionLoad"); }
-void PendingBgMasterMotionLoad(uint32_t) { GAME_PENDING("BgMaster motion"); }
-void PendingBgTimelinesSet(int) { GAME_PENDING("background timelines"); }
-void PendingBgModelFreeUnused() { GAME_PENDING("bgModelFreeUnused"); }
-void PendingBgUpdate() { GAME_PENDING("bgUpdate"); }
-int32_t PendingBgMasterFrameGet() {
-    GAME_PENDING("BgMaster frame");
-    return 0;
-}
-void PendingBgFrameSet(int32_t) { GAME_PENDING("bgFrameSet"); }
-void* PendingSt1MidBossCreate() {
-    GAME_PENDING("St1MidBossCreate");
-    return nullptr;
-}
-void* PendingSt1BossCreate() {
-    GAME_PENDING("St1BossCreate");
-    return nullptr;
-}
-void PendingSt1EffectsReset() { GAME_PENDING("stage-1 effects"); }
-void PendingSt1GlowRemove() { GAME_PENDING("stage-1 glow"); }
 void PendingJikiStageBegin() { GAME_PENDING("JikiStageBegin"); }
 void PendingStageResultRun(void (*frame)()) { StageResultRun(frame); }
 void PendingDemoStageEnd() { DemoStageEnd(); }

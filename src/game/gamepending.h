@@ -54,24 +54,7 @@ void PendingPlayResultRunReset();  // continue-used and stage-results bonus flag
 void PendingScorePopReset();
 void PendingScorePopRelease();
 void PendingSectionRecordFlagsSet();
-// ---- stage background, story demo ----
-void PendingBgExit();
-void PendingBgInit();                        // bgInit: the background for a new stage
-void PendingBgFogTimelineSet(int stage);     // bgFogTimelineSet with the stage's fog rows
-void PendingBgFogTimelineSeek();             // bgFogTimelineSeek: the fog at the present frame
-void PendingBgModelLoad(uint32_t first, uint32_t last);   // bgModelLoad(first, last)
-void PendingBgMotionLoad(uint32_t model, uint32_t motion); // bgMotionLoad(model, motion)
-void PendingBgMasterMotionLoad(uint32_t entry);  // BgMaster's motion from entry (+ base), played
-void PendingBgTimelinesSet(int stage);       // the stage's model and event timelines installed
-void PendingBgModelFreeUnused();             // bgModelFreeUnused
-void PendingBgUpdate();                      // bgUpdate: camera, fog, event and model timelines
-int32_t PendingBgMasterFrameGet();           // krMotionFrameGet of BgMaster (16.16); 0 refused
-void PendingBgFrameSet(int32_t frame16);     // bgFrameSet: the master frame jumps (16.16)
-// ---- stage contents ----
-void* PendingSt1MidBossCreate();             // St1MidBossCreate: null, no boss made
-void* PendingSt1BossCreate();                // St1BossCreate: null, no boss made
-void PendingSt1EffectsReset();               // the stage-1 rain, glow and mid-boss effect pointers cleared
-void PendingSt1GlowRemove();                 // the stage-1 glow record removed
+// ---- stage contents, story demo ----
 void PendingJikiStageBegin();                // JikiStageBegin: the players' section start
 void PendingStageResultRun(void (*frame)()); // StageResultRun: the stage-clear results screen
 void PendingDemoStageEnd();        // the stage-end story demo

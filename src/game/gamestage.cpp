@@ -14,6 +14,9 @@
 #include "src/game/tama.h"
 #include "src/game/teki.h"
 #include "src/korun/krassert.h"
+#include "src/korun/krfile.h"
+#include "src/media/mediaid.h"
+#include "src/title/title.h"
 #include "win/api/loop.h"
 #include "src/korun/krobject.h"
 #include "src/korun/krpad.h"
@@ -84,7 +87,31 @@ int StageAbortGuard(int (*body)()) {
     }
 }
 
+namespace {
+// The game-wide archives a stage reads (bullets and their sounds, the game's pictures and
+// voices). A game from the start screen has them open for its whole run (the game-wide resource
+// set); a stage played without that set (the attract demo, a replay or a debug start from the
+// title) opens them for its own run and frees them at its end, so the scene that ran the stage
+// gets its counts back.
+int gStageArchives[4] = {-1, -1, -1, -1};
+
+void StageArchivesTake() {
+    if (GameResourcesLoaded) return;
+    const char* const names[4] = {KAR_TAMA_RS, KAR_TAMA_VO, KAR_GAME_RS, KAR_GAME_VO};
+    for (int i = 0; i < 4; ++i)
+        if (gStageArchives[i] < 0) gStageArchives[i] = krFileArchiveLoad(names[i]);
+}
+
+void StageArchivesGive() {
+    for (int& a : gStageArchives) {
+        if (a >= 0) krFileArchiveFree(a);
+        a = -1;
+    }
+}
+}  // namespace
+
 void GameStageStart() {
+    StageArchivesTake();
     krRandSeed(0);
     StageAbortFlag = 0;
     GameHuntersAllowed = 1;
@@ -149,6 +176,7 @@ void GameStageEnd() {
     GameSceneRelease();
     GameSleep(1);
     GameSlowdownCount = 0;
+    StageArchivesGive();
 }
 
 void GameCollisionStep() {

@@ -359,6 +359,8 @@ void JikiDamage(int player) {
     JikiSlotRecord& s = JikiSlot[player];
     if (!s.message) return;
     if (s.invincible > 0 || Demo()) return;
+    // The developer's invulnerability (MUTEKI) and the practice run's: no hit is taken.
+    if ((DevFlags & DEVFLAG_MUTEKI) || GamePracticeInvincible) return;
     s.message(&s, 3);
     if (GameMode != GAMEMODE_EASY && s.life > 1 && s.bomb < 5) ++s.bomb;
     s.itemvalue = 10;

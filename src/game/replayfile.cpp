@@ -229,6 +229,11 @@ int GamePadReplayLoad(int folder, const char* name) {
     return GamePadReplayTake();
 }
 
+int GamePadDemoLoad(int n) {
+    if (ReplayDemoLoad(gReplayImage, REPLAY_IMAGE_SIZE, n) != int32_t(REPLAY_IMAGE_SIZE)) return -1;
+    return GamePadReplayValidate(gReplayImage, REPLAY_IMAGE_SIZE) < 0 ? -1 : 0;
+}
+
 int GamePadDemoLoadStart(int n, int stageIndex) {
     if (ReplayDemoLoad(gReplayImage, REPLAY_IMAGE_SIZE, n) != int32_t(REPLAY_IMAGE_SIZE)) return -1;
     return GamePadDemoStart(stageIndex);

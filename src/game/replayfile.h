@@ -92,3 +92,6 @@ int32_t GamePadReplaySave(const PlayResult& result, const int dateTime[5], char*
 int GamePadReplayLoad(int folder, const char* name);
 // Demo n into gReplayImage and its playback from stage index: 0 or -1.
 int GamePadDemoLoadStart(int n, int stageIndex);
+// Demo n (demo<n+1>.dat) into gReplayImage, validated, without starting it: 0, or -1 when the
+// file is missing, unreadable or damaged (reported on stderr only: a missing demo is not a fault).
+int GamePadDemoLoad(int n);

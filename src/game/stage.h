@@ -32,8 +32,8 @@ void StageResourceTake(StageResources* r, const uint32_t* ids, int n);
 void StageResourceGive(StageResources* r);
 
 // The background calls the stage tasks make. By default the background system's calls (the
-// refusing stand-ins of gamepending.h until it lands: a stage entry refuses while its clock is
-// PendingBgMasterFrameGet); a test may stand a clock of its own in for the master motion.
+// master's position as a 16.16 frame, bgFrameSet, bgUpdate); a test may stand a clock of its
+// own in for the master motion.
 struct StageBgCalls {
     int32_t (*frameGet)();          // BgMaster's motion frame, 16.16
     void (*frameSet)(int32_t f16);  // the master frame jumps to f16 (16.16)

@@ -753,6 +753,7 @@ void PodDebris(int32_t x, int32_t y) {
         rec->user[6].i = 30;
         rec->update = PodDebrisUpdate;
         rec->draw = PodDebrisDraw;
+        rec->kill = nullptr;  // a reused record keeps the last creator's callbacks
     }
 }
 

@@ -417,6 +417,8 @@ void RollCreate() {
     r->phase = 0;
     r->stop = 0;
     rec->update = RollUpdate;
+    rec->draw = nullptr;  // a reused record keeps the last creator's callbacks
+    rec->kill = nullptr;
     St1MidBossEffect = rec;
 }
 void RollStop() {

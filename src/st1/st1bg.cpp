@@ -1,6 +1,9 @@
 #include "src/st1/st1bg.h"
 
 #include "src/game/coord.h"
+#include "src/game/effect.h"
+#include "src/game/effect01.h"
+#include "src/korun/krdevice.h"
 #include "src/korun/krassert.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krmotion.h"
@@ -140,26 +143,74 @@ void St1BgLoopApply(bool midBossLoop) {
     if (bgPosition() >= ST1_BOSS_LOOP_AT) bgPositionSet(ST1_BOSS_LOOP_TO);
 }
 
-// The rain and the glow are effect records of the effect pool, which this build does not have
-// yet: the events refuse (soft assertion) and leave their records null, as a full pool would.
+// The rain and the glow are effect records of the pool; the stage remembers them to stop the
+// rain at 4800 and to kill the glow at the unload.
+namespace {
+constexpr uint32_t kRainTexture = 0x80053000, kGlowTexture = 0x80053001;
+constexpr float kGlowSize = 100.0f * BG_LOAD_SCALE, kGlowDepth = 14.0f * BG_LOAD_SCALE;
+enum { GLOW_FALLING, GLOW_LEVEL };
+
+void St1BgObjectUpdate(EffectRecord* r) {
+    int falling = int(r->user[GLOW_FALLING].i), level = int(r->user[GLOW_LEVEL].i);
+    St1GlowStep(&falling, &level);
+    r->user[GLOW_FALLING].i = falling;
+    r->user[GLOW_LEVEL].i = level;
+}
+
+void St1BgObjectDraw(EffectRecord* r) {
+    KRVECTOR p;
+    if (!St1GlowPoint(&p)) return;
+    const uint32_t c = St1GlowColour(int(r->user[GLOW_LEVEL].i));
+    EffectQuad q{};
+    q.texture = EffectTextureFind(kGlowTexture);
+    q.x = p.x;
+    q.y = p.y;
+    q.z = p.z;
+    q.camera = 0;
+    q.blend = 2;
+    q.width = q.height = kGlowSize;
+    q.depth = kGlowDepth;
+    q.uRight = q.vBottom = 1.0f;
+    q.red = uint8_t(c >> 16);
+    q.green = uint8_t(c >> 8);
+    q.blue = uint8_t(c);
+    q.alpha = 255;
+    krDeviceRenderStateSet(19, 2);
+    krDeviceRenderStateSet(20, 2);
+    EffectQuadDraw(&q);
+}
+}  // namespace
+
 void St1RainStart(int) {
-    KRASSERT(!"EffectRainCreate: no effect pool");
-    St1RainRecord = nullptr;
+    St1RainRecord = EffectRainCreate(2, EffectTextureFind(kRainTexture), -1, 0.05f, 0.0512f, 0.0008f, 0.0032f);
 }
 
 void St1RainStop(int) {
     if (!St1RainRecord) return;
-    KRASSERT(!"EffectTimerSet: no effect pool");
+    for (EffectRecord* r = EffectActiveHead.next; r; r = r->next)
+        if (r == St1RainRecord) r->user[2].i = 0;  // the timer: the pieces fall out
+    St1RainRecord = nullptr;
 }
 
 void St1BgObjectCreate(int) {
-    KRASSERT(!"EffectCreate: no effect pool");
-    St1GlowRecord = nullptr;
+    EffectRecord* r = EffectCreate();
+    St1GlowRecord = r;
+    if (!r) return;
+    r->update = St1BgObjectUpdate;
+    r->draw = St1BgObjectDraw;
+    r->kill = nullptr;
+    r->user[GLOW_FALLING].i = 0;
+    r->user[GLOW_LEVEL].i = 128;
 }
 
 void St1BgObjectRemove() {
     if (!St1GlowRecord) return;
-    KRASSERT(!"EffectKill: no effect pool");
+    // A pool reset since the creation has already taken the record back: nothing to kill.
+    for (EffectRecord* r = EffectActiveHead.next; r; r = r->next)
+        if (r == St1GlowRecord) {
+            EffectKill(r);
+            break;
+        }
     St1GlowRecord = nullptr;
 }
 

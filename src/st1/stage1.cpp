@@ -219,10 +219,6 @@ void St1Load() {
 }
 
 int Stage1Entry() {
-    // The stage position is the background master's frame: while the default clock is still the
-    // refusing stand-in the row refuses as an unbuilt scene (the attract demo's stage 1 does not
-    // yet leave the title loop's resource counts at their baseline).
-    if (StageBgCall.frameGet == PendingBgMasterFrameGet) return SceneRefuse(SCENE_STAGE1);
     gStartSection = -1;
     if (DevFlags & DEVFLAG_SECSEL) gStartSection = StageSectionDebugSelect(nullptr);
     St1Load();

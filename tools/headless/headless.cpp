@@ -2,6 +2,7 @@
 //
 //   vk_headless [--frames N] [--press FRAME:KEY[:HOLD]]... [--shot FRAME:FILE.png]...
 //               [--mash FIRST:LAST:KEY[,KEY]...]... [--trace FILE] [--devflags N]
+//               [--start STAGE:CHAR[:TYPE]]
 //               [--answer ok|cancel] [--replay-out FILE] [--replay-in FILE] [--paced] [--window]
 //               [--help] [-- game options...]
 // (vk_headless --help describes each option.)
@@ -18,6 +19,8 @@
 // enemy, enemy-bullet, player-shot, effect and particle counts, and a 64-bit FNV-1a hash (16 hex
 // digits) of the fields from the stage on, chained line to line and restarted at each stage's
 // first frame. --devflags sets the developer flags word at game start (N decimal or 0x hex).
+// --start sets the developer's direct start (GameDebugStart): the title loop is replaced by
+// plays of one stage with a chosen player-1 character.
 // The summary also counts soft assertions (asserts), refusals of parts not built yet (pending,
 // refused scene rows) and the resource-count checks of the top-level loop (loops, leaks). Sound plays on SDL's dummy audio driver unless
 // SDL_AUDIODRIVER says otherwise. The last line printed is a one-line summary.
@@ -211,6 +214,9 @@ const char kHelp[] =
     "                          file (counted as replays= in the summary)\n"
     "  --replay-in FILE        before the title menu first shows, play the replay file FILE\n"
     "                          back as the replay browser's choice would\n"
+    "  --start STAGE:CHAR[:TYPE] skip the title: every pass of the top-level loop plays stage\n"
+    "                          STAGE (1..5) alone with player 1 as character CHAR (0..7; 3 is\n"
+    "                          MARVET) of alternate type TYPE (0 or 1), live input, story off\n"
     "  --devflags N            set the developer flags word at game start (tests only; 0x40:\n"
     "                          players invulnerable)\n"
     "  --help                  print this text and exit\n"
@@ -299,6 +305,14 @@ int main(int argc, char** argv) {
             const char* v = next();
             if (!v) return Usage();
             gReplayIn = v;
+        } else if (a == "--start") {
+            const char* v = next();
+            if (!v) return Usage();
+            int stage = 0, character = -1, type = 0;
+            const int got = std::sscanf(v, "%d:%d:%d", &stage, &character, &type);
+            if (got < 2 || stage < 1 || stage > 5 || character < 0 || character > 7 || type < 0 || type > 1)
+                return Usage();
+            GameDebugStart = {stage, character, type};
         } else if (a == "--devflags") {
             const char* v = next();
             if (!v) return Usage();

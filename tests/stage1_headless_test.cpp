@@ -1,0 +1,150 @@
+// Stage 1 in the real program through the headless runner's direct start (--start 1:3: MARVET
+// alone, live input): the first section's waves with no input and an invulnerable ship, a
+// scripted ship that shoots, bombs, dies and continues, the same trace from the same script
+// twice, and every pass of the top-level loop (each one stage play ending in a game over) back
+// at the same object, texture, archive, file and heap counts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/headless_run.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// One trace line's fields: frame, row, stage, section, position, then slot 1 entry x y score
+// lives bombs tension, slot 2 the same, draws, enemies, bullets, shots, effects, particles, hash.
+struct Frame {
+    long frame, row, stage, section, position, entry, score, lives, bombs, enemies, bullets, shots, effects;
+};
+enum { F_FRAME, F_ROW, F_STAGE, F_SECTION, F_POS, F_ENTRY, F_SCORE = 8, F_LIVES, F_BOMBS, F_ENEMIES = 20, F_BULLETS,
+       F_SHOTS, F_EFFECTS };
+
+std::vector<Frame> Trace(const std::string& path) {
+    std::vector<Frame> out;
+    std::istringstream in(ReadAll(path));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream l(line);
+        std::vector<std::string> f;
+        for (std::string w; l >> w;) f.push_back(w);
+        if (f.size() != 26u) continue;
+        auto n = [&](int i) { return std::stol(f[size_t(i)]); };
+        out.push_back({n(F_FRAME), n(F_ROW), n(F_STAGE), n(F_SECTION), n(F_POS), n(F_ENTRY), n(F_SCORE), n(F_LIVES),
+                       n(F_BOMBS), n(F_ENEMIES), n(F_BULLETS), n(F_SHOTS), n(F_EFFECTS)});
+    }
+    return out;
+}
+
+struct PlayRun {
+    HeadlessResult result;
+    std::vector<Frame> trace;
+    std::string text;
+};
+PlayRun Play(const std::string& name, const std::string& args) {
+    std::string exe = ProgramFolder(name, true);
+    std::string dir = std::filesystem::path(exe).parent_path().string();
+    PlayRun r;
+    r.result = RunHeadless("--start 1:3 " + args + " --trace '" + dir + "/trace.txt'", dir + "/lock", exe);
+    r.text = ReadAll(dir + "/trace.txt");
+    r.trace = Trace(dir + "/trace.txt");
+    return r;
+}
+
+// The script: waves with no input, a bomb at 1500, shots tapped from 1600 to 2100, and START
+// at 2300 on the continue offer the ship's last death brings.
+const char kFightKeys[] = "--frames 2800 --press 1500:X:3 --mash 1600:2100:Z --press 2300:Return";
+
+TEST(Stage1Play, TheFirstWavesSpawnFireAndLeaveAroundAnInvulnerableShip) {
+    PlayRun r = Play("st1_waves", "--frames 2100 --devflags 0x40");
+    ASSERT_TRUE(r.result.ran()) << r.result.output;
+    EXPECT_EQ(r.result.status, 0);
+    EXPECT_EQ(r.result.summary.at("refused"), 0);
+    long maxEnemies = 0, maxBullets = 0, lastPos = -1, emptied = 0;
+    bool inStage = false;
+    for (const Frame& f : r.trace) {
+        if (f.row != 2) continue;
+        inStage = true;
+        EXPECT_EQ(f.stage, 1);
+        EXPECT_EQ(f.lives, 3) << f.frame;  // hits taken by nobody
+        EXPECT_EQ(f.score, 0) << f.frame;  // nothing shot down without input
+        EXPECT_EQ(f.shots, 0) << f.frame;
+        if (f.position >= 0) {
+            EXPECT_GE(f.position, lastPos) << f.frame;
+            lastPos = f.position;
+        }
+        if (maxEnemies > 0 && f.enemies == 0) ++emptied;  // a wave has flown out
+        maxEnemies = std::max(maxEnemies, f.enemies);
+        maxBullets = std::max(maxBullets, f.bullets);
+    }
+    ASSERT_TRUE(inStage);
+    EXPECT_GE(lastPos, 1900);  // the section's waves run toward 2000
+    EXPECT_GE(maxEnemies, 5);
+    EXPECT_GE(maxBullets, 20);
+    EXPECT_GT(emptied, 0);
+}
+
+TEST(Stage1Play, AScriptedShipShootsBombsDiesAndContinues) {
+    PlayRun r = Play("st1_fight", kFightKeys);
+    ASSERT_TRUE(r.result.ran()) << r.result.output;
+    EXPECT_EQ(r.result.status, 0);
+    ASSERT_GE(r.trace.size(), 2700u);
+    auto at = [&](long frame) {
+        for (const Frame& f : r.trace)
+            if (f.frame == frame) return f;
+        ADD_FAILURE() << "no frame " << frame;
+        return Frame{};
+    };
+    // The bomb at 1500 takes one bomb; the tapped shots hit: explosions and a rising score.
+    EXPECT_EQ(at(1510).bombs, at(1490).bombs - 1);
+    long maxShots = 0, maxEffects = 0;
+    for (const Frame& f : r.trace)
+        if (f.frame >= 1600 && f.frame <= 2100) {
+            maxShots = std::max(maxShots, f.shots);
+            maxEffects = std::max(maxEffects, f.effects);
+        }
+    EXPECT_GE(maxShots, 50);
+    EXPECT_GE(maxEffects, 5);
+    EXPECT_GT(at(2100).score, at(1600).score + 10000);
+    // The last life goes before 2300: the continue offer (entry 3) holds the world; START
+    // continues with three lives and the score kept.
+    EXPECT_EQ(at(2290).lives, 0);
+    EXPECT_EQ(at(2290).entry, 3);
+    EXPECT_EQ(at(2290).position, at(2250).position);
+    EXPECT_EQ(at(2400).entry, 2);
+    EXPECT_EQ(at(2400).lives, 3);
+    EXPECT_EQ(at(2400).score, at(2290).score);
+    EXPECT_GT(at(2700).position, at(2400).position);
+}
+
+TEST(Stage1Play, OneKeyScriptGivesTheSameTraceTwice) {
+    PlayRun a = Play("st1_twice_a", kFightKeys);
+    PlayRun b = Play("st1_twice_b", kFightKeys);
+    ASSERT_TRUE(a.result.ran() && b.result.ran());
+    ASSERT_GE(a.trace.size(), 2700u);
+    EXPECT_EQ(a.text, b.text);
+}
+
+// Without input the ship is shot down three times and the game ends by its game over (the
+// stage's abort); each pass of the top-level loop plays the stage again. From the second pass
+// on the counts come back to the baseline.
+TEST(Stage1Play, EveryStagePlayGivesItsResourcesBack) {
+    PlayRun r = Play("st1_passes", "--frames 11500");
+    ASSERT_TRUE(r.result.ran()) << r.result.output;
+    EXPECT_EQ(r.result.status, 0);
+    EXPECT_GE(r.result.summary.at("loops"), 4);
+    EXPECT_EQ(r.result.summary.at("leaks"), 0);
+    EXPECT_EQ(r.result.summary.at("refused"), 0);
+}
+
+}  // namespace
