@@ -420,8 +420,16 @@ TEST_F(EndingGlTest, AStageStartWithStoryOnPlaysItsDemoWindowAndMarksItSeen) {
         return face && (uint32_t(face->id) & 0xFFFFFF00u) == 0x800F0600u && face->alpha >= 250 && GameStage == 1 &&
                shown >= 20 && WindowFrameRecord;
     };
+    // The stages themselves are not what this test watches: their rows refuse at once.
+    const SceneDef saved[3] = {SceneTable[SCENE_STAGE1], SceneTable[SCENE_STAGE2], SceneTable[SCENE_STAGE3]};
+    SceneTable[SCENE_STAGE1].entry = [] { return SceneRefuse(SCENE_STAGE1); };
+    SceneTable[SCENE_STAGE2].entry = [] { return SceneRefuse(SCENE_STAGE2); };
+    SceneTable[SCENE_STAGE3].entry = [] { return SceneRefuse(SCENE_STAGE3); };
     SceneRun r = Play([] { return GameStageLoop(); }, 8000, [](int) {}, {},
                       [] { return DemoRunning ? GameStage : 0; }, faceAndText, "stage_demo");
+    SceneTable[SCENE_STAGE1] = saved[0];
+    SceneTable[SCENE_STAGE2] = saved[1];
+    SceneTable[SCENE_STAGE3] = saved[2];
     EXPECT_TRUE(gDone);
     std::map<int, int> framesOfStage;
     for (auto [frame, stage] : r.sawAt) ++framesOfStage[stage];

@@ -201,7 +201,7 @@ TEST(FrontEnd, GameStartWithoutInputRunsTheAttractLoopCompanyTitleDemoRankingsAn
     std::string exe = ProgramFolder("front_attract", true);
     std::string dir = std::filesystem::path(exe).parent_path().string();
     auto r = RunHeadless("--frames 4400 --press 300:Return --press 420:Return --press 560:Return --shot 700:" + dir +
-                             "/company.png --shot 1100:" + dir + "/title.png --shot 2800:" + dir +
+                             "/company.png --shot 1100:" + dir + "/title.png --shot 2700:" + dir +
                              "/ranking.png --trace '" + dir + "/trace.txt'",
                          dir + "/lock", exe);
     ASSERT_TRUE(r.ran()) << r.output;
