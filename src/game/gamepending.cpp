@@ -208,9 +208,9 @@ void PendingStartupLogo() { TitleLogoSequence(); }
 void PendingGalleryRun() { GAME_PENDING("gallery"); }
 void PendingPracticeSnapshot() { GAME_PENDING("practice records snapshot"); }
 void PendingGameResourcesRelease() { GameResourcesReleaseIfLoaded(); }
-void PendingCharacterSelectApply() { GAME_PENDING("CharacterSelectApply"); }
-void PendingSelectChoiceRemember() { GAME_PENDING("select choice"); }
-void PendingSelectChoiceRestore() { GAME_PENDING("select choice"); }
+void PendingCharacterSelectApply() { CharacterSelectApply(); }
+void PendingSelectChoiceRemember() { CharSelectChoiceRemember(); }
+void PendingSelectChoiceRestore() { CharSelectChoiceRestore(); }
 void PendingRankingPageReset(int) { GAME_PENDING("ranking pages"); }
 void PendingTitleNoticeClear() { TitleMenuNotice = 0; }
 
@@ -222,7 +222,6 @@ int Stage3Entry() { return SceneRefuse(SCENE_STAGE3); }
 int Stage4Entry() { return SceneRefuse(SCENE_STAGE4); }
 int Stage5Entry() { return SceneRefuse(SCENE_STAGE5); }
 int HighScoreEntry() { return SceneRefuse(SCENE_HIGHSCORE); }
-int CharacterSelectEntry() { return SceneRefuse(SCENE_CHARACTER_SELECT); }
 int GameResultEntry() { return SceneRefuse(SCENE_RESULT); }
 int TutorialEntry() { return SceneRefuse(SCENE_TUTORIAL); }
 int EndingEntry() { return SceneRefuse(SCENE_ENDING); }

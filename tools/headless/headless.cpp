@@ -19,7 +19,8 @@
 // first frame. --devflags sets the developer flags word at game start (N decimal or 0x hex).
 // The summary also counts soft assertions (asserts), refusals of parts not built yet (pending,
 // refused scene rows) and the resource-count checks of the top-level loop (loops, leaks). Sound plays on SDL's dummy audio driver unless
-// SDL_AUDIODRIVER says otherwise. The last line printed is a one-line summary.
+// SDL_AUDIODRIVER says otherwise. The line before the summary gives the last character select's
+// result record ("select record: " and its 8 bytes); the last line printed is a one-line summary.
 #include <png.h>
 
 #include <algorithm>
@@ -40,6 +41,7 @@
 #include "src/game/gamepending.h"
 #include "src/game/start.h"
 #include "src/korun/krassert.h"
+#include "src/title/title.h"
 
 namespace {
 
@@ -265,6 +267,10 @@ int main(int argc, char** argv) {
     LoopSetGameEntry(GameFrameLoop);
     int rc = WinMain(nullptr, nullptr, line.data(), 1);
     if (gTrace) std::fclose(gTrace);
+    // The last character select's result record: {joined, character, voice, type} per player.
+    std::printf("select record: %d %d %d %d %d %d %d %d\n", CharSelectResult[0], CharSelectResult[1],
+                CharSelectResult[2], CharSelectResult[3], CharSelectResult[4], CharSelectResult[5],
+                CharSelectResult[6], CharSelectResult[7]);
     std::printf("headless: frames=%llu steps=%llu quit=%d boxes=%d shots=%d width=%d height=%d "
                 "windowed=%d exit=%d asserts=%u pending=%d refused=%d maxrow=%d loops=%d leaks=%d\n",
                 static_cast<unsigned long long>(gPresented),
