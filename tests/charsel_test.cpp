@@ -335,3 +335,41 @@ TEST_F(CharSelect, ConfirmedWithTheStorySkippedReleasesTheSharedSetAndApplies) {
 }
 
 }  // namespace
+
+namespace {
+struct SwitchLog {
+    int charaBefore = -1, modeBefore = -1, charaAfter = -1, modeAfter = -1;
+    int portraitBefore = -2, portraitAfter = -2;
+};
+SwitchLog gSwitch;
+}  // namespace
+
+// The card-3 switch keeps the cursor on its card, yet the preview starts over with the small
+// variant (and back), and in practice mode a confirm leaves the chosen bytes alone.
+TEST_F(CharSelect, TheSwitchRestartsThePreviewAndPracticeLeavesTheRecordAlone) {
+    GamePracticeFlag = 1;
+    gSwitch = {};
+    std::vector<Press> presses = {{kReady + 2, 0, kDown}, {kReady + 14, 0, kDown}, {kReady + 26, 0, kDown},
+                                  {kReady + 60, 0, kRight}, {kReady + 80, 0, kRight}, {kReady + 160, 0, kShot}};
+    std::vector<Probe> probes = {{kReady + 78, [](int) {
+                                      gSwitch.charaBefore = JikiSlot[0].chara;
+                                      gSwitch.modeBefore = JikiSlot[0].mode;
+                                      gSwitch.portraitBefore = CharSelectPortrait(0);
+                                  }},
+                                 {kReady + 130, [](int) {
+                                      gSwitch.charaAfter = JikiSlot[0].chara;
+                                      gSwitch.modeAfter = JikiSlot[0].mode;
+                                      gSwitch.portraitAfter = CharSelectPortrait(0);
+                                  }}};
+    Run(presses, 600, probes);
+    ASSERT_TRUE(gDone);
+    EXPECT_EQ(gSwitch.charaBefore, 3);
+    EXPECT_EQ(gSwitch.modeBefore, 2) << "type B's preview runs";
+    EXPECT_EQ(gSwitch.charaAfter, 7);
+    EXPECT_EQ(gSwitch.modeAfter, 2) << "the small variant's preview runs";
+    EXPECT_EQ(gSwitch.portraitBefore, 3);
+    EXPECT_EQ(gSwitch.portraitAfter, 7) << "the portrait slid in again";
+    EXPECT_EQ(Record(), (std::vector<int>{1, 7, 0, 1, 0, 128, 1, 0}));
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(GameRecordCurrent->chosen[c], 0) << c;
+    GamePracticeFlag = 0;
+}

@@ -166,6 +166,7 @@ struct Screen {
     int cooldown;
     TekiRecord* target[2];
     uint16_t targetId[2];
+    int portraitChar[2];
 };
 
 CharSelectPlayer gPl[2];
@@ -620,6 +621,7 @@ void Step() {
             if (t == 0) {
                 const int chara = CursorChar(p);
                 SpriteFree(ps.portrait);
+                gS.portraitChar[p] = chara;
                 ps.portrait = Make(kPortraitPriority, (p == 0 ? kTexPortrait1 : kTexPortrait2) + uint32_t(chara & 7), -1,
                                    p == 0 ? -240 : 480, 0);
                 if (ps.portrait && p == 1) ps.portrait->flags |= KRSP_MIRROR_X;
@@ -837,3 +839,8 @@ void CharacterSelectApply() {
 
 void CharSelectChoiceRemember() { std::memcpy(CharSelectChoiceSaved, CharSelectResult, sizeof CharSelectResult); }
 void CharSelectChoiceRestore() { std::memcpy(CharSelectResult, CharSelectChoiceSaved, sizeof CharSelectResult); }
+
+int CharSelectPortrait(int player) {
+    if (player < 0 || player > 1 || !gS.ps[player].portrait) return -1;
+    return gS.portraitChar[player];
+}

@@ -99,6 +99,8 @@ extern uint8_t CharSelectChoiceSaved[8];
 void CharacterSelectApply();
 void CharSelectChoiceRemember();  // the record into the remembered copy
 void CharSelectChoiceRestore();   // the remembered copy back into the record
+// While character select runs: the character whose portrait the player's side shows, -1 none.
+int CharSelectPortrait(int player);
 // The preview target's small-enemy descriptor (a slow, non-attacking drifter).
 struct ZakoDesc;
 extern const ZakoDesc CharSelectTargetDesc;
