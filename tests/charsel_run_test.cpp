@@ -199,3 +199,51 @@ TEST(CharacterSelectRun, ACardWithoutAShipIsRefusedAndThePictureShowsThePreviewF
     EXPECT_GT(marvet.Count(250, 170, 420, 226, [](Rgb c) { return c.b > 200 && c.g > 120 && c.r < 120; }), 60)
         << "the cursor frame";
 }
+
+TEST(CharacterSelectRun, TheSecondPlayerJoinsLateWithStartAndTheScreenTurnsToTwoSides) {
+    std::string exe = ProgramFolder("charsel_join", true);
+    std::string dir = std::filesystem::path(exe).parent_path().string();
+    // Player 1 goes to MARVET; then the keyboard feeds pad 2: START joins player 2 (a credit),
+    // who moves down from card 1 past player 1's card 3 to DRU; a picture of both.
+    auto r = RunHeadless("--frames 1140 " + ToCharacterSelect(false) +
+                             "--press 940:Down --press 955:Down --press 970:Down --player 1040:2 --press 1045:Return "
+                             "--press 1090:Down --press 1105:Down --shot 1135:" +
+                             dir + "/two.png --trace '" + dir + "/trace.txt'",
+                         dir + "/lock", exe);
+    ASSERT_TRUE(r.ran()) << r.output;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.summary.at("asserts"), 0);
+    // Player 2's entry state (field 13) becomes 1 on character select.
+    std::istringstream in(ReadAll(dir + "/trace.txt"));
+    int joinedRow = -1;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream l(line);
+        std::vector<long long> v;
+        for (long long x; l >> x;) v.push_back(x);
+        if (v.size() > 12 && v[12] == 1) {
+            joinedRow = int(v[1]);
+            break;
+        }
+    }
+    EXPECT_EQ(joinedRow, 16);
+
+    Picture two;
+    ASSERT_TRUE(two.Load(dir + "/two.png"));
+    if (const char* keep = std::getenv("VK_PICTURE_DIR"))
+        std::filesystem::copy_file(dir + "/two.png", std::string(keep) + "/charsel_two.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    auto green = [](Rgb c) { return c.g > 140 && c.g > c.r + 50 && c.g > c.b + 50; };
+    auto orange = [](Rgb c) { return c.r > 150 && c.g > 80 && c.b < 80 && c.r > c.g; };
+    auto bright = [](Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+    // MARVET's plate on the left, DRU's on the right edge of the play area.
+    EXPECT_GT(two.Count(143, 20, 170, 340, green), 200);
+    EXPECT_GT(two.Count(471, 20, 498, 340, orange), 200);
+    // Both joined: player 1's ship and its shots moved to the left half of the field.
+    EXPECT_GT(two.Count(145, 60, 300, 300, bright), 300);
+    EXPECT_EQ(two.Count(395, 0, 440, 200, bright), 0);
+    // The two bands: player 1's blue on the left, player 2's magenta on the right.
+    EXPECT_GT(two.Count(160, 358, 300, 385, [](Rgb c) { return c.b > 110 && c.g > 60 && c.r < 40; }), 500);
+    EXPECT_GT(two.Count(330, 358, 450, 385, [](Rgb c) { return c.r > 110 && c.b > 80 && c.g < 40; }), 500);
+    // Player 2's side mark below its card (DRU, card 4) in magenta.
+    EXPECT_GT(two.Count(265, 258, 292, 275, [](Rgb c) { return c.r > 200 && c.b > 150 && c.g < 120; }), 40);
+}

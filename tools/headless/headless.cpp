@@ -1,7 +1,7 @@
 // The headless runner: plays the real program with no display, audio device or controller.
 //
 //   vk_headless [--frames N] [--press FRAME:KEY[:HOLD]]... [--shot FRAME:FILE.png]...
-//               [--mash FIRST:LAST:KEY[,KEY]...]... [--trace FILE] [--devflags N]
+//               [--mash FIRST:LAST:KEY[,KEY]...]... [--player FRAME:N]... [--trace FILE] [--devflags N]
 //               [--answer ok|cancel] [--paced] [--window] [--help] [-- game options...]
 // (vk_headless --help describes each option.)
 //
@@ -36,6 +36,7 @@
 #include "win/compat/windows.h"
 #include "win/src/app.h"
 #include "win/src/frame.h"
+#include "win/src/ttpad.h"
 #include "win/src/winmain.h"
 #include "src/game/game.h"
 #include "src/game/gamepending.h"
@@ -57,6 +58,8 @@ struct Shot {
 
 std::vector<KeyEvent> gKeys;
 std::vector<Shot> gShots;
+// From each frame on, the keyboard feeds that player's pad (0 or 1).
+std::vector<std::pair<uint64_t, int>> gKeyboardPlayers;
 uint64_t gFrames = 300;
 uint64_t gPresented = 0;
 int gLastWidth = 0, gLastHeight = 0, gLastWindowed = 1;
@@ -120,6 +123,8 @@ void OnPresent(uint64_t presented) {
     gPresented = presented;
     compat::BackBufferSize(&gLastWidth, &gLastHeight);
     if (gApp) gLastWindowed = gApp->windowed ? 1 : 0;
+    for (const auto& [frame, player] : gKeyboardPlayers)
+        if (frame == presented + 1) gKeyboardPlayer = player;
     InjectFor(presented + 1);
     if (presented == gFrames && gMainWindow) PostMessageA(gMainWindow, WM_CLOSE, 0, 0);
 }
@@ -147,6 +152,8 @@ const char kHelp[] =
     "                          \"Alt+Return\", ...) before presented frame FRAME and hold it\n"
     "                          HOLD frames (default 2); may be given many times\n"
     "  --shot FRAME:FILE.png   save presented frame FRAME as a PNG picture; may be given many times\n"
+    "  --player FRAME:N        from presented frame FRAME on the keyboard feeds player N's pad\n"
+    "                          (1 or 2; player 1 at start unless the settings say otherwise)\n"
     "  --answer ok|cancel      the answer every message box gets (default ok)\n"
     "  --paced                 keep the game's frame pacing (off by default: run flat out)\n"
     "  --window                open a real window on the display instead of running headless\n"
@@ -237,6 +244,12 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "headless: cannot write %s\n", v);
                 return 2;
             }
+        } else if (a == "--player") {
+            const char* v = next();
+            uint64_t frame = 0;
+            std::string rest;
+            if (!v || !ParseFrameArg(v, &frame, &rest) || (rest != "1" && rest != "2")) return Usage();
+            gKeyboardPlayers.push_back({frame, rest == "2" ? 1 : 0});
         } else if (a == "--devflags") {
             const char* v = next();
             if (!v) return Usage();
