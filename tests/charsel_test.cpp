@@ -177,8 +177,10 @@ TEST_F(CharSelect, KeyScriptsGiveTheirSelectRecords) {
         EXPECT_EQ(GameRecordCurrent->chosen[row.record[1]], 1) << row.what;
         // The card table outlives the scene; the next select starts with card 3 at 3 again.
         EXPECT_EQ(CharSelectCards[0][3], row.record[1]) << row.what;
-        // The slots are empty again: the choice lives in the record until it is applied.
+        // No slot is in use; each keeps its player's choice until it is applied.
         EXPECT_EQ(JikiSlot[0].message, nullptr) << row.what;
+        EXPECT_EQ(JikiSlot[0].chara, row.record[1]) << row.what;
+        EXPECT_EQ(JikiSlot[1].chara, 128) << row.what;
         EXPECT_EQ(CreditRecords[0].entryState, ENTRY_JOIN) << row.what;
         EXPECT_EQ(CreditDisplayOn & CREDIT_JOIN, 0) << row.what << ": no one can join any more";
         CreditDisplayOn |= CREDIT_JOIN;

@@ -504,8 +504,8 @@ void CharSelectDraw(EffectRecord* rec) {
         int a = int(f->counter) * 255 / 16;
         a = a > 255 ? 255 : a;
         const uint32_t c = uint32_t(a) << 24;
-        const KRPRIMVERTEX q[4] = {{0, 0, 1.0f, 0, 0, c}, {640, 0, 1.0f, 0, 0, c}, {0, 480, 1.0f, 0, 0, c},
-                                   {640, 480, 1.0f, 0, 0, c}};
+        const float z = SceneDepth(1);  // in front of every sprite of the screen
+        const KRPRIMVERTEX q[4] = {{0, 0, z, 0, 0, c}, {640, 0, z, 0, 0, c}, {0, 480, z, 0, 0, c}, {640, 480, z, 0, 0, c}};
         krPrimitiveDraw(q, nullptr, 4, KRPD_TRISTRIP | KRPD_VERTEXCOLOUR | KRPD_TRANSLUCENT);
     }
 }
@@ -803,13 +803,15 @@ int CharacterSelectEntry() {
     gS.fx = nullptr;
     if (gS.bands) EffectKill(gS.bands);
     gS.bands = nullptr;
-    // The player slots go back to empty: the choice lives in the select result record.
+    // The preview ships are gone: no slot is in use, each keeps the choice of its player
+    // (character 128 for one who did not join) until CharacterSelectApply puts it into play.
     for (int p = 0; p < 2; ++p) {
         JikiSlot[p].message = nullptr;
         JikiSlot[p].update = nullptr;
         JikiSlot[p].draw = nullptr;
         JikiSlot[p].mode = 0;
-        GameSlotEmpty(p);
+        const uint8_t* r = &CharSelectResult[4 * p];
+        GameSlotChoose(p, r[0] ? r[1] : GAME_NO_CHARACTER, p, r[0] ? r[3] : 0);
     }
     GamePlayersRefresh();
     if (cancelled) {
