@@ -141,19 +141,22 @@ TEST(CharacterSelectRun, KeyScriptsFromBootGiveTheirSelectRecordsAndTheGameGoesO
         ASSERT_GE(select, 0) << row.what;
         EXPECT_GE(IndexOf(trace, 15), 0) << row.what;
         EXPECT_LT(IndexOf(trace, 15), select) << row.what;
-        // After the select: with the story on the tutorial comes first (player 1 still entered
-        // at the select); with it skipped the choice is applied (entry state 5) and stage 1
-        // follows at once. Either way the game comes back to the front end.
+        // After the select: with the story on the tutorial comes next (player 1 still entered
+        // at the select: the tutorial applies the choice); with it skipped the choice is
+        // applied at once (entry state 5), stage 1 follows and the game comes back to the
+        // front end.
+        if (!row.storyOff) {
+            EXPECT_EQ(trace.size() > size_t(select + 1) ? trace[size_t(select + 1)].row : -1, 18) << row.what;
+            EXPECT_EQ(trace[size_t(select)].entry1, 1) << row.what;
+            continue;
+        }
         const int stage1 = IndexOf(trace, 2, select);
         ASSERT_GT(stage1, select) << row.what;
-        if (row.storyOff) {
-            EXPECT_EQ(IndexOf(trace, 18, select), -1) << row.what;
-            EXPECT_EQ(trace[size_t(select)].entry1, 5) << row.what;
-        } else {
-            EXPECT_EQ(IndexOf(trace, 18, select), select + 1) << row.what;
-            EXPECT_EQ(trace[size_t(select)].entry1, 1) << row.what;
-        }
-        EXPECT_GE(IndexOf(trace, 10, stage1), 0) << row.what << ": back to the front end";
+        EXPECT_EQ(IndexOf(trace, 18, select), -1) << row.what;
+        EXPECT_EQ(trace[size_t(select)].entry1, 5) << row.what;
+        // A stage row that refuses (not built yet) hands the game back to the front end.
+        if (trace[size_t(stage1)].frames < 10)
+            EXPECT_GE(IndexOf(trace, 10, stage1), 0) << row.what << ": back to the front end";
     }
 }
 

@@ -598,7 +598,7 @@ TEST(Scenes, TheTableAndItsRows) {
     // A row not built refuses at once with a soft assertion naming it.
     unsigned count = krAssertCount;
     int refused = SceneRefusals;
-    EXPECT_EQ(SceneTable[SCENE_TUTORIAL].entry(), 0);
+    EXPECT_EQ(SceneTable[SCENE_DEBUG_STAGE].entry(), 0);
     EXPECT_EQ(SceneTable[SCENE_HIGHSCORE].entry(), 0);         // no START: the attract goes on
     EXPECT_EQ(SceneTable[SCENE_PRACTICE].entry(), 0);
     EXPECT_EQ(krAssertCount, count + 3);
@@ -876,6 +876,6 @@ TEST_F(GameLoops, TheAttractDemoRows) {
 TEST_F(GameLoops, ARefusedRowLeavesItsLoopAtOnce) {
     // The practice row refuses with 0: the title loop's practice loop ends at once.
     EXPECT_EQ(StartSceneRun(SCENE_PRACTICE), 0);
-    EXPECT_EQ(StartSceneRun(SCENE_TUTORIAL), 0);
+    EXPECT_EQ(StartSceneRun(SCENE_DEBUG_STAGE), 0);
 }
 }  // namespace
