@@ -2,7 +2,7 @@
 // created), the top and arcade menus, the game-start menu confirmed with shot, game select
 // confirmed, then a table of key scripts on character select and the select record each one
 // gives; the game loop going on into the game (the tutorial with the story on, stage 1 with it
-// skipped) and back; a card without a ship refused; and a picture of the screen with MARVET's
+// skipped); a card without a ship refused; and a picture of the screen with MARVET's
 // preview firing, checked by probe pixels.
 #include <gtest/gtest.h>
 #include <png.h>
@@ -143,8 +143,7 @@ TEST(CharacterSelectRun, KeyScriptsFromBootGiveTheirSelectRecordsAndTheGameGoesO
         EXPECT_LT(IndexOf(trace, 15), select) << row.what;
         // After the select: with the story on the tutorial comes next (player 1 still entered
         // at the select: the tutorial applies the choice); with it skipped the choice is
-        // applied at once (entry state 5), stage 1 follows and the game comes back to the
-        // front end.
+        // applied at once (entry state 5) and stage 1 follows with player 1 in play.
         if (!row.storyOff) {
             EXPECT_EQ(trace.size() > size_t(select + 1) ? trace[size_t(select + 1)].row : -1, 18) << row.what;
             EXPECT_EQ(trace[size_t(select)].entry1, 1) << row.what;
@@ -154,9 +153,7 @@ TEST(CharacterSelectRun, KeyScriptsFromBootGiveTheirSelectRecordsAndTheGameGoesO
         ASSERT_GT(stage1, select) << row.what;
         EXPECT_EQ(IndexOf(trace, 18, select), -1) << row.what;
         EXPECT_EQ(trace[size_t(select)].entry1, 5) << row.what;
-        // A stage row that refuses (not built yet) hands the game back to the front end.
-        if (trace[size_t(stage1)].frames < 10)
-            EXPECT_GE(IndexOf(trace, 10, stage1), 0) << row.what << ": back to the front end";
+        EXPECT_EQ(trace[size_t(stage1)].entry1, 2) << row.what << ": the game start put player 1 into play";
     }
 }
 
