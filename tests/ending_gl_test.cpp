@@ -509,8 +509,8 @@ TEST_F(TutorialGlTest, TheScriptedShipRunsTheWholeScriptAndItsSpawnTableToTheEnd
     EXPECT_EQ(TutorialLast.finalSpawns, 44);  // the sentinel row is never reached
     EXPECT_EQ(TutorialLast.lastSpawnFrame, 731);
     EXPECT_GE(r.frames, kScriptFrames + 8 + 2);
-    // Only the character select's apply, which is not built yet, refuses.
-    ExpectCleanEnd(1);
+    // Nothing refuses.
+    ExpectCleanEnd(0);
     // The window's Japanese text, the pad picture and its keys.
     EXPECT_GT(Count("tutorial_tension", 0, 0, 640, 480, White), 200);
     int red = 0;
@@ -549,7 +549,7 @@ TEST_F(TutorialGlTest, StartOnThePadOfAnEnteringPlayerEndsItAtOnceWithTheFullCle
             EXPECT_EQ(TutorialLast.pages, 1);
         }
         if (!c.ends) EXPECT_EQ(TutorialLast.frames, kScriptFrames);
-        ExpectCleanEnd(1);
+        ExpectCleanEnd(0);
     }
 }
 
@@ -557,7 +557,7 @@ TEST_F(TutorialGlTest, WithoutTheTutorialShipBuiltTheScriptRunsAndOnlyTheShipRef
     PlayTutorial([](int) {});
     EXPECT_EQ(TutorialLast.frames, kScriptFrames);
     EXPECT_EQ(TutorialLast.finalSpawns, 44);
-    ExpectCleanEnd(2);  // the ship's demo update handler and the character select's apply
+    ExpectCleanEnd(1);  // the ship's demo update handler
 }
 
 }  // namespace

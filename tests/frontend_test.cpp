@@ -123,12 +123,12 @@ TEST(FrontEnd, BootShowsTheLogoThenTheTitleAndTimesOutToTheAttractDemo) {
 
 namespace {
 // START on the title, ARCADE MODE, GAME START, START on the company screen, the game-start
-// menu confirmed with shot, game select confirmed (character select refuses and game select
+// menu confirmed with shot, game select confirmed, character select cancelled (game select
 // comes back), game select cancelled, the game-start menu moved to BACK TO TITLE and
 // confirmed: the title's menu again.
 const char kPathKeys[] =
     "--press 300:Return --press 420:Return --press 560:Return --press 600:Return "
-    "--press 720:Z --press 850:Z --press 1000:X --press 1100:Down --press 1120:Down --press 1140:Z";
+    "--press 720:Z --press 850:Z --press 960:X --press 1040:X --press 1100:Down --press 1120:Down --press 1140:Z";
 }  // namespace
 
 TEST(FrontEnd, StartThroughTheMenusToGameSelectAndBackToTheTitle) {
@@ -150,7 +150,7 @@ TEST(FrontEnd, StartThroughTheMenusToGameSelectAndBackToTheTitle) {
 
     auto rows = Rows(ReadAll(dir + "/trace.txt"));
     for (int row : {25, 31, 10, 14, 15, 16}) EXPECT_TRUE(Reached(rows, row)) << row;
-    // Game select came back after the refused character select, then game start again, and the
+    // Game select came back after the cancelled character select, then game start again, and the
     // title's menu once more.
     EXPECT_GE(FramesOf(rows, 15, 1), 1);
     EXPECT_GE(FramesOf(rows, 14, 1), 1);

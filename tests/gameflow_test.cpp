@@ -596,7 +596,7 @@ TEST(Scenes, TheTableAndItsRows) {
     // A row not built refuses at once with a soft assertion naming it.
     unsigned count = krAssertCount;
     int refused = SceneRefusals;
-    EXPECT_EQ(SceneTable[SCENE_CHARACTER_SELECT].entry(), 1);  // cancel: back to game select
+    EXPECT_EQ(SceneTable[SCENE_DEBUG_STAGE].entry(), 0);
     EXPECT_EQ(SceneTable[SCENE_DEBUG].entry(), 0);
     EXPECT_EQ(SceneTable[SCENE_PRACTICE].entry(), 0);
     EXPECT_EQ(krAssertCount, count + 3);
@@ -874,6 +874,6 @@ TEST_F(GameLoops, TheAttractDemoRows) {
 TEST_F(GameLoops, ARefusedRowLeavesItsLoopAtOnce) {
     // The practice row refuses with 0: the title loop's practice loop ends at once.
     EXPECT_EQ(StartSceneRun(SCENE_PRACTICE), 0);
-    EXPECT_EQ(StartSceneRun(SCENE_CHARACTER_SELECT), 1);  // back to game select
+    EXPECT_EQ(StartSceneRun(SCENE_DEBUG_STAGE), 0);
 }
 }  // namespace

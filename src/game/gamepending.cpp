@@ -118,7 +118,12 @@ void PendingJtamaSweep() {
     JtamaSweep(&JtamaList2);
 }
 void PendingJtamaSweepBullets() { JtamaSweepBullets(); }
-void PendingJtamaReset() { JtamaPoolReset(); }
+void PendingJtamaReset() {
+    // The stage's shot pool and its object (updates and draws every shot); the stage end
+    // destroys the object with the player objects.
+    if (JtamaObject && !krObjectIsDestroy(JtamaObject)) krObjectDestroy(JtamaObject);
+    JtamaInit();
+}
 namespace {
 KROBJECT* sItemObject = nullptr;  // the stage's item object, made by the stage start
 }
@@ -189,9 +194,9 @@ void PendingStartupLogo() { TitleLogoSequence(); }
 void PendingGalleryRun() { GAME_PENDING("gallery"); }
 void PendingPracticeSnapshot() { GAME_PENDING("practice records snapshot"); }
 void PendingGameResourcesRelease() { GameResourcesReleaseIfLoaded(); }
-void PendingCharacterSelectApply() { GAME_PENDING("CharacterSelectApply"); }
-void PendingSelectChoiceRemember() { GAME_PENDING("select choice"); }
-void PendingSelectChoiceRestore() { GAME_PENDING("select choice"); }
+void PendingCharacterSelectApply() { CharacterSelectApply(); }
+void PendingSelectChoiceRemember() { CharSelectChoiceRemember(); }
+void PendingSelectChoiceRestore() { CharSelectChoiceRestore(); }
 void PendingRankingPageReset(int mode) { HiscoreRankingPageReset(mode); }
 void PendingTitleNoticeClear() { TitleMenuNotice = 0; }
 
@@ -202,7 +207,6 @@ int Stage2Entry() { return SceneRefuse(SCENE_STAGE2); }
 int Stage3Entry() { return SceneRefuse(SCENE_STAGE3); }
 int Stage4Entry() { return SceneRefuse(SCENE_STAGE4); }
 int Stage5Entry() { return SceneRefuse(SCENE_STAGE5); }
-int CharacterSelectEntry() { return SceneRefuse(SCENE_CHARACTER_SELECT); }
 int DebugStageSelect() { return SceneRefuse(SCENE_DEBUG_STAGE); }
 int StoryRecollect() { return SceneRefuse(SCENE_STORY); }
 int PracticeModeEntry() { return SceneRefuse(SCENE_PRACTICE); }

@@ -54,7 +54,9 @@ void GameResourceLoad() {
     krRandSeed(0);
     SceneCameraCreate();
     SceneLightsCreate();
-    JtamaPoolReset();
+    // The shot pool with its object: the character-select previews fire through it.
+    if (JtamaObject && !krObjectIsDestroy(JtamaObject)) krObjectDestroy(JtamaObject);
+    JtamaInit();
     TamaInit();
     TekiListReset();
     TekiIdLarge = 1;
@@ -77,6 +79,8 @@ void GameResourceLoad() {
 }
 
 void GameResourceRelease() {
+    if (JtamaObject && !krObjectIsDestroy(JtamaObject)) krObjectDestroy(JtamaObject);
+    JtamaObject = nullptr;
     if (TamaObject) krObjectDestroy(TamaObject);
     TamaObject = nullptr;
     if (TekiObject) krObjectDestroy(TekiObject);

@@ -82,3 +82,25 @@ void ConsoleSelectFontSet(ConsoleText* record);
 extern const int8_t MenuFontMap[96];
 extern const int8_t TitleFontMap[96];
 constexpr int TITLE_FONT_FIRST_GLYPH = 7;  // bounds 0..6 of 0x800D0007 are the plates
+
+// ---- character select ----
+// CharacterSelectEntry (the scene row) is declared with the scene table (src/game/start.h).
+constexpr int CHARSEL_CARDS = 7;
+// Each player's card table: the character of each card. Card 3 may hold 7 (the small variant of
+// character 3) after the switch; every character select starts with it back at 3.
+extern int CharSelectCards[2][CHARSEL_CARDS];
+// The select result record: for player 1 then player 2 {joined, character (128 none), voice
+// variant (the player's number), type}. Written when character select ends.
+extern uint8_t CharSelectResult[8];
+// The game loop's remembered copy, for a restart.
+extern uint8_t CharSelectChoiceSaved[8];
+// For each player the record says joined: the slot's character, voice variant and type from the
+// record, and the entry state 5 (join request; 0 for character 128).
+void CharacterSelectApply();
+void CharSelectChoiceRemember();  // the record into the remembered copy
+void CharSelectChoiceRestore();   // the remembered copy back into the record
+// While character select runs: the character whose portrait the player's side shows, -1 none.
+int CharSelectPortrait(int player);
+// The preview target's small-enemy descriptor (a slow, non-attacking drifter).
+struct ZakoDesc;
+extern const ZakoDesc CharSelectTargetDesc;

@@ -1,7 +1,7 @@
 // The headless runner: plays the real program with no display, audio device or controller.
 //
 //   vk_headless [--frames N] [--press FRAME:KEY[:HOLD]]... [--shot FRAME:FILE.png]...
-//               [--mash FIRST:LAST:KEY[,KEY]...]... [--trace FILE] [--devflags N]
+//               [--mash FIRST:LAST:KEY[,KEY]...]... [--player FRAME:N]... [--trace FILE] [--devflags N]
 //               [--start STAGE:CHAR[:TYPE]]
 //               [--answer ok|cancel] [--replay-out FILE] [--replay-in FILE] [--paced] [--window]
 //               [--help] [-- game options...]
@@ -23,7 +23,8 @@
 // plays of one stage with a chosen player-1 character.
 // The summary also counts soft assertions (asserts), refusals of parts not built yet (pending,
 // refused scene rows) and the resource-count checks of the top-level loop (loops, leaks). Sound plays on SDL's dummy audio driver unless
-// SDL_AUDIODRIVER says otherwise. The last line printed is a one-line summary.
+// SDL_AUDIODRIVER says otherwise. The line before the summary gives the last character select's
+// result record ("select record: " and its 8 bytes); the last line printed is a one-line summary.
 #include <png.h>
 
 #include <algorithm>
@@ -39,6 +40,7 @@
 #include "win/compat/windows.h"
 #include "win/src/app.h"
 #include "win/src/frame.h"
+#include "win/src/ttpad.h"
 #include "win/src/winmain.h"
 #include "src/game/game.h"
 #include "src/game/gamepending.h"
@@ -49,6 +51,7 @@
 #include "src/korun/deflate.h"
 #include "src/korun/krassert.h"
 #include "win/api/datafile.h"
+#include "src/title/title.h"
 
 namespace {
 
@@ -64,6 +67,8 @@ struct Shot {
 
 std::vector<KeyEvent> gKeys;
 std::vector<Shot> gShots;
+// From each frame on, the keyboard feeds that player's pad (0 or 1).
+std::vector<std::pair<uint64_t, int>> gKeyboardPlayers;
 uint64_t gFrames = 300;
 uint64_t gPresented = 0;
 int gLastWidth = 0, gLastHeight = 0, gLastWindowed = 1;
@@ -173,6 +178,8 @@ void OnPresent(uint64_t presented) {
     gPresented = presented;
     compat::BackBufferSize(&gLastWidth, &gLastHeight);
     if (gApp) gLastWindowed = gApp->windowed ? 1 : 0;
+    for (const auto& [frame, player] : gKeyboardPlayers)
+        if (frame == presented + 1) gKeyboardPlayer = player;
     InjectFor(presented + 1);
     if (presented == gFrames && gMainWindow) PostMessageA(gMainWindow, WM_CLOSE, 0, 0);
 }
@@ -200,6 +207,8 @@ const char kHelp[] =
     "                          \"Alt+Return\", ...) before presented frame FRAME and hold it\n"
     "                          HOLD frames (default 2); may be given many times\n"
     "  --shot FRAME:FILE.png   save presented frame FRAME as a PNG picture; may be given many times\n"
+    "  --player FRAME:N        from presented frame FRAME on the keyboard feeds player N's pad\n"
+    "                          (1 or 2; player 1 at start unless the settings say otherwise)\n"
     "  --answer ok|cancel      the answer every message box gets (default ok)\n"
     "  --paced                 keep the game's frame pacing (off by default: run flat out)\n"
     "  --window                open a real window on the display instead of running headless\n"
@@ -313,6 +322,12 @@ int main(int argc, char** argv) {
             if (got < 2 || stage < 1 || stage > 5 || character < 0 || character > 7 || type < 0 || type > 1)
                 return Usage();
             GameDebugStart = {stage, character, type};
+        } else if (a == "--player") {
+            const char* v = next();
+            uint64_t frame = 0;
+            std::string rest;
+            if (!v || !ParseFrameArg(v, &frame, &rest) || (rest != "1" && rest != "2")) return Usage();
+            gKeyboardPlayers.push_back({frame, rest == "2" ? 1 : 0});
         } else if (a == "--devflags") {
             const char* v = next();
             if (!v) return Usage();
@@ -347,6 +362,10 @@ int main(int argc, char** argv) {
     LoopSetGameEntry(GameFrameLoop);
     int rc = WinMain(nullptr, nullptr, line.data(), 1);
     if (gTrace) std::fclose(gTrace);
+    // The last character select's result record: {joined, character, voice, type} per player.
+    std::printf("select record: %d %d %d %d %d %d %d %d\n", CharSelectResult[0], CharSelectResult[1],
+                CharSelectResult[2], CharSelectResult[3], CharSelectResult[4], CharSelectResult[5],
+                CharSelectResult[6], CharSelectResult[7]);
     std::printf("headless: frames=%llu steps=%llu quit=%d boxes=%d shots=%d width=%d height=%d "
                 "windowed=%d exit=%d asserts=%u pending=%d refused=%d maxrow=%d loops=%d leaks=%d replays=%d\n",
                 static_cast<unsigned long long>(gPresented),
