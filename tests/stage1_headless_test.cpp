@@ -147,4 +147,55 @@ TEST(Stage1Play, EveryStagePlayGivesItsResourcesBack) {
     EXPECT_EQ(r.result.summary.at("refused"), 0);
 }
 
+// A demo recorded from a direct start (--record-demo) and given to the program as its first
+// demo file: the attract demo plays stage 1 from it (its own game-wide archives and pools, the
+// overlay's 3600 frames) and the effect pool made again for the title, the missing second and third
+// demos are skipped, the first plays again, and every pass of the top-level loop comes back to
+// the same counts.
+TEST(Stage1Play, TheAttractDemoPlaysARecordedStageAndGivesEverythingBack) {
+    std::string recorder = ProgramFolder("st1_record", true);
+    std::string rdir = std::filesystem::path(recorder).parent_path().string();
+    auto rec = RunHeadless("--start 1:3 --frames 2900 --mash 300:2000:Z --record-demo '" + rdir + "/demo1.dat'",
+                           rdir + "/lock", recorder);
+    ASSERT_TRUE(rec.ran()) << rec.output;
+    ASSERT_TRUE(std::filesystem::exists(rdir + "/demo1.dat"));
+
+    // The built media tree, entry by entry, with the recording added as demo 1.
+    namespace fs = std::filesystem;
+    std::string exe = ProgramFolder("st1_attract", false);
+    fs::path dir = fs::path(exe).parent_path(), media = fs::path(VK_BUILD_DIR) / "media";
+    fs::create_directories(dir / "media" / "cdimg");
+    for (const auto& e : fs::directory_iterator(media))
+        if (e.path().filename() != "cdimg") fs::create_symlink(e.path(), dir / "media" / e.path().filename());
+    for (const auto& e : fs::directory_iterator(media / "cdimg"))
+        fs::create_symlink(e.path(), dir / "media" / "cdimg" / e.path().filename());
+    fs::copy_file(rdir + "/demo1.dat", dir / "media" / "cdimg" / "demo1.dat");
+
+    auto r = RunHeadless("--frames 10500 --trace '" + (dir / "trace.txt").string() + "'", (dir / "lock").string(), exe);
+    ASSERT_TRUE(r.ran()) << r.output;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.summary.at("refused"), 0);
+    EXPECT_GE(r.summary.at("loops"), 6);
+    EXPECT_EQ(r.summary.at("leaks"), 0);
+    EXPECT_NE(r.output.find("demo2.dat cannot be read"), std::string::npos);
+    // Two stretches of the stage row, each the overlay's length, with the title's row between.
+    std::vector<long> stretches;
+    long run = 0;
+    for (const Frame& f : Trace((dir / "trace.txt").string())) {
+        if (f.row == 2) {
+            ++run;
+            EXPECT_EQ(f.stage, 1);
+        } else if (run) {
+            stretches.push_back(run);
+            run = 0;
+        }
+    }
+    if (run) stretches.push_back(run);
+    ASSERT_EQ(stretches.size(), 2u);
+    for (long n : stretches) {
+        EXPECT_GE(n, 3600);
+        EXPECT_LE(n, 3700);
+    }
+}
+
 }  // namespace

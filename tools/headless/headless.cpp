@@ -2,7 +2,7 @@
 //
 //   vk_headless [--frames N] [--press FRAME:KEY[:HOLD]]... [--shot FRAME:FILE.png]...
 //               [--mash FIRST:LAST:KEY[,KEY]...]... [--trace FILE] [--devflags N]
-//               [--start STAGE:CHAR[:TYPE]]
+//               [--start STAGE:CHAR[:TYPE]] [--record-demo FILE]
 //               [--answer ok|cancel] [--paced] [--window] [--help] [-- game options...]
 // (vk_headless --help describes each option.)
 //
@@ -41,6 +41,8 @@
 #include "win/src/winmain.h"
 #include "src/game/game.h"
 #include "src/game/gamepending.h"
+#include "src/game/gamepad.h"
+#include "src/game/replayfile.h"
 #include "src/game/start.h"
 #include "src/korun/krassert.h"
 
@@ -55,6 +57,17 @@ struct Shot {
     uint64_t frame;
     std::string file;
 };
+
+std::string gDemoOut;  // --record-demo: where the direct start's recording goes
+
+// Writes the recording of the play just ended as a demo file (the replay file format).
+void SaveDemo() {
+    std::vector<uint8_t> out(REPLAY_IMAGE_SIZE + (1u << 20));
+    const int32_t n = ReplayFileEncode(gReplayImage, REPLAY_IMAGE_SIZE, out.data(), out.size());
+    FILE* f = n > 0 ? std::fopen(gDemoOut.c_str(), "wb") : nullptr;
+    if (!f || std::fwrite(out.data(), 1, size_t(n), f) != size_t(n)) std::fprintf(stderr, "headless: cannot write %s\n", gDemoOut.c_str());
+    if (f) std::fclose(f);
+}
 
 std::vector<KeyEvent> gKeys;
 std::vector<Shot> gShots;
@@ -161,6 +174,8 @@ const char kHelp[] =
     "  --start STAGE:CHAR[:TYPE] skip the title: every pass of the top-level loop plays stage\n"
     "                          STAGE (1..5) alone with player 1 as character CHAR (0..7; 3 is\n"
     "                          MARVET) of alternate type TYPE (0 or 1), live input, story off\n"
+    "  --record-demo FILE      with --start: after each play, write its input recording to\n"
+    "                          FILE as a demo file (media/cdimg/demo1.dat plays in the attract)\n"
     "  --devflags N            set the developer flags word at game start (tests only; 0x40:\n"
     "                          players invulnerable)\n"
     "  --help                  print this text and exit\n"
@@ -249,6 +264,11 @@ int main(int argc, char** argv) {
             if (got < 2 || stage < 1 || stage > 5 || character < 0 || character > 7 || type < 0 || type > 1)
                 return Usage();
             GameDebugStart = {stage, character, type};
+        } else if (a == "--record-demo") {
+            const char* v = next();
+            if (!v) return Usage();
+            gDemoOut = v;
+            GameDebugPlayEndHook = SaveDemo;
         } else if (a == "--devflags") {
             const char* v = next();
             if (!v) return Usage();
