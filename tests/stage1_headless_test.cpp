@@ -135,6 +135,59 @@ TEST(Stage1Play, OneKeyScriptGivesTheSameTraceTwice) {
     EXPECT_EQ(a.text, b.text);
 }
 
+// The whole stage with no input and an invulnerable ship: the mid-boss comes at 2250 and the
+// end boss at 4850 (the only enemies then), each holds the background in its loop (2752..2937,
+// then 5075..12275) until its time limit runs out, no kill score is given, the mid-boss loop is
+// left at 2938 + (position - 2752) rem 93, and the stage ends (its entry returns) to the next
+// pass, which starts the stage again.
+TEST(Stage1Play, BothBossesComeAtTheirPositionsAndLeaveByTimeOut) {
+    PlayRun r = Play("st1_bosses", "--frames 20300 --devflags 0x40");
+    ASSERT_TRUE(r.result.ran()) << r.result.output;
+    EXPECT_EQ(r.result.status, 0);
+    EXPECT_EQ(r.result.summary.at("refused"), 0);
+    const std::vector<Frame>& t = r.trace;
+    auto firstAt = [&](long position) {
+        for (size_t i = 0; i < t.size(); ++i)
+            if (t[i].position == position) return i;
+        return t.size();
+    };
+    const size_t mid = firstAt(2250), end = firstAt(4850);
+    ASSERT_LT(mid, t.size());
+    ASSERT_LT(end, t.size());
+    EXPECT_EQ(t[mid - 1].enemies, 0);
+    EXPECT_EQ(t[mid].enemies, 1);
+    EXPECT_EQ(t[end - 1].enemies, 0);
+    EXPECT_EQ(t[end].enemies, 1);
+    size_t exitAt = 0, endLoop = 0, over = 0;
+    int midLoops = 0;
+    for (size_t i = 1; i < t.size() && !over; ++i) {
+        const long a = t[i - 1].position, b = t[i].position;
+        if (b >= 0) {
+            EXPECT_EQ(t[i].score, 0) << t[i].frame;
+            EXPECT_EQ(t[i].lives, 3) << t[i].frame;
+        }
+        if (a == 2937 && b == 2752) ++midLoops;
+        else if (a == 12274 && b == 5075) endLoop = i;
+        else if (a >= 0 && b == -1) over = i;
+        else if (a >= 0 && b != a + 1 && b != a) {
+            EXPECT_EQ(exitAt, 0u) << "one jump out of the mid-boss loop, at " << t[i].frame;
+            exitAt = i;
+            EXPECT_EQ(b, 2938 + (a - 2752) % 93 + 1) << a;  // landed, then one frame on
+        }
+    }
+    EXPECT_GE(midLoops, 30);  // 6600 frames of the limit in stretches of 186
+    ASSERT_GT(exitAt, mid);
+    EXPECT_GT(long(exitAt - mid), 6600);
+    ASSERT_GT(endLoop, end);
+    ASSERT_GT(over, endLoop);
+    EXPECT_GT(long(over - end), 7200);
+    // The next pass plays the stage from its start.
+    ASSERT_GT(t.size(), over + 20);
+    EXPECT_EQ(t[over + 20].stage, 1);
+    EXPECT_GE(t[over + 20].position, -1);
+    EXPECT_LT(t[over + 20].position, 30);
+}
+
 // Without input the ship is shot down three times and the game ends by its game over (the
 // stage's abort); each pass of the top-level loop plays the stage again. From the second pass
 // on the counts come back to the baseline.
