@@ -95,7 +95,7 @@ TEST_F(St1BgGlTest, TheFlightReadsAsAPlaceInFog) {
     SceneLightsCreate();
     St1BgLoad();
     ASSERT_NE(BgMaster, nullptr);
-    const int positions[] = {120, 1500, 2300, 2800, 4000, 5600};
+    const int positions[] = {120, 700, 1000, 1300, 1500, 2300, 2800, 4000, 5600};
     for (int p : positions) {
         Draw(p);
         const uint32_t fogColour = krFog.colour;

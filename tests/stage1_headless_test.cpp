@@ -135,6 +135,59 @@ TEST(Stage1Play, OneKeyScriptGivesTheSameTraceTwice) {
     EXPECT_EQ(a.text, b.text);
 }
 
+// The whole stage with no input and an invulnerable ship: the mid-boss comes at 2250 and the
+// end boss at 4850 (the only enemies then), each holds the background in its loop (2752..2937,
+// then 5075..12275) until its time limit runs out, no kill score is given, the mid-boss loop is
+// left at 2938 + (position - 2752) rem 93, and the stage ends (its entry returns) to the next
+// pass, which starts the stage again.
+TEST(Stage1Play, BothBossesComeAtTheirPositionsAndLeaveByTimeOut) {
+    PlayRun r = Play("st1_bosses", "--frames 20300 --devflags 0x40");
+    ASSERT_TRUE(r.result.ran()) << r.result.output;
+    EXPECT_EQ(r.result.status, 0);
+    EXPECT_EQ(r.result.summary.at("refused"), 0);
+    const std::vector<Frame>& t = r.trace;
+    auto firstAt = [&](long position) {
+        for (size_t i = 0; i < t.size(); ++i)
+            if (t[i].position == position) return i;
+        return t.size();
+    };
+    const size_t mid = firstAt(2250), end = firstAt(4850);
+    ASSERT_LT(mid, t.size());
+    ASSERT_LT(end, t.size());
+    EXPECT_EQ(t[mid - 1].enemies, 0);
+    EXPECT_EQ(t[mid].enemies, 1);
+    EXPECT_EQ(t[end - 1].enemies, 0);
+    EXPECT_EQ(t[end].enemies, 1);
+    size_t exitAt = 0, endLoop = 0, over = 0;
+    int midLoops = 0;
+    for (size_t i = 1; i < t.size() && !over; ++i) {
+        const long a = t[i - 1].position, b = t[i].position;
+        if (b >= 0) {
+            EXPECT_EQ(t[i].score, 0) << t[i].frame;
+            EXPECT_EQ(t[i].lives, 3) << t[i].frame;
+        }
+        if (a == 2937 && b == 2752) ++midLoops;
+        else if (a == 12274 && b == 5075) endLoop = i;
+        else if (a >= 0 && b == -1) over = i;
+        else if (a >= 0 && b != a + 1 && b != a) {
+            EXPECT_EQ(exitAt, 0u) << "one jump out of the mid-boss loop, at " << t[i].frame;
+            exitAt = i;
+            EXPECT_EQ(b, 2938 + (a - 2752) % 93 + 1) << a;  // landed, then one frame on
+        }
+    }
+    EXPECT_GE(midLoops, 30);  // 6600 frames of the limit in stretches of 186
+    ASSERT_GT(exitAt, mid);
+    EXPECT_GT(long(exitAt - mid), 6600);
+    ASSERT_GT(endLoop, end);
+    ASSERT_GT(over, endLoop);
+    EXPECT_GT(long(over - end), 7200);
+    // The next pass plays the stage from its start.
+    ASSERT_GT(t.size(), over + 20);
+    EXPECT_EQ(t[over + 20].stage, 1);
+    EXPECT_GE(t[over + 20].position, -1);
+    EXPECT_LT(t[over + 20].position, 30);
+}
+
 // Without input the ship is shot down three times and the game ends by its game over (the
 // stage's abort); each pass of the top-level loop plays the stage again. From the second pass
 // on the counts come back to the baseline.
@@ -145,6 +198,57 @@ TEST(Stage1Play, EveryStagePlayGivesItsResourcesBack) {
     EXPECT_GE(r.result.summary.at("loops"), 4);
     EXPECT_EQ(r.result.summary.at("leaks"), 0);
     EXPECT_EQ(r.result.summary.at("refused"), 0);
+}
+
+// A demo recorded from a direct start (--record-demo) and given to the program as its first
+// demo file: the attract demo plays stage 1 from it (its own game-wide archives and pools, the
+// overlay's 3600 frames) and the effect pool made again for the title, the missing second and third
+// demos are skipped, the first plays again, and every pass of the top-level loop comes back to
+// the same counts.
+TEST(Stage1Play, TheAttractDemoPlaysARecordedStageAndGivesEverythingBack) {
+    std::string recorder = ProgramFolder("st1_record", true);
+    std::string rdir = std::filesystem::path(recorder).parent_path().string();
+    auto rec = RunHeadless("--start 1:3 --frames 2900 --mash 300:2000:Z --record-demo '" + rdir + "/demo1.dat'",
+                           rdir + "/lock", recorder);
+    ASSERT_TRUE(rec.ran()) << rec.output;
+    ASSERT_TRUE(std::filesystem::exists(rdir + "/demo1.dat"));
+
+    // The built media tree, entry by entry, with the recording added as demo 1.
+    namespace fs = std::filesystem;
+    std::string exe = ProgramFolder("st1_attract", false);
+    fs::path dir = fs::path(exe).parent_path(), media = fs::path(VK_BUILD_DIR) / "media";
+    fs::create_directories(dir / "media" / "cdimg");
+    for (const auto& e : fs::directory_iterator(media))
+        if (e.path().filename() != "cdimg") fs::create_symlink(e.path(), dir / "media" / e.path().filename());
+    for (const auto& e : fs::directory_iterator(media / "cdimg"))
+        fs::create_symlink(e.path(), dir / "media" / "cdimg" / e.path().filename());
+    fs::copy_file(rdir + "/demo1.dat", dir / "media" / "cdimg" / "demo1.dat");
+
+    auto r = RunHeadless("--frames 10500 --trace '" + (dir / "trace.txt").string() + "'", (dir / "lock").string(), exe);
+    ASSERT_TRUE(r.ran()) << r.output;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.summary.at("refused"), 0);
+    EXPECT_GE(r.summary.at("loops"), 6);
+    EXPECT_EQ(r.summary.at("leaks"), 0);
+    EXPECT_NE(r.output.find("demo2.dat cannot be read"), std::string::npos);
+    // Two stretches of the stage row, each the overlay's length, with the title's row between.
+    std::vector<long> stretches;
+    long run = 0;
+    for (const Frame& f : Trace((dir / "trace.txt").string())) {
+        if (f.row == 2) {
+            ++run;
+            EXPECT_EQ(f.stage, 1);
+        } else if (run) {
+            stretches.push_back(run);
+            run = 0;
+        }
+    }
+    if (run) stretches.push_back(run);
+    ASSERT_EQ(stretches.size(), 2u);
+    for (long n : stretches) {
+        EXPECT_GE(n, 3600);
+        EXPECT_LE(n, 3700);
+    }
 }
 
 }  // namespace

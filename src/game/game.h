@@ -180,6 +180,9 @@ extern GameDebugStartRecord GameDebugStart;
 // One such play: player 1 enters with the record's character, credits from the play time, the
 // options applied, the single stage played through the stage loop, the game's end reset.
 void GameDebugPlay();
+// Called once the play's stage loop has ended (its recording closed in gReplayImage); null
+// when none. The headless runner saves the recording as a demo file through it.
+extern void (*GameDebugPlayEndHook)();
 int GameReplayPlay();
 int GamePracticeRun(bool invincible);
 void GameDemoSetup(int replayMode);

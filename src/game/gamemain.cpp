@@ -85,7 +85,12 @@ void AttractDemoOnce() {
     // (the index still advances, so the next pass tries the next demo).
     const bool recorded = GamePadDemoLoad(GameDemoIndex) == 0;
     GameDemoSetup(REPLAYMODE_DEMO);
-    if (recorded) GameStageRun(GameStage);
+    if (recorded) {
+        GameStageRun(GameStage);
+        // The stage's end took the effect pool's object down with its records: the scenes that
+        // follow get a fresh pool and object, as after a game (the arcade loop's reset).
+        PendingEffectInit();
+    }
     CreditDisplayOn &= ~(CREDIT_JOIN | CREDIT_IN_GAME);
     GameDemoIndex = (GameDemoIndex + 1) % 3;
     CreditRecords[0].entryState = CreditRecords[1].entryState = ENTRY_NONE;
@@ -561,6 +566,7 @@ int GamePlay() {
 }
 
 GameDebugStartRecord GameDebugStart = {};
+void (*GameDebugPlayEndHook)() = nullptr;
 
 void GameDebugPlay() {
     const GameDebugStartRecord d = GameDebugStart;
@@ -580,6 +586,8 @@ void GameDebugPlay() {
     GameStartStage = d.stage;  // one stage only
     gGameSpeed = GameOptionsCurrent.gameSpeed;
     GameStageLoop();
+    if (GameDebugPlayEndHook) GameDebugPlayEndHook();
+    PendingEffectInit();  // as after the attract demo's stage
     gGameSpeed = 100;
     GameStartStage = single;
     GameEndReset();

@@ -2,7 +2,7 @@
 //
 //   vk_headless [--frames N] [--press FRAME:KEY[:HOLD]]... [--shot FRAME:FILE.png]...
 //               [--mash FIRST:LAST:KEY[,KEY]...]... [--player FRAME:N]... [--trace FILE] [--devflags N]
-//               [--start STAGE:CHAR[:TYPE]]
+//               [--start STAGE:CHAR[:TYPE]] [--record-demo FILE]
 //               [--answer ok|cancel] [--replay-out FILE] [--replay-in FILE] [--paced] [--window]
 //               [--help] [-- game options...]
 // (vk_headless --help describes each option.)
@@ -42,12 +42,11 @@
 #include "win/src/frame.h"
 #include "win/src/ttpad.h"
 #include "win/src/winmain.h"
-#include "src/game/game.h"
 #include "src/game/gamepending.h"
-#include "src/game/start.h"
 #include "src/game/gamepad.h"
-#include "src/game/replaybrowser.h"
 #include "src/game/replayfile.h"
+#include "src/game/start.h"
+#include "src/game/replaybrowser.h"
 #include "src/korun/deflate.h"
 #include "src/korun/krassert.h"
 #include "win/api/datafile.h"
@@ -81,16 +80,23 @@ int gReplaysWritten = 0;
 bool gReplayPlayed = false;
 SceneEntry gTitleEntry = nullptr;
 
-// The recording just ended: its image, as the replay file layer stores it, to gReplayOut.
-void ReplayWrite() {
+std::string gDemoOut;  // --record-demo: where the direct start's recording goes
+
+// The recording just ended: its image, as the replay file layer stores it, to path.
+bool ReplayImageWrite(const std::string& path) {
     static uint8_t file[REPLAY_IMAGE_SIZE + DEFLATE_OUTPUT_SLACK];
     const int32_t n = ReplayFileEncode(gReplayImage, REPLAY_IMAGE_SIZE, file, sizeof file);
-    FILE* f = n > 0 ? std::fopen(gReplayOut.c_str(), "wb") : nullptr;
+    FILE* f = n > 0 ? std::fopen(path.c_str(), "wb") : nullptr;
     const bool ok = f && std::fwrite(file, 1, size_t(n), f) == size_t(n);
-    if (f && std::fclose(f) != 0) f = nullptr;
-    if (ok && f) ++gReplaysWritten;
-    else std::fprintf(stderr, "headless: could not write the replay to %s\n", gReplayOut.c_str());
+    if (f && std::fclose(f) != 0) return false;
+    if (!ok) std::fprintf(stderr, "headless: could not write the recording to %s\n", path.c_str());
+    return ok;
 }
+void ReplayWrite() {
+    if (ReplayImageWrite(gReplayOut)) ++gReplaysWritten;
+}
+// A direct start's play just ended: its recording as a demo file (the replay file format).
+void SaveDemo() { ReplayImageWrite(gDemoOut); }
 
 // The title row's first run plays the --replay-in file first, as the replay browser's choice
 // (copied into the guest folder), through GameReplayPlay.
@@ -226,6 +232,8 @@ const char kHelp[] =
     "  --start STAGE:CHAR[:TYPE] skip the title: every pass of the top-level loop plays stage\n"
     "                          STAGE (1..5) alone with player 1 as character CHAR (0..7; 3 is\n"
     "                          MARVET) of alternate type TYPE (0 or 1), live input, story off\n"
+    "  --record-demo FILE      with --start: after each play, write its input recording to\n"
+    "                          FILE as a demo file (media/cdimg/demo1.dat plays in the attract)\n"
     "  --devflags N            set the developer flags word at game start (tests only; 0x40:\n"
     "                          players invulnerable)\n"
     "  --help                  print this text and exit\n"
@@ -328,6 +336,11 @@ int main(int argc, char** argv) {
             std::string rest;
             if (!v || !ParseFrameArg(v, &frame, &rest) || (rest != "1" && rest != "2")) return Usage();
             gKeyboardPlayers.push_back({frame, rest == "2" ? 1 : 0});
+        } else if (a == "--record-demo") {
+            const char* v = next();
+            if (!v) return Usage();
+            gDemoOut = v;
+            GameDebugPlayEndHook = SaveDemo;
         } else if (a == "--devflags") {
             const char* v = next();
             if (!v) return Usage();
