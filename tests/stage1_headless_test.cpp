@@ -141,7 +141,7 @@ TEST(Stage1Play, OneKeyScriptGivesTheSameTraceTwice) {
 // left at 2938 + (position - 2752) rem 93, and the stage ends (its entry returns) to the next
 // pass, which starts the stage again.
 TEST(Stage1Play, BothBossesComeAtTheirPositionsAndLeaveByTimeOut) {
-    PlayRun r = Play("st1_bosses", "--frames 20300 --devflags 0x40");
+    PlayRun r = Play("st1_bosses", "--frames 21500 --devflags 0x40");  // the two result screens too
     ASSERT_TRUE(r.result.ran()) << r.result.output;
     EXPECT_EQ(r.result.status, 0);
     EXPECT_EQ(r.result.summary.at("refused"), 0);
