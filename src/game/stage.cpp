@@ -1,6 +1,7 @@
 #include "src/game/stage.h"
 
 #include "src/game/backup.h"
+#include "src/game/bg.h"
 #include "src/game/console.h"
 #include "src/game/coord.h"
 #include "src/game/effect01.h"
@@ -52,7 +53,8 @@ void StageResourceInit() {
 
 void StageResourceRelease() { StageResourceGive(&StageShared); }
 
-const StageBgCalls StageBgCallDefault = {PendingBgMasterFrameGet, PendingBgFrameSet, PendingBgUpdate};
+namespace { int32_t StageBgFrameGet() { return int32_t(uint32_t(bgPosition()) << 16); } }
+const StageBgCalls StageBgCallDefault = {StageBgFrameGet, bgFrameSet, bgUpdate};
 StageBgCalls StageBgCall = StageBgCallDefault;
 
 int32_t StagePosition() {

@@ -48,6 +48,12 @@ void St2RainStop(int position);
 void St2BgJump(int position);  // to 1980
 void St2StripsOn(int position);
 void St2StripsOff(int position);
+// The beams: one effect record (none when the pool refuses; a second call keeps the first)
+// holding both beam textures; it plays the looping beam sound, brought in over 3000 ms from its
+// 7th frame. St2BeamsOff (the unload) kills it: the sound stops, the textures go back.
 void St2BeamsOn(int position);
+void St2BeamsOff();
+// The v scroll of the running beams' shafts (set 0) and glow (set 1); 0 without beams.
+float St2BeamScroll(int set);
 // Unload: the rain record's timer to 0, the rain texture released, beams and strips off.
 void St2BgObjectRemove();
