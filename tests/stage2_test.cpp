@@ -5,15 +5,24 @@
 // from inside each fight, the counts back at their baseline and the same trace twice.
 #include <gtest/gtest.h>
 
+#include <png.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "src/game/backup.h"
 #include "src/game/bg.h"
 #include "src/game/effect.h"
+#include "src/game/explosion.h"
+#include "src/game/tamakind.h"
 #include "src/game/fade.h"
 #include "src/game/game.h"
 #include "src/game/gamehud.h"
+#include "src/game/coord.h"
 #include "src/game/gamepending.h"
 #include "src/game/jiki.h"
 #include "src/game/stage.h"
@@ -30,7 +39,10 @@
 #include "src/st2/st2.h"
 #include "src/st2/st2bg.h"
 #include "src/st2/st2bgtab.h"
+#include "tests/render_gl.h"
 #include "win/api/render.h"
+#include "win/api/texture.h"
+#include "win/src/app.h"
 #include "win/src/frame.h"
 
 namespace {
@@ -85,9 +97,19 @@ struct RunResult {
     std::vector<std::string> trace;
 };
 
-class Stage2 : public ::testing::Test {
+// The stage's world for a test: the engine, the game-wide archives, a live one-player game with
+// a stand-in player slot, the real background calls and bosses. Base is the plain test or the
+// live OpenGL device (pictures).
+template <class Base>
+class Stage2World : public Base {
 protected:
+    static constexpr bool kGl = std::is_base_of_v<GlDeviceTest, Base>;
     void SetUp() override {
+        Base::SetUp();
+        if constexpr (kGl) {
+            gD3DDevice = this->dev;
+            TextureTableInit();
+        }
         if (!gGameStackBase) gGameStackBase = gRegion;
         krSystemKorunInit();
         slot = krFileArchiveLoad(KAR_SYSTEM);
@@ -152,6 +174,13 @@ protected:
         GameWorldRuns = 1;
         CreditRecords[0].entryState = ENTRY_NONE;
         JikiSlot[0] = {};
+        if constexpr (kGl) {
+            for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i)
+                if (gTextureTable[i].inUse) TextureRelease(gTextureTable[i].handle);
+            TextureTableInit();
+            gD3DDevice = nullptr;
+        }
+        Base::TearDown();
     }
     static void Settle() {  // destroyed objects are freed over the next update passes
         for (int i = 0; i < 3; ++i) krObjectStepAll();
@@ -184,7 +213,9 @@ protected:
     static int32_t Position() { return BgState.active && BgMaster ? bgPosition() : -1; }
     // Runs body in an engine task, one game frame per turn (task pass, object pass, counts),
     // until it returns or frames run out.
-    static RunResult Run(void (*body)(), int limit, std::vector<std::pair<int, uint32_t>> presses = {}) {
+    // onFrame runs after each frame's passes (a picture may be taken there).
+    static RunResult Run(void (*body)(), int limit, std::vector<std::pair<int, uint32_t>> presses = {},
+                         const std::function<void(const RunResult&)>& onFrame = {}) {
         RunResult r;
         gDone = false;
         gBody = body;
@@ -205,6 +236,10 @@ protected:
             krTaskWindowSet(0, 511);
             krTaskYield();
             krObjectStepAll();
+            // The render step's bullet pass: it places the bullets' sprites and removes the ones
+            // that left the field.
+            PacketBufferReset(0);
+            TamaDrawAll(nullptr, nullptr);
             GameCountsRefresh();
             const int32_t pos = Position();
             if (pos >= 0) {
@@ -221,6 +256,7 @@ protected:
             FightStep(r.boss22, Boss22Record() != nullptr, St2BossState == 2, St2BossState == 5, r.frames, score0);
             GameTraceLine(line, sizeof line);
             r.trace.emplace_back(line);
+            if (onFrame) onFrame(r);
         }
         krTaskKill(t);
         return r;
@@ -239,6 +275,7 @@ protected:
     int slot = -1;
     std::vector<int> gameSlots;
 };
+using Stage2 = Stage2World<::testing::Test>;
 
 TEST_F(Stage2, BothBossesComeAtTheirPositionsAndTimeOutAndTheStageUnloadsTwiceAlike) {
     const GameResourceCounts before = GameResourceCountsNow();
@@ -397,6 +434,83 @@ TEST_F(Stage2, TheAbortJumpUnwindsFromEachFightAndUnloads) {
         EXPECT_EQ(GameResourceCountsNow(), before) << row.at << "/" << row.state;
         EXPECT_EQ(TextureUses(), uses) << row.at << "/" << row.state;
     }
+}
+
+// Pictures of the stage as it plays: the waves over the storm sea, each boss in its fight over
+// its own stretch of the course, and the beams over the far deck during the second fight, drawn
+// on the live OpenGL device with the stage's fog (VK_PICTURE_DIR receives "stage2_*.png").
+class Stage2Gl : public Stage2World<GlDeviceTest> {
+protected:
+    // The game-wide bullet and explosion pictures (the game start loads them).
+    void SetUp() override {
+        Stage2World<GlDeviceTest>::SetUp();
+        TamaGraphicsLoad();
+        ExplosionGraphicsLoad();
+    }
+    void TearDown() override {
+        TamaGraphicsRelease();
+        ExplosionGraphicsRelease();
+        Stage2World<GlDeviceTest>::TearDown();
+    }
+    struct Shot {
+        std::string name;
+        double luma = 0, spread = 0;
+        int red = 0;  // pixels of the red enemy bullets
+        bool taken = false;
+    };
+    void Picture(Shot& shot) {
+        Frame(
+            [] {
+                krObjectDrawAll();
+                HudDraw();
+            },
+            [] { FogSet(krFog.start, krFog.end, krFog.enabled ? krFog.density : 0.0f, krFog.colour); },
+            krFog.colour | 0xFF000000u);
+        std::vector<double> l(640 * 480);
+        for (size_t i = 0; i < l.size(); ++i) {
+            const uint8_t* q = &pixels[i * 4];
+            l[i] = 0.3 * q[0] + 0.59 * q[1] + 0.11 * q[2];
+            shot.red += q[0] > 200 && q[1] < 110 && q[2] < 110;
+        }
+        for (double v : l) shot.luma += v / double(l.size());
+        for (double v : l) shot.spread += std::abs(v - shot.luma) / double(l.size());
+        shot.taken = true;
+        if (const char* dir = std::getenv("VK_PICTURE_DIR")) {
+            png_image img{};
+            img.version = PNG_IMAGE_VERSION;
+            img.width = 640;
+            img.height = 480;
+            img.format = PNG_FORMAT_RGBA;
+            png_image_write_to_file(&img, (std::string(dir) + "/" + shot.name).c_str(), 0, pixels.data(), 0, nullptr);
+        }
+    }
+};
+
+TEST_F(Stage2Gl, TheStageAndEachBossInItReadAsAPlace) {
+    GameOptionsCurrent.orientation = 0;
+    gGameScreenMode = 4;  // the whole screen is the field
+    Shot waves{"stage2_waves.png"}, boss21{"stage2_boss21.png"}, boss22{"stage2_boss22.png"}, beams{"stage2_beams.png"};
+    int fight21 = 0, fight22 = 0;
+    RunResult r = Run(Entry, 40000, {}, [&](const RunResult&) {
+        const int32_t p = Position();
+        if (p == 1300 && !waves.taken) Picture(waves);
+        if (Boss21 && St2BossState == 1 && ++fight21 == 1400) Picture(boss21);
+        if (Boss22Record() && St2BossState == 2) {
+            ++fight22;
+            if (fight22 == 1300) Picture(boss22);
+            if (fight22 > 1300 && p == 5420 && !beams.taken) Picture(beams);
+        }
+    });
+    ASSERT_TRUE(gDone);
+    for (const Shot* s : {&waves, &boss21, &boss22, &beams}) {
+        ASSERT_TRUE(s->taken) << s->name;
+        EXPECT_GT(s->spread, 4.0) << s->name;  // structure, not a flat wash of fog
+        EXPECT_GT(s->luma, 30.0) << s->name;
+        EXPECT_LT(s->luma, 225.0) << s->name;
+    }
+    EXPECT_GT(boss21.red, 2000) << "the boss's bullets over the scenery";
+    EXPECT_GT(boss22.red, 1000);
+    EXPECT_GT(r.boss22.maxBullets, 20);
 }
 
 }  // namespace
