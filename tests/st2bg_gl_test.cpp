@@ -121,7 +121,7 @@ TEST_F(St2BgGlTest, TheFlightReadsAsASeaPlaceInFog) {
     EXPECT_GT(MeanDifference(plain, pixels), 1.0);
     St2BgObjectRemove();
     // The beams over the far deck, as the second boss's loop flies past them.
-    for (int p : {5300, 5500}) {
+    for (int p : {5420, 5500}) {
         Draw(p);
         const std::vector<uint8_t> bare = pixels;
         St2BeamsOn(4500);

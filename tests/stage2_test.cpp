@@ -18,6 +18,7 @@
 #include "src/game/bg.h"
 #include "src/game/effect.h"
 #include "src/game/explosion.h"
+#include "src/game/hiteff.h"
 #include "src/game/tamakind.h"
 #include "src/game/fade.h"
 #include "src/game/game.h"
@@ -301,7 +302,9 @@ TEST_F(Stage2, BothBossesComeAtTheirPositionsAndTimeOutAndTheStageUnloadsTwiceAl
     // the second boss's loop (6869 back to 5069).
     bool second = false;
     for (size_t i = 1; i < a.jumps.size(); ++i) {
-        if (a.jumps[i] < 4000) EXPECT_FALSE(second) << i;
+        if (a.jumps[i] < 4000) {
+            EXPECT_FALSE(second) << i;
+        }
         second = second || a.jumps[i] >= 4000;
         const int32_t to = second ? ST2_BOSS22_LOOP_TO : ST2_BOSS21_LOOP_AT - ST2_BOSS21_LOOP_BACK;
         EXPECT_GE(a.jumps[i], to) << i;
@@ -370,7 +373,9 @@ TEST_F(Stage2, TheDebugSectionMenuChoosesWhereTheStageBegins) {
         EXPECT_EQ(gResult, 0);
         EXPECT_GE(r.firstPosition, row.first) << row.first;
         EXPECT_LE(r.firstPosition, row.first + 1) << row.first;
-        if (row.first == 2066) EXPECT_TRUE(r.jumps.empty());
+        if (row.first == 2066) {
+            EXPECT_TRUE(r.jumps.empty());
+        }
         EXPECT_EQ(r.firstMusic, row.music) << row.first;
         EXPECT_EQ(r.maxSection, row.maxSection) << row.first;
         EXPECT_EQ(GameRecordCurrent->furthestSection, row.progress) << row.first;
@@ -429,7 +434,9 @@ TEST_F(Stage2, TheAbortJumpUnwindsFromEachFightAndUnloads) {
         EXPECT_EQ(St2ArchiveSlot, -1);
         EXPECT_EQ(St2BeamRecord, nullptr);
         EXPECT_EQ(gGameCounts.bgPosition, -1);
-        if (row.state == 2) EXPECT_TRUE(r.beamsSeen);
+        if (row.state == 2) {
+            EXPECT_TRUE(r.beamsSeen);
+        }
         Settle();
         EXPECT_EQ(GameResourceCountsNow(), before) << row.at << "/" << row.state;
         EXPECT_EQ(TextureUses(), uses) << row.at << "/" << row.state;
@@ -441,13 +448,16 @@ TEST_F(Stage2, TheAbortJumpUnwindsFromEachFightAndUnloads) {
 // on the live OpenGL device with the stage's fog (VK_PICTURE_DIR receives "stage2_*.png").
 class Stage2Gl : public Stage2World<GlDeviceTest> {
 protected:
-    // The game-wide bullet and explosion pictures (the game start loads them).
+    // The game-wide bullet and explosion pictures and the hit-flash lights the small enemies are
+    // lit by (the game start loads them).
     void SetUp() override {
         Stage2World<GlDeviceTest>::SetUp();
         TamaGraphicsLoad();
         ExplosionGraphicsLoad();
+        HitFlashInit();
     }
     void TearDown() override {
+        HitFlashExit();
         TamaGraphicsRelease();
         ExplosionGraphicsRelease();
         Stage2World<GlDeviceTest>::TearDown();
