@@ -30,6 +30,7 @@
 #include "src/game/tama.h"
 #include "src/game/teki.h"
 #include "src/korun/krfile.h"
+#include "src/korun/krmotion.h"
 #include "src/korun/krinit.h"
 #include "src/korun/krobject.h"
 #include "src/korun/krpad.h"
@@ -441,6 +442,35 @@ TEST_F(Stage2, TheAbortJumpUnwindsFromEachFightAndUnloads) {
         EXPECT_EQ(GameResourceCountsNow(), before) << row.at << "/" << row.state;
         EXPECT_EQ(TextureUses(), uses) << row.at << "/" << row.state;
     }
+}
+
+// The fights' frame waits keep their loops: the first boss's goes back 238 positions keeping
+// the fraction of the master's frame, the second boss's lands on 5069; the sections' wait
+// keeps none.
+int32_t gLoopFrames[3];
+void LoopBody() {
+    St2Load();
+    bgFrameSet((2295 << 16) | 0x8000);
+    St2FrameWaitBoss21();  // the object pass moves it to 2296.5: back to 2058.5
+    gLoopFrames[0] = krMotionFrameGet(BgMaster);
+    bgFrameSet(6868 << 16);
+    St2FrameWaitBoss22();  // 6869: to 5069
+    gLoopFrames[1] = krMotionFrameGet(BgMaster);
+    bgFrameSet(6868 << 16);
+    St2FrameWait();
+    gLoopFrames[2] = krMotionFrameGet(BgMaster);
+    St2Unload();
+}
+
+TEST_F(Stage2, TheFightWaitsKeepTheirLoops) {
+    const GameResourceCounts before = GameResourceCountsNow();
+    Run(LoopBody, 200);
+    ASSERT_TRUE(gDone);
+    EXPECT_EQ(gLoopFrames[0], (2058 << 16) | 0x8000);
+    EXPECT_EQ(gLoopFrames[1], 5069 << 16);
+    EXPECT_EQ(gLoopFrames[2], 6869 << 16);
+    Settle();
+    EXPECT_EQ(GameResourceCountsNow(), before);
 }
 
 // Pictures of the stage as it plays: the waves over the storm sea, each boss in its fight over
