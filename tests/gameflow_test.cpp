@@ -808,10 +808,12 @@ protected:
 };
 
 TEST_F(GameLoops, TheStageLoopPlaysTheStagesOfTheMode) {
-    // Outside a task the loops run straight through; each stage row refuses once. Stage 1 runs
-    // for real and takes a whole stage's frames: a refusing stand-in takes its row here.
+    // Outside a task the loops run straight through; each stage row refuses once. Stages 1 and
+    // 2 run for real and take a whole stage's frames: refusing stand-ins take their rows here.
     const SceneDef saved = SceneTable[SCENE_STAGE1];
+    const SceneDef saved2 = SceneTable[SCENE_STAGE2];
     SceneTable[SCENE_STAGE1].entry = [] { return SceneRefuse(SCENE_STAGE1); };
+    SceneTable[SCENE_STAGE2].entry = [] { return SceneRefuse(SCENE_STAGE2); };
     struct Row {
         int mode, single, refusals, lastStage;
     } rows[] = {{GAMEMODE_NORMAL, 0, 5, 6}, {GAMEMODE_EASY, 0, 3, 4}, {GAMEMODE_EXTREME, 0, 5, 6},
@@ -826,6 +828,7 @@ TEST_F(GameLoops, TheStageLoopPlaysTheStagesOfTheMode) {
         EXPECT_EQ(gStageActive, 0);
     }
     SceneTable[SCENE_STAGE1] = saved;
+    SceneTable[SCENE_STAGE2] = saved2;
 }
 
 TEST_F(GameLoops, RankAndExtendRowsFromTheOptions) {

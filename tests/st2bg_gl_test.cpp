@@ -120,6 +120,18 @@ TEST_F(St2BgGlTest, TheFlightReadsAsASeaPlaceInFog) {
     Save("st2bg_strips.png");
     EXPECT_GT(MeanDifference(plain, pixels), 1.0);
     St2BgObjectRemove();
+    // The beams over the far deck, as the second boss's loop flies past them.
+    for (int p : {5420, 5500}) {
+        Draw(p);
+        const std::vector<uint8_t> bare = pixels;
+        St2BeamsOn(4500);
+        ASSERT_NE(St2BeamRecord, nullptr);
+        for (int f = 0; f < 20; ++f) krObjectStepAll();  // the shafts' textures run
+        Draw(p);
+        Save("st2bg_beams_" + std::to_string(p) + ".png");
+        EXPECT_GT(MeanDifference(bare, pixels), 1.0) << p;
+        St2BeamsOff();
+    }
     bgExit();
 }
 

@@ -1,8 +1,8 @@
 // Stage 2's background from the built media, driven from here through every position the stage
-// reaches (no stage task exists yet): the models of the whole range, the master motion, the
-// model rows against the layout they were made from, the fog rows at two steps a frame, the
-// event rows (the rain record, the jump at 1850, the strip and beam events that refuse until
-// their effects exist), the fight loops, and every object and shared file given back.
+// reaches: the models of the whole range, the master motion, the model rows against the layout
+// they were made from, the fog rows at two steps a frame, the event rows (the rain record, the
+// jump at 1850, the light strips and the beams), the fight loops, and every object and shared
+// file given back.
 #include "src/st2/st2bg.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +22,9 @@
 #include "src/korun/krrefer.h"
 #include "src/media/mediaid.h"
 #include "src/st2/st2bgtab.h"
+#include "src/st2/st2data.h"
+#include "src/game/game.h"
+#include <cmath>
 #include "win/api/texture.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
@@ -153,6 +156,7 @@ TEST_F(St2Bg, TheStageFliesFromZeroTo6870WithEveryRowInPlace) {
         ASSERT_EQ(St2RainRecord != nullptr, p >= 120 && p < 2000) << p;
         ASSERT_EQ(St2StripRecord != nullptr, p >= 4330 && p < 4990) << p;
         if (p == 4340) EXPECT_NE(St2StripRecord->user[0].p, nullptr) << "the strip texture is held";
+        ASSERT_EQ(St2BeamRecord != nullptr, p >= 4500) << p;
         for (const FogAt& f : fogs)
             if (f.position == p) {
                 fogsSeen.push_back(p);
@@ -165,11 +169,14 @@ TEST_F(St2Bg, TheStageFliesFromZeroTo6870WithEveryRowInPlace) {
     }
     EXPECT_EQ(fogsSeen.size(), fogs.size());
     EXPECT_EQ(jumps, (std::vector<int>{1850}));  // reaching 1850 runs the jump to 1980
-    // The beams at 4500 refuse.
-    EXPECT_EQ(refusals, (std::vector<int>{4500}));
-    EXPECT_EQ(krAssertCount, asserts0 + 1);
+    EXPECT_TRUE(refusals.empty());
+    EXPECT_EQ(krAssertCount, asserts0);
     EXPECT_EQ(St2StripRecord, nullptr);
-    EXPECT_EQ(St2BeamRecord, nullptr);
+    // The beams stay on to the unload, their v coordinates running at their two rates.
+    ASSERT_NE(St2BeamRecord, nullptr);
+    const int beamFrames = ST2_POSITION_MAX - 4500;
+    EXPECT_NEAR(St2BeamScroll(0), -0.005f * float(beamFrames), 0.05f);
+    EXPECT_NEAR(St2BeamScroll(1), -0.0025f * float(beamFrames), 0.05f);
 
     KRTEXTURE* rain = St2RainTexture;
     const int uses = rain->useCount;
@@ -202,6 +209,50 @@ TEST_F(St2Bg, TheRainStopsOnceAndAnUnloadStopsARunningOne) {
     St2BgObjectRemove();
     EXPECT_EQ(second->user[2].i, 0);
     EXPECT_EQ(St2RainRecord, nullptr);
+    bgExit();
+}
+
+// The beams: one record however often the event runs; its hum starts on its first frame; both
+// textures are held while it runs and given back with the sound stopped at the unload. The
+// shaft's alpha falls to 0 at its top and its glow is the wider strip.
+std::vector<uint32_t> gSounds;
+TEST_F(St2Bg, TheBeamsHoldTheirTexturesAndHumUntilTheUnload) {
+    St2BgLoad();
+    KRTEXTURE* shaft = krTextureGetByID(ST2_TEX_BEAM);
+    KRTEXTURE* glow = krTextureGetByID(ST2_TEX_BEAM_GLOW);
+    ASSERT_NE(shaft, nullptr);
+    ASSERT_NE(glow, nullptr);
+    const int uses0 = shaft->useCount, glowUses0 = glow->useCount;
+    gSounds.clear();
+    GameSoundTap = [](uint32_t id) { gSounds.push_back(id); };
+    St2BeamsOn(4500);
+    EffectRecord* rec = St2BeamRecord;
+    ASSERT_NE(rec, nullptr);
+    St2BeamsOn(4500);
+    EXPECT_EQ(St2BeamRecord, rec);
+    EXPECT_EQ(EffectActiveCount(), 1);
+    EXPECT_EQ(shaft->useCount, uses0 + 1);
+    EXPECT_EQ(glow->useCount, glowUses0 + 1);
+    for (int f = 0; f < 10; ++f) krObjectStepAll();
+    EXPECT_EQ(gSounds, (std::vector<uint32_t>{ST2_SND_BEAM}));
+    EXPECT_NEAR(St2BeamScroll(0), -0.05f, 1e-4f);
+    EXPECT_NEAR(St2BeamScroll(1), -0.025f, 1e-4f);
+    St2BgObjectRemove();
+    GameSoundTap = nullptr;
+    EXPECT_EQ(St2BeamRecord, nullptr);
+    EXPECT_EQ(EffectActiveCount(), 0);
+    EXPECT_EQ(shaft->useCount, uses0);
+    EXPECT_EQ(glow->useCount, glowUses0);
+    EXPECT_EQ(St2BeamScroll(0), 0.0f);
+    for (bool g : {false, true}) {
+        EXPECT_GT(st2data::BeamColumnAlpha(0, g), 0);
+        EXPECT_EQ(st2data::BeamColumnAlpha(7, g), 0);
+        for (int k = 2; k < 8; ++k) EXPECT_LE(st2data::BeamColumnAlpha(k, g), st2data::BeamColumnAlpha(k - 2, g));
+    }
+    for (int k = 0; k < 8; ++k)
+        EXPECT_GT(std::abs(st2data::BeamColumnVertex(0, k, true).x), std::abs(st2data::BeamColumnVertex(0, k, false).x));
+    krTextureRelease(shaft);
+    krTextureRelease(glow);
     bgExit();
 }
 

@@ -62,3 +62,40 @@ void Boss22Update(TekiRecord* enemy);
 void Boss22Draw(TekiRecord* enemy);
 int Boss22State(const TekiRecord* enemy);
 int32_t Boss22Hp(const TekiRecord* enemy);
+
+// ---- the stage task (stage2.cpp) ----
+extern int St2ArchiveSlot;  // "st2_rs.kar", open for the whole stage (-1 none)
+extern int St2BgmNumber;    // music of the sections: 5, or 22 with AltMusicFlag
+// The two boss creators the task calls (Boss21Create and Boss22Create by default). The task
+// counts a fight as over at once when its boss could not be made (Boss21 left null, or a null
+// record). A test may stand creators of its own in, as it stands a clock in for the master.
+struct St2BossCalls {
+    void (*boss21)();
+    TekiRecord* (*boss22)();
+};
+extern St2BossCalls St2BossCall;
+extern const St2BossCalls St2BossCallDefault;
+
+// The scene function (row 3): returns 0 when the stage is over or was left. Before the load
+// it asks for the start section when the debug flag says so.
+int Stage2Entry();
+// The load: cover fade, the archives (the voice archive only for the load), the stage start,
+// the clip pool, the background with its fog, models, master motion and timelines, the shared
+// stage resources, the enemy models, the special shot, the music number; uncover fade.
+void St2Load();
+// The unload: the shared resources, the special shot, the waves and enemy models, the stage
+// end, the background's records (the rain left to run out, beams and strips off), the archive.
+void St2Unload();
+// One stage frame each (yield, flash call, collision pass, common step, the fog stepped twice,
+// background step) and the abort jump. St2FrameWait: the sections (hit-flash level only).
+// St2FrameWaitBoss21: the first boss's fight (its own lights; after the abort check, at 2296 or
+// more, back 238 positions keeping the fraction). St2FrameWaitBoss22: the second boss's fight
+// (hit-flash colour only; at 6869 or more, to 5069); ...NoAbort the same without the jump (its
+// story demos).
+void St2FrameWait();
+void St2FrameWaitBoss21();
+void St2FrameWaitBoss22();
+void St2FrameWaitBoss22NoAbort();
+// Stops the music, opens music (silent while muted or fast-forwarding), 20 frames of
+// St2FrameWait, then plays it at level 128.
+void St2BgmStart(int music);

@@ -4,7 +4,6 @@
 #include <array>
 
 #include "src/game/effect01.h"
-#include "src/korun/krassert.h"
 #include "src/korun/krcamera.h"
 #include "src/korun/krdevice.h"
 #include "src/korun/vecmat.h"
@@ -14,6 +13,8 @@
 #include "src/korun/krfile.h"
 #include "src/korun/krmotion.h"
 #include "src/st2/st2bgtab.h"
+#include "src/game/game.h"
+#include "win/api/sound.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -87,6 +88,11 @@ void St2BgLoadModels() {
     bgEventTimelineSet(St2EventTimeline);
     St2RainTexture = krTextureGetByID(ST2_TEX_RAIN);
     St2RainRecord = St2StripRecord = St2BeamRecord = nullptr;
+    // The scenery is seen through the background camera; the play field (enemies, bosses,
+    // bullets, sprites) keeps the field camera the scene had before the background came.
+    for (int i = 0; i < BgState.modelCount; ++i)
+        if (BgModels[i]) krObjectCameraSet(BgModels[i], BgCamera);
+    if (krScene && krScene->camera == BgCamera && BgState.previousCamera) krScene->camera = BgState.previousCamera;
 }
 
 void St2BgFrame() {
@@ -181,11 +187,104 @@ void St2StripsOff(int) {
     St2StripRecord = nullptr;
 }
 
-// The beams are an effect record of their own that this build does not have yet: the event
-// refuses (soft assertion) and leaves the record null.
+// The beams: one record. Its work holds the two textures (the shaft and its glow), the
+// frames it has run and the scroll of each set's v coordinates; the vertices are the shared
+// table's, placed at each group and given their colours (white, alpha falling up the shaft).
+namespace {
+struct BeamWork {
+    KRTEXTURE* texture[2];
+    int32_t frames;
+    float scroll[2];
+};
+static_assert(sizeof(BeamWork) <= sizeof(EffectWord) * EFFECT_USER_WORDS);
+
+constexpr uint32_t kPrimFlags = KRPD_TRISTRIP | KRPD_TEXTURED | KRPD_WORLD | KRPD_VERTEXCOLOUR | KRPD_TRANSLUCENT;
+
+void BeamUpdate(EffectRecord* rec) {
+    BeamWork* w = EffectUser<BeamWork>(rec);
+    ++w->frames;
+    if (w->frames == 1) GameSoundPlay(ST2_SND_BEAM);
+    if (w->frames == 4) SoundSetSeVolume(ST2_SND_BEAM, 0, 0);
+    if (w->frames == 7) SoundSetSeVolume(ST2_SND_BEAM, 127, 3000);
+    w->scroll[0] -= 0.005f;
+    w->scroll[1] -= 0.0025f;
+}
+
+// Fog off, in the anchor model's space (its layout in inches) through the background camera:
+// the pads and shafts with normal alpha blend and the depth bias, then the glow additively.
+void BeamDraw(EffectRecord* rec) {
+    BeamWork* w = EffectUser<BeamWork>(rec);
+    const int slot = int(ST2_BG_BEAM_MODEL - BgState.firstId);
+    KROBJECT* model = BgState.active && slot >= 0 && slot < BG_MODEL_MAX ? BgModels[slot] : nullptr;
+    if (!model || !BgCamera) return;
+    KRMATRIX view, world;
+    krCameraViewGet(BgCamera, &view);
+    krObjectWorldMatrixCalc(model, &world);
+    krMatrixScale(&world, BG_LOAD_SCALE, BG_LOAD_SCALE, BG_LOAD_SCALE);
+    krMatrixMultiply(&krMatrixCurrent, &world, &view);
+    gPacketFogWord = 0;
+    for (int set = 0; set < 2; ++set) {
+        const bool glow = set == 1;
+        gPacketTexture = w->texture[set] ? w->texture[set]->device : -1;
+        krDeviceBlendModeSet(glow ? 1 : 0);
+        gPacketDepthBias = glow ? 0 : ST2_BEAM_DEPTH_BIAS;
+        for (const st2data::BeamGroup& g : st2data::kBeamGroups) {
+            KRPRIMVERTEX v[st2data::kBeamColumnVertices];
+            if (!glow) {
+                for (int k = 0; k < 4; ++k) {
+                    const st2data::StripVertex& b = st2data::kBeamBase[k];
+                    v[k] = {b.x + g.x, b.y + g.y, b.z, b.u, b.v + w->scroll[0], 0xE0FFFFFFu};
+                }
+                krPrimitiveDraw(v, nullptr, 4, kPrimFlags);
+            }
+            for (int plane = 0; plane < 2; ++plane) {
+                for (int k = 0; k < st2data::kBeamColumnVertices; ++k) {
+                    const st2data::StripVertex c = st2data::BeamColumnVertex(plane, k, glow);
+                    v[k] = {c.x + g.x, c.y + g.y, c.z, c.u, c.v + w->scroll[set],
+                            uint32_t(st2data::BeamColumnAlpha(k, glow)) << 24 | 0xFFFFFFu};
+                }
+                krPrimitiveDraw(v, nullptr, st2data::kBeamColumnVertices, kPrimFlags);
+            }
+        }
+    }
+    gPacketDepthBias = 0;
+    krDeviceBlendModeSet(0);
+}
+
+// The sound stops and the textures go back with the record, however it ends.
+void BeamKill(EffectRecord* rec) {
+    BeamWork* w = EffectUser<BeamWork>(rec);
+    SoundStop(ST2_SND_BEAM);
+    for (KRTEXTURE*& t : w->texture) {
+        krTextureRelease(t);
+        t = nullptr;
+    }
+    if (St2BeamRecord == rec) St2BeamRecord = nullptr;
+}
+}  // namespace
+
+float St2BeamScroll(int set) {
+    return St2BeamRecord && (set == 0 || set == 1) ? EffectUser<BeamWork>(St2BeamRecord)->scroll[set] : 0.0f;
+}
+
 void St2BeamsOn(int) {
     if (St2BeamRecord) return;
-    KRASSERT(!"St2BeamsOn: the beams are not built");
+    EffectRecord* rec = EffectCreate();
+    if (!rec) return;
+    BeamWork* w = EffectUser<BeamWork>(rec);
+    *w = {};
+    w->texture[0] = krTextureGetByID(ST2_TEX_BEAM);
+    w->texture[1] = krTextureGetByID(ST2_TEX_BEAM_GLOW);
+    rec->update = BeamUpdate;
+    rec->draw = BeamDraw;
+    rec->kill = BeamKill;
+    St2BeamRecord = rec;
+}
+
+void St2BeamsOff() {
+    if (!St2BeamRecord) return;
+    EffectKill(St2BeamRecord);
+    St2BeamRecord = nullptr;
 }
 
 void St2BgObjectRemove() {
@@ -193,7 +292,6 @@ void St2BgObjectRemove() {
     St2RainRecord = nullptr;
     krTextureRelease(St2RainTexture);
     St2RainTexture = nullptr;
-    if (St2BeamRecord) EffectKill(St2BeamRecord);
-    St2BeamRecord = nullptr;
+    St2BeamsOff();
     St2StripsOff(0);
 }

@@ -22,7 +22,9 @@ extern EffectRecord* St2BeamRecord;
 extern KRTEXTURE* St2RainTexture;
 
 // bgInit and the fog rows, the models 0x60019..0x60066, the master motion (played even when
-// its entry is missing), the model and event rows, the rain texture; the records cleared.
+// its entry is missing), the model and event rows, the rain texture; the records cleared. The
+// models draw through BgCamera and the scene's camera goes back to the one it had before bgInit
+// (the field camera): the field's objects are not seen through the flying camera.
 // "st2_rs.kar" must be loaded. The stage's own resources (StageResourceInit, the enemy models)
 // come between the fog rows and the models in the stage's load; St2BgLoadBegin and
 // St2BgLoadModels are the two halves for it, St2BgLoad both at once.
@@ -48,6 +50,12 @@ void St2RainStop(int position);
 void St2BgJump(int position);  // to 1980
 void St2StripsOn(int position);
 void St2StripsOff(int position);
+// The beams: one effect record (none when the pool refuses; a second call keeps the first)
+// holding both beam textures; it plays the looping beam sound, brought in over 3000 ms from its
+// 7th frame. St2BeamsOff (the unload) kills it: the sound stops, the textures go back.
 void St2BeamsOn(int position);
+void St2BeamsOff();
+// The v scroll of the running beams' shafts (set 0) and glow (set 1); 0 without beams.
+float St2BeamScroll(int set);
 // Unload: the rain record's timer to 0, the rain texture released, beams and strips off.
 void St2BgObjectRemove();

@@ -21,6 +21,8 @@ constexpr uint32_t ST2_BG_STRIP_FIRST = 0x60064;   // 0x60064..0x60066: the ligh
 constexpr uint32_t ST2_BG_MASTER_MOTION = 0x600B6; // offset from the master's motion base
 constexpr uint32_t ST2_TEX_BEAM_GLOW = 0x80063001, ST2_TEX_BEAM = 0x80063002, ST2_TEX_STRIP = 0x80063003,
                    ST2_TEX_RAIN = 0x80063004;
+constexpr uint32_t ST2_SND_BEAM = 0xD880;  // the beams' hum (a looping effect)
+constexpr int ST2_BEAM_DEPTH_BIAS = 1280;
 
 // ---- the flight ----
 constexpr int ST2_POSITION_MAX = 6870;  // the second boss's loop jumps back from 6869

@@ -133,13 +133,39 @@ inline constexpr StripVertex kStripVertices[12] = {
     {-160, 0, -400, 0, 0}, {-100, 0, -400, 1, 0}, {-160, 0, 400, 0, 4}, {-100, 0, 400, 1, 4},
     {100, 0, -400, 0, 0}, {160, 0, -400, 1, 0}, {100, 0, 400, 0, 4}, {160, 0, 400, 1, 4},
 };
-// The beams: one group's 4-vertex base strip and an 8-vertex strip (a 4-pair column whose
-// alpha falls upward); the groups stand at kBeamGroupX along x.
-inline constexpr StripVertex kBeamBase[4] = {{-30, 0, -30, 0, 0}, {30, 0, -30, 1, 0}, {-30, 0, 30, 0, 1}, {30, 0, 30, 1, 1}};
-inline constexpr StripVertex kBeamColumn[8] = {{-20, 0, 0, 0, 0},   {20, 0, 0, 1, 0},   {-18, 300, 0, 0, 1},
-                                                {18, 300, 0, 1, 1}, {-14, 600, 0, 0, 2}, {14, 600, 0, 1, 2},
-                                                {-8, 900, 0, 0, 3},  {8, 900, 0, 1, 3}};
-inline constexpr uint8_t kBeamColumnAlpha[8] = {255, 255, 170, 170, 90, 90, 0, 0};
-inline constexpr float kBeamGroupX[8] = {-700, -500, -300, -100, 100, 300, 500, 700};
+// The beams: searchlight shafts standing on the arena deck, in the space of their anchor model
+// (its layout in inches: x across the course, y along it, z up). Each of the eight groups is an
+// emitter pad (a 4-vertex strip on the deck) and a shaft of two crossed 8-vertex strips (one
+// across x, one across y) widening as it rises, its alpha falling to 0 at the top; the glow set
+// is the same pair of strips wider, drawn additively. v runs along the shaft (the texture
+// scrolls up it). The media builder stands a socket on the deck under each group.
+struct BeamGroup {
+    float x, y;
+};
+// A chevron on the far deck, ahead of where the second boss's loop lands (5069) and behind
+// where it leaves (6869): the shafts scroll into view and out of it, never pop at the loop.
+inline constexpr BeamGroup kBeamGroups[8] = {{-620, 1650}, {-440, 1950}, {-260, 2250}, {-90, 2550},
+                                             {90, 2550},   {260, 2250},  {440, 1950},  {620, 1650}};
+inline constexpr StripVertex kBeamBase[4] = {{-40, -40, 25, 0, 0}, {40, -40, 25, 1, 0}, {-40, 40, 25, 0, 1}, {40, 40, 25, 1, 1}};
+// The shaft's four levels: height, half width, v, alpha of the shaft and of its glow.
+struct BeamLevel {
+    float z, half, v;
+    uint8_t alpha, glowAlpha;
+};
+inline constexpr BeamLevel kBeamLevels[4] = {{24, 26, 0, 255, 220}, {320, 36, 1, 225, 160}, {670, 52, 2, 150, 90}, {1020, 70, 3, 0, 0}};
+constexpr float kBeamGlowWidth = 2.6f;  // the glow strips' half width, times the shaft's
+constexpr int kBeamColumnVertices = 8;
+// Vertex k (0..7) of one shaft strip, bottom to top in pairs: plane 0 spans x, plane 1 spans y;
+// glow widens it to the glow strip.
+constexpr StripVertex BeamColumnVertex(int plane, int k, bool glow) {
+    const BeamLevel& l = kBeamLevels[k / 2];
+    const float side = (k % 2) ? 1.0f : -1.0f;
+    const float w = l.half * (glow ? kBeamGlowWidth : 1.0f) * side;
+    return plane == 0 ? StripVertex{w, 0, l.z, float(k % 2), l.v} : StripVertex{0, w, l.z, float(k % 2), l.v};
+}
+constexpr uint8_t BeamColumnAlpha(int k, bool glow) { return glow ? kBeamLevels[k / 2].glowAlpha : kBeamLevels[k / 2].alpha; }
+// The socket the media builder puts under each group (half size and height, inches): the pad
+// lies just above its top and the shaft starts there.
+constexpr float kBeamSocketHalf = 60.0f, kBeamSocketHeight = 24.0f;
 
 }  // namespace st2data

@@ -34,7 +34,7 @@ inline void FaceAdd(std::vector<Quad>& quads, P3 a, P3 b, P3 c, P3 d, P3 outward
     quads.push_back({{a, b, c, d}, rgb});
 }
 
-// A model of coloured vertices drawn as one strip: quads that continue the previous one's last
+// A model of coloured vertices drawn as one strip (its own material says so): quads that continue the previous one's last
 // edge follow on directly, others are joined by two repeated entries (the parity stays).
 inline nj::Model StripModelBuild(const std::vector<Quad>& quads) {
     nj::Model m;
@@ -65,6 +65,9 @@ inline nj::Model StripModelBuild(const std::vector<Quad>& quads) {
         }
     }
     nj::VEnd(v);
+    // A material of diffuse -1 (the vertex colours): the drawer keeps a material from one model
+    // to the next, and these models must never draw in the colour of the last one drawn.
+    nj::PMaterial(m.plist, 17, 0, {0xFFFFFFFFu});
     nj::PStrips(m.plist, 64, 0, {strip});
     nj::PEnd(m.plist);
     m.centre[0] = (lo.x + hi.x) / 2;

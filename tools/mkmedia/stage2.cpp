@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "src/st2/st2bgtab.h"
+#include "src/st2/st2data.h"
 #include "tools/mkmedia/kmnwrite.h"
 #include "tools/mkmedia/mkmedia.h"
 #include "tools/mkmedia/njwrite.h"
@@ -27,6 +28,7 @@ constexpr float kArenaTile = ST2_CRUISE * float(ST2_ARENA_PERIOD) / 2.0f;  // 6.
 constexpr int kArenaColumns = 7;
 constexpr int kColumns = 15;  // tiles each side of the course
 constexpr float kSeam = 0.06f;
+constexpr float kInchToWorld = 0.0254f;  // inches to world units (the scenery's load scale)
 
 uint32_t Hash(int a, int b, int c = 0) {
     uint32_t h = uint32_t(a) * 0x9E3779B1u ^ uint32_t(b) * 0x85EBCA77u ^ uint32_t(c) * 0xC2B2AE3Du;
@@ -183,6 +185,16 @@ bool GroundKind(const Row& row, const Params&, Bytes* out) {
             Rows(rows, kTile, span.c0, ST2_CITY_START, DockTile);
             Rows(rows, kTile, ST2_CITY_START, span.c1, CityTile);
         }
+    }
+    if (id == ST2_BG_BEAM_MODEL) {  // the beams' sockets: a dark plinth with a lit rim under each group
+        Shape sockets;
+        constexpr float k = kInchToWorld;
+        for (const st2data::BeamGroup& g : st2data::kBeamGroups) {
+            const float x = g.x * k, y = g.y * k, h = st2data::kBeamSocketHalf * k, z = st2data::kBeamSocketHeight * k;
+            sockets.Block(x - h, y - h, x + h, y + h, 0.0f, z, 0x3a4050);
+            sockets.Block(x - h * 0.7f, y - h * 0.7f, x + h * 0.7f, y + h * 0.7f, z, z + 0.05f, 0xa0e8ff);
+        }
+        rows.push_back(std::move(sockets));
     }
     if (rows.empty()) {  // nothing of its own (the unused model and the anchors): a small marker off the course
         Shape marker;
