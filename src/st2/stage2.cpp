@@ -151,6 +151,9 @@ int St2Body() {
     case 3: StageBgJump(4500); bgFogTimelineSeek(); break;
     default: break;
     }
+    // A debug start past a section's opening stands in that section (the result screens
+    // rate the section they end).
+    if (start >= 1) GameSection = start == 1 ? GAMESECTION_1 : GAMESECTION_2;
     if (start <= 0) SectionOneWaves();
     if (start <= 1) {
         SectionOneBoss();
