@@ -218,7 +218,6 @@ void PendingTitleNoticeClear() { TitleMenuNotice = 0; }
 int DebugStart() { return SceneRefuse(SCENE_DEBUG); }
 int ModelTestStart() { return SceneRefuse(SCENE_MODEL_TEST); }
 int Stage2Entry() { return SceneRefuse(SCENE_STAGE2); }
-int Stage3Entry() { return SceneRefuse(SCENE_STAGE3); }
 int Stage4Entry() { return SceneRefuse(SCENE_STAGE4); }
 int Stage5Entry() { return SceneRefuse(SCENE_STAGE5); }
 int HighScoreEntry() { return SceneRefuse(SCENE_HIGHSCORE); }
