@@ -292,7 +292,7 @@ TEST_F(PuzzleWorld, ARowOfOneKindClearsForScoreItemsAndSilence) {
     const int hpBefore = boss->hp;
     ASSERT_TRUE(RunUntil([&] { return boss->hp == hpBefore - 4; }, 80));
     EXPECT_EQ(JikiCalls.lastScore, 100000);
-    EXPECT_GE(b->quiet, 60);
+    EXPECT_GE(b->quiet, 64 - 12);  // 16 a block, less the frames between the four bursts
     EXPECT_LE(b->quiet, 64);
     EXPECT_EQ(HudBossGaugeValue, hpBefore - 4);
     // The blocks above fall into the cleared row.
@@ -326,13 +326,18 @@ TEST_F(PuzzleWorld, EasyGrowsTwiceAndWinsAt126) {
     EXPECT_EQ(b->total, 126);
     EXPECT_EQ(b->columns, 3);
     EXPECT_EQ(b->step, 7);
-    for (auto [timer, floor] : {std::pair{6601, 2}, {6600, 3}, {4201, 3}, {4200, 4}, {100, 4}}) {
-        GameBossTimer = timer - 120 + 1;  // into the warning...
+    struct Step {
+        int timer, floor;
+        bool shaking;
+    };
+    const Step steps[] = {{6721, 2, false}, {6720, 2, true}, {6600, 3, false}, {4320, 3, true}, {4200, 4, false}};
+    for (const Step& s : steps) {
+        GameBossTimer = s.timer + 1;  // the frame's step takes one off first
         Frame();
-        GameBossTimer = timer + 1;
-        Frame();
-        EXPECT_EQ(b->floorRow, floor) << timer;
+        EXPECT_EQ(b->floorRow, s.floor) << s.timer;
+        EXPECT_EQ(EffectUser<PuzzleShakeUser>(PuzzleShakeRecord)->on, s.shaking ? 1 : 0) << s.timer;
     }
+    EXPECT_EQ(b->step, 11);  // no third growth on EASY
     // All blocks gone: the fight ends as won (no burst), and the boss finishes cleanly.
     boss->hp = 0;
     GameBossTimer = 3000;
@@ -368,6 +373,7 @@ TEST_F(PuzzleWorld, DismissingAnOrbNeverStepsItIntoAWrongState) {
     PuzzleOrbDismiss(nullptr);
     // The director dismisses a line-up that has only just appeared and still removes itself.
     PuzzleOrbCount = 0;
+    GameBossTimer = PUZZLE_TIME_LIMIT;
     EffectRecord* d = PuzzleOrbDirectorCreate();
     ASSERT_NE(d, nullptr);
     Frame();  // the starting pair

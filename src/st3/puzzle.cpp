@@ -662,11 +662,17 @@ void PuzzleBlockUpdate(TekiRecord* t) {
         return;
     }
     if (PuzzleShakeRecord && EffectUser<PuzzleShakeUser>(PuzzleShakeRecord)->on) w->place(w);
+    // The hit part follows the placement at once (the model follows when it is drawn), so the
+    // collision pass of the next frame sees where the block is even when nothing is drawn.
+    t->part(0)->x = int32_t(w->x);
+    t->part(0)->y = int32_t(w->y);
     if (w->drop) {
         w->fallSpeed += 16;
         w->drop -= w->fallSpeed >> 6;
         if (w->drop < 0) w->drop = 0;
         w->place(w);
+        t->part(0)->x = int32_t(w->x);
+        t->part(0)->y = int32_t(w->y);
         if (w->drop) return;
     }
     PuzzleBoard* b = PuzzleBoardOf(PuzzleBossRecord);
