@@ -28,9 +28,9 @@ namespace mkmedia {
 namespace {
 
 constexpr float kT = ST3_ROW;                     // tile size (a row)
-constexpr int kColumnFirst = -6, kColumnEnd = 6;  // tile columns
+constexpr int kColumnFirst = -5, kColumnEnd = 5;  // tile columns
 constexpr float kLayerStep = -0.04f;
-constexpr int kLayersMax = 6;
+constexpr int kLayersMax = 4;
 constexpr float kSeam = 0.08f;
 constexpr int kRowsPerNode = 2;
 constexpr int kNodesMax = 128;
@@ -139,10 +139,10 @@ void Canyon(Shape& s, int i, int j, float z) {
         s.Top(x0, y0, x1, y1, z, Tint(0x3c3834, k));
         for (int q = 0; q < 3; ++q) {
             const float sy = y0 + 0.4f + 1.5f * float(q);
-            s.Block(x0 + 0.5f, sy, x1 - 0.5f, sy + 0.5f, z, z + 0.12f, 0x5a4634);
+            s.Top(x0 + 0.5f, sy, x1 - 0.5f, sy + 0.5f, z + 0.06f, 0x5a4634);
         }
-        s.Block(x0 + 1.1f, y0, x0 + 1.3f, y1, z + 0.12f, z + 0.25f, 0xa8b0b8);
-        s.Block(x1 - 1.3f, y0, x1 - 1.1f, y1, z + 0.12f, z + 0.25f, 0xa8b0b8);
+        s.Top(x0 + 1.1f, y0, x0 + 1.3f, y1, z + 0.12f, 0xa8b0b8);
+        s.Top(x1 - 1.3f, y0, x1 - 1.1f, y1, z + 0.12f, 0xa8b0b8);
         return;
     }
     // The terraced walls rise outward.
