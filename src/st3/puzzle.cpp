@@ -673,8 +673,12 @@ void PuzzleBlockUpdate(TekiRecord* t) {
         w->place(w);
         t->part(0)->x = int32_t(w->x);
         t->part(0)->y = int32_t(w->y);
-        if (w->drop) return;
+        if (w->drop) {
+            PuzzleBlockPlace(t);
+            return;
+        }
     }
+    PuzzleBlockPlace(t);  // the model follows now too, not only when the next draw comes
     PuzzleBoard* b = PuzzleBoardOf(PuzzleBossRecord);
     if (!b) return;
     if (w->row < b->floorRow && w->row + 1 < PUZZLE_ROWS && b->kind(w->column, w->row + 1) == PUZZLE_KIND_EMPTY) {

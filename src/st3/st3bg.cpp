@@ -80,6 +80,17 @@ void St3BgHookRun() {
 void St3BgSetup() {
     StageFade(1, 255);
     krTaskYield();  // the covered frame is shown before the loading
+    St3BgLoad();
+    krTaskYield();
+    krTaskYield();
+    St3BgSpeed = 0.25f;
+    St3BgHook = nullptr;
+    bgMotionSpeedSet(0.25f);
+    StageBgJump(ST3_START);
+    StageFade(30, 0);
+}
+
+void St3BgLoad() {
     bgFogTimelineSet(St3FogTimeline);
     bgModelLoad(ST3_BG_FIRST, ST3_BG_LAST);
     if (BgMaster) {
@@ -93,11 +104,4 @@ void St3BgSetup() {
     bgModelTimelineSet(St3ModelTimeline);
     bgEventTimelineSet(St3EventTimeline);
     bgMotionLoad(ST3_BG_ARENA_RING, ST3_BG_MOTION_RING);
-    krTaskYield();
-    krTaskYield();
-    St3BgSpeed = 0.25f;
-    St3BgHook = nullptr;
-    bgMotionSpeedSet(0.25f);
-    StageBgJump(ST3_START);
-    StageFade(30, 0);
 }

@@ -22,6 +22,9 @@ extern void (*St3BgHook)();
 // and the arena ring's motion; speed 0.25, no hook, the background at 600; then uncovers over
 // 30 frames. "st3_rs.kar" must be loaded and bgInit run.
 void St3BgSetup();
+// The loading part of the set-up alone (no fades, no yields, no jump): fog rows, models, master
+// motion, model and event rows, the ring's motion.
+void St3BgLoad();
 // Calls the hook when one is installed.
 void St3BgHookRun();
 

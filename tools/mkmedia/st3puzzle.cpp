@@ -129,7 +129,7 @@ bool BlockKind(const Row&, const Params& p, Bytes* out) {
                        {{-58, -58, 0}, {12, 12, 70}, 0x8a6c34}},
                       0.4f);
     } else if (kind == "orb") {  // a violet glow sphere with a bright band
-        model = Sphere(60.0f, 0xb890ff, 0xfff0ff, 0.6f);
+        model = Sphere(60.0f, 0xd0b8ff, 0xfff0ff, 1.0f);
     } else {
         return false;
     }
@@ -167,19 +167,23 @@ bool GridKind(const Row& row, const Params&, Bytes* out) {
 struct Rect {
     int x, y, w, h;
 };
-constexpr Rect kRedBox = {0, 0, 216, 100}, kWhiteBox = {0, 104, 216, 100}, kRedArrow = {220, 0, 48, 56},
-               kWhiteArrow = {220, 64, 48, 56};
+// Each box picture leaves its top 18 rows clear, so the arrows placed just above the boxes'
+// centres stand over the box, not on it.
+constexpr Rect kRedBox = {0, 0, 196, 100}, kWhiteBox = {0, 104, 196, 100}, kRedArrow = {200, 0, 36, 40},
+               kWhiteArrow = {200, 48, 36, 40};
+constexpr int kBoxClear = 18;
 
 void BoxDraw(Image& img, const Rect& r, uint32_t fill, uint32_t edge, const char* title, const char* line1,
              const char* line2) {
-    for (int y = r.y; y < r.y + r.h; ++y)
+    const int y0 = r.y + kBoxClear;
+    for (int y = y0; y < r.y + r.h; ++y)
         for (int x = r.x; x < r.x + r.w; ++x) {
-            const bool border = x < r.x + 4 || x >= r.x + r.w - 4 || y < r.y + 4 || y >= r.y + r.h - 4;
+            const bool border = x < r.x + 3 || x >= r.x + r.w - 3 || y < y0 + 3 || y >= r.y + r.h - 3;
             img.At(x, y) = border ? edge : fill;
         }
-    DrawLabel(img, r.x + 6, r.y + 6, r.w - 12, 34, title, 28);
-    DrawLabel(img, r.x + 6, r.y + 42, r.w - 12, 26, line1, 20);
-    DrawLabel(img, r.x + 6, r.y + 70, r.w - 12, 24, line2, 17);
+    DrawLabel(img, r.x + 5, y0 + 3, r.w - 10, 30, title, 26);
+    DrawLabel(img, r.x + 5, y0 + 32, r.w - 10, 24, line1, 19);
+    DrawLabel(img, r.x + 5, y0 + 56, r.w - 10, 22, line2, 14);
 }
 
 void ArrowDraw(Image& img, const Rect& r, uint32_t fill) {
@@ -188,17 +192,17 @@ void ArrowDraw(Image& img, const Rect& r, uint32_t fill) {
     for (int y = r.y; y < r.y + r.h; ++y)
         for (int x = r.x; x < r.x + r.w; ++x) {
             const float fy = float(y - r.y), fx = std::fabs(float(x) + 0.5f - cx);
-            const bool head = fy < 28.0f && fx <= fy * 0.85f + 1.0f;
-            const bool shaft = fy >= 26.0f && fx <= 9.0f;
-            const bool headOut = fy < 31.0f && fx <= fy * 0.85f + 4.0f;
-            const bool shaftOut = fy >= 24.0f && fx <= 12.0f;
+            const bool head = fy >= 2.0f && fy < 22.0f && fx <= (fy - 2.0f) * 0.8f + 1.0f;
+            const bool shaft = fy >= 20.0f && fy < 38.0f && fx <= 6.0f;
+            const bool headOut = fy < 25.0f && fx <= fy * 0.8f + 2.5f;
+            const bool shaftOut = fy >= 18.0f && fx <= 8.5f;
             if (head || shaft) img.At(x, y) = fill;
             else if (headOut || shaftOut) img.At(x, y) = 0xFF101010u;
         }
 }
 
 bool BannerKind(const Row&, const Params&, Bytes* out) {
-    Image img(272, 208, 0);
+    Image img(240, 208, 0);
     BoxDraw(img, kRedBox, 0xFFB01C18u, 0xFFFFD040u, "赤ブロック", "特殊攻撃でのみ破壊", "RED: SPECIAL ATTACK ONLY");
     BoxDraw(img, kWhiteBox, 0xFF5C6478u, 0xFFFFFFFFu, "白ブロック", "通常ショットで破壊", "WHITE: NORMAL SHOT ONLY");
     ArrowDraw(img, kRedArrow, 0xFFF03028u);
