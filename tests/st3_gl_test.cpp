@@ -182,8 +182,10 @@ TEST_F(St3GlTest, TheFlightReadsAsAPlaceAndItsLoopsKeepThePicture) {
     const int pairs[][2] = {{1420, 1374}, {2500, 2200}, {4079, 2880}};
     for (auto [from, to] : pairs) {
         DrawAt(from, false);
+        Save("st3loop_" + std::to_string(from) + ".png");
         const std::vector<uint8_t> before = pixels;
         DrawAt(to, false);
+        Save("st3loop_" + std::to_string(to) + ".png");
         EXPECT_LT(MeanDifference(before, pixels), 6.0) << from << " -> " << to;
     }
 }

@@ -59,7 +59,7 @@ constexpr int ST3_BRAKE_FROM = 2750, ST3_BRAKE_TO = 2880;
 constexpr float ST3_CAMERA_HEIGHT = 40.0f;
 constexpr float ST3_CAMERA_TILT_DEG = 15.0f;  // from straight down, toward the flight
 constexpr int ST3_CAMERA_FOV = 10923;         // Angle16, 60 degrees
-constexpr float ST3_AHEAD = 44.0f, ST3_BEHIND = 3.0f;  // ground in view around the camera's y
+constexpr float ST3_AHEAD = 42.0f, ST3_BEHIND = 11.0f;  // ground in view around the camera's y
 // The camera's y at a (whole or fractional) position.
 constexpr float St3CameraY(float p) {
     const float a = float(ST3_PLATES_FROM), b = float(ST3_PLATES_TO);

@@ -30,7 +30,7 @@ namespace {
 constexpr float kT = ST3_ROW;                     // tile size (a row)
 constexpr int kColumnFirst = -5, kColumnEnd = 5;  // tile columns
 constexpr float kLayerStep = -0.04f;
-constexpr int kLayersMax = 4;
+constexpr int kLayersMax = 6;
 constexpr float kSeam = 0.08f;
 constexpr int kRowsPerNode = 2;
 constexpr int kNodesMax = 128;
