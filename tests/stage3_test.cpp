@@ -28,6 +28,8 @@
 #include "src/korun/krtask.h"
 #include "src/korun/krtex.h"
 #include "src/media/mediaid.h"
+#include "src/game/gamehud.h"
+#include "src/st3/puzzle.h"
 #include "src/st3/st3bg.h"
 #include "src/st3/st3bgtab.h"
 #include "src/st3/stage3.h"
@@ -70,7 +72,9 @@ void TwinStandIn() {
     St3TwinPhase = 0;
     gTwinAt = 10;
 }
+bool gKeepAlive = false;  // the stand-in player never runs out of lives (it has no invulnerability of its own)
 void BossesStep() {
+    if (gKeepAlive) JikiSlot[0].life = 3;
     if (gMidLeft > 0 && --gMidLeft == 0) St3BossDone = 1;
     if (St3TwinPhase == 0 && gTwinAt > 0 && --gTwinAt == 0) St3TwinPhase = 2;
     if (St3TwinPhase == 3) {
@@ -164,6 +168,7 @@ protected:
         gTwinHold = 0;
         gTwinMade = true;
         gBonusSeen = 0;
+        gKeepAlive = false;
         ProcessingLoadBonus = 0;
         gFrame16 = 0;
         gJumps.clear();
@@ -367,6 +372,33 @@ TEST_F(Stage3, EveryWayOutClearsTheLoadBias) {
         EXPECT_EQ(GameResourceCountsNow(), before) << row.abortAt;
         StageAbortFlag = 0;
     }
+}
+
+TEST_F(Stage3, TheRealPuzzleTimesOutInsideTheStageAndLeavesNothingBehind) {
+    // A practice run of section 1 with the real mid-boss: created after the waves, held in the
+    // mid-boss loop for its whole time limit, ended by the time-out, the stage unloaded.
+    GameResourceCounts before = GameResourceCountsNow();
+    GamePracticeFlag = 1;
+    St3BossCall = {PuzzleBossCreate, TwinStandIn};
+    gKeepAlive = true;  // a player in play: the fight's time limit is only checked then
+    const int ends = GameBossEndCount;
+    RunResult r = Run(Entry, 20000);
+    PuzzleBoard* b = PuzzleBoardOf(PuzzleBossRecord);
+    ASSERT_TRUE(gDone) << "stopped at position " << (gFrame16 >> 16) << " after " << r.frames << " active "
+                       << (b ? b->active : -1) << " step " << (b ? b->step : -1) << " timer " << GameBossTimer
+                       << " run " << GameBossTimerRun << " dealt " << (b ? b->dealt[0] : -1) << " mode " << JikiSlot[0].mode << " life " << JikiSlot[0].life;
+    EXPECT_GT(r.frames, PUZZLE_TIME_LIMIT);
+    EXPECT_GT(Count(gJumps, ST3_MID_LOOP_FROM), PUZZLE_TIME_LIMIT / ST3_MID_LOOP_BACK - 10);
+    EXPECT_EQ(St3BossDone, 1);
+    EXPECT_EQ(GameBossEndCount, ends + 1);
+    EXPECT_EQ(GameBossTimer, 0);
+    EXPECT_TRUE(HudBossGaugeAbsent());
+    EXPECT_EQ(PuzzleBossRecord, nullptr);
+    EXPECT_EQ(gGameCounts.enemies, 0);
+    EXPECT_EQ(gGameCounts.effects, 0);
+    EXPECT_EQ(ProcessingLoadBonus, 0);
+    Settle();
+    EXPECT_EQ(GameResourceCountsNow(), before);
 }
 
 TEST(Stage3Rules, EachSpeedRampSettlesOneStepPastItsTarget) {
