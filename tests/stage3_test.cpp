@@ -72,7 +72,9 @@ void TwinStandIn() {
     St3TwinPhase = 0;
     gTwinAt = 10;
 }
-bool gKeepAlive = false;  // the stand-in player never runs out of lives (it has no invulnerability of its own)
+// The stand-in player never runs out of lives (it has no invulnerability of its own): the wave
+// drain and the puzzle's time limit wait for a player in play, as they do in the game.
+bool gKeepAlive = true;
 void BossesStep() {
     if (gKeepAlive) JikiSlot[0].life = 3;
     if (gMidLeft > 0 && --gMidLeft == 0) St3BossDone = 1;
@@ -154,13 +156,6 @@ protected:
         GameRecordCurrent->furthestSection = 0;
         StageBgCall = kClock;
         St3BossCall = {MidBossStandIn, TwinStandIn};
-        // The waves are not this test's subject: both sections run an empty script, so the time
-        // line depends on the clock alone. (The stage-3 section-2 wave data, run past about 900
-        // wave frames, crashes in the small-enemy code; see the stage-3 report.)
-        for (int i : {4, 5}) {
-            savedScripts[i - 4] = ZakoScriptsNormal[i];
-            ZakoScriptsNormal[i] = kNoWaves;
-        }
         gMidFrames = 0;
         gTwinFrames = 1;
         gMidLeft = -1;
@@ -168,7 +163,7 @@ protected:
         gTwinHold = 0;
         gTwinMade = true;
         gBonusSeen = 0;
-        gKeepAlive = false;
+        gKeepAlive = true;
         ProcessingLoadBonus = 0;
         gFrame16 = 0;
         gJumps.clear();
@@ -179,7 +174,6 @@ protected:
     void TearDown() override {
         StageBgCall = StageBgCallDefault;
         St3BossCall = St3BossCallDefault;
-        for (int i : {4, 5}) ZakoScriptsNormal[i] = savedScripts[i - 4];
         ProcessingLoadBonus = 0;
         FadeDestroy();
         Settle();
@@ -223,7 +217,6 @@ protected:
             krTaskWindowSet(0, 511);
             krTaskYield();
             krObjectStepAll();
-            TamaDrawAll(nullptr, nullptr);  // the bullet sweep of the draw pass
             GameCountsRefresh();
             if (GameSection > r.maxSection) r.maxSection = GameSection;
             if (!r.firstMusic && GameBgmRemembered) {
@@ -241,8 +234,6 @@ protected:
     static void Entry() { gResult = Stage3Entry(); }
     int slot = -1;
     std::vector<int> gameSlots;
-    const ZakoWaveEntry* savedScripts[2] = {};
-    static inline const ZakoWaveEntry kNoWaves[1] = {{nullptr, ZAKO_WAIT_END}};
 };
 
 int Count(const std::vector<int32_t>& v, int32_t x) { return int(std::count(v.begin(), v.end(), x)); }
@@ -287,7 +278,8 @@ TEST_F(Stage3, TheWholeTimeLineKeepsItsLoopsAndTracesTheSameTwice) {
     gJumps.clear();
     GameSection = 1;
     GameRecordCurrent->furthestSection = 0;
-    JikiSlot[0].x = JikiSlot[0].y = 0;
+    JikiSlot[0].x = JikiSlot[0].y = 0;  // where the first run's slot began, as a new program
+    JikiSlot[0].bomb = 0;
     FadeInit();
     RunResult b = Run(Entry, 30000);
     ASSERT_TRUE(gDone);
@@ -380,7 +372,6 @@ TEST_F(Stage3, TheRealPuzzleTimesOutInsideTheStageAndLeavesNothingBehind) {
     GameResourceCounts before = GameResourceCountsNow();
     GamePracticeFlag = 1;
     St3BossCall = {PuzzleBossCreate, TwinStandIn};
-    gKeepAlive = true;  // a player in play: the fight's time limit is only checked then
     const int ends = GameBossEndCount;
     RunResult r = Run(Entry, 20000);
     PuzzleBoard* b = PuzzleBoardOf(PuzzleBossRecord);
