@@ -146,8 +146,13 @@ void Canyon(Shape& s, int i, int j, float z) {
         return;
     }
     // The terraced walls rise outward.
+    // Only the top and the face toward the stream show from above: the rest stays unbuilt.
     const float step = float(ai - 1) * 1.6f + float((h >> 8) % 3) * 0.3f;
-    s.Block(x0, y0, x1, y1, z - 0.5f, z + step, Tint(ai % 2 ? 0x4a4440 : 0x3e3a38, k));
+    const uint32_t rock = Tint(ai % 2 ? 0x4a4440 : 0x3e3a38, k);
+    s.Top(x0, y0, x1, y1, z + step, rock);
+    const float fx = i < 0 ? x1 : x0, nx = i < 0 ? 1.0f : -1.0f;
+    s.Face({fx, y0 - kSeam, z - 0.5f}, {fx, y1 + kSeam, z - 0.5f}, {fx, y0 - kSeam, z + step}, {fx, y1 + kSeam, z + step},
+           {nx, 0, 0}, Tint(rock, 0.6f));
     if ((h >> 12) % 5 == 0) s.Block(x0 + 1.0f, y0 + 1.0f, x1 - 1.5f, y1 - 1.2f, z + step, z + step + 0.8f, 0x5a524a);
     if (ai == 3 && (h >> 16) % 4 == 0) s.Top(x0 + 0.3f, y0 + 1.5f, x1 - 0.3f, y0 + 2.1f, z + step + 0.02f, 0x6ad0e0);
 }
@@ -216,7 +221,9 @@ void Arena(Shape& s, int i, int j, float z) {
     s.Top(x0, y0, x1, y1, z - 3.0f, Tint(0xc0380a, 0.85f + float(h & 0x3F) / 63.0f * 0.3f));
     if (d < kArenaR) {
         const int ring = int(d / 6.0f);
-        s.Block(x0, y0, x1, y1, z - 3.0f, z, ring % 2 ? 0x5a5660 : 0x66626c);
+        const uint32_t plate = ring % 2 ? 0x5a5660 : 0x66626c;
+        if (d > kArenaR - 6.0f) s.Block(x0, y0, x1, y1, z - 3.0f, z, plate);  // the rim shows its depth
+        else s.Top(x0, y0, x1, y1, z, plate);
         if (ring == 2) s.Top(x0 + 1.9f, y0, x0 + 2.6f, y1, z + 0.02f, 0xffb050);
     } else if (std::fabs(cx) < 4.5f && cy < kArenaCy) {  // the bridge onto the deck
         s.Block(x0, y0, x1, y1, z - 3.0f, z - 0.2f, 0x4a4650);
