@@ -808,12 +808,14 @@ protected:
 };
 
 TEST_F(GameLoops, TheStageLoopPlaysTheStagesOfTheMode) {
-    // Outside a task the loops run straight through; each stage row refuses once. Stages 1 and
-    // 2 run for real and take a whole stage's frames: refusing stand-ins take their rows here.
+    // Outside a task the loops run straight through; each stage row refuses once. Stages 1 to
+    // 3 run for real and take a whole stage's frames: refusing stand-ins take their rows here.
     const SceneDef saved = SceneTable[SCENE_STAGE1];
     const SceneDef saved2 = SceneTable[SCENE_STAGE2];
+    const SceneDef saved3 = SceneTable[SCENE_STAGE3];
     SceneTable[SCENE_STAGE1].entry = [] { return SceneRefuse(SCENE_STAGE1); };
     SceneTable[SCENE_STAGE2].entry = [] { return SceneRefuse(SCENE_STAGE2); };
+    SceneTable[SCENE_STAGE3].entry = [] { return SceneRefuse(SCENE_STAGE3); };
     struct Row {
         int mode, single, refusals, lastStage;
     } rows[] = {{GAMEMODE_NORMAL, 0, 5, 6}, {GAMEMODE_EASY, 0, 3, 4}, {GAMEMODE_EXTREME, 0, 5, 6},
@@ -829,6 +831,7 @@ TEST_F(GameLoops, TheStageLoopPlaysTheStagesOfTheMode) {
     }
     SceneTable[SCENE_STAGE1] = saved;
     SceneTable[SCENE_STAGE2] = saved2;
+    SceneTable[SCENE_STAGE3] = saved3;
 }
 
 TEST_F(GameLoops, RankAndExtendRowsFromTheOptions) {

@@ -203,7 +203,6 @@ void PendingTitleNoticeClear() { TitleMenuNotice = 0; }
 // ---- scene rows whose screens are not built yet ----
 int DebugStart() { return SceneRefuse(SCENE_DEBUG); }
 int ModelTestStart() { return SceneRefuse(SCENE_MODEL_TEST); }
-int Stage3Entry() { return SceneRefuse(SCENE_STAGE3); }
 int Stage4Entry() { return SceneRefuse(SCENE_STAGE4); }
 int Stage5Entry() { return SceneRefuse(SCENE_STAGE5); }
 int DebugStageSelect() { return SceneRefuse(SCENE_DEBUG_STAGE); }
