@@ -183,7 +183,10 @@ void PendingStageResultsReset() { StageResultResourcesLoad(); }
 void PendingStageResultsRelease() { StageResultResourcesFree(); }
 void PendingPlayResultFill() { PlayResultFillGame(); }
 void PendingPlayResultRunReset() { PlayResultRunReset(); }
-void PendingScorePopReset() { ScorePopupFreeAll(); }
+void PendingScorePopReset() {
+    ScorePopupFreeAll();
+    ScorePopupTexturesTake();
+}
 void PendingScorePopRelease() { ScorePopupFreeAll(); }
 void PendingSectionRecordFlagsSet() { ScorerecMarksClear(); }
 void PendingJikiStageBegin() { GAME_PENDING("JikiStageBegin"); }

@@ -136,11 +136,9 @@ void Mark(int32_t x, int32_t y, int multiplier, bool large) {
 }
 }  // namespace
 
-void ScorePopupTexturesSet(KRTEXTURE* mark, KRTEXTURE* digits) {
-    sMark = mark;
-    sDigits = digits;
-    if (sMark) ++sMark->useCount;
-    if (sDigits) ++sDigits->useCount;
+void ScorePopupTexturesTake() {
+    if (!sMark) sMark = krTextureGetByID(SCOREPOP_TEX_MARK);
+    if (!sDigits) sDigits = krTextureGetByID(SCOREPOP_TEX_DIGITS);
 }
 
 int ScorePopupSlotFind() {

@@ -27,9 +27,12 @@ struct ScorePopup {
 };
 extern EffectRecord* ScorePopupSlot[SCOREPOP_SLOTS];
 
-// The two textures the stage start hands over (a use of each is taken; null: the pop-ups run
-// without pictures).
-void ScorePopupTexturesSet(KRTEXTURE* mark, KRTEXTURE* digits);
+// The two pictures ("game_vo.kar"): the marks, a column of 14 cels of 64 x 32 (x2..x8 small,
+// then large), and the digits, a row of 22 cels of 16 x 16 (0..9, "x", then the x8 set).
+constexpr uint32_t SCOREPOP_TEX_MARK = 0x800E001A, SCOREPOP_TEX_DIGITS = 0x800E001B;
+// The stage start takes a use of each picture (a picture not found: the pop-ups run without
+// it); ScorePopupFreeAll drops them.
+void ScorePopupTexturesTake();
 void ScorePopupMultiplier(int32_t x, int32_t y, int multiplier);
 void ScorePopupMultiplierSmall(int32_t x, int32_t y, int multiplier);
 void ScorePopupItem(int player, int32_t x, int32_t y, int value, int multiplier);
