@@ -63,6 +63,29 @@ TEST_F(TextureTable, HandlesCarrySerialsAndStaleOnesAreIgnored) {
     EXPECT_EQ(c & 0xFFFF, 1);
 }
 
+TEST_F(TextureTable, ReleasesInsideADrawnStepWaitForItsDrawing) {
+    // A texture the game lets go of during a step may still be named by the step's packets and
+    // by the batch an immediate draw left open: it lives until the step's drawing is done.
+    const int32_t a = Make(Flat(4, 4, 0xFF0000FFu));
+    const int32_t b = Make(Flat(4, 4, 0xFF00FF00u));
+    IDirect3DBaseTexture8* held = TextureDeviceGet(a);
+    ASSERT_NE(held, nullptr);
+    TextureReleaseHold(true);
+    TextureRelease(a);
+    TextureRelease(a);  // asked twice: released once
+    EXPECT_EQ(TextureDeviceGet(a), held);
+    const int32_t c = Make(Flat(2, 2, 0xFF000000u));
+    EXPECT_NE(c & 0xFFFF, a & 0xFFFF);  // the waiting slot is not handed out again
+    TextureReleaseHold(false);
+    EXPECT_EQ(TextureDeviceGet(a), nullptr);
+    EXPECT_NE(TextureDeviceGet(b), nullptr);
+    const int32_t d = Make(Flat(2, 2, 0xFF000000u));
+    EXPECT_EQ(d & 0xFFFF, a & 0xFFFF);  // free now
+    // Outside a step a release is at once.
+    TextureRelease(b);
+    EXPECT_EQ(TextureDeviceGet(b), nullptr);
+}
+
 TEST_F(TextureTable, PowerOfTwoTexturesWithTheImageAtTheTopLeft) {
     const Bytes img = tgatest::Tga32(640, 480, [](int x, int y) {
         return x == 639 && y == 479 ? 0xFF0000FFu : x < 320 ? 0xFFFF0000u : 0xFF00FF00u;

@@ -44,8 +44,13 @@ void TextureTableInit();
 // stops the game (FatalStop).
 int32_t TextureCreateFromImage(const void* image, uint32_t size, int mipmap);
 // Releases the slot's texture when the handle is current; stale and negative handles do
-// nothing. A slot index above 511 is a programming error (trap).
+// nothing. A slot index above 511 is a programming error (trap). Inside a drawn step (from
+// RenderStepPrepare to RenderStepEnd) the release waits for the step's drawing: packets and the
+// open batch built earlier in the step may still name the texture, so the slot stays current
+// until then (asking twice releases once).
 void TextureRelease(int32_t handle);
+// Opens (on) or closes (off) the step's window of waiting releases; closing carries them out.
+void TextureReleaseHold(bool on);
 // Replaces a current handle's texture by a new one from the image (no mip levels; the slot's
 // sizes and flags stay). The handle; 0 for a stale handle or a slot without texture; -1 when
 // the image cannot be read (the slot is then left without texture).

@@ -637,6 +637,10 @@ void RenderStepPrepare(int drawFlag) {
     DrawBatchBegin();
     RenderStepBegin(drawFlag);
     PacketBufferReset(drawFlag);
+    TextureReleaseHold(true);
 }
 
-void RenderStepEnd() { DrawBatchClose(); }
+void RenderStepEnd() {
+    DrawBatchClose();
+    TextureReleaseHold(false);  // what the step released goes now that its drawing is done
+}

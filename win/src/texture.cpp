@@ -22,6 +22,10 @@ namespace {
 
 constexpr int SERIAL_STEP = 27;
 uint32_t gSerial = 1;
+// Releases waiting for the end of the drawn step (TextureReleaseHold).
+bool gReleaseHeld = false;
+int32_t gHeldReleases[TEXTURE_TABLE_SIZE];  // at most one per slot
+int gHeldCount = 0;
 
 TextureTableEntry& FreeHead() { return gTextureTable[TEXTURE_TABLE_SIZE]; }
 
@@ -130,6 +134,8 @@ void TextureTableInit() {
         gTextureTable[i].nextFree = i + 1;
     }
     FreeHead().nextFree = 0;
+    gReleaseHeld = false;
+    gHeldCount = 0;
     gTextureList = nullptr;
     gTextureListCount = 0;
     gTextureListIndex = 0;
@@ -198,8 +204,8 @@ int32_t TextureCreateFromImage(const void* image, uint32_t size, int mipmap) {
     return e.handle;
 }
 
-void TextureRelease(int32_t handle) {
-    if (handle < 0) return;
+namespace {
+void ReleaseNow(int32_t handle) {
     const int slot = SlotOf(handle);
     TextureTableEntry& e = gTextureTable[slot];
     if (e.handle != handle || !e.inUse) return;
@@ -207,6 +213,28 @@ void TextureRelease(int32_t handle) {
     e = TextureTableEntry{};
     e.nextFree = FreeHead().nextFree;
     FreeHead().nextFree = slot;
+}
+}  // namespace
+
+void TextureRelease(int32_t handle) {
+    if (handle < 0) return;
+    const int slot = SlotOf(handle);
+    const TextureTableEntry& e = gTextureTable[slot];
+    if (e.handle != handle || !e.inUse) return;
+    if (!gReleaseHeld) {
+        ReleaseNow(handle);
+        return;
+    }
+    for (int i = 0; i < gHeldCount; ++i)
+        if (gHeldReleases[i] == handle) return;
+    gHeldReleases[gHeldCount++] = handle;  // one current handle per slot: never more than 512
+}
+
+void TextureReleaseHold(bool on) {
+    gReleaseHeld = on;
+    if (on) return;
+    for (int i = 0; i < gHeldCount; ++i) ReleaseNow(gHeldReleases[i]);
+    gHeldCount = 0;
 }
 
 int32_t TextureReplaceImage(int32_t handle, const void* image, uint32_t size) {
