@@ -81,6 +81,11 @@ int StartSceneRun(int scene) {
         SystemTexture = krTextureGetByID(0x800E1000);
         ConsoleFontDefault.texture = SystemTexture ? SystemTexture : ConsoleFontDefault.texture;
         for (int i = 0; i < 6; ++i) FrontFirstTextures[i] = krTextureGetByID(0x800E1006 + uint32_t(i));
+        // Taken for the whole run: when the first scene is itself inside a keep pass (a direct
+        // start), its sweep must not take these uses back as the scene's own.
+        if (SystemTexture) SystemTexture->keep |= KRTEX_KEEP;
+        for (KRTEXTURE* t : FrontFirstTextures)
+            if (t) t->keep |= KRTEX_KEEP;
         SceneFirstCallDone = 1;
     }
     for (CreditRecord& r : CreditRecords) {
