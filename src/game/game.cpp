@@ -20,6 +20,7 @@
 #include "win/api/loop.h"
 #include "win/api/render.h"
 #include "src/game/gamehud.h"
+#include "src/game/jiki.h"
 #include "src/game/gamepending.h"
 #include "src/game/replaylive.h"
 #include "src/game/backup.h"
@@ -269,13 +270,13 @@ size_t GameTraceLine(char* out, size_t size) {
         gGameCounts.traceRestart = 0;
     }
     char body[512];
-    GamePlayersRefresh();  // the players as they stand now, never a stale copy
-    const GamePlayerSlot& a = GamePlayers[0];
-    const GamePlayerSlot& b = GamePlayers[1];
+    const JikiSlotRecord& a = JikiSlot[0];  // the players as they stand now
+    const JikiSlotRecord& b = JikiSlot[1];
+    const int32_t score = int32_t(JikiStats.score);  // one score, shown for both slots
     int n = std::snprintf(body, sizeof body, "%d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %u %d %d %d %d %d",
                           GameStage, GameSection, gStageActive ? c.bgPosition : -1, CreditRecords[0].entryState, a.x,
-                          a.y, a.score, a.lives, a.bombs, a.tension, CreditRecords[1].entryState, b.x, b.y, b.score,
-                          b.lives, b.bombs, b.tension, krRandGame.count, c.enemies, c.enemyBullets,
+                          a.y, score, a.life, a.bomb, a.tension, CreditRecords[1].entryState, b.x, b.y, score,
+                          b.life, b.bomb, b.tension, krRandGame.count, c.enemies, c.enemyBullets,
                           c.playerShots[0] + c.playerShots[1], c.effects, c.particles);
     if (n < 0) return 0;
     if (n >= int(sizeof body)) n = int(sizeof body) - 1;

@@ -5,6 +5,7 @@
 #include "src/game/console.h"
 #include "src/game/game.h"
 #include "src/game/gamehud.h"
+#include "src/game/jiki.h"
 #include "src/game/gamepending.h"
 #include "src/game/replaylive.h"
 #include "src/korun/krassert.h"
@@ -656,7 +657,7 @@ int OtherCharacter(const Gchrsel* r) {
     const Gchrsel& other = GchrselRecords[o];
     if (other.active) return kChrList[other.cursor];
     int e = Entry(o);
-    if (GamePlayers[o].inUse || e == ENTRY_CONTINUE_OFFER || e == ENTRY_CONTINUE) return GamePlayers[o].character;
+    if (JikiSlot[o].message || e == ENTRY_CONTINUE_OFFER || e == ENTRY_CONTINUE) return JikiSlot[o].chara;
     return -1;
 }
 void SelectTextUpdate(Gchrsel* r) {

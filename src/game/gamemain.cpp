@@ -52,7 +52,6 @@ int GamePlayersMode = 3;
 int32_t& GameStartStage = GameOptionsCurrent.singleStage;
 uint8_t SceneSetupFlag = 0;
 KROBJECT* GameExtraSceneObject = nullptr;
-GamePlayerSlot GamePlayers[2] = {};
 GameBaselineRecord GameBaseline = {};
 ReplayBrowserBytes ReplayBrowser = {};
 
@@ -122,10 +121,6 @@ void GameSleep(int frames) {
 
 void GameSlotChoose(int player, int character, int voice, int altType) {
     if (player < 0 || player > 1) return;
-    GamePlayerSlot& s = GamePlayers[player];
-    s.character = character;
-    s.voice = voice;
-    s.altType = altType;
     JikiSlotRecord& j = JikiSlot[player];
     j.chara = character;
     j.costume = int16_t(voice);
@@ -133,27 +128,6 @@ void GameSlotChoose(int player, int character, int voice, int altType) {
 }
 
 void GameSlotEmpty(int player) { GameSlotChoose(player, GAME_NO_CHARACTER, player, 0); }
-
-void GamePlayersRefresh() {
-    for (int p = 0; p < 2; ++p) {
-        const JikiSlotRecord& j = JikiSlot[p];
-        GamePlayerSlot& s = GamePlayers[p];
-        s.character = j.chara;
-        s.voice = j.costume;
-        s.altType = j.type;
-        s.inUse = j.message != nullptr;
-        s.mode = j.mode;
-        s.lives = j.life;
-        s.bombs = j.bomb;
-        s.x = j.x;
-        s.y = j.y;
-        s.score = int32_t(JikiStats.score);
-        s.tension = j.tension;
-        s.continues = JikiStats.continues;
-        s.items[0] = j.itemvalue;
-        s.items[1] = j.itemcount;
-    }
-}
 
 int GameCreditsForHours(uint32_t playFrames, int extra, int* freePlay) {
     uint32_t hours = playFrames / kFramesPerHour;
@@ -179,8 +153,8 @@ void GameCreditsForPlayers() {
     if (fp) {
         FreePlay = 1;
     } else {
-        if (GamePlayers[0].character != GAME_NO_CHARACTER) --credits;
-        if (GamePlayers[1].character != GAME_NO_CHARACTER) --credits;
+        if (JikiSlot[0].chara != GAME_NO_CHARACTER) --credits;
+        if (JikiSlot[1].chara != GAME_NO_CHARACTER) --credits;
     }
     CreditCount = credits;
 }
@@ -438,8 +412,8 @@ int GameStageLoop() {
     StageAbortFlag = 0;
     for (;;) {
         if (GameStoryOff == 0 && GameOverFlag == 0) {
-            int n = (GamePlayers[0].inUse ? 1 : 0) + (GamePlayers[1].inUse ? 1 : 0);
-            if (n == 1 || (n == 2 && GamePlayers[0].character != GamePlayers[1].character))
+            int n = (JikiSlot[0].message ? 1 : 0) + (JikiSlot[1].message ? 1 : 0);
+            if (n == 1 || (n == 2 && JikiSlot[0].chara != JikiSlot[1].chara))
                 GameSceneRun(SCENE_DEMO);
         }
         ProcessingLoadBonus = 0;
@@ -502,7 +476,7 @@ int GamePlay() {
         for (;;) {  // one play; RESTART comes back here
             GameCreditsForPlayers();
             for (int p = 0; p < 2; ++p) {
-                int c = GamePlayers[p].character;
+                int c = JikiSlot[p].chara;
                 SidePanelImageSet(p, c >= 0 && c < 8 ? c : SIDEPANEL_DEFAULT);
             }
             if (GameStoryOff == 0) {
@@ -617,7 +591,7 @@ int GameReplayPlay() {
     CreditJoinCountdown = 0;
     CreditDisplayOn = (CreditDisplayOn & ~CREDIT_JOIN) | CREDIT_IN_GAME;
     for (int p = 0; p < 2; ++p) {
-        int c = GamePlayers[p].character;
+        int c = JikiSlot[p].chara;
         if (c >= 0 && c < 8) {
             if (!GamePadReplayFaithful()) CreditRecords[p].entryState = ENTRY_PLAY;
             SidePanelImageSet(p, c);

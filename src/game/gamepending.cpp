@@ -87,15 +87,12 @@ void PendingZakoRelease() {
 }
 void PendingJikiGameStart() {
     JikiGameStart();
-    GamePlayersRefresh();
 }
 void PendingJikiInit() {
     JikiInit();
-    GamePlayersRefresh();
 }
 void PendingJikiStart(int player) {
     JikiStart(player);
-    GamePlayersRefresh();
 }
 void PendingJikiDemoUpdate(int player) {
     // The character's demo update replaces the slot's update handler (the tutorial's script
@@ -142,7 +139,6 @@ void PendingPlayerObjectsDestroy() {
     JikiObjectDestroy();
     if (JtamaObject && !krObjectIsDestroy(JtamaObject)) krObjectDestroy(JtamaObject);
     JtamaObject = nullptr;
-    GamePlayersRefresh();
 }
 void PendingJikiHighTensionKillMark() { JikiHighTensionKillMark(); }
 void PendingJikiHoldAll() {

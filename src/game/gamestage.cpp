@@ -58,7 +58,7 @@ void JoinNotAllowed() {
 void JoinAllowed() { CreditDisplayOn |= CREDIT_JOIN; }
 
 void PlayersRelease() {
-    bool any = GamePlayers[0].inUse || GamePlayers[1].inUse;
+    bool any = JikiSlot[0].message || JikiSlot[1].message;
     if (any) PendingJikiReleaseAll();
 }
 }  // namespace
@@ -181,13 +181,12 @@ void GameStageEnd() {
 
 void GameCollisionStep() {
     for (int p = 0; p < 2; ++p)
-        if (GamePlayers[p].inUse) PendingJikiCollisionStep(p);
+        if (JikiSlot[p].message) PendingJikiCollisionStep(p);
     PendingJtamaSweep();
     PendingJtamaSweepBullets();
 }
 
 void GameFrameUpdate() {
-    GamePlayersRefresh();
     if (!GameTutorialInput) {
         for (int p = 0; p < 2; ++p) {
             GameInput[p].held = krPad[p].current & krPadEnableMask[p];
@@ -341,19 +340,19 @@ int GetStageSectionNum(int stage, int section) {
 
 bool GameIsContinuedOrPair() {
     if (GamePlayersMode == 2) return true;
-    for (const GamePlayerSlot& s : GamePlayers)
-        if (s.inUse) return s.continues > 0;
+    for (const JikiSlotRecord& s : JikiSlot)
+        if (s.message) return JikiStats.continues > 0;
     return false;
 }
 
 bool GameDemoCheck() {
     if (GameOverFlag || GameStoryOff) return false;
     int n = 0;
-    for (const GamePlayerSlot& s : GamePlayers)
-        if (s.inUse && (s.mode == 2 || s.mode == 4) && s.lives > 0) ++n;
+    for (const JikiSlotRecord& s : JikiSlot)
+        if (s.message && (s.mode == 2 || s.mode == 4) && s.life > 0) ++n;
     if (n == 0) return false;
     if (n == 1) return true;
-    return GamePlayers[0].character != GamePlayers[1].character;
+    return JikiSlot[0].chara != JikiSlot[1].chara;
 }
 
 int GameWaitOptionSet(int value) {
