@@ -28,6 +28,7 @@
 #include "src/korun/krpad.h"
 #include "win/src/frame.h"
 #include "win/api/render.h"
+#include "src/game/tekihelp.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ protected:
     void TearDown() override {
         ResetFlow();
         GameSoundTap = nullptr;
-        GameHunterWave = PendingTekiHunterWave;
+        GameHunterWave = TekiHunterWave;
     }
 };
 

@@ -26,6 +26,7 @@
 #include "src/game/backup.h"
 #include "win/api/sidepanel.h"
 #include "win/api/sound.h"
+#include "src/game/effect.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -121,7 +122,7 @@ void LogicPass() {
         krObjectStepAll();
     } else {
         krSpAnimStepAll(KRSP_ALWAYS);  // only the flagged sprite animations and effect records
-        PendingEffectUpdateMasked(1);
+        EffectUpdateMasked(1);
     }
     GameCountsRefresh();
     krRandMode = 1;

@@ -15,6 +15,7 @@
 #include "src/korun/krtex.h"
 #include "win/api/sidepanel.h"
 #include "win/api/sound.h"
+#include "src/demo/demo.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -176,7 +177,7 @@ void StoryStep() {
         gMutedByStory = 1;
     }
     GameWorldRuns = 0;
-    PendingDemoStageEnd();
+    DemoStageEnd();
     if (gMutedByStory) {
         SoundMute(0);
         gMutedByStory = 0;

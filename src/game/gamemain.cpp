@@ -25,6 +25,13 @@
 #include "win/api/render.h"
 #include "win/api/sidepanel.h"
 #include "win/api/sound.h"
+#include "src/game/effect.h"
+#include "src/game/fade.h"
+#include "src/game/scorerec.h"
+#include "src/game/stageresult.h"
+#include "src/title/hiscore.h"
+#include "src/title/title.h"
+#include "win/api/pad.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -88,7 +95,7 @@ void AttractDemoOnce() {
         GameStageRun(GameStage);
         // The stage's end took the effect pool's object down with its records: the scenes that
         // follow get a fresh pool and object, as after a game (the arcade loop's reset).
-        PendingEffectInit();
+        EffectInit();
     }
     CreditDisplayOn &= ~(CREDIT_JOIN | CREDIT_IN_GAME);
     GameDemoIndex = (GameDemoIndex + 1) % 3;
@@ -104,7 +111,7 @@ void FixedRowSettings() {
     BulletSizeFactor = 256;
     GameCounterPattern = 0;
     gGameSpeed = 100;
-    PendingTensionTableBuild(100);
+    JikiTensionTableScale(100);
     GameExtendRow = &ExtendRows[2];
     GameAutoFire = 1;
     GameStoryOff = 0;
@@ -184,7 +191,7 @@ void GameOptionsApply() {
     GameRankFactor = &GameRankLive;
     GameTensionRate = GameOptionsCurrent.tensionRange;
     GameTensionDistance = GameOptionsCurrent.tensionRange;
-    PendingTensionTableBuild(GameTensionDistance);
+    JikiTensionTableScale(GameTensionDistance);
     int e = GameOptionsCurrent.lifeRecovery >= 0 && GameOptionsCurrent.lifeRecovery < 5 ? GameOptionsCurrent.lifeRecovery : 2;
     GameExtendRow = &ExtendRows[e];
     GameAutoFire = GameOptionsCurrent.autoFire;
@@ -229,10 +236,10 @@ void GameReplayEndReset() {
 
 void GameRunReset() {
     GameOverFlag = 0;
-    PendingPlayResultRunReset();
+    PlayResultRunReset();
     GamePlayersMode = 3;
     GameJoinChar[0] = GameJoinChar[1] = GAME_NO_CHARACTER;
-    PendingJikiGameStart();
+    JikiGameStart();
     HudPlayerWordsClear();
 }
 
@@ -241,7 +248,7 @@ void GameStartReset() {
     GameTutorialInput = 0;
     GamePauseResult = 0;
     GameRunReset();
-    PendingSectionRecordFlagsSet();
+    ScorerecMarksClear();
     GchrselInit();
     ContinueTextsReset();
 }
@@ -255,7 +262,7 @@ void GameEndReset() {
     GameQ2Mix = 0;
     GameOverFlag = 0;
     GameDemoIndex = 0;
-    if (gPauseResultAtEnd == 0) PendingRankingPageReset(GameMode);
+    if (gPauseResultAtEnd == 0) HiscoreRankingPageReset(GameMode);
     CreditDisplayOn = (CreditDisplayOn & ~CREDIT_JOIN) | CREDIT_IN_GAME;
     CreditJoinCountdown = 0;
     GameCreditsFromTime(0);
@@ -392,7 +399,7 @@ void GameArcadeLoop() {
         GameAttractLoop();
         int a = GamePlay();
         if (a == 0) {
-            PendingEffectInit();
+            EffectInit();
             GameConfigDatWrite();
             ExtraSceneObjectDestroy();
             GameSleep(3);
@@ -421,12 +428,12 @@ int GameStageLoop() {
         GameStageRun(GameStage);
         gStageActive = 0;
         if (StageAbortFlag) {
-            PendingReplayStop();
+            GamePadReplayStop();
             return 1;
         }
         ++GameStage;
         if (GameStartStage > 0 || GameStage > last) {
-            PendingReplayStop();
+            GamePadReplayStop();
             return 0;
         }
     }
@@ -441,7 +448,7 @@ int GamePlay() {
         int r = StartSceneRun(SCENE_GAME_START);
         if (r < 0) {
             PendingItemDestroy();
-            PendingGameResourcesRelease();
+            GameResourcesReleaseIfLoaded();
             return 1;
         }
         gFromStartScreen = 0;
@@ -472,7 +479,7 @@ int GamePlay() {
             if (gFromStartScreen) StartFade();
             continue;
         }
-        PendingSelectChoiceRemember();
+        CharSelectChoiceRemember();
         for (;;) {  // one play; RESTART comes back here
             GameCreditsForPlayers();
             for (int p = 0; p < 2; ++p) {
@@ -486,8 +493,8 @@ int GamePlay() {
                     PendingItemDestroy();
                     GameSleep(1);
                     PendingZakoRelease();
-                    PendingGameResourcesRelease();
-                    PendingCharacterSelectApply();
+                    GameResourcesReleaseIfLoaded();
+                    CharacterSelectApply();
                 }
             }
             if (GameMode == GAMEMODE_EXTREME && !GameOptionsCurrent.extremeStarted) {
@@ -501,7 +508,7 @@ int GamePlay() {
             gGameSpeed = GameOptionsCurrent.gameSpeed;
             int res = GameStageLoop();
             gGameSpeed = 100;
-            PendingPlayResultFill();
+            PlayResultFillGame();
             if (res == 0) {
                 CreditDisplayOn = (CreditDisplayOn & ~CREDIT_JOIN) | CREDIT_IN_GAME;
                 GameStage = 6;
@@ -532,8 +539,8 @@ int GamePlay() {
             GameSlotEmpty(0);
             GameSlotEmpty(1);
             CreditRecords[0].entryState = CreditRecords[1].entryState = ENTRY_NONE;
-            PendingSelectChoiceRestore();
-            PendingCharacterSelectApply();
+            CharSelectChoiceRestore();
+            CharacterSelectApply();
             CreditDisplayOn = (CreditDisplayOn & ~CREDIT_IN_GAME) | CREDIT_DISPLAY;
         }
     }
@@ -561,7 +568,7 @@ void GameDebugPlay() {
     gGameSpeed = GameOptionsCurrent.gameSpeed;
     GameStageLoop();
     if (GameDebugPlayEndHook) GameDebugPlayEndHook();
-    PendingEffectInit();  // as after the attract demo's stage
+    EffectInit();  // as after the attract demo's stage
     gGameSpeed = 100;
     GameStartStage = single;
     GameEndReset();
@@ -605,8 +612,8 @@ int GameReplayPlay() {
         GameStageRun(GameStage);
         gStageActive = 0;
     } while (!StageAbortFlag && ++GameStage <= last);
-    PendingReplayStop();
-    PendingReplaySpeedReset();
+    GamePadReplayStop();
+    PadReplaySpeedReset();
     GameReplaySettingsRelease();
     GameReplayCreditsRestore();
     GameReplayEndReset();
@@ -619,14 +626,14 @@ int GamePracticeRun(bool invincible) {
     int d = GameOptionsCurrent.difficulty >= 0 && GameOptionsCurrent.difficulty < 5 ? GameOptionsCurrent.difficulty : 2;
     GameRankFactor = &RankFactors[d];
     BulletSizeFactor = 256;
-    PendingTensionTableBuild(100);
+    JikiTensionTableScale(100);
     int e = GameOptionsCurrent.lifeRecovery >= 0 && GameOptionsCurrent.lifeRecovery < 5 ? GameOptionsCurrent.lifeRecovery : 2;
     GameExtendRow = &ExtendRows[e];
     GameAutoFire = GameOptionsCurrent.autoFire;
     GameStartReset();
     gStageActive = 1;
     GamePracticeInvincible = invincible ? 1 : 0;
-    PendingFadeReset();
+    FadeReset();
     int r;
     switch (GameStage) {
     case 2: r = Stage2Entry(); break;
@@ -637,7 +644,7 @@ int GamePracticeRun(bool invincible) {
     }
     SoundStopAll();
     GameSleep(3);
-    PendingFadeDestroy();
+    FadeDestroy();
     GameSleep(3);
     GameSleep(1);
     gStageActive = 0;
@@ -654,14 +661,14 @@ void GameMain() {
     BackupRecordsCapture(&BackupRecords);
     GameBootDefaults();
     SidePanelsDefault();
-    PendingEffectInit();
+    EffectInit();
     ConfigDatReload();  // the defaults again, then the stored file when it is valid
     ExtraSceneObjectDestroy();
     GameSleep(1);
     GameSleep(1);
     GameSleep(1);
     int cs = krFileArchiveLoad(KAR_CS_TITLE);
-    PendingStartupLogo();
+    TitleLogoSequence();
     krFileArchiveFree(cs);
     SidePanelDrawingSet(1);
     for (;;) {

@@ -22,6 +22,11 @@
 #include "src/korun/krpad.h"
 #include "src/korun/krrand.h"
 #include "win/api/sound.h"
+#include "src/game/counter.h"
+#include "src/game/gamepad.h"
+#include "src/game/scorepop.h"
+#include "src/game/stageresult.h"
+#include "src/game/tekihelp.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -45,7 +50,7 @@ int GameBossEndDone = 0;
 int GameBossEndCount = 0;
 GameInputWords GameInput[2] = {};
 void (*GameSoundTap)(uint32_t id) = nullptr;
-void (*GameHunterWave)(int n) = PendingTekiHunterWave;
+void (*GameHunterWave)(int n) = TekiHunterWave;
 GameCounters gGameCounts = {0, 0, {0, 0}, 0, 0, 0, 0, 0, -1, 0};
 
 namespace {
@@ -124,14 +129,14 @@ void GameStageStart() {
     GameStepCounter = 0;
     gGameCounts.traceRestart = 1;
     HudCreate();
-    PendingStageResultsReset();
-    PendingScorePopReset();
+    StageResultResourcesLoad();
+    ScorePopupFreeAll();
     HudCaptionTextureTake();
     GameCaptionShown = 0;
     GameBossTimerRun = 0;
     GameBossEndDone = 0;
     if (GameReplayMode != REPLAYMODE_LIVE || !GamePracticeFlag) PendingReplayStageStart(GameReplayMode);
-    PendingJikiInit();
+    JikiInit();
     GameFlowTaskCreate();
     if (GameReplayMode == REPLAYMODE_LIVE && !GameTutorialInput) CreditJoinCountdown = 30;
 }
@@ -158,16 +163,16 @@ void GameSceneRelease() {
 
 void GameStageEnd() {
     GameFlowTaskDestroy();
-    if (GameReplayMode == REPLAYMODE_DEMO) PendingReplayStateReset();
+    if (GameReplayMode == REPLAYMODE_DEMO) GamePadReplayStop();
     GameSceneRelease();
     PendingPlayerObjectsDestroy();
     PendingItemDestroy();
     PendingStageEnemiesRelease();
-    PendingScorePopRelease();
+    ScorePopupFreeAll();
     HudFree();
     StageCaptionFree();
     HudCaptionTextureDrop();
-    PendingStageResultsRelease();
+    StageResultResourcesFree();
     if (!SoundOff()) StreamStop(0);
     GameSleep(1);
     bgExit();
@@ -183,7 +188,7 @@ void GameCollisionStep() {
     for (int p = 0; p < 2; ++p)
         if (JikiSlot[p].message) PendingJikiCollisionStep(p);
     PendingJtamaSweep();
-    PendingJtamaSweepBullets();
+    JtamaSweepBullets();
 }
 
 void GameFrameUpdate() {
@@ -241,11 +246,11 @@ void GameBossEnd() {
     GameBossEndDone = 1;
     ++GameBossEndCount;
     GameBossTimerRun = 0;
-    PendingJikiHighTensionKillMark();
+    JikiHighTensionKillMark();
     JoinNotAllowed();
     GchrselHide();
     GameBossTimerCancel();
-    PendingCounterResetAll();
+    CounterResetAll();
     PendingJikiHoldAll();
     for (int p = 0; p < KRPAD_PLAYERS; ++p) krPadVibrateCount[p] = 40;
 }
@@ -311,13 +316,13 @@ void GameTutorialSetup() {
     gSavedGameMode = GameMode;
     GameMode = GAMEMODE_NORMAL;
     GameSlotChoose(0, GameTutorialCharacter, 0, 0);
-    PendingJikiStart(0);
+    JikiStart(0);
     PendingJikiDemoUpdate(0);
     GameSlotChoose(1, GAME_NO_CHARACTER, 0, 0);
     GameRankFactor = &RankFactorNormal;
     BulletSizeFactor = 256;
     gGameSpeed = 100;
-    PendingTensionTableBuild(100);
+    JikiTensionTableScale(100);
     GameAutoFire = 0;
     GameStage = 1;
     GameSection = 1;

@@ -408,8 +408,8 @@ int TutorialEntry() {
     gRecord = nullptr;
     ZakoRemoveAllGRPPROC();
     ZakoModelFree();
-    PendingGameResourcesRelease();
-    PendingCharacterSelectApply();
+    GameResourcesReleaseIfLoaded();
+    CharacterSelectApply();
     // Closing every window destroys the tutorial's window once, with its frame.
     WindowsCloseAll();
     WindowsExit();
