@@ -93,13 +93,10 @@ protected:
         GameStage = 1;
         for (int p = 0; p < 2; ++p) {
             krPad[p] = {};
-            GamePlayers[p] = {};
             GameSlotEmpty(p);
             CreditRecords[p].entryState = ENTRY_NONE;
             JikiSlotPending[p] = {0, 128, 0};
         }
-        GamePlayers[0].inUse = 1;
-        GamePlayers[0].character = 1;
         for (JikiSlotRecord& j : JikiSlot) j = {};
         JikiSlot[1].chara = JIKI_CHARA_NONE;
         JikiSlot[0].chara = 1;
@@ -118,7 +115,6 @@ protected:
         EffectSceneSweep();
         for (JikiSlotRecord& j : JikiSlot) j = {};
         for (int p = 0; p < 2; ++p) {
-            GamePlayers[p] = {};
             CreditRecords[p].entryState = ENTRY_NONE;
             JikiSlotPending[p] = {0, 128, 0};
         }

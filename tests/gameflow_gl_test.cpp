@@ -10,6 +10,7 @@
 #include "src/game/console.h"
 #include "src/game/game.h"
 #include "src/game/gamehud.h"
+#include "src/game/jiki.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krinit.h"
 #include "src/korun/krobject.h"
@@ -112,14 +113,14 @@ TEST_F(FlowGlTest, TheHudPanelsBarsAndBossGauge) {
     GameReplayMode = REPLAYMODE_LIVE;
     GameStage = 2;
     GameSection = 1;
-    GamePlayers[0] = {};
-    GamePlayers[0].inUse = 1;
-    GamePlayers[0].mode = 2;
-    GamePlayers[0].lives = 2;
-    GamePlayers[0].bombs = 4;
-    GamePlayers[0].score = 123456;
-    GamePlayers[0].continues = 2;
-    GamePlayers[1] = {};
+    JikiSlot[0] = {};
+    JikiSlot[0].message = [](JikiSlotRecord*, int) {};  // in use; its behaviour is not ours
+    JikiSlot[0].mode = 2;
+    JikiSlot[0].life = 2;
+    JikiSlot[0].bomb = 4;
+    JikiStats.score = 123456;
+    JikiStats.continues = 2;
+    JikiSlot[1] = {};
     HudCreate();
     int values[3] = {33, 33, 34};
     HudBossGaugeCreate(3, values);
@@ -153,7 +154,8 @@ TEST_F(FlowGlTest, TheHudPanelsBarsAndBossGauge) {
     EXPECT_FALSE(lifeBlue(25, 105));  // the third part is empty with two lives
     HudBossGaugeFree();
     HudFree();
-    GamePlayers[0] = {};
+    JikiSlot[0] = {};
+    JikiStats = {};
 }
 TEST_F(FlowGlTest, TheFullScreenContinueOffer) {
     gGameScreenMode = 4;

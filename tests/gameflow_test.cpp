@@ -28,6 +28,7 @@
 #include "src/korun/krpad.h"
 #include "win/src/frame.h"
 #include "win/api/render.h"
+#include "src/game/tekihelp.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void ResetFlow() {
         CreditRecords[p].player = p;
         krPad[p] = {};
         krPadEnableMask[p] = 0xFFFFFFFF;
-        GamePlayers[p] = {};
+        JikiSlot[p].message = nullptr;
         GameSlotEmpty(p);
     }
     gSounds.clear();
@@ -71,7 +72,7 @@ protected:
     void TearDown() override {
         ResetFlow();
         GameSoundTap = nullptr;
-        GameHunterWave = PendingTekiHunterWave;
+        GameHunterWave = TekiHunterWave;
     }
 };
 
@@ -201,10 +202,10 @@ TEST_F(Flow, CreditsFromPlayTime) {
     GamePlayFrames = 216000;
     GameCreditsFromTime(0);
     EXPECT_EQ(CreditCount, 5);
-    GamePlayers[0].character = 3;  // each filled slot spends one
+    JikiSlot[0].chara = 3;  // each filled slot spends one
     GameCreditsForPlayers();
     EXPECT_EQ(CreditCount, 4);
-    GamePlayers[1].character = 5;
+    JikiSlot[1].chara = 5;
     GameCreditsForPlayers();
     EXPECT_EQ(CreditCount, 3);
     GamePlayFrames = 6 * 216000;
@@ -552,8 +553,8 @@ TEST_F(SystemTask, PlayTimeCountsOnlyInPlay) {
 }
 
 TEST_F(SystemTask, AJoiningPlayerCannotTakeTheOtherPlayersCharacter) {
-    GamePlayers[0].inUse = 1;
-    GamePlayers[0].character = 3;
+    JikiSlot[0].message = [](JikiSlotRecord*, int) {};
+    JikiSlot[0].chara = 3;
     CreditRecords[0].entryState = ENTRY_PLAY;
     CreditRecords[1].entryState = ENTRY_JOIN;
     GchrselTaskStep();  // the select opens on entry 1 (the player number)
@@ -568,12 +569,12 @@ TEST_F(SystemTask, AJoiningPlayerCannotTakeTheOtherPlayersCharacter) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 3), 0);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 7), 0);
     // 3 and 7 count as one character.
-    GamePlayers[0].character = 7;
+    JikiSlot[0].chara = 7;
     r.cursor = 2;
     GchrselStep(&r, 0x02);
     EXPECT_EQ(r.cursor, 4);
     GchrselStep(&r, 0x10);  // confirm
-    EXPECT_EQ(GamePlayers[1].character, 4);
+    EXPECT_EQ(JikiSlot[1].chara, 4);
     EXPECT_EQ(CreditRecords[1].entryState, ENTRY_JOIN_IN);
     EXPECT_EQ(r.active, 0);
     unsigned count = krAssertCount;
@@ -863,9 +864,9 @@ TEST_F(GameLoops, TheAttractDemoRows) {
         GameDemoSetup(REPLAYMODE_DEMO);
         EXPECT_EQ(GameStage, rows[i].stage);
         EXPECT_EQ(GameSection, 1);
-        EXPECT_EQ(GamePlayers[0].character, rows[i].char1);
-        EXPECT_EQ(GamePlayers[0].altType, rows[i].type1);
-        EXPECT_EQ(GamePlayers[1].character, GAME_NO_CHARACTER);
+        EXPECT_EQ(JikiSlot[0].chara, rows[i].char1);
+        EXPECT_EQ(JikiSlot[0].type, rows[i].type1);
+        EXPECT_EQ(JikiSlot[1].chara, GAME_NO_CHARACTER);
         // The run reset starts the players of the game: the joining player is now playing.
         EXPECT_EQ(CreditRecords[0].entryState, ENTRY_PLAY);
         EXPECT_EQ(CreditRecords[1].entryState, ENTRY_NONE);

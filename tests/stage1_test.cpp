@@ -90,7 +90,7 @@ protected:
         GameFlowState = FLOW_PLAY;
         for (int p = 0; p < 2; ++p) {
             krPad[p] = {};
-            GamePlayers[p] = {};
+            JikiSlot[p].message = nullptr;
             GameSlotEmpty(p);
             CreditRecords[p].player = p;
             CreditRecords[p].entryState = ENTRY_NONE;
@@ -380,8 +380,6 @@ TEST(Stage1Rules, ProgressIsRaisedOnlyInALiveOnePlayerGame) {
         GamePlayersMode = r.playersMode;
         GameStage = r.stage;
         GameSection = r.section;
-        GamePlayers[0] = {};
-        GamePlayers[0].inUse = 1;
         GameRecordCurrent->furthestSection = int8_t(r.before);
         GameRecordProgressUpdate();
         EXPECT_EQ(GameRecordCurrent->furthestSection, r.after) << r.stage << "/" << r.section;
@@ -389,7 +387,6 @@ TEST(Stage1Rules, ProgressIsRaisedOnlyInALiveOnePlayerGame) {
     GamePracticeFlag = 0;
     GameReplayMode = REPLAYMODE_LIVE;
     GameStage = GameSection = 1;
-    GamePlayers[0] = {};
     GameRecordCurrent->furthestSection = 0;
 }
 

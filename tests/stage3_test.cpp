@@ -138,7 +138,7 @@ protected:
         GameFlowState = FLOW_PLAY;
         for (int p = 0; p < 2; ++p) {
             krPad[p] = {};
-            GamePlayers[p] = {};
+            JikiSlot[p].message = nullptr;
             GameSlotEmpty(p);
             CreditRecords[p].player = p;
             CreditRecords[p].entryState = ENTRY_NONE;

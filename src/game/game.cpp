@@ -20,11 +20,13 @@
 #include "win/api/loop.h"
 #include "win/api/render.h"
 #include "src/game/gamehud.h"
+#include "src/game/jiki.h"
 #include "src/game/gamepending.h"
 #include "src/game/replaylive.h"
 #include "src/game/backup.h"
 #include "win/api/sidepanel.h"
 #include "win/api/sound.h"
+#include "src/game/effect.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -120,7 +122,7 @@ void LogicPass() {
         krObjectStepAll();
     } else {
         krSpAnimStepAll(KRSP_ALWAYS);  // only the flagged sprite animations and effect records
-        PendingEffectUpdateMasked(1);
+        EffectUpdateMasked(1);
     }
     GameCountsRefresh();
     krRandMode = 1;
@@ -269,13 +271,13 @@ size_t GameTraceLine(char* out, size_t size) {
         gGameCounts.traceRestart = 0;
     }
     char body[512];
-    GamePlayersRefresh();  // the players as they stand now, never a stale copy
-    const GamePlayerSlot& a = GamePlayers[0];
-    const GamePlayerSlot& b = GamePlayers[1];
+    const JikiSlotRecord& a = JikiSlot[0];  // the players as they stand now
+    const JikiSlotRecord& b = JikiSlot[1];
+    const int32_t score = int32_t(JikiStats.score);  // one score, shown for both slots
     int n = std::snprintf(body, sizeof body, "%d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %u %d %d %d %d %d",
                           GameStage, GameSection, gStageActive ? c.bgPosition : -1, CreditRecords[0].entryState, a.x,
-                          a.y, a.score, a.lives, a.bombs, a.tension, CreditRecords[1].entryState, b.x, b.y, b.score,
-                          b.lives, b.bombs, b.tension, krRandGame.count, c.enemies, c.enemyBullets,
+                          a.y, score, a.life, a.bomb, a.tension, CreditRecords[1].entryState, b.x, b.y, score,
+                          b.life, b.bomb, b.tension, krRandGame.count, c.enemies, c.enemyBullets,
                           c.playerShots[0] + c.playerShots[1], c.effects, c.particles);
     if (n < 0) return 0;
     if (n >= int(sizeof body)) n = int(sizeof body) - 1;

@@ -111,27 +111,11 @@ extern uint8_t SceneSetupFlag;    // a front-end scene set-up (camera, lights) i
 struct KROBJECT;
 extern KROBJECT* GameExtraSceneObject;  // the front end's extra scene object, or null
 
-// The game flow's view of a player slot. JikiSlot (src/game/jiki.h) is the one record: this is
-// a copy of it refreshed by GamePlayersRefresh (once per stage frame from GameFrameUpdate and
-// after each player service the flow calls); a choice of character goes through
-// GameSlotChoose, which writes both.
-struct GamePlayerSlot {
-    int32_t character;   // 0..7, 128 none
-    int32_t voice;       // voice variant
-    int32_t altType;     // alternate type (costume)
-    int32_t inUse;       // the slot's message handler is set
-    int32_t mode;        // 1 entering, 2 play, 4 dying with respawn, ...
-    int32_t lives, bombs;
-    int32_t x, y;        // Fixed8 play-field position
-    int32_t score;       // points / 10
-    int32_t tension;
-    int32_t continues;
-    int32_t items[2];    // the two item counters
-};
-extern GamePlayerSlot GamePlayers[2];
-void GameSlotEmpty(int player);  // character 128, voice = player, altType 0
+// The player slots are JikiSlot (src/game/jiki.h): the flow, the HUD, the trace, the records
+// and the replays read and write that one record. A choice of character goes through
+// GameSlotChoose, which writes the slot's character, costume (voice variant) and type.
+void GameSlotEmpty(int player);  // character 128, costume = player, type 0
 void GameSlotChoose(int player, int character, int voice, int altType);
-void GamePlayersRefresh();       // GamePlayers copied from JikiSlot
 
 // Game input words, latched once per stage frame: per player {held, pressed}.
 struct GameInputWords {

@@ -5,6 +5,7 @@
 #include "src/game/console.h"
 #include "src/game/game.h"
 #include "src/game/gamehud.h"
+#include "src/game/jiki.h"
 #include "src/game/gamepending.h"
 #include "src/game/replaylive.h"
 #include "src/korun/krassert.h"
@@ -14,6 +15,7 @@
 #include "src/korun/krtex.h"
 #include "win/api/sidepanel.h"
 #include "win/api/sound.h"
+#include "src/demo/demo.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -175,7 +177,7 @@ void StoryStep() {
         gMutedByStory = 1;
     }
     GameWorldRuns = 0;
-    PendingDemoStageEnd();
+    DemoStageEnd();
     if (gMutedByStory) {
         SoundMute(0);
         gMutedByStory = 0;
@@ -656,7 +658,7 @@ int OtherCharacter(const Gchrsel* r) {
     const Gchrsel& other = GchrselRecords[o];
     if (other.active) return kChrList[other.cursor];
     int e = Entry(o);
-    if (GamePlayers[o].inUse || e == ENTRY_CONTINUE_OFFER || e == ENTRY_CONTINUE) return GamePlayers[o].character;
+    if (JikiSlot[o].message || e == ENTRY_CONTINUE_OFFER || e == ENTRY_CONTINUE) return JikiSlot[o].chara;
     return -1;
 }
 void SelectTextUpdate(Gchrsel* r) {

@@ -9,6 +9,7 @@
 
 #include "src/game/console.h"
 #include "src/game/game.h"
+#include "src/game/jiki.h"
 #include "src/korun/krscene.h"
 #include "src/korun/krsprite.h"
 #include "src/korun/krtask.h"
@@ -155,18 +156,18 @@ void PanelFree(HudPanel& h) {
 
 void PanelUpdate(int p) {
     HudPanel& h = HudPanels[p];
-    const GamePlayerSlot& s = GamePlayers[p];
+    const JikiSlotRecord& s = JikiSlot[p];
     char text[32];
-    HudScoreText(text, s.score, s.continues);
+    HudScoreText(text, int32_t(JikiStats.score), JikiStats.continues);
     if (h.score) {
         ConsolePrintfUpdate(h.score, "%s", text);
         ConsoleShow(h.score, 1);
     }
     if (h.counter) {
-        ConsolePrintfUpdate(h.counter, "%05d", s.items[0] + s.items[1]);
+        ConsolePrintfUpdate(h.counter, "%05d", s.itemvalue + s.itemcount);
         ConsoleShow(h.counter, 1);
     }
-    int n = s.bombs;
+    int n = s.bomb;
     for (int i = 0; i < 5; ++i) {
         KRSPRITE* b = h.bombs[i];
         if (!b) continue;
@@ -174,7 +175,7 @@ void PanelUpdate(int p) {
         Place(b, h.bombX + HudBombOffset(i, n), h.bombY);
         if (i > 0 && h.bombs[0]) b->anim.index = h.bombs[0]->anim.index;
     }
-    for (int i = 0; i < 3; ++i) h.life[i].length = s.lives > i ? 24 : 0;
+    for (int i = 0; i < 3; ++i) h.life[i].length = s.life > i ? 24 : 0;
 }
 
 void TimerStep() {
@@ -191,8 +192,8 @@ void TimerStep() {
     int left = GameBossTimer - BOSS_WARNING_FRAME;
     if (left < 0) left = 0;
     for (int i = 0; i < 2; ++i) {
-        bool shown = gTimer[i].selector == 0   ? GamePlayers[0].inUse != 0
-                     : gTimer[i].selector == 1 ? GamePlayers[1].inUse != 0
+        bool shown = gTimer[i].selector == 0   ? JikiSlot[0].message != nullptr
+                     : gTimer[i].selector == 1 ? JikiSlot[1].message != nullptr
                                                : i == 0;
         SpriteShow(gTimer[i].sprite, shown);
         ConsoleText* sec = HudTimerTexts[i][0];
@@ -338,8 +339,8 @@ void HudFree() {
 void HudUpdate() {
     if (GameReplayMode == REPLAYMODE_DEMO || !gCreated) return;
     for (int p = 0; p < 2; ++p) {
-        const GamePlayerSlot& s = GamePlayers[p];
-        bool on = s.inUse && (s.mode == 1 || s.mode == 2 || s.mode == 4) && s.lives > 0;
+        const JikiSlotRecord& s = JikiSlot[p];
+        bool on = s.message && (s.mode == 1 || s.mode == 2 || s.mode == 4) && s.life > 0;
         if (on != (HudPanels[p].shown != 0)) PanelShow(HudPanels[p], on);
         if (on) PanelUpdate(p);
     }

@@ -25,6 +25,13 @@
 #include "win/api/render.h"
 #include "win/api/sidepanel.h"
 #include "win/api/sound.h"
+#include "src/game/effect.h"
+#include "src/game/fade.h"
+#include "src/game/scorerec.h"
+#include "src/game/stageresult.h"
+#include "src/title/hiscore.h"
+#include "src/title/title.h"
+#include "win/api/pad.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -52,7 +59,6 @@ int GamePlayersMode = 3;
 int32_t& GameStartStage = GameOptionsCurrent.singleStage;
 uint8_t SceneSetupFlag = 0;
 KROBJECT* GameExtraSceneObject = nullptr;
-GamePlayerSlot GamePlayers[2] = {};
 GameBaselineRecord GameBaseline = {};
 ReplayBrowserBytes ReplayBrowser = {};
 
@@ -89,7 +95,7 @@ void AttractDemoOnce() {
         GameStageRun(GameStage);
         // The stage's end took the effect pool's object down with its records: the scenes that
         // follow get a fresh pool and object, as after a game (the arcade loop's reset).
-        PendingEffectInit();
+        EffectInit();
     }
     CreditDisplayOn &= ~(CREDIT_JOIN | CREDIT_IN_GAME);
     GameDemoIndex = (GameDemoIndex + 1) % 3;
@@ -105,7 +111,7 @@ void FixedRowSettings() {
     BulletSizeFactor = 256;
     GameCounterPattern = 0;
     gGameSpeed = 100;
-    PendingTensionTableBuild(100);
+    JikiTensionTableScale(100);
     GameExtendRow = &ExtendRows[2];
     GameAutoFire = 1;
     GameStoryOff = 0;
@@ -122,10 +128,6 @@ void GameSleep(int frames) {
 
 void GameSlotChoose(int player, int character, int voice, int altType) {
     if (player < 0 || player > 1) return;
-    GamePlayerSlot& s = GamePlayers[player];
-    s.character = character;
-    s.voice = voice;
-    s.altType = altType;
     JikiSlotRecord& j = JikiSlot[player];
     j.chara = character;
     j.costume = int16_t(voice);
@@ -133,27 +135,6 @@ void GameSlotChoose(int player, int character, int voice, int altType) {
 }
 
 void GameSlotEmpty(int player) { GameSlotChoose(player, GAME_NO_CHARACTER, player, 0); }
-
-void GamePlayersRefresh() {
-    for (int p = 0; p < 2; ++p) {
-        const JikiSlotRecord& j = JikiSlot[p];
-        GamePlayerSlot& s = GamePlayers[p];
-        s.character = j.chara;
-        s.voice = j.costume;
-        s.altType = j.type;
-        s.inUse = j.message != nullptr;
-        s.mode = j.mode;
-        s.lives = j.life;
-        s.bombs = j.bomb;
-        s.x = j.x;
-        s.y = j.y;
-        s.score = int32_t(JikiStats.score);
-        s.tension = j.tension;
-        s.continues = JikiStats.continues;
-        s.items[0] = j.itemvalue;
-        s.items[1] = j.itemcount;
-    }
-}
 
 int GameCreditsForHours(uint32_t playFrames, int extra, int* freePlay) {
     uint32_t hours = playFrames / kFramesPerHour;
@@ -179,8 +160,8 @@ void GameCreditsForPlayers() {
     if (fp) {
         FreePlay = 1;
     } else {
-        if (GamePlayers[0].character != GAME_NO_CHARACTER) --credits;
-        if (GamePlayers[1].character != GAME_NO_CHARACTER) --credits;
+        if (JikiSlot[0].chara != GAME_NO_CHARACTER) --credits;
+        if (JikiSlot[1].chara != GAME_NO_CHARACTER) --credits;
     }
     CreditCount = credits;
 }
@@ -210,7 +191,7 @@ void GameOptionsApply() {
     GameRankFactor = &GameRankLive;
     GameTensionRate = GameOptionsCurrent.tensionRange;
     GameTensionDistance = GameOptionsCurrent.tensionRange;
-    PendingTensionTableBuild(GameTensionDistance);
+    JikiTensionTableScale(GameTensionDistance);
     int e = GameOptionsCurrent.lifeRecovery >= 0 && GameOptionsCurrent.lifeRecovery < 5 ? GameOptionsCurrent.lifeRecovery : 2;
     GameExtendRow = &ExtendRows[e];
     GameAutoFire = GameOptionsCurrent.autoFire;
@@ -255,10 +236,10 @@ void GameReplayEndReset() {
 
 void GameRunReset() {
     GameOverFlag = 0;
-    PendingPlayResultRunReset();
+    PlayResultRunReset();
     GamePlayersMode = 3;
     GameJoinChar[0] = GameJoinChar[1] = GAME_NO_CHARACTER;
-    PendingJikiGameStart();
+    JikiGameStart();
     HudPlayerWordsClear();
 }
 
@@ -267,7 +248,7 @@ void GameStartReset() {
     GameTutorialInput = 0;
     GamePauseResult = 0;
     GameRunReset();
-    PendingSectionRecordFlagsSet();
+    ScorerecMarksClear();
     GchrselInit();
     ContinueTextsReset();
 }
@@ -281,7 +262,7 @@ void GameEndReset() {
     GameQ2Mix = 0;
     GameOverFlag = 0;
     GameDemoIndex = 0;
-    if (gPauseResultAtEnd == 0) PendingRankingPageReset(GameMode);
+    if (gPauseResultAtEnd == 0) HiscoreRankingPageReset(GameMode);
     CreditDisplayOn = (CreditDisplayOn & ~CREDIT_JOIN) | CREDIT_IN_GAME;
     CreditJoinCountdown = 0;
     GameCreditsFromTime(0);
@@ -418,7 +399,7 @@ void GameArcadeLoop() {
         GameAttractLoop();
         int a = GamePlay();
         if (a == 0) {
-            PendingEffectInit();
+            EffectInit();
             GameConfigDatWrite();
             ExtraSceneObjectDestroy();
             GameSleep(3);
@@ -438,8 +419,8 @@ int GameStageLoop() {
     StageAbortFlag = 0;
     for (;;) {
         if (GameStoryOff == 0 && GameOverFlag == 0) {
-            int n = (GamePlayers[0].inUse ? 1 : 0) + (GamePlayers[1].inUse ? 1 : 0);
-            if (n == 1 || (n == 2 && GamePlayers[0].character != GamePlayers[1].character))
+            int n = (JikiSlot[0].message ? 1 : 0) + (JikiSlot[1].message ? 1 : 0);
+            if (n == 1 || (n == 2 && JikiSlot[0].chara != JikiSlot[1].chara))
                 GameSceneRun(SCENE_DEMO);
         }
         ProcessingLoadBonus = 0;
@@ -447,12 +428,12 @@ int GameStageLoop() {
         GameStageRun(GameStage);
         gStageActive = 0;
         if (StageAbortFlag) {
-            PendingReplayStop();
+            GamePadReplayStop();
             return 1;
         }
         ++GameStage;
         if (GameStartStage > 0 || GameStage > last) {
-            PendingReplayStop();
+            GamePadReplayStop();
             return 0;
         }
     }
@@ -467,7 +448,7 @@ int GamePlay() {
         int r = StartSceneRun(SCENE_GAME_START);
         if (r < 0) {
             PendingItemDestroy();
-            PendingGameResourcesRelease();
+            GameResourcesReleaseIfLoaded();
             return 1;
         }
         gFromStartScreen = 0;
@@ -498,11 +479,11 @@ int GamePlay() {
             if (gFromStartScreen) StartFade();
             continue;
         }
-        PendingSelectChoiceRemember();
+        CharSelectChoiceRemember();
         for (;;) {  // one play; RESTART comes back here
             GameCreditsForPlayers();
             for (int p = 0; p < 2; ++p) {
-                int c = GamePlayers[p].character;
+                int c = JikiSlot[p].chara;
                 SidePanelImageSet(p, c >= 0 && c < 8 ? c : SIDEPANEL_DEFAULT);
             }
             if (GameStoryOff == 0) {
@@ -512,8 +493,8 @@ int GamePlay() {
                     PendingItemDestroy();
                     GameSleep(1);
                     PendingZakoRelease();
-                    PendingGameResourcesRelease();
-                    PendingCharacterSelectApply();
+                    GameResourcesReleaseIfLoaded();
+                    CharacterSelectApply();
                 }
             }
             if (GameMode == GAMEMODE_EXTREME && !GameOptionsCurrent.extremeStarted) {
@@ -527,7 +508,7 @@ int GamePlay() {
             gGameSpeed = GameOptionsCurrent.gameSpeed;
             int res = GameStageLoop();
             gGameSpeed = 100;
-            PendingPlayResultFill();
+            PlayResultFillGame();
             if (res == 0) {
                 CreditDisplayOn = (CreditDisplayOn & ~CREDIT_JOIN) | CREDIT_IN_GAME;
                 GameStage = 6;
@@ -558,8 +539,8 @@ int GamePlay() {
             GameSlotEmpty(0);
             GameSlotEmpty(1);
             CreditRecords[0].entryState = CreditRecords[1].entryState = ENTRY_NONE;
-            PendingSelectChoiceRestore();
-            PendingCharacterSelectApply();
+            CharSelectChoiceRestore();
+            CharacterSelectApply();
             CreditDisplayOn = (CreditDisplayOn & ~CREDIT_IN_GAME) | CREDIT_DISPLAY;
         }
     }
@@ -587,7 +568,7 @@ void GameDebugPlay() {
     gGameSpeed = GameOptionsCurrent.gameSpeed;
     GameStageLoop();
     if (GameDebugPlayEndHook) GameDebugPlayEndHook();
-    PendingEffectInit();  // as after the attract demo's stage
+    EffectInit();  // as after the attract demo's stage
     gGameSpeed = 100;
     GameStartStage = single;
     GameEndReset();
@@ -617,7 +598,7 @@ int GameReplayPlay() {
     CreditJoinCountdown = 0;
     CreditDisplayOn = (CreditDisplayOn & ~CREDIT_JOIN) | CREDIT_IN_GAME;
     for (int p = 0; p < 2; ++p) {
-        int c = GamePlayers[p].character;
+        int c = JikiSlot[p].chara;
         if (c >= 0 && c < 8) {
             if (!GamePadReplayFaithful()) CreditRecords[p].entryState = ENTRY_PLAY;
             SidePanelImageSet(p, c);
@@ -631,8 +612,8 @@ int GameReplayPlay() {
         GameStageRun(GameStage);
         gStageActive = 0;
     } while (!StageAbortFlag && ++GameStage <= last);
-    PendingReplayStop();
-    PendingReplaySpeedReset();
+    GamePadReplayStop();
+    PadReplaySpeedReset();
     GameReplaySettingsRelease();
     GameReplayCreditsRestore();
     GameReplayEndReset();
@@ -645,14 +626,14 @@ int GamePracticeRun(bool invincible) {
     int d = GameOptionsCurrent.difficulty >= 0 && GameOptionsCurrent.difficulty < 5 ? GameOptionsCurrent.difficulty : 2;
     GameRankFactor = &RankFactors[d];
     BulletSizeFactor = 256;
-    PendingTensionTableBuild(100);
+    JikiTensionTableScale(100);
     int e = GameOptionsCurrent.lifeRecovery >= 0 && GameOptionsCurrent.lifeRecovery < 5 ? GameOptionsCurrent.lifeRecovery : 2;
     GameExtendRow = &ExtendRows[e];
     GameAutoFire = GameOptionsCurrent.autoFire;
     GameStartReset();
     gStageActive = 1;
     GamePracticeInvincible = invincible ? 1 : 0;
-    PendingFadeReset();
+    FadeReset();
     int r;
     switch (GameStage) {
     case 2: r = Stage2Entry(); break;
@@ -663,7 +644,7 @@ int GamePracticeRun(bool invincible) {
     }
     SoundStopAll();
     GameSleep(3);
-    PendingFadeDestroy();
+    FadeDestroy();
     GameSleep(3);
     GameSleep(1);
     gStageActive = 0;
@@ -680,14 +661,14 @@ void GameMain() {
     BackupRecordsCapture(&BackupRecords);
     GameBootDefaults();
     SidePanelsDefault();
-    PendingEffectInit();
+    EffectInit();
     ConfigDatReload();  // the defaults again, then the stored file when it is valid
     ExtraSceneObjectDestroy();
     GameSleep(1);
     GameSleep(1);
     GameSleep(1);
     int cs = krFileArchiveLoad(KAR_CS_TITLE);
-    PendingStartupLogo();
+    TitleLogoSequence();
     krFileArchiveFree(cs);
     SidePanelDrawingSet(1);
     for (;;) {

@@ -43,11 +43,6 @@ void GamePendingRefuse(const char* what, const char* function, int line) {
     krAssertFailed(what, function, "gamepending", line);
 }
 
-void PendingEffectInit() { EffectInit(); }
-void PendingEffectUpdateMasked(uint32_t m) { EffectUpdateMasked(m); }
-void PendingFadeReset() { FadeReset(); }
-void PendingFadeCreate() { FadeInit(); }
-void PendingFadeDestroy() { FadeDestroy(); }
 void PendingFadeStart(int frames, int level, float depth) { FadeFadeStart(frames, level, 0, 0, 0, depth); }
 void PendingStageEnemiesReset() {
     TamaInit();
@@ -75,27 +70,13 @@ void PendingStageEnemiesRelease() {
     HitFlashExit();
     GameCountsRefresh();
 }
-void PendingTekiHunterWave(int n) { TekiHunterWave(n); }
 void PendingTekiRemoveById(uint32_t id) {
     for (TekiRecord* e = TekiList; e; e = e->next)
         if (e->id == id) e->id = 0;  // freed by the next update pass
 }
-void PendingCounterResetAll() { CounterResetAll(); }
 void PendingZakoRelease() {
     ZakoRemoveAllGRPPROC();
     ZakoModelFree();
-}
-void PendingJikiGameStart() {
-    JikiGameStart();
-    GamePlayersRefresh();
-}
-void PendingJikiInit() {
-    JikiInit();
-    GamePlayersRefresh();
-}
-void PendingJikiStart(int player) {
-    JikiStart(player);
-    GamePlayersRefresh();
 }
 void PendingJikiDemoUpdate(int player) {
     // The character's demo update replaces the slot's update handler (the tutorial's script
@@ -117,7 +98,6 @@ void PendingJtamaSweep() {
     JtamaSweep(&JtamaList1);
     JtamaSweep(&JtamaList2);
 }
-void PendingJtamaSweepBullets() { JtamaSweepBullets(); }
 void PendingJtamaReset() {
     // The stage's shot pool and its object (updates and draws every shot); the stage end
     // destroys the object with the player objects.
@@ -142,9 +122,7 @@ void PendingPlayerObjectsDestroy() {
     JikiObjectDestroy();
     if (JtamaObject && !krObjectIsDestroy(JtamaObject)) krObjectDestroy(JtamaObject);
     JtamaObject = nullptr;
-    GamePlayersRefresh();
 }
-void PendingJikiHighTensionKillMark() { JikiHighTensionKillMark(); }
 void PendingJikiHoldAll() {
     JikiAttackCancelAll();
     JikiStageEndHold();
@@ -157,7 +135,6 @@ void PendingJikiReleaseAll() {
     }
     JikiPlayersHeld = 0;
 }
-void PendingTensionTableBuild(int percent) { JikiTensionTableScale(percent); }
 void PendingReplayStageStart(int replayMode) {
     const int index = GameStage - 1;  // the stream's stage index
     GameReplayHooksInstall();
@@ -169,7 +146,6 @@ void PendingReplayStageStart(int replayMode) {
         GamePadRecordStage(index);
     }
 }
-void PendingReplayStop() { GamePadReplayStop(); }
 int PendingReplayLoad() {
     // The browser's choice: its folder and file name; nothing chosen is a failed load.
     const ReplaySelection& c = gReplaySelection;
@@ -177,30 +153,9 @@ int PendingReplayLoad() {
     return GamePadReplayLoad(c.folder, c.name);
 }
 bool PendingReplayPlaying() { return gGamePad.mode == 1 || gGamePad.mode == 2; }
-void PendingReplayStateReset() { GamePadReplayStop(); }
-void PendingReplaySpeedReset() { PadReplaySpeedReset(); }
-void PendingStageResultsReset() { StageResultResourcesLoad(); }
-void PendingStageResultsRelease() { StageResultResourcesFree(); }
-void PendingPlayResultFill() { PlayResultFillGame(); }
-void PendingPlayResultRunReset() { PlayResultRunReset(); }
-void PendingScorePopReset() {
-    ScorePopupFreeAll();
-    ScorePopupTexturesTake();
-}
-void PendingScorePopRelease() { ScorePopupFreeAll(); }
-void PendingSectionRecordFlagsSet() { ScorerecMarksClear(); }
 void PendingJikiStageBegin() { GAME_PENDING("JikiStageBegin"); }
-void PendingStageResultRun(void (*frame)()) { StageResultRun(frame); }
-void PendingDemoStageEnd() { DemoStageEnd(); }
-void PendingDemoGlyphCacheClear() { TgaFontClear(); }
-void PendingStartupLogo() { TitleLogoSequence(); }
 void PendingGalleryRun() { GAME_PENDING("gallery"); }
 void PendingPracticeSnapshot() { GAME_PENDING("practice records snapshot"); }
-void PendingGameResourcesRelease() { GameResourcesReleaseIfLoaded(); }
-void PendingCharacterSelectApply() { CharacterSelectApply(); }
-void PendingSelectChoiceRemember() { CharSelectChoiceRemember(); }
-void PendingSelectChoiceRestore() { CharSelectChoiceRestore(); }
-void PendingRankingPageReset(int mode) { HiscoreRankingPageReset(mode); }
 void PendingTitleNoticeClear() { TitleMenuNotice = 0; }
 
 // ---- scene rows whose screens are not built yet ----

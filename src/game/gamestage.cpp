@@ -22,6 +22,11 @@
 #include "src/korun/krpad.h"
 #include "src/korun/krrand.h"
 #include "win/api/sound.h"
+#include "src/game/counter.h"
+#include "src/game/gamepad.h"
+#include "src/game/scorepop.h"
+#include "src/game/stageresult.h"
+#include "src/game/tekihelp.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -45,7 +50,7 @@ int GameBossEndDone = 0;
 int GameBossEndCount = 0;
 GameInputWords GameInput[2] = {};
 void (*GameSoundTap)(uint32_t id) = nullptr;
-void (*GameHunterWave)(int n) = PendingTekiHunterWave;
+void (*GameHunterWave)(int n) = TekiHunterWave;
 GameCounters gGameCounts = {0, 0, {0, 0}, 0, 0, 0, 0, 0, -1, 0};
 
 namespace {
@@ -58,7 +63,7 @@ void JoinNotAllowed() {
 void JoinAllowed() { CreditDisplayOn |= CREDIT_JOIN; }
 
 void PlayersRelease() {
-    bool any = GamePlayers[0].inUse || GamePlayers[1].inUse;
+    bool any = JikiSlot[0].message || JikiSlot[1].message;
     if (any) PendingJikiReleaseAll();
 }
 }  // namespace
@@ -124,14 +129,15 @@ void GameStageStart() {
     GameStepCounter = 0;
     gGameCounts.traceRestart = 1;
     HudCreate();
-    PendingStageResultsReset();
-    PendingScorePopReset();
+    StageResultResourcesLoad();
+    ScorePopupFreeAll();
+    ScorePopupTexturesTake();
     HudCaptionTextureTake();
     GameCaptionShown = 0;
     GameBossTimerRun = 0;
     GameBossEndDone = 0;
     if (GameReplayMode != REPLAYMODE_LIVE || !GamePracticeFlag) PendingReplayStageStart(GameReplayMode);
-    PendingJikiInit();
+    JikiInit();
     GameFlowTaskCreate();
     if (GameReplayMode == REPLAYMODE_LIVE && !GameTutorialInput) CreditJoinCountdown = 30;
 }
@@ -158,16 +164,16 @@ void GameSceneRelease() {
 
 void GameStageEnd() {
     GameFlowTaskDestroy();
-    if (GameReplayMode == REPLAYMODE_DEMO) PendingReplayStateReset();
+    if (GameReplayMode == REPLAYMODE_DEMO) GamePadReplayStop();
     GameSceneRelease();
     PendingPlayerObjectsDestroy();
     PendingItemDestroy();
     PendingStageEnemiesRelease();
-    PendingScorePopRelease();
+    ScorePopupFreeAll();
     HudFree();
     StageCaptionFree();
     HudCaptionTextureDrop();
-    PendingStageResultsRelease();
+    StageResultResourcesFree();
     if (!SoundOff()) StreamStop(0);
     GameSleep(1);
     bgExit();
@@ -181,13 +187,12 @@ void GameStageEnd() {
 
 void GameCollisionStep() {
     for (int p = 0; p < 2; ++p)
-        if (GamePlayers[p].inUse) PendingJikiCollisionStep(p);
+        if (JikiSlot[p].message) PendingJikiCollisionStep(p);
     PendingJtamaSweep();
-    PendingJtamaSweepBullets();
+    JtamaSweepBullets();
 }
 
 void GameFrameUpdate() {
-    GamePlayersRefresh();
     if (!GameTutorialInput) {
         for (int p = 0; p < 2; ++p) {
             GameInput[p].held = krPad[p].current & krPadEnableMask[p];
@@ -242,11 +247,11 @@ void GameBossEnd() {
     GameBossEndDone = 1;
     ++GameBossEndCount;
     GameBossTimerRun = 0;
-    PendingJikiHighTensionKillMark();
+    JikiHighTensionKillMark();
     JoinNotAllowed();
     GchrselHide();
     GameBossTimerCancel();
-    PendingCounterResetAll();
+    CounterResetAll();
     PendingJikiHoldAll();
     for (int p = 0; p < KRPAD_PLAYERS; ++p) krPadVibrateCount[p] = 40;
 }
@@ -312,13 +317,13 @@ void GameTutorialSetup() {
     gSavedGameMode = GameMode;
     GameMode = GAMEMODE_NORMAL;
     GameSlotChoose(0, GameTutorialCharacter, 0, 0);
-    PendingJikiStart(0);
+    JikiStart(0);
     PendingJikiDemoUpdate(0);
     GameSlotChoose(1, GAME_NO_CHARACTER, 0, 0);
     GameRankFactor = &RankFactorNormal;
     BulletSizeFactor = 256;
     gGameSpeed = 100;
-    PendingTensionTableBuild(100);
+    JikiTensionTableScale(100);
     GameAutoFire = 0;
     GameStage = 1;
     GameSection = 1;
@@ -341,19 +346,19 @@ int GetStageSectionNum(int stage, int section) {
 
 bool GameIsContinuedOrPair() {
     if (GamePlayersMode == 2) return true;
-    for (const GamePlayerSlot& s : GamePlayers)
-        if (s.inUse) return s.continues > 0;
+    for (const JikiSlotRecord& s : JikiSlot)
+        if (s.message) return JikiStats.continues > 0;
     return false;
 }
 
 bool GameDemoCheck() {
     if (GameOverFlag || GameStoryOff) return false;
     int n = 0;
-    for (const GamePlayerSlot& s : GamePlayers)
-        if (s.inUse && (s.mode == 2 || s.mode == 4) && s.lives > 0) ++n;
+    for (const JikiSlotRecord& s : JikiSlot)
+        if (s.message && (s.mode == 2 || s.mode == 4) && s.life > 0) ++n;
     if (n == 0) return false;
     if (n == 1) return true;
-    return GamePlayers[0].character != GamePlayers[1].character;
+    return JikiSlot[0].chara != JikiSlot[1].chara;
 }
 
 int GameWaitOptionSet(int value) {

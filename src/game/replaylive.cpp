@@ -4,7 +4,6 @@
 #include "src/game/backup.h"
 #include "src/game/game.h"
 #include "src/game/gamepad.h"
-#include "src/game/gamepending.h"
 #include "src/game/jiki.h"
 #include "win/api/sidepanel.h"
 #include "win/api/sound.h"
@@ -84,7 +83,7 @@ void GameReplaySettingsApply(const ReplaySettings& s) {
     GameRankFactor = &GameRankLive;
     BulletSizeFactor = Clamp(s.bulletSize, 1, 4096);
     GameTensionRate = GameTensionDistance = Clamp(s.tensionRange, 1, 1000);
-    PendingTensionTableBuild(GameTensionDistance);
+    JikiTensionTableScale(GameTensionDistance);
     GameExtendRow = &ExtendRows[Row(s.extendRow)];
     GameAutoFire = s.autoFire ? 1 : 0;
     GameCounterPattern = Clamp(s.returnFire, 0, 3);

@@ -29,7 +29,7 @@ extern EffectRecord* ScorePopupSlot[SCOREPOP_SLOTS];
 
 // The two pictures ("game_vo.kar"): the marks, a column of 14 cels of 64 x 32 (x2..x8 small,
 // then large), and the digits, a row of 22 cels of 16 x 16 (0..9, "x", then the x8 set).
-constexpr uint32_t SCOREPOP_TEX_MARK = 0x800E001A, SCOREPOP_TEX_DIGITS = 0x800E001B;
+constexpr uint32_t SCOREPOP_TEX_MARK = 0x800E000B, SCOREPOP_TEX_DIGITS = 0x800E0015;
 // The stage start takes a use of each picture (a picture not found: the pop-ups run without
 // it); ScorePopupFreeAll drops them.
 void ScorePopupTexturesTake();

@@ -2,7 +2,6 @@
 
 #include "src/game/game.h"
 #include "src/game/console.h"
-#include "src/game/gamepending.h"
 #include "src/korun/krassert.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krmalloc.h"
@@ -10,6 +9,7 @@
 #include "src/korun/krtask.h"
 #include "src/korun/krtex.h"
 #include "win/api/sound.h"
+#include "src/game/fade.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -131,15 +131,15 @@ int GameSceneRun(int scene) {
 
 int GameStageRun(int stage) {
     GameSection = 1;
-    PendingFadeReset();
-    PendingFadeCreate();
+    FadeReset();
+    FadeInit();
     GameKeepPass();
     int row = stage >= 1 && stage <= 5 ? StageSceneTable[stage] : -1;
     int r = StartSceneRun(row);
     SoundStopAll();
     GameSleep(3);
     GameSceneSweep();
-    PendingFadeDestroy();
+    FadeDestroy();
     GameSleep(3);
     return r;
 }

@@ -5,7 +5,6 @@
 #include "src/game/effect01.h"
 #include "src/game/game.h"
 #include "src/game/gamehud.h"
-#include "src/game/gamepending.h"
 #include "src/game/hiteff.h"
 #include "src/game/jiki.h"
 #include "src/game/bg.h"
@@ -16,6 +15,7 @@
 #include "src/korun/krfile.h"
 #include "src/korun/krtask.h"
 #include "win/api/sound.h"
+#include "src/game/stageresult.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -81,7 +81,7 @@ void SectionOneBoss() {
     while (!St1BossDone) St1FrameWait();
     WaitFrames(100);
     GameBgmFade(8000, 0);
-    PendingStageResultRun(St1FrameWait);
+    StageResultRun(St1FrameWait);
     GameSectionEnd();
     St1BgLoop = 0;
     StageBgJump(St1LoopExitPosition(StagePosition()));
@@ -131,7 +131,7 @@ void SectionTwoBoss() {
     WaitFrames(100);
     GameBgmFade(8000, 0);
     StageFade(120, 255);
-    PendingStageResultRun(St1FrameWait);
+    StageResultRun(St1FrameWait);
     GameSectionEnd();
 }
 

@@ -8,7 +8,6 @@
 #include <initializer_list>
 
 #include "src/game/gamehud.h"
-#include "src/game/gamepending.h"
 #include "src/game/item_pending.h"
 #include "src/game/bossdestroy.h"
 #include "src/game/coord.h"
@@ -379,7 +378,7 @@ void Hit(TekiRecord* e) {
         if (w->total <= 0) {
             w->total = 0;
             AllPartsOff(w);
-            PendingJikiHighTensionKillMark();
+            JikiHighTensionKillMark();
             TekiKillScore(w->row[0].x, w->row[0].y, 1000000, true);
             Next(w, 30);
         }

@@ -7,7 +7,6 @@
 #include "src/game/effect01.h"
 #include "src/game/game.h"
 #include "src/game/gamehud.h"
-#include "src/game/gamepending.h"
 #include "src/game/hiteff.h"
 #include "src/game/jiki.h"
 #include "src/game/stage.h"
@@ -20,6 +19,7 @@
 #include "src/st2/st2bg.h"
 #include "src/st2/st2bgtab.h"
 #include "win/api/sound.h"
+#include "src/game/stageresult.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -86,7 +86,7 @@ void SectionOneBoss() {
     }
     for (int i = 0; i < 100; ++i) St2FrameWaitBoss21();
     GameBgmFade(8000, 0);
-    PendingStageResultRun(St2FrameWaitBoss21);
+    StageResultRun(St2FrameWaitBoss21);
     Boss21End();
     GameSectionEnd();
 }
@@ -136,7 +136,7 @@ void SectionTwoBoss() {
     for (int i = 0; i < 100; ++i) St2FrameWaitBoss22();
     GameBgmFade(8000, 0);
     StageFade(120, 255);
-    PendingStageResultRun(St2FrameWaitBoss22);
+    StageResultRun(St2FrameWaitBoss22);
     GameSectionEnd();
 }
 

@@ -5,7 +5,6 @@
 #include "src/game/effect01.h"
 #include "src/game/game.h"
 #include "src/game/gamehud.h"
-#include "src/game/gamepending.h"
 #include "src/game/hiteff.h"
 #include "src/game/jiki.h"
 #include "src/game/bg.h"
@@ -14,6 +13,7 @@
 #include "src/korun/krtask.h"
 #include "src/st3/st3bg.h"
 #include "src/st3/st3bgtab.h"
+#include "src/game/stageresult.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -83,7 +83,7 @@ void SectionOneBoss() {
     }
     St3FrameWaitN(200);
     GameBgmFade(8000, 0);
-    PendingStageResultRun(St3FrameWait);
+    StageResultRun(St3FrameWait);
     GameSectionEnd();
 }
 
@@ -128,7 +128,7 @@ void SectionTwoBoss() {
     for (int i = 0; i < 100; ++i) St3FrameWaitLoop();
     GameBgmFade(8000, 0);
     StageFade(120, 255);
-    PendingStageResultRun(St3FrameWaitLoop);
+    StageResultRun(St3FrameWaitLoop);
     GameSectionEnd();
 }
 

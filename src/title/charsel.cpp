@@ -813,7 +813,6 @@ int CharacterSelectEntry() {
         const uint8_t* r = &CharSelectResult[4 * p];
         GameSlotChoose(p, r[0] ? r[1] : GAME_NO_CHARACTER, p, r[0] ? r[3] : 0);
     }
-    GamePlayersRefresh();
     if (cancelled) {
         SoundStopAll();
         PendingZakoRelease();

@@ -28,6 +28,7 @@
 #include "src/korun/krtex.h"
 #include "src/media/mediaid.h"
 #include "win/api/sound.h"
+#include "src/game/scorepop.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -69,7 +70,7 @@ void GameResourceLoad() {
     TamaGraphicsLoad();
     ExplosionGraphicsLoad();
     HitFlashInit();
-    PendingScorePopReset();
+    ScorePopupFreeAll();
     gRes.popup[0] = krTextureGetByID(0x800E000B);
     gRes.popup[1] = krTextureGetByID(0x800E0015);
     TitleArchiveSlot = krFileArchiveLoad(KAR_TITLE2);
@@ -90,7 +91,7 @@ void GameResourceRelease() {
     HitEffExit();
     TamaGraphicsRelease();
     ExplosionGraphicsRelease();
-    PendingScorePopRelease();
+    ScorePopupFreeAll();
     for (KRTEXTURE*& t : gRes.popup) {
         if (t) krTextureRelease(t);
         t = nullptr;

@@ -374,7 +374,6 @@ int TutorialEntry() {
         s.x = 30720;
         s.y = -15360;
     }
-    GamePlayersRefresh();
 
     TutorialScript();
 
@@ -403,15 +402,14 @@ int TutorialEntry() {
     // The destroy above freed the work block, so the removal passes the ship by: its lights
     // go here.
     JikiLightsDestroy(0);
-    GamePlayersRefresh();
     GameTutorialRestore();
     if (demoArchive >= 0) krFileArchiveFree(demoArchive);
     if (gRecord) EffectKill(gRecord);
     gRecord = nullptr;
     ZakoRemoveAllGRPPROC();
     ZakoModelFree();
-    PendingGameResourcesRelease();
-    PendingCharacterSelectApply();
+    GameResourcesReleaseIfLoaded();
+    CharacterSelectApply();
     // Closing every window destroys the tutorial's window once, with its frame.
     WindowsCloseAll();
     WindowsExit();
