@@ -153,7 +153,6 @@ int PendingReplayLoad() {
     return GamePadReplayLoad(c.folder, c.name);
 }
 bool PendingReplayPlaying() { return gGamePad.mode == 1 || gGamePad.mode == 2; }
-void PendingJikiStageBegin() { GAME_PENDING("JikiStageBegin"); }
 void PendingGalleryRun() { GAME_PENDING("gallery"); }
 void PendingPracticeSnapshot() { GAME_PENDING("practice records snapshot"); }
 void PendingTitleNoticeClear() { TitleMenuNotice = 0; }

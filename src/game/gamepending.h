@@ -32,7 +32,6 @@ void PendingReplayStageStart(int replayMode);  // attract load / playback start 
 int PendingReplayLoad();           // the chosen replay: 0 or the loader's error
 bool PendingReplayPlaying();
 // ---- stage contents, story demo ----
-void PendingJikiStageBegin();                // JikiStageBegin: the players' section start
 // ---- front end ----
 void PendingGalleryRun();
 void PendingPracticeSnapshot();
