@@ -41,6 +41,7 @@
 #include "src/sys/tgafonts.h"
 #include "src/title/ending.h"
 #include "src/title/title.h"
+#include "tests/jikislot_util.h"
 #include "tests/render_gl.h"
 #include "tests/testdata.h"
 #include "win/api/font.h"
@@ -96,7 +97,7 @@ protected:
             GamePlayers[p] = {};
             GameSlotEmpty(p);
             CreditRecords[p].entryState = ENTRY_NONE;
-            JikiSlotPending[p] = {0, 128, 0};
+            JikiSlotChoiceSet(p, {0, 128, 0});
         }
         GamePlayers[0].inUse = 1;
         GamePlayers[0].character = 1;
@@ -104,7 +105,7 @@ protected:
         JikiSlot[1].chara = JIKI_CHARA_NONE;
         JikiSlot[0].chara = 1;
         JikiSlot[0].message = [](JikiSlotRecord*, int) {};  // in use; its behaviour is not ours
-        JikiSlotPending[0] = {1, 1, 0};
+        JikiSlotChoiceSet(0, {1, 1, 0});
         CreditRecords[0].entryState = ENTRY_PLAY;
         asserts = krAssertCount;
         gSounds.clear();
@@ -120,7 +121,7 @@ protected:
         for (int p = 0; p < 2; ++p) {
             GamePlayers[p] = {};
             CreditRecords[p].entryState = ENTRY_NONE;
-            JikiSlotPending[p] = {0, 128, 0};
+            JikiSlotChoiceSet(p, {0, 128, 0});
         }
         GameMode = GAMEMODE_NORMAL;
         FontBinInstall(nullptr, 0);
