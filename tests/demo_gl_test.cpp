@@ -21,6 +21,7 @@
 #include "src/korun/krobject.h"
 #include "src/korun/krpad.h"
 #include "src/sys/tgafonts.h"
+#include "tests/jikislot_util.h"
 #include "tests/render_gl.h"
 #include "tests/sjis.h"
 #include "tests/testdata.h"
@@ -47,8 +48,8 @@ protected:
         TgaFontClear();
         DemoMarkSprite = nullptr;
         TitleArchiveSlot = -1;
-        JikiSlotPending[0] = {1, 1, 0};
-        JikiSlotPending[1] = {0, 128, 0};
+        JikiSlotChoiceSet(0, {1, 1, 0});
+        JikiSlotChoiceSet(1, {0, 128, 0});
         CreditRecords[0].entryState = ENTRY_PLAY;
         CreditRecords[1].entryState = ENTRY_NONE;
         std::memset(krPad, 0, sizeof krPad);
@@ -56,7 +57,7 @@ protected:
     }
     void TearDown() override {
         EffectSceneSweep();
-        JikiSlotPending[0] = {0, 128, 0};
+        JikiSlotChoiceSet(0, {0, 128, 0});
         CreditRecords[0].entryState = ENTRY_NONE;
         FontBinInstall(nullptr, 0);
         for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i)

@@ -32,6 +32,7 @@
 #include "src/game/coord.h"
 #include "win/src/frame.h"
 #include "src/sys/tgafonts.h"
+#include "tests/jikislot_util.h"
 #include "tests/sjis.h"
 #include "win/api/packet.h"
 #include "win/compat/d3d8.h"
@@ -116,8 +117,8 @@ protected:
         GameStage = 1;
         CreditRecords[0].entryState = ENTRY_PLAY;
         CreditRecords[1].entryState = ENTRY_NONE;
-        JikiSlotPending[0] = {1, 1, 0};
-        JikiSlotPending[1] = {0, 128, 0};
+        JikiSlotChoiceSet(0, {1, 1, 0});
+        JikiSlotChoiceSet(1, {0, 128, 0});
         DemoKind = 0;
         krPadInputMode = KRPAD_MODE_LIVE;
         std::memset(krPad, 0, sizeof krPad);
@@ -129,7 +130,8 @@ protected:
     }
     void TearDown() override {
         krPadInputMode = KRPAD_MODE_LIVE;
-        JikiSlotPending[0] = JikiSlotPending[1] = {0, 128, 0};
+        JikiSlotChoiceSet(0, {0, 128, 0});
+        JikiSlotChoiceSet(1, {0, 128, 0});
         CreditRecords[0].entryState = CreditRecords[1].entryState = ENTRY_NONE;
         EffectSceneSweep();
         gTrace = nullptr;
@@ -579,15 +581,15 @@ TEST_F(DemoTest, DemoCheckAndTheSeenBits) {
         {{0, 128, 0}, {1, 5, 0}, 0, true},  {{0, 128, 0}, {0, 128, 0}, 0, false},
     };
     for (const Case& c : cases) {
-        JikiSlotPending[0] = c.p1;
-        JikiSlotPending[1] = c.p2;
+        JikiSlotChoiceSet(0, c.p1);
+        JikiSlotChoiceSet(1, c.p2);
         GameStoryOff = c.off;
         EXPECT_EQ(DemoCheck(), c.plays) << c.p1.character << "," << c.p2.character;
     }
     GameStoryOff = 0;
     GameRecordClear();
-    JikiSlotPending[0] = {1, 0, 0};
-    JikiSlotPending[1] = {1, 4, 0};
+    JikiSlotChoiceSet(0, {1, 0, 0});
+    JikiSlotChoiceSet(1, {1, 4, 0});
     GameStage = 5;
     for (int kind = 0; kind < 3; ++kind) {
         DemoKind = kind;
@@ -605,8 +607,8 @@ TEST_F(DemoTest, DemoCheckAndTheSeenBits) {
 }
 
 TEST_F(DemoTest, PictureArchivesLoadByKindAndFreeSlotZeroToo) {
-    JikiSlotPending[0] = {1, 1, 0};
-    JikiSlotPending[1] = {1, 4, 1};
+    JikiSlotChoiceSet(0, {1, 1, 0});
+    JikiSlotChoiceSet(1, {1, 4, 1});
     GameStage = 3;
     DemoPairPicture = -7;
     DemoKind = 2;
@@ -621,7 +623,7 @@ TEST_F(DemoTest, PictureArchivesLoadByKindAndFreeSlotZeroToo) {
     for (int s : DemoPictureSlots) EXPECT_EQ(s, -1);
     EXPECT_FALSE(DemoFaceFree());
     // A single-player ending loads the ending picture; the pair without a pair picture none.
-    JikiSlotPending[1] = {0, 128, 0};
+    JikiSlotChoiceSet(1, {0, 128, 0});
     CreditRecords[0].entryState = ENTRY_PLAY;
     DemoKind = 3;
     DemoFaceLoad(3);
@@ -638,8 +640,8 @@ TEST_F(DemoTest, PictureArchivesLoadByKindAndFreeSlotZeroToo) {
 
 TEST_F(DemoTest, StageDemosPlayTheirScriptsAndMarkThemSeenOutsidePlayback) {
     GameRecordClear();
-    JikiSlotPending[0] = {1, 0, 0};
-    JikiSlotPending[1] = {1, 6, 0};
+    JikiSlotChoiceSet(0, {1, 0, 0});
+    JikiSlotChoiceSet(1, {1, 6, 0});
     CreditRecords[1].entryState = ENTRY_PLAY;
     GameStage = 1;
     trace.pressAt[60] = 0x80;  // skip during the first key wait

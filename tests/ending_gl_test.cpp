@@ -41,6 +41,7 @@
 #include "src/sys/tgafonts.h"
 #include "src/title/ending.h"
 #include "src/title/title.h"
+#include "tests/jikislot_util.h"
 #include "tests/render_gl.h"
 #include "tests/testdata.h"
 #include "win/api/font.h"
@@ -95,13 +96,13 @@ protected:
             krPad[p] = {};
             GameSlotEmpty(p);
             CreditRecords[p].entryState = ENTRY_NONE;
-            JikiSlotPending[p] = {0, 128, 0};
+            JikiSlotChoiceSet(p, {0, 128, 0});
         }
         for (JikiSlotRecord& j : JikiSlot) j = {};
         JikiSlot[1].chara = JIKI_CHARA_NONE;
         JikiSlot[0].chara = 1;
         JikiSlot[0].message = [](JikiSlotRecord*, int) {};  // in use; its behaviour is not ours
-        JikiSlotPending[0] = {1, 1, 0};
+        JikiSlotChoiceSet(0, {1, 1, 0});
         CreditRecords[0].entryState = ENTRY_PLAY;
         asserts = krAssertCount;
         gSounds.clear();
@@ -116,7 +117,7 @@ protected:
         for (JikiSlotRecord& j : JikiSlot) j = {};
         for (int p = 0; p < 2; ++p) {
             CreditRecords[p].entryState = ENTRY_NONE;
-            JikiSlotPending[p] = {0, 128, 0};
+            JikiSlotChoiceSet(p, {0, 128, 0});
         }
         GameMode = GAMEMODE_NORMAL;
         FontBinInstall(nullptr, 0);

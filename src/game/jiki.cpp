@@ -7,6 +7,10 @@
 #include "src/korun/krdeterm.h"
 
 JikiSlotRecord JikiSlot[JIKI_SLOTS];
+
+bool JikiSlotInUse(int slot) { return (slot == 0 || slot == 1) && JikiSlot[slot].message != nullptr; }
+int JikiSlotCharacter(int slot) { return slot == 0 || slot == 1 ? int(JikiSlot[slot].chara) : 128; }
+int JikiSlotVoiceVariant(int slot) { return slot == 0 || slot == 1 ? JikiSlot[slot].costume & 1 : 0; }
 JikiPoint JikiTargetPos;
 int32_t NearestThreatDistance = NEAREST_THREAT_RESET;
 uint32_t JikiSlowBits;

@@ -257,14 +257,8 @@ void JikiRingDraw(float x, float y, float z, float radiusA, float radiusB, int s
 // A filled 64-segment disc: the shade at the centre fading to 0 at the rim.
 void JikiDiscDraw(float x, float y, float z, float radius, int shade);
 
-// The player slots' choice as the story demo reads it. The player subsystem owns the slot
-// records; until it lands these read JikiSlotPending (jikiring_pending.cpp).
-struct JikiSlotChoice {
-    int32_t inUse;         // message function set
-    int32_t character;     // 0..7, 128 none
-    int32_t voiceVariant;  // 0 or 1
-};
-extern JikiSlotChoice JikiSlotPending[2];
+// The player slots as the story demo and the endings read them: in use (message function
+// set), the character (0..7, 128 none) and the voice variant (0 or 1) of the slot record.
 bool JikiSlotInUse(int slot);
 int JikiSlotCharacter(int slot);
 int JikiSlotVoiceVariant(int slot);

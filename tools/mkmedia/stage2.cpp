@@ -24,9 +24,14 @@ namespace mkmedia {
 namespace {
 
 constexpr float kTile = ST2_CRUISE * float(ST2_DOCKS_PERIOD) / 8.0f;  // 2.975: 8 rows a dock period
+// The open sea is one plane under the whole first part of the stage: its tiles are twice the
+// dock tile each way, so the plane stays a small part of a frame's draw-record budget even when
+// all of it is in view together with the enemies, the bullets and the props.
+constexpr float kSeaTile = 2.0f * ST2_CRUISE * float(ST2_DOCKS_PERIOD) / 8.0f;
+constexpr int kSeaColumns = 8;
 constexpr float kArenaTile = ST2_CRUISE * float(ST2_ARENA_PERIOD) / 2.0f;  // 6.0: 2 rows an arena period
 constexpr int kArenaColumns = 7;
-constexpr int kColumns = 15;  // tiles each side of the course
+constexpr int kColumns = 10;  // tiles each side of the course (wider than the view; more would overfill a frame's draw records)
 constexpr float kSeam = 0.06f;
 constexpr float kInchToWorld = 0.0254f;  // inches to world units (the scenery's load scale)
 
@@ -73,10 +78,10 @@ nj::Model Build(const Shape& s) { return quadmodel::StripModelBuild(s.quads); }
 // ---- the look of the zones (tile column i, row j; world units) ----
 // The storm sea: the plane's tiles.
 void SeaTile(Shape& s, int i, int j) {
-    const float x0 = float(i) * kTile, y0 = float(j) * kTile;
+    const float x0 = float(i) * kSeaTile, y0 = float(j) * kSeaTile;
     const uint32_t h = Hash(i, j, 1);
     const float k = 0.85f + float(h & 0xFF) / 255.0f * 0.25f;
-    s.Top(x0, y0, x0 + kTile, y0 + kTile, 0.0f, Tint(0x3c5664, k));
+    s.Top(x0, y0, x0 + kSeaTile, y0 + kSeaTile, 0.0f, Tint(0x3c5664, k));
 }
 // The props over the storm sea: whitecaps, rocks, wrecks and the lighthouse on its reef.
 void SeaProps(Shape& s, int i, int j) {
@@ -173,7 +178,7 @@ bool GroundKind(const Row& row, const Params&, Bytes* out) {
     const St2BgSpan& span = ST2_BG_SPANS[id - ST2_BG_FIRST];
     std::vector<Shape> rows;
     if (id == ST2_BG_SEA) {
-        Rows(rows, kTile, span.c0, span.c1, SeaTile);
+        Rows(rows, kSeaTile, span.c0, span.c1, SeaTile, kSeaColumns);
     } else if (id >= ST2_BG_ARENA_FIRST && id < ST2_BG_STRIP_FIRST) {
         Rows(rows, kArenaTile, span.c0, span.c1, id == ST2_BG_ARENA_FIRST + 3 ? ArenaPylon : ArenaTile,
              kArenaColumns);
