@@ -2,13 +2,15 @@
 // the live OpenGL device: name entry with its cursor and word filter, the ranking display
 // showing registered entries at their places, the password screen (20 or 25 symbols, drawn
 // without touching the game generator), the stage-clear results running to their end, and the
-// pictures of the result screen, the ranking and the password screen (probe pixels; the files
+// pictures of the result screen, the ranking, the password screen and the replay browser (probe
+// pixels; the files
 // go to VK_PICTURE_DIR).
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -25,6 +27,7 @@
 #include "src/game/playresult.h"
 #include "src/game/scorerec.h"
 #include "src/game/stageresult.h"
+#include "src/game/start.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krinit.h"
 #include "src/korun/krobject.h"
@@ -34,7 +37,12 @@
 #include "src/korun/krtask.h"
 #include "src/korun/krtex.h"
 #include "src/media/mediaid.h"
+#include "src/game/replaybrowser.h"
+#include "src/game/replayfile.h"
 #include "src/title/hiscore.h"
+#include "src/title/replaysel.h"
+#include "tests/testdir.h"
+#include "tests/testmedia.h"
 #include "tests/render_gl.h"
 #include "win/api/loop.h"
 #include "win/api/texture.h"
@@ -677,5 +685,92 @@ TEST_F(ResultScreens, AQualifyingResultGetsItsPasswordAfterTheNamesUnlessTheReco
         NameEntryEnd();
     }
     gGamePad = GamePadState{};
+}
+}  // namespace
+
+namespace {
+bool gReplaySceneDone = false;
+int gReplaySceneResult = -1;
+void ReplaySceneTask(KRTASK*) {
+    gReplaySceneResult = ReplayEntry();
+    gReplaySceneDone = true;
+    for (;;) krTaskYield();
+}
+
+// Scene 32 on two stored replays of one category: the rows are drawn, the cursor moves, a
+// choice names its file for the title loop, EXIT leaves, and everything is given back.
+TEST_F(ResultScreens, TheReplayBrowserListsChoosesAndLeaves) {
+    TestDir dir;  // the replays' own folder, with the build's media tree linked in
+    std::filesystem::create_directory_symlink(testmedia::Root() + "/media", "media");
+    ASSERT_EQ(ReplayFoldersCreate(), 0);
+    GamePadRecordStage(0);
+    GamePadRecordFrame(0, 0, 0);
+    GamePadReplayStop();
+    const char* const names[2] = {"novi_1000_2601010000.dat", "novi_2000_2601020000.dat"};
+    for (int i = 0; i < 2; ++i) {
+        PlayResult r{};
+        r.chara[0] = 1, r.chara[1] = PLAY_RESULT_NO_PLAYER, r.score = 100u * (i + 1), r.stage = 2, r.section = 1, r.x8 = 12;
+        std::memcpy(r.name1, i ? "BETA" : "ALFA", 4);
+        const int date[3] = {26, 1, 1 + i};
+        std::memset(gReplayImage, 0, REPLAY_TEXT_SIZE);
+        GamePadReplayHeaderBuild(gReplayImage, r, date);
+        ASSERT_EQ(ReplayFileSave(1, names[i], gReplayImage, REPLAY_IMAGE_SIZE), int32_t(REPLAY_IMAGE_SIZE));
+    }
+    HiscoreResourcesFree();
+    auto settle = [] {
+        for (int i = 0; i < 3; ++i) krObjectStepAll();
+        krReferFreeUnused();
+        krTextureFreeUnused();
+    };
+    settle();
+    const GameResourceCounts before = GameResourceCountsNow();
+    // One run of the scene with presses (frame -> pad-1 bits, also the auto-repeat bits).
+    auto run = [&](const std::map<int, uint32_t>& presses, int pictureFrame) {
+        gReplaySceneDone = false;
+        KRTASK* t = krTaskMake(ReplaySceneTask, 256);
+        EXPECT_NE(t, nullptr);
+        int f = 0;
+        for (; f < 400 && !gReplaySceneDone; ++f) {
+            auto it = presses.find(f);
+            Pads(it == presses.end() ? 0 : it->second);
+            krPad[0].repeat = krPad[0].trigger;
+            krTaskWindowSet(0, 511);
+            krTaskYield();
+            krObjectStepAll();
+            if (f == pictureFrame) Draw();
+        }
+        Pads(0);
+        krPad[0].repeat = 0;
+        krTaskKill(t);
+        settle();
+        return f;
+    };
+    gReplaySelection = ReplaySelection{};
+    gReplaySelection.category = 1;
+    ReplayBrowser = {};
+    run({{20, 0x02}, {60, 0x10}}, 40);  // down to the second row, a picture, choose it
+    EXPECT_TRUE(gReplaySceneDone);
+    EXPECT_EQ(gReplaySceneResult, 0);
+    EXPECT_EQ(GameResourceCountsNow(), before);
+    EXPECT_EQ(gReplaySelection.selection, 1);
+    EXPECT_EQ(gReplaySelection.folder, 1);
+    EXPECT_STREQ(gReplaySelection.name, names[0]);  // lists run by descending score
+    EXPECT_EQ(ReplayBrowser.chosen, 1);
+    EXPECT_EQ(ReplayBrowser.exit, 0);
+    Save("replay_browser.png");
+    // The picture: both rows' texts, the empty third row dark, EXIT below the list.
+    EXPECT_GT(CanvasBright(90, 104, 470, 192), 40);
+    EXPECT_GT(CanvasBright(90, 200, 470, 288), 40);
+    EXPECT_EQ(CanvasBright(0, 300, 480, 380), 0);
+    EXPECT_GT(CanvasBright(180, 584, 300, 630), 10);
+
+    // Back on the same list: down past both empty rows to EXIT, confirm.
+    run({{10, 0x02}, {14, 0x02}, {18, 0x02}, {22, 0x02}, {26, 0x02}, {30, 0x10}}, -1);
+    EXPECT_TRUE(gReplaySceneDone);
+    EXPECT_EQ(gReplaySelection.cursor, REPLAY_BROWSER_VISIBLE);
+    EXPECT_EQ(gReplaySelection.selection, -1);
+    EXPECT_EQ(ReplayBrowser.exit, 1);
+    EXPECT_EQ(GameResourceCountsNow(), before);
+    HiscoreResourcesLoad();
 }
 }  // namespace

@@ -165,4 +165,3 @@ int Stage5Entry() { return SceneRefuse(SCENE_STAGE5); }
 int DebugStageSelect() { return SceneRefuse(SCENE_DEBUG_STAGE); }
 int StoryRecollect() { return SceneRefuse(SCENE_STORY); }
 int PracticeModeEntry() { return SceneRefuse(SCENE_PRACTICE); }
-int ReplayEntry() { return SceneRefuse(SCENE_REPLAY); }

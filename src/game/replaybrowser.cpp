@@ -28,7 +28,7 @@ void DefaultPads(uint32_t* presses, uint32_t* repeats) {
         *repeats |= krPad[i].repeat & krPadEnableMask[i];
     }
 }
-const ReplayBrowserHooks kDefaults{krTaskYield, DefaultSound, SysNoticeAsk, SysMessageShow, nullptr, DefaultPads};
+ReplayBrowserHooks kDefaults{krTaskYield, DefaultSound, SysNoticeAsk, SysMessageShow, nullptr, DefaultPads};
 ReplayBrowserHooks gHooks = kDefaults;
 
 constexpr uint32_t kUp = 0x01, kDown = 0x02, kNext = 0x04, kPrev = 0x08, kShot = 0x10, kStart = 0x80;
@@ -65,6 +65,11 @@ void ReplayBrowserSetHooks(const ReplayBrowserHooks* hooks) {
     if (!gHooks.ask) gHooks.ask = kDefaults.ask;
     if (!gHooks.notice) gHooks.notice = kDefaults.notice;
     if (!gHooks.pads) gHooks.pads = kDefaults.pads;
+}
+
+void ReplayBrowserDefaultDrawSet(void (*draw)(const ReplayBrowserList&, const ReplaySelection&)) {
+    kDefaults.draw = draw;
+    if (!gHooks.draw) gHooks.draw = draw;
 }
 
 void ReplayBrowserListBuild() {

@@ -59,6 +59,9 @@ struct ReplayBrowserHooks {
     void (*pads)(uint32_t* presses, uint32_t* repeats);     // both players' new presses and repeats
 };
 void ReplayBrowserSetHooks(const ReplayBrowserHooks* hooks);
+// The draw hook the defaults hold (the game's screen installs itself); also taken by the current
+// hooks when they have none.
+void ReplayBrowserDefaultDrawSet(void (*draw)(const ReplayBrowserList&, const ReplaySelection&));
 
 // Reads the category's list and rows; resets any scroll.
 void ReplayBrowserListBuild();

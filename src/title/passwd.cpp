@@ -22,6 +22,7 @@
 #include "src/korun/krsprite.h"
 #include "src/korun/krtex.h"
 #include "src/title/hiscore.h"
+#include "src/title/replaysel.h"
 #include "src/title/title.h"
 #include "win/api/sound.h"
 
@@ -370,7 +371,9 @@ void ResultReplaySaveOffer() {
          "リプレイデータを保存しますか？\n\n（１キャラにつき１０プレイまで保存します）\n\n\aはい\n\aいいえ\n\n");
     for (;;) {
         if (SysNoticeAsk(text, 0, 0) != 0) return;
+        ReplaySelectInstall();
         const int room = ReplayBrowserMakeRoom(r);
+        ReplaySelectScreenFree();
         if (room == 0) {
             int dateTime[5];
             ReplayLocalDateTime(dateTime);
