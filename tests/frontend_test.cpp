@@ -96,12 +96,13 @@ TEST(FrontEnd, BootShowsTheLogoThenTheTitleAndTimesOutToTheAttractDemo) {
     EXPECT_EQ(rows[0].first, -1);
     EXPECT_GE(rows[0].second, 163);
     EXPECT_LE(rows[0].second, 175);
-    // The title's PRESS START wait ends after 3 + 599 frames and the attract demo follows; no
-    // demo file is shipped, so the demo is skipped and the title comes again (its row runs on).
+    // The title's PRESS START wait ends after 3 + 599 frames and the attract demo follows: the
+    // shipped demo 1 plays stage 1 (the stage's scene row) right after the title.
     EXPECT_EQ(rows[1].first, 25);
     EXPECT_GE(rows[1].second, 602);
-    for (const auto& row : rows) EXPECT_NE(row.first, 2) << "no stage without a demo file";
-    EXPECT_NE(r.output.find("demo1.dat cannot be read"), std::string::npos);
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[2].first, 2) << "the attract demo's stage";
+    EXPECT_EQ(r.output.find("demo1.dat cannot be read"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir + "/config.dat"));
 
     Picture logo, title;
@@ -200,21 +201,22 @@ TEST(FrontEnd, OneKeyScriptThroughTheMenusGivesTheSameTraceTwice) {
 TEST(FrontEnd, GameStartWithoutInputRunsTheAttractLoopCompanyTitleDemoRankingsAndAgain) {
     std::string exe = ProgramFolder("front_attract", true);
     std::string dir = std::filesystem::path(exe).parent_path().string();
-    auto r = RunHeadless("--frames 4400 --press 300:Return --press 420:Return --press 560:Return --shot 700:" + dir +
-                             "/company.png --shot 1100:" + dir + "/title.png --shot 2700:" + dir +
+    auto r = RunHeadless("--frames 8000 --press 300:Return --press 420:Return --press 560:Return --shot 700:" + dir +
+                             "/company.png --shot 1100:" + dir + "/title.png --shot 6320:" + dir +
                              "/ranking.png --trace '" + dir + "/trace.txt'",
                          dir + "/lock", exe);
     ASSERT_TRUE(r.ran()) << r.output;
     EXPECT_EQ(r.summary.at("leaks"), 0);
     auto rows = Rows(ReadAll(dir + "/trace.txt"));
     // The company screen ends after 341 frames (and its clean-up), the arcade title after 601,
-    // then the demo play and the rankings' tour (the page's two boards, 2510 frames, and the
-    // fade-out), then the company again.
+    // then the demo play (the shipped demo 1: the overlay's 3600 frames of stage 1) and the
+    // rankings' tour (the page's two boards, 2510 frames, and the fade-out), then the company again.
     const int company = FramesOf(rows, 10), title = FramesOf(rows, 11);
     EXPECT_GE(company, 341);
     EXPECT_LE(company, 350);
     EXPECT_GE(title, 601);
     EXPECT_LE(title, 610);
+    EXPECT_GE(FramesOf(rows, 2), 3600);
     const int ranking = FramesOf(rows, 13);
     EXPECT_GE(ranking, 2510);
     EXPECT_LE(ranking, 2600);

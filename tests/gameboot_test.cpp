@@ -48,17 +48,16 @@ TEST(GameBoot, BootsToTheTitleRowWithResourcesBackAtBaseline) {
     EXPECT_EQ(r.summary.at("quit"), 0);
     EXPECT_EQ(r.summary.at("boxes"), 0);
     ExpectOnlyRefusals(r);
-    // The title's row runs first and times out to the attract demo, which no demo file lets
-    // play: each demo index is tried in turn and skipped without a soft assertion or a scene.
-    for (const char* demo : {"demo1.dat cannot be read", "demo2.dat cannot be read", "demo3.dat cannot be read"})
-        EXPECT_NE(r.output.find(demo), std::string::npos) << demo;
+    // The title's row runs first and times out to the attract demo, which plays the shipped
+    // demo 1 (stage 1's row) without a soft assertion; the demo files are all readable.
+    EXPECT_EQ(r.output.find("cannot be read"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("scene not built"), std::string::npos);
-    EXPECT_GE(r.summary.at("loops"), 3);
+    EXPECT_GE(r.summary.at("loops"), 1);
     EXPECT_EQ(r.summary.at("leaks"), 0);
 
     auto lines = Lines(ReadAll(dir + "/trace.txt"));
     ASSERT_GE(lines.size(), 390u);  // one line per game frame after the first pass
-    bool sawTitle = false;
+    bool sawTitle = false, sawDemo = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         std::istringstream in(lines[i]);
         std::vector<std::string> f;
@@ -67,8 +66,10 @@ TEST(GameBoot, BootsToTheTitleRowWithResourcesBackAtBaseline) {
         EXPECT_EQ(std::stoul(f[0]), i + 1);
         EXPECT_EQ(f[25].size(), 16u);
         if (f[1] == "25") sawTitle = true;
+        if (f[1] == "2") sawDemo = sawTitle;
     }
     EXPECT_TRUE(sawTitle);
+    EXPECT_TRUE(sawDemo) << "the attract demo's stage after the title";
     // No config.dat appears unasked (the boot reads it and finds none).
     EXPECT_FALSE(std::filesystem::exists(dir + "/config.dat"));
 }

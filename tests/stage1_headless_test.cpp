@@ -200,54 +200,77 @@ TEST(Stage1Play, EveryStagePlayGivesItsResourcesBack) {
     EXPECT_EQ(r.result.summary.at("refused"), 0);
 }
 
-// A demo recorded from a direct start (--record-demo) and given to the program as its first
-// demo file: the attract demo plays stage 1 from it (its own game-wide archives and pools, the
-// overlay's 3600 frames) and the effect pool made again for the title, the missing second and third
-// demos are skipped, the first plays again, and every pass of the top-level loop comes back to
-// the same counts.
-TEST(Stage1Play, TheAttractDemoPlaysARecordedStageAndGivesEverythingBack) {
-    std::string recorder = ProgramFolder("st1_record", true);
-    std::string rdir = std::filesystem::path(recorder).parent_path().string();
-    auto rec = RunHeadless("--start 1:3 --frames 2900 --mash 300:2000:Z --record-demo '" + rdir + "/demo1.dat'",
-                           rdir + "/lock", recorder);
-    ASSERT_TRUE(rec.ran()) << rec.output;
-    ASSERT_TRUE(std::filesystem::exists(rdir + "/demo1.dat"));
-
-    // The built media tree, entry by entry, with the recording added as demo 1.
-    namespace fs = std::filesystem;
-    std::string exe = ProgramFolder("st1_attract", false);
-    fs::path dir = fs::path(exe).parent_path(), media = fs::path(VK_BUILD_DIR) / "media";
-    fs::create_directories(dir / "media" / "cdimg");
-    for (const auto& e : fs::directory_iterator(media))
-        if (e.path().filename() != "cdimg") fs::create_symlink(e.path(), dir / "media" / e.path().filename());
-    for (const auto& e : fs::directory_iterator(media / "cdimg"))
-        fs::create_symlink(e.path(), dir / "media" / "cdimg" / e.path().filename());
-    fs::copy_file(rdir + "/demo1.dat", dir / "media" / "cdimg" / "demo1.dat");
-
-    auto r = RunHeadless("--frames 10500 --trace '" + (dir / "trace.txt").string() + "'", (dir / "lock").string(), exe);
+// The program's own attract demos (media/cdimg/demo1.dat..demo3.dat: stages 1, 1 and 3, recorded
+// at build time from direct starts, their traces kept in demorec/): each plays the overlay's
+// 3600 frames of its stage (its own game-wide archives and pools, the effect pool made again for
+// the title) with no soft assertion, every pass of the top-level loop comes back to the same
+// counts, and the playback is the recorded game: the trace from the stage field on, without the
+// background position and the hash (the trace shows -1 while no live stage runs), equals the
+// recording's frame for frame until the stage's tear-down.
+std::vector<std::string> PlayFields(const std::string& line) {
+    std::istringstream l(line);
+    std::vector<std::string> f;
+    for (std::string w; l >> w;) f.push_back(w);
+    if (f.size() < 26) return {};
+    f.pop_back();
+    f.erase(f.begin() + F_POS);
+    f.erase(f.begin(), f.begin() + F_STAGE);
+    return f;
+}
+TEST(Stage1Play, TheAttractDemosPlayTheShippedRecordingsAndGiveEverythingBack) {
+    std::string exe = ProgramFolder("st1_attract", true);
+    std::string dir = std::filesystem::path(exe).parent_path().string();
+    auto r = RunHeadless("--frames 13000 --trace '" + dir + "/trace.txt'", dir + "/lock", exe);
     ASSERT_TRUE(r.ran()) << r.output;
     EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.summary.at("asserts"), 0) << r.output;
     EXPECT_EQ(r.summary.at("refused"), 0);
-    EXPECT_GE(r.summary.at("loops"), 6);
+    EXPECT_GE(r.summary.at("loops"), 3);
     EXPECT_EQ(r.summary.at("leaks"), 0);
-    EXPECT_NE(r.output.find("demo2.dat cannot be read"), std::string::npos);
-    // Two stretches of the stage row, each the overlay's length, with the title's row between.
-    std::vector<long> stretches;
-    long run = 0;
-    for (const Frame& f : Trace((dir / "trace.txt").string())) {
-        if (f.row == 2) {
-            ++run;
-            EXPECT_EQ(f.stage, 1);
-        } else if (run) {
-            stretches.push_back(run);
-            run = 0;
+    EXPECT_EQ(r.output.find("cannot be read"), std::string::npos) << r.output;
+    // Three stretches of a stage's row (stage n runs in row n + 1), each the overlay's length,
+    // with the title's row between.
+    std::vector<std::vector<std::vector<std::string>>> stretches(1);
+    std::istringstream in(ReadAll(dir + "/trace.txt"));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream l(line);
+        long frame = 0, row = 0, stage = 0;
+        l >> frame >> row >> stage;
+        if (row >= 2 && row <= 6) {
+            EXPECT_EQ(stage, row - 1);
+            EXPECT_EQ(stage, stretches.size() == 3 ? 3 : 1);
+            stretches.back().push_back(PlayFields(line));
+        } else if (!stretches.back().empty()) {
+            stretches.emplace_back();
         }
     }
-    if (run) stretches.push_back(run);
-    ASSERT_EQ(stretches.size(), 2u);
-    for (long n : stretches) {
-        EXPECT_GE(n, 3600);
-        EXPECT_LE(n, 3700);
+    if (stretches.back().empty()) stretches.pop_back();
+    ASSERT_EQ(stretches.size(), 3u);
+    for (size_t d = 0; d < 3; ++d) {
+        const auto& played = stretches[d];
+        EXPECT_GE(played.size(), 3600u);
+        EXPECT_LE(played.size(), 3700u);
+        std::vector<std::vector<std::string>> recorded;
+        std::istringstream rec(ReadAll(std::string(VK_BUILD_DIR) + "/demorec/demo" + std::to_string(d + 1) + "/trace.txt"));
+        for (std::string line; std::getline(rec, line);) {
+            std::istringstream l(line);
+            long frame = 0, row = 0, stage = 0, section = 0, position = -1;
+            l >> frame >> row >> stage >> section >> position;
+            if (position >= 0) recorded.push_back(PlayFields(line));
+        }
+        ASSERT_GE(recorded.size(), 3600u) << "demo " << d + 1;
+        // The playback's first few frames, before the recorded stage's first, are the stage's
+        // set-up: one offset of at most 4 frames lines the two up for the whole stretch.
+        size_t best = 0, bestOffset = 0;
+        for (size_t offset = 0; offset <= 4; ++offset) {
+            size_t same = 0;
+            while (offset + same < played.size() && same < recorded.size() && played[offset + same] == recorded[same])
+                ++same;
+            if (same > best) best = same, bestOffset = offset;
+        }
+        // Equal through the overlay's time; only the stage's last frames, its tear-down at the
+        // demo's end, may differ.
+        EXPECT_GE(best, 3590u) << "demo " << d + 1 << ": the playback leaves the recording at stage frame " << best;
     }
 }
 

@@ -616,13 +616,15 @@ void MidBossDestroy(TekiRecord* boss) {
     if (St1MidBossEffect) RollStop();
     HudBossTimerClose();
     if (!w) return;
-    if (boss->model) krObjectDestroy(boss->model);
+    // A stage that ends while the mid-boss lives (the attract demo's time-out) has its objects
+    // swept with the scene before the enemy pool frees the boss: what is already going is left.
+    if (boss->model && !krObjectIsDestroy(boss->model)) krObjectDestroy(boss->model);
     boss->model = nullptr;
-    if (w->light) krObjectDestroy(w->light);
+    if (w->light && !krObjectIsDestroy(w->light)) krObjectDestroy(w->light);
     w->light = nullptr;
     for (int p = 0; p < ST1M_POOLS; ++p) {
         if (w->flashSlot[p] >= 0 && HitFlashSlot[w->flashSlot[p]] == w->flashLight[p]) HitFlashSlot[w->flashSlot[p]] = nullptr;
-        if (w->flashLight[p]) krObjectDestroy(w->flashLight[p]);
+        if (w->flashLight[p] && !krObjectIsDestroy(w->flashLight[p])) krObjectDestroy(w->flashLight[p]);
         w->flashLight[p] = nullptr;
     }
 }

@@ -81,6 +81,7 @@ bool gReplayPlayed = false;
 SceneEntry gTitleEntry = nullptr;
 
 std::string gDemoOut;  // --record-demo: where the direct start's recording goes
+int gDemosWritten = 0;
 
 // The recording just ended: its image, as the replay file layer stores it, to path.
 bool ReplayImageWrite(const std::string& path) {
@@ -95,8 +96,36 @@ bool ReplayImageWrite(const std::string& path) {
 void ReplayWrite() {
     if (ReplayImageWrite(gReplayOut)) ++gReplaysWritten;
 }
-// A direct start's play just ended: its recording as a demo file (the replay file format).
-void SaveDemo() { ReplayImageWrite(gDemoOut); }
+// A demo file is shipped content and must come out byte for byte the same from the same key
+// script: the only wall-clock value a recording holds, the milliseconds word of each timing
+// record (which playback never compares), is set to 0. Walks the stream by record kind and
+// stops at anything it does not know.
+void DemoImageTimeless() {
+    uint32_t length = 0;
+    std::memcpy(&length, gReplayImage + REPLAY_LENGTH_OFFSET, 4);
+    const size_t end = REPLAY_STREAM_OFFSET + std::min<size_t>(length, REPLAY_STREAM_AREA);
+    for (size_t at = REPLAY_STREAM_OFFSET; at + 4 <= end;) {
+        const uint8_t kind = gReplayImage[at + 3];
+        if (kind < 0x80 || kind == 0x81) {
+            at += 4;
+        } else if (kind == 0x80) {
+            at += 8;
+        } else if (kind >= 0x90) {
+            const size_t n = size_t((kind >> 4) - 8) * 4;
+            if ((kind >> 4) == 0xB && at + 12 <= end) std::memset(gReplayImage + at + 8, 0, 4);
+            at += n;
+        } else {
+            break;
+        }
+    }
+}
+// A direct start's first play just ended: its recording as a demo file (the replay file format).
+// Later plays (the stage again after a game over) are not written: a demo is one play.
+void SaveDemo() {
+    if (gDemosWritten) return;
+    DemoImageTimeless();
+    if (ReplayImageWrite(gDemoOut)) ++gDemosWritten;
+}
 
 // The title row's first run plays the --replay-in file first, as the replay browser's choice
 // (copied into the guest folder), through GameReplayPlay.
@@ -187,7 +216,15 @@ void OnPresent(uint64_t presented) {
     for (const auto& [frame, player] : gKeyboardPlayers)
         if (frame == presented + 1) gKeyboardPlayer = player;
     InjectFor(presented + 1);
-    if (presented == gFrames && gMainWindow) PostMessageA(gMainWindow, WM_CLOSE, 0, 0);
+    if (presented == gFrames && gMainWindow) {
+        // A demo is the play's first frames: a play still being recorded when the run ends is
+        // closed and written as it stands.
+        if (!gDemoOut.empty() && !gDemosWritten && gGamePad.mode == GAMEPAD_RECORD) {
+            GamePadReplayStop();
+            SaveDemo();
+        }
+        PostMessageA(gMainWindow, WM_CLOSE, 0, 0);
+    }
 }
 
 bool ParseFrameArg(const char* arg, uint64_t* frame, std::string* rest) {
@@ -232,8 +269,10 @@ const char kHelp[] =
     "  --start STAGE:CHAR[:TYPE] skip the title: every pass of the top-level loop plays stage\n"
     "                          STAGE (1..5) alone with player 1 as character CHAR (0..7; 3 is\n"
     "                          MARVET) of alternate type TYPE (0 or 1), live input, story off\n"
-    "  --record-demo FILE      with --start: after each play, write its input recording to\n"
-    "                          FILE as a demo file (media/cdimg/demo1.dat plays in the attract)\n"
+    "  --record-demo FILE      with --start: after the first play (or at the end of the run when it\n"
+    "                          still plays), write its input recording to\n"
+    "                          FILE as a demo file (media/cdimg/demo1.dat plays in the attract);\n"
+    "                          the timing records' clock words are written as 0\n"
     "  --devflags N            set the developer flags word at game start (tests only; 0x40:\n"
     "                          players invulnerable)\n"
     "  --help                  print this text and exit\n"
@@ -243,7 +282,7 @@ const char kHelp[] =
     "Sound plays on SDL's dummy audio driver unless SDL_AUDIODRIVER says otherwise.\n"
     "SIGINT or SIGTERM close the window at once and the run ends with its summary.\n"
     "Exit status: 0 after a normal run, 1 when the game failed to start, 2 for a bad command\n"
-    "line, 3 when the game ended by a fatal stop.\n";
+    "line, 3 when the game ended by a fatal stop, 4 when --record-demo wrote no demo.\n";
 
 int Usage() {
     std::fprintf(stderr, "%s", kHelp);
@@ -386,5 +425,10 @@ int main(int argc, char** argv) {
                 compat::MessageBoxCount(), gShotsWritten, gLastWidth, gLastHeight, gLastWindowed, rc,
                 krAssertCount, GamePendingRefusals, SceneRefusals, gMaxRow, GameBaseline.passes,
                 GameBaseline.mismatches, gReplaysWritten);
-    return gQuitCode != 0 ? 3 : rc;
+    if (gQuitCode != 0) return 3;
+    if (!gDemoOut.empty() && gDemosWritten == 0) {
+        std::fprintf(stderr, "headless: no play ended, so no demo was written to %s\n", gDemoOut.c_str());
+        return 4;
+    }
+    return rc;
 }
