@@ -1,0 +1,107 @@
+// What the player sees of the stages in the real program (vk_headless --start, an invulnerable
+// ship, no input): the scenery through the flying background camera and the play field (the
+// ship, the bosses) through the field camera, both in the same picture.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/headless_run.h"
+
+namespace {
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    bool Load(const std::string& path) {
+        png_image img{};
+        img.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
+        img.format = PNG_FORMAT_RGB;
+        px.resize(PNG_IMAGE_SIZE(img));
+        w = int(img.width);
+        h = int(img.height);
+        return png_image_finish_read(&img, nullptr, px.data(), 0, nullptr) != 0;
+    }
+    const uint8_t* At(int x, int y) const { return &px[(size_t(y) * size_t(w) + size_t(x)) * 3]; }
+    // Mean brightness and mean absolute difference from it over a rectangle.
+    void Luma(int x0, int y0, int x1, int y1, double* mean, double* spread) const {
+        std::vector<double> l;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* q = At(x, y);
+                l.push_back(0.3 * q[0] + 0.59 * q[1] + 0.11 * q[2]);
+            }
+        *mean = *spread = 0;
+        for (double v : l) *mean += v / double(l.size());
+        for (double v : l) *spread += std::abs(v - *mean) / double(l.size());
+    }
+    template <class Pred>
+    int Count(int x0, int y0, int x1, int y1, Pred pred) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += pred(At(x, y)) ? 1 : 0;
+        return n;
+    }
+};
+
+// Plays `start` up to the last shot frame and loads the pictures (shots[i] at frames[i]).
+std::vector<Picture> Shots(const std::string& name, const std::string& start, const std::vector<int>& frames) {
+    const std::string exe = ProgramFolder(name, true);
+    const std::string dir = std::filesystem::path(exe).parent_path().string();
+    std::string args = "--start " + start + " --devflags 0x40 --frames " + std::to_string(frames.back());
+    for (int f : frames) args += " --shot " + std::to_string(f) + ":'" + dir + "/f" + std::to_string(f) + ".png'";
+    const HeadlessResult r = RunHeadless(args, dir + "/lock", exe);
+    EXPECT_TRUE(r.ran()) << r.output;
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::vector<Picture> out(frames.size());
+    for (size_t i = 0; i < frames.size(); ++i)
+        EXPECT_TRUE(out[i].Load(dir + "/f" + std::to_string(frames[i]) + ".png")) << frames[i];
+    return out;
+}
+
+// The ship at its start place, low in the field: the bright green of its wings.
+int ShipPixels(const Picture& p) {
+    return p.Count(180, 330, 290, 430, [](const uint8_t* q) { return q[1] > 150 && q[1] > q[0] + 50; });
+}
+
+// Stage 1 from position 600 to 2700 (frames 900 and 1500 are about 730 and 1330): ground with
+// detail over the whole upper field, not a wash of one colour.
+TEST(StageFieldPicture, StageOneShowsItsGroundInTheMiddleStretch) {
+    const std::vector<Picture> shots = Shots("st1_field", "1:3", {900, 1500});
+    ASSERT_EQ(shots.size(), 2u);
+    for (const Picture& p : shots) {
+        ASSERT_EQ(p.w, 640);
+        double mean = 0, spread = 0;
+        p.Luma(150, 20, 490, 320, &mean, &spread);
+        EXPECT_GT(spread, 6.0);
+        EXPECT_GT(mean, 25.0);
+        EXPECT_LT(mean, 220.0);
+    }
+}
+
+// Stage 3's puzzle mid-boss (from position 1410 on, frame 3000 holds it): its blocks fill the
+// upper field in their saturated colours while the scenery's grid shows below, and the ship is
+// there too.
+TEST(StageFieldPicture, StageThreePuzzleBossStandsOverTheBackground) {
+    const std::vector<Picture> shots = Shots("st3_field", "3:3", {3000});
+    ASSERT_EQ(shots.size(), 1u);
+    const Picture& p = shots[0];
+    ASSERT_EQ(p.w, 640);
+    const int blocks = p.Count(150, 0, 490, 240, [](const uint8_t* q) {
+        const bool cyan = q[2] > 200 && q[1] > 200 && q[0] < 190;
+        const bool red = q[0] > 130 && q[1] < 110 && q[2] < 100;
+        return cyan || red;
+    });
+    EXPECT_GT(blocks, 5000);
+    double mean = 0, spread = 0;
+    p.Luma(150, 250, 490, 330, &mean, &spread);
+    EXPECT_GT(spread, 4.0);
+    EXPECT_GT(ShipPixels(p), 40);
+}
+
+}  // namespace
