@@ -112,11 +112,13 @@ TEST(GameBoot, AMissingSceneArchiveShowsTheReadErrorAndGoesOnOnceItIsBack) {
                           std::filesystem::copy_options::recursive);
     const std::string archive = dir + "/media/cdimg/cs_title.kar";
     std::filesystem::rename(archive, archive + ".away");
+    // The archive comes back while the read-error screen waits: late enough that a slow start
+    // still meets the missing file, with frames enough after it to reach the title.
     std::thread restore([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(4000));
         std::filesystem::rename(archive + ".away", archive);
     });
-    auto r = RunHeadless("--frames 2000 --mash 1:2000:Z", dir + "/lock", exe);
+    auto r = RunHeadless("--frames 15000 --mash 1:15000:Z", dir + "/lock", exe);
     restore.join();
     ASSERT_TRUE(r.ran()) << r.output.substr(0, 2000);
     EXPECT_EQ(r.status, 0);
