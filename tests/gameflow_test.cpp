@@ -809,7 +809,8 @@ protected:
 };
 
 TEST_F(GameLoops, TheStageLoopPlaysTheStagesOfTheMode) {
-    // Outside a task the loops run straight through; each stage row refuses once. Stages 1 to
+    // Outside a task the loops run straight through; each stage row refuses once, and every
+    // mode ends after stage 3, the last one built. Stages 1 to
     // 3 run for real and take a whole stage's frames: refusing stand-ins take their rows here.
     const SceneDef saved = SceneTable[SCENE_STAGE1];
     const SceneDef saved2 = SceneTable[SCENE_STAGE2];
@@ -819,7 +820,7 @@ TEST_F(GameLoops, TheStageLoopPlaysTheStagesOfTheMode) {
     SceneTable[SCENE_STAGE3].entry = [] { return SceneRefuse(SCENE_STAGE3); };
     struct Row {
         int mode, single, refusals, lastStage;
-    } rows[] = {{GAMEMODE_NORMAL, 0, 5, 6}, {GAMEMODE_EASY, 0, 3, 4}, {GAMEMODE_EXTREME, 0, 5, 6},
+    } rows[] = {{GAMEMODE_NORMAL, 0, 3, 4}, {GAMEMODE_EASY, 0, 3, 4}, {GAMEMODE_EXTREME, 0, 3, 4},
                 {GAMEMODE_NORMAL, 4, 1, 5}, {GAMEMODE_EASY, 5, 1, 6}};
     for (const Row& r : rows) {
         GameMode = r.mode;

@@ -37,3 +37,7 @@ void PendingGalleryRun();
 void PendingPracticeSnapshot();
 void PendingTitleNoticeClear();
 extern void (*GameRenderHook)();   // the front end's render hook, null when none
+
+// The stages whose rows are built: a game ends after the last of them (the rows of stages 4 and
+// 5 refuse), so NORMAL and EXTREME reach the ending and the staff roll after stage 3.
+constexpr int GAME_STAGES_BUILT = 3;
