@@ -16,6 +16,7 @@
 #include "src/korun/krpad.h"
 #include "src/korun/krsprite.h"
 #include "src/sys/tgafonts.h"
+#include "tests/jikislot_util.h"
 #include "win/api/packet.h"
 
 namespace {
@@ -42,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The mark sprite stands ready, so the player reads no archive (the target runs without a
     // media tree); the player destroys it at the end.
     DemoMarkSprite = krSpriteCreate();
-    JikiSlotPending[0] = {1, 1, 0};
-    JikiSlotPending[1] = {1, 5, 1};
+    JikiSlotChoiceSet(0, {1, 1, 0});
+    JikiSlotChoiceSet(1, {1, 5, 1});
     CreditRecords[0].entryState = CreditRecords[1].entryState = ENTRY_PLAY;
     std::memset(krPad, 0, sizeof krPad);
     sFrames = 0;
