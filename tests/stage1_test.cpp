@@ -27,155 +27,37 @@
 #include "src/media/mediaid.h"
 #include "src/st1/stage1.h"
 #include "win/api/render.h"
+#include "tests/stage_world.h"
 #include "win/src/frame.h"
 
 namespace {
-alignas(64) uint8_t gRegion[GAME_STACK_REGION_SIZE];
+using namespace stage_world;
 
-// The stand-in background: the master frame advances one position per background step; jumps
-// are recorded as whole positions.
-int32_t gFrame16 = 0;
-std::vector<int32_t> gJumps;
-const StageBgCalls kClock = {
-    [] { return gFrame16; },
-    [](int32_t f16) {
-        gJumps.push_back(f16 >> 16);
-        gFrame16 = f16;
-    },
-    [] { gFrame16 += 0x10000; },
-};
-
-bool gDone = false;
+int32_t& gFrame16 = StandInClock::frame16;
+std::vector<int32_t>& gJumps = StandInClock::jumps;
+int32_t& gAbortAt = StandInClock::abortAt;  // the position at which the test sets the game-ended flag
+bool& gDone = StageTask::done;
 int gResult = -1;
-int32_t gAbortAt = -1;  // the position at which the test sets the game-ended flag
-void (*gBody)() = nullptr;
-
-void TaskBody(KRTASK*) {
-    gBody();
-    gDone = true;
-    for (;;) krTaskYield();
-}
-
-struct RunResult {
-    int frames = 0;
-    int maxSection = 0;
-    int32_t maxPosition = -1;
-    int maxEffects = 0;
-    int firstMusic = 0;              // the first music the task opened
-    int32_t firstMusicPosition = -1;  // and the position it was opened at
-    std::vector<std::string> trace;
-};
+using RunResult = ClockRun;
 
 class Stage1 : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!gGameStackBase) gGameStackBase = gRegion;
-        krSystemKorunInit();
-        slot = krFileArchiveLoad(KAR_SYSTEM);
-        ASSERT_GE(slot, 0);
-        // The game-wide set the stage start's bullet and explosion graphics come from.
-        for (const char* kar : {KAR_GAME_RS, KAR_TAMA_RS, KAR_TAMA_VO}) gameSlots.push_back(krFileArchiveLoad(kar));
-        gGameScreenMode = 3;
-        GameReplayMode = REPLAYMODE_LIVE;
-        GameStage = 1;
-        GameSection = 1;
-        GamePracticeFlag = 0;
-        GameTutorialInput = 0;
-        GameStoryOff = 1;
-        GamePlayersMode = 0;
-        GameOverFlag = 0;
-        GameRankFactor = &RankFactorNormal;
-        DevFlags = DEVFLAG_MUTEKI;
-        StageAbortFlag = 0;
-        GameFlowState = FLOW_PLAY;
-        for (int p = 0; p < 2; ++p) {
-            krPad[p] = {};
-            JikiSlot[p].message = nullptr;
-            GameSlotEmpty(p);
-            CreditRecords[p].player = p;
-            CreditRecords[p].entryState = ENTRY_NONE;
-        }
-        CreditRecords[0].entryState = ENTRY_PLAY;
-        // A player slot that may play (the wave drain waits for one); its behaviour is not ours.
-        JikiSlot[0] = {};
-        JikiSlot[0].message = [](JikiSlotRecord*, int) {};
-        // The stage start puts the slot back to entering; a real ship flies in and plays.
-        JikiSlot[0].update = [](JikiSlotRecord* j) {
-            if (j->mode == 1) j->mode = 2;
-        };
-        JikiSlot[0].mode = 2;
-        JikiSlot[0].life = 3;
-        GameRecordCurrent->furthestSection = 0;
-        StageBgCall = kClock;
+        world.Open(1);
+        StageBgCall = StandInClock::calls;
         // Bosses that cannot be made: the hand-overs count their fights as over at once.
         St1BossCall = {[]() -> TekiRecord* { return nullptr; }, []() -> TekiRecord* { return nullptr; }};
-        gFrame16 = 0;
-        gJumps.clear();
-        gAbortAt = -1;
-        FadeInit();
-        Settle();
+        StandInClock::Reset();
     }
     void TearDown() override {
-        StageBgCall = StageBgCallDefault;
         St1BossCall = St1BossCallDefault;
-        FadeDestroy();
-        Settle();
-        krFileArchiveFree(slot);
-        for (int s : gameSlots)
-            if (s >= 0) krFileArchiveFree(s);
-        gameSlots.clear();
-        gGameScreenMode = 4;
-        DevFlags = 0;
-        GameStoryOff = 0;
-        GamePracticeFlag = 0;
-        GameSection = 1;
-        StageAbortFlag = 0;
-        GameFlowState = FLOW_PLAY;
-        GameWorldRuns = 1;
-        CreditRecords[0].entryState = ENTRY_NONE;
-        JikiSlot[0] = {};
+        world.Close();
     }
-    static void Settle() {  // destroyed objects are freed over the next update passes
-        for (int i = 0; i < 3; ++i) krObjectStepAll();
-        krReferFreeUnused();
-        krTextureFreeUnused();
-    }
-    // Runs body in an engine task, one game frame per turn (task pass, object pass, counts),
-    // until it returns or frames run out.
-    static RunResult Run(void (*body)(), int limit, std::vector<std::pair<int, uint32_t>> presses = {}) {
-        RunResult r;
-        gDone = false;
-        gBody = body;
-        GameBgmRemembered = 0;
-        gGameCounts.traceRestart = 1;  // each run's trace chain starts afresh, as in a new program
-        KRTASK* t = krTaskMake(TaskBody, 256);
-        EXPECT_NE(t, nullptr);
-        char line[512];
-        for (; !gDone && r.frames < limit; ++r.frames) {
-            if (gAbortAt >= 0 && (gFrame16 >> 16) >= gAbortAt) StageAbortFlag = 1;
-            krPad[0].trigger = 0;
-            for (auto [frame, bits] : presses)
-                if (frame == r.frames) krPad[0].trigger = bits;
-            krTaskWindowSet(0, 511);
-            krTaskYield();
-            krObjectStepAll();
-            GameCountsRefresh();
-            if (GameSection > r.maxSection) r.maxSection = GameSection;
-            if (!r.firstMusic && GameBgmRemembered) {
-                r.firstMusic = GameBgmRemembered;
-                r.firstMusicPosition = gFrame16 >> 16;
-            }
-            if (gGameCounts.effects > r.maxEffects) r.maxEffects = gGameCounts.effects;
-            if (gGameCounts.bgPosition > r.maxPosition) r.maxPosition = gGameCounts.bgPosition;
-            GameTraceLine(line, sizeof line);
-            r.trace.emplace_back(line);
-        }
-        krTaskKill(t);
-        return r;
+    static RunResult Run(void (*body)(), int limit, const Presses& presses = {}) {
+        return RunOnClock(body, limit, presses);
     }
     static void Entry() { gResult = Stage1Entry(); }
-    int slot = -1;
-    std::vector<int> gameSlots;
+    StageWorld world;
 };
 
 TEST_F(Stage1, TheWholeTimeLineRunsAndUnloadsAndTracesTheSameTwice) {

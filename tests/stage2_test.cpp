@@ -45,22 +45,16 @@
 #include "win/api/render.h"
 #include "win/api/texture.h"
 #include "win/src/app.h"
+#include "tests/stage_world.h"
 #include "win/src/frame.h"
 
 namespace {
-alignas(64) uint8_t gRegion[GAME_STACK_REGION_SIZE];
+using namespace stage_world;
 
-bool gDone = false;
+bool& gDone = StageTask::done;
 int gResult = -1;
 int32_t gAbortAt = -1;         // the position at which the test sets the game-ended flag
 int gAbortInState = -1;        // or: the St2BossState value (with a boss alive) that sets it
-void (*gBody)() = nullptr;
-
-void TaskBody(KRTASK*) {
-    gBody();
-    gDone = true;
-    for (;;) krTaskYield();
-}
 
 uint64_t TextureUses() {
     uint64_t n = 0;
@@ -112,70 +106,19 @@ protected:
             gD3DDevice = this->dev;
             TextureTableInit();
         }
-        if (!gGameStackBase) gGameStackBase = gRegion;
-        krSystemKorunInit();
-        slot = krFileArchiveLoad(KAR_SYSTEM);
-        ASSERT_GE(slot, 0);
-        for (const char* kar : {KAR_GAME_RS, KAR_TAMA_RS, KAR_TAMA_VO}) gameSlots.push_back(krFileArchiveLoad(kar));
-        gGameScreenMode = 3;
-        GameReplayMode = REPLAYMODE_LIVE;
-        GameStage = 2;
-        GameSection = 1;
-        GamePracticeFlag = 0;
-        GameTutorialInput = 0;
-        GameStoryOff = 1;
-        GamePlayersMode = 0;
-        GameOverFlag = 0;
-        GameRankFactor = &RankFactorNormal;
-        DevFlags = DEVFLAG_MUTEKI;
-        StageAbortFlag = 0;
-        GameFlowState = FLOW_PLAY;
-        for (int p = 0; p < 2; ++p) {
-            krPad[p] = {};
-            JikiSlot[p].message = nullptr;
-            GameSlotEmpty(p);
-            CreditRecords[p].player = p;
-            CreditRecords[p].entryState = ENTRY_NONE;
-        }
-        CreditRecords[0].entryState = ENTRY_PLAY;
-        // A player slot that may play (the wave drain waits for one); its behaviour is not ours.
-        JikiSlot[0] = {};
-        JikiSlot[0].message = [](JikiSlotRecord*, int) {};
+        world.Open(2);
         JikiSlot[0].update = [](JikiSlotRecord* j) {
             if (j->mode == 1) j->mode = 2;
             j->invincible = 2;  // the bullets of a whole stage would end a slot that can be hit
         };
-        JikiSlot[0].mode = 2;
-        JikiSlot[0].life = 3;
-        GameRecordCurrent->furthestSection = 0;
-        StageBgCall = StageBgCallDefault;
         St2BossCall = St2BossCallDefault;
         gAbortAt = -1;
         gAbortInState = -1;
         JikiCalls = {};
-        FadeInit();
-        Settle();
     }
     void TearDown() override {
-        StageBgCall = StageBgCallDefault;
         St2BossCall = St2BossCallDefault;
-        FadeDestroy();
-        Settle();
-        krFileArchiveFree(slot);
-        for (int s : gameSlots)
-            if (s >= 0) krFileArchiveFree(s);
-        gameSlots.clear();
-        gGameScreenMode = 4;
-        DevFlags = 0;
-        GameStoryOff = 0;
-        GamePracticeFlag = 0;
-        GameStage = 1;
-        GameSection = 1;
-        StageAbortFlag = 0;
-        GameFlowState = FLOW_PLAY;
-        GameWorldRuns = 1;
-        CreditRecords[0].entryState = ENTRY_NONE;
-        JikiSlot[0] = {};
+        world.Close();
         if constexpr (kGl) {
             for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i)
                 if (gTextureTable[i].inUse) TextureRelease(gTextureTable[i].handle);
@@ -183,11 +126,6 @@ protected:
             gD3DDevice = nullptr;
         }
         Base::TearDown();
-    }
-    static void Settle() {  // destroyed objects are freed over the next update passes
-        for (int i = 0; i < 3; ++i) krObjectStepAll();
-        krReferFreeUnused();
-        krTextureFreeUnused();
     }
     // A fight seen frame by frame: made (alive), fighting (its handshake value says so), over
     // (the value that ends it, once it has fought).
@@ -216,51 +154,47 @@ protected:
     // Runs body in an engine task, one game frame per turn (task pass, object pass, counts),
     // until it returns or frames run out.
     // onFrame runs after each frame's passes (a picture may be taken there).
-    static RunResult Run(void (*body)(), int limit, std::vector<std::pair<int, uint32_t>> presses = {},
+    static RunResult Run(void (*body)(), int limit, const Presses& presses = {},
                          const std::function<void(const RunResult&)>& onFrame = {}) {
         RunResult r;
-        gDone = false;
-        gBody = body;
         GameBgmRemembered = 0;
         gGameCounts.traceRestart = 1;
         gGameCounts.bgPosition = -1;  // no stage yet
-        KRTASK* t = krTaskMake(TaskBody, 256);
-        EXPECT_NE(t, nullptr);
         char line[512];
         int32_t last = -1;
         const uint64_t score0 = JikiCalls.scoreTotal;
-        for (; !gDone && r.frames < limit; ++r.frames) {
-            if (gAbortAt >= 0 && gGameCounts.bgPosition >= gAbortAt) StageAbortFlag = 1;
-            if (gAbortInState >= 0 && St2BossState == gAbortInState && (Boss21 || Boss22Record())) StageAbortFlag = 1;
-            krPad[0].trigger = 0;
-            for (auto [frame, bits] : presses)
-                if (frame == r.frames) krPad[0].trigger = bits;
-            krTaskWindowSet(0, 511);
-            krTaskYield();
-            krObjectStepAll();
-            // The render step's bullet pass: it places the bullets' sprites and removes the ones
-            // that left the field.
-            PacketBufferReset(0);
-            TamaDrawAll(nullptr, nullptr);
-            GameCountsRefresh();
-            const int32_t pos = Position();
-            if (pos >= 0) {
-                if (r.firstPosition < 0) r.firstPosition = pos;
-                if (last >= 0 && pos != last + 1 && pos != last) r.jumps.push_back(pos);
-                last = pos;
-            }
-            if (GameSection > r.maxSection) r.maxSection = GameSection;
-            if (pos > r.maxPosition) r.maxPosition = pos;
-            r.beamsSeen = r.beamsSeen || St2BeamRecord;
-            if (!r.firstMusic) r.firstMusic = GameBgmRemembered;
-            FightStep(r.boss21, Boss21 != nullptr, Boss21 && St2BossState == 1, Boss21 && St2BossState == 0, r.frames,
-                      score0);
-            FightStep(r.boss22, Boss22Record() != nullptr, St2BossState == 2, St2BossState == 5, r.frames, score0);
-            GameTraceLine(line, sizeof line);
-            r.trace.emplace_back(line);
-            if (onFrame) onFrame(r);
-        }
-        krTaskKill(t);
+        r.frames = StageTask::Run(
+            body, limit,
+            [&](int frame) {
+                if (gAbortAt >= 0 && gGameCounts.bgPosition >= gAbortAt) StageAbortFlag = 1;
+                if (gAbortInState >= 0 && St2BossState == gAbortInState && (Boss21 || Boss22Record()))
+                    StageAbortFlag = 1;
+                krPad[0].trigger = PressedAt(presses, frame);
+            },
+            [&](int frame) {
+                r.frames = frame;  // what onFrame sees: the frame just run
+                // The render step's bullet pass: it places the bullets' sprites and removes the
+                // ones that left the field.
+                PacketBufferReset(0);
+                TamaDrawAll(nullptr, nullptr);
+                GameCountsRefresh();
+                const int32_t pos = Position();
+                if (pos >= 0) {
+                    if (r.firstPosition < 0) r.firstPosition = pos;
+                    if (last >= 0 && pos != last + 1 && pos != last) r.jumps.push_back(pos);
+                    last = pos;
+                }
+                if (GameSection > r.maxSection) r.maxSection = GameSection;
+                if (pos > r.maxPosition) r.maxPosition = pos;
+                r.beamsSeen = r.beamsSeen || St2BeamRecord;
+                if (!r.firstMusic) r.firstMusic = GameBgmRemembered;
+                FightStep(r.boss21, Boss21 != nullptr, Boss21 && St2BossState == 1, Boss21 && St2BossState == 0,
+                          frame, score0);
+                FightStep(r.boss22, Boss22Record() != nullptr, St2BossState == 2, St2BossState == 5, frame, score0);
+                GameTraceLine(line, sizeof line);
+                r.trace.emplace_back(line);
+                if (onFrame) onFrame(r);
+            });
         return r;
     }
     static void Entry() { gResult = Stage2Entry(); }
@@ -274,8 +208,7 @@ protected:
         EXPECT_EQ(f.scoreTotal, 0u) << name;  // no kill score
         EXPECT_GT(f.maxBullets, 20) << name;  // it did fight
     }
-    int slot = -1;
-    std::vector<int> gameSlots;
+    StageWorld world;
 };
 using Stage2 = Stage2World<::testing::Test>;
 
