@@ -130,14 +130,7 @@ TEST_F(DemoGlTest, AStoryWindowWithItsFaceFrameAndJapaneseText) {
     w(SC_KEY), w(SC_WINCLOSE), w(SC_END);
     DemoScriptRun(s.data(), int32_t(s.size()), 1, StoryFrame);
     ASSERT_TRUE(shot);
-    if (const char* dir = std::getenv("VK_PICTURE_DIR")) {
-        png_image img{};
-        img.version = PNG_IMAGE_VERSION;
-        img.width = 640;
-        img.height = 480;
-        img.format = PNG_FORMAT_RGBA;
-        png_image_write_to_file(&img, (std::string(dir) + "/demo_window.png").c_str(), 0, pixels.data(), 0, nullptr);
-    }
+    SavePicture("demo_window.png");
     // The frame's body: its gradient runs along the turned window's line, from (41, 129, 107)
     // at the line start (screen top) to (0, 60, 29) at its end.
     ExpectPixel(100, 2, 41, 129, 107, 8);

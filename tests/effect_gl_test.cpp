@@ -63,16 +63,6 @@ protected:
             }
         return n;
     }
-    void Save(const char* name) const {
-        if (const char* dir = std::getenv("VK_PICTURE_DIR")) {
-            png_image img{};
-            img.version = PNG_IMAGE_VERSION;
-            img.width = 640;
-            img.height = 480;
-            img.format = PNG_FORMAT_RGBA;
-            png_image_write_to_file(&img, (std::string(dir) + "/" + name).c_str(), 0, pixels.data(), 0, nullptr);
-        }
-    }
 };
 
 // Field point (Fixed8) of a screen point: the field is drawn turned (screen x from field y).
@@ -87,7 +77,7 @@ TEST_F(EffectGlTest, ExplosionsOfEachSizeARingAndASparkBurstAtKnownFrames) {
     for (int i = 0; i < 12; ++i) ParticleSparkCreateStd(FieldX(360), FieldY(480), i * 5461, 0, 60, 1.0f);
     for (int f = 0; f < 6; ++f) krObjectStepAll();
     Frame([] { krObjectDrawAll(); });
-    Save("effects.png");
+    SavePicture("effects.png");
 
     // The three explosion sprites, orange, where their field points lie on the screen.
     EXPECT_GT(Lit(110, 120, 6), 100);

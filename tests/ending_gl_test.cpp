@@ -175,14 +175,7 @@ protected:
         return r;
     }
     void Save(const std::string& name) const {
-        const char* dir = std::getenv("VK_PICTURE_DIR");
-        if (!dir) return;
-        png_image img{};
-        img.version = PNG_IMAGE_VERSION;
-        img.width = 640;
-        img.height = 480;
-        img.format = PNG_FORMAT_RGBA;
-        png_image_write_to_file(&img, (std::string(dir) + "/" + name + ".png").c_str(), 0, pixels.data(), 0, nullptr);
+        SavePicture(name + ".png");
     }
     int Count(const std::string& picture, int x0, int y0, int x1, int y1,
               const std::function<bool(const uint8_t*)>& f) const {

@@ -56,16 +56,6 @@ protected:
         gGameScreenMode = 4;
         GlDeviceTest::TearDown();
     }
-    void Save(const char* name) {
-        if (const char* dir = std::getenv("VK_PICTURE_DIR")) {
-            png_image img{};
-            img.version = PNG_IMAGE_VERSION;
-            img.width = 640;
-            img.height = 480;
-            img.format = PNG_FORMAT_RGBA;
-            png_image_write_to_file(&img, (std::string(dir) + "/" + name).c_str(), 0, pixels.data(), 0, nullptr);
-        }
-    }
     const uint8_t* At(int x, int y) const { return &pixels[(size_t(y) * 640 + size_t(x)) * 4]; }
     int Bright(int x0, int y0, int x1, int y1, int floor = 150) const {
         int n = 0;
@@ -89,7 +79,7 @@ TEST_F(FlowGlTest, ThePauseMenuOverTheTurnedPicture) {
         krObjectDrawAll();
         SysSpriteUpdateAll();
     }, [] {}, 0xFF204060u);
-    Save("pause.png");
+    SavePicture("pause.png");
     // The window body (dark olive) inside, the light frame on its edge, the picture outside.
     const uint8_t* body = At(300, 320);
     EXPECT_LT(body[2], 60);
@@ -139,7 +129,7 @@ TEST_F(FlowGlTest, TheHudPanelsBarsAndBossGauge) {
         krObjectDrawAll();
         HudDraw();
     }, [] {}, 0xFF000000u);
-    Save("hud.png");
+    SavePicture("hud.png");
     // The turned layout on an unturned picture: canvas (x, y) at screen (640 - y, x).
     // The gauge runs down the screen at x 640 - 42 - 8 .. 640 - 42 from y 27: the first segment
     // full (140 pixels), the second half, the third empty.
@@ -180,7 +170,7 @@ TEST_F(FlowGlTest, TheFullScreenContinueOffer) {
         krObjectDrawAll();
         GameFlowOverlayDraw();
     }, [] {}, 0xFF000000u);
-    Save("offer.png");
+    SavePicture("offer.png");
     // The band near screen x 336, the countdown "20" and INSERT MORE COIN(S) lit.
     EXPECT_GT(At(336, 100)[2], 20);
     EXPECT_GT(Bright(300, 280, 360, 310, 150), 10);

@@ -105,14 +105,7 @@ TEST_F(JikiGlTest, ShipShotsAndBarrierInPlay) {
     EXPECT_EQ(s.barrier, 2) << "a respawn's barrier is full";
     EXPECT_GE(JtamaLiveCount[0], 12) << "the fan shots are in flight";
     Frame([] { krObjectDrawAll(); }, [] {}, 0xFF101828u);
-    if (const char* dir = std::getenv("VK_PICTURE_DIR")) {
-        png_image img{};
-        img.version = PNG_IMAGE_VERSION;
-        img.width = 640;
-        img.height = 480;
-        img.format = PNG_FORMAT_RGBA;
-        png_image_write_to_file(&img, (std::string(dir) + "/ship_in_play.png").c_str(), 0, pixels.data(), 0, nullptr);
-    }
+    SavePicture("ship_in_play.png");
     // Then the bomb at its lightning frames, drawn through the slot's own draw.
     GameInput[0] = {KRPAD_BOMB, KRPAD_BOMB};
     krObjectStepAll();
@@ -121,14 +114,7 @@ TEST_F(JikiGlTest, ShipShotsAndBarrierInPlay) {
     for (int f = 0; f < 95; ++f) krObjectStepAll();
     std::vector<uint8_t> shipFrame = pixels;
     Frame([] { krObjectDrawAll(); }, [] {}, 0xFF101828u);
-    if (const char* dir = std::getenv("VK_PICTURE_DIR")) {
-        png_image img{};
-        img.version = PNG_IMAGE_VERSION;
-        img.width = 640;
-        img.height = 480;
-        img.format = PNG_FORMAT_RGBA;
-        png_image_write_to_file(&img, (std::string(dir) + "/ship_bomb.png").c_str(), 0, pixels.data(), 0, nullptr);
-    }
+    SavePicture("ship_bomb.png");
     EXPECT_GT(Bright(0, 0, 640, 480), 4000) << "strikes and columns light the field";
     // Then the summon: the bomb ends, the held button opens the glyph circle, the release summons.
     for (int f = 0; f < 100 && s.attack == 2; ++f) krObjectStepAll();
@@ -139,28 +125,14 @@ TEST_F(JikiGlTest, ShipShotsAndBarrierInPlay) {
     }
     EXPECT_EQ(s.attack, 1);
     Frame([] { krObjectDrawAll(); }, [] {}, 0xFF101828u);
-    if (const char* dir = std::getenv("VK_PICTURE_DIR")) {
-        png_image img{};
-        img.version = PNG_IMAGE_VERSION;
-        img.width = 640;
-        img.height = 480;
-        img.format = PNG_FORMAT_RGBA;
-        png_image_write_to_file(&img, (std::string(dir) + "/ship_summon.png").c_str(), 0, pixels.data(), 0, nullptr);
-    }
+    SavePicture("ship_summon.png");
     GameInput[0] = {0, 0};
     for (int f = 0; f < 20; ++f) krObjectStepAll();
     int summons = 0;
     for (JTAMA* t = JtamaList2.next; t; t = t->next) ++summons;
     EXPECT_EQ(summons, 1) << "the single summon of attack type 0";
     Frame([] { krObjectDrawAll(); }, [] {}, 0xFF101828u);
-    if (const char* dir = std::getenv("VK_PICTURE_DIR")) {
-        png_image img{};
-        img.version = PNG_IMAGE_VERSION;
-        img.width = 640;
-        img.height = 480;
-        img.format = PNG_FORMAT_RGBA;
-        png_image_write_to_file(&img, (std::string(dir) + "/ship_summoned.png").c_str(), 0, pixels.data(), 0, nullptr);
-    }
+    SavePicture("ship_summoned.png");
     pixels = shipFrame;
     // Orientation mode 0: screen x = field y x k + 320, screen y = field x x k + 240.
     const int sx = int(float(s.y) * COORD_SCREEN_K + 320.0f), sy = int(float(s.x) * COORD_SCREEN_K + 240.0f);

@@ -1,9 +1,11 @@
 // A live OpenGL device on a hidden 640 x 480 window for picture tests, and probe helpers.
 #pragma once
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "win/compat/compat.h"
@@ -80,6 +82,17 @@ protected:
         EXPECT_TRUE(std::abs(p[0] - r) <= tol && std::abs(p[1] - g) <= tol && std::abs(p[2] - b) <= tol)
             << "pixel (" << x << ", " << y << ") is " << int(p[0]) << ", " << int(p[1]) << ", " << int(p[2])
             << "; expected " << r << ", " << g << ", " << b;
+    }
+    // Writes the last frame read back to the folder VK_PICTURE_DIR names (as PNG), when one does.
+    void SavePicture(const std::string& name) const {
+        const char* dir = std::getenv("VK_PICTURE_DIR");
+        if (!dir) return;
+        png_image img{};
+        img.version = PNG_IMAGE_VERSION;
+        img.width = 640;
+        img.height = 480;
+        img.format = PNG_FORMAT_RGBA;
+        png_image_write_to_file(&img, (std::string(dir) + "/" + name).c_str(), 0, pixels.data(), 0, nullptr);
     }
     HWND hwnd = nullptr;
     IDirect3D8* d3d = nullptr;

@@ -127,16 +127,6 @@ protected:
     void Draw() {
         Frame([] { krObjectDrawAll(); }, [] {}, 0xFF000000u);
     }
-    void Save(const char* name) {
-        std::string dir = std::getenv("VK_PICTURE_DIR") ? std::getenv("VK_PICTURE_DIR") : "";
-        if (dir.empty()) return;
-        png_image img{};
-        img.version = PNG_IMAGE_VERSION;
-        img.width = 640;
-        img.height = 480;
-        img.format = PNG_FORMAT_RGBA;
-        png_image_write_to_file(&img, (dir + "/" + name).c_str(), 0, pixels.data(), 0, nullptr);
-    }
     const uint8_t* At(int x, int y) const { return &pixels[(size_t(y) * 640 + size_t(x)) * 4]; }
     // Pixels whose red and green are above floor (white and yellow text).
     int Bright(int x0, int y0, int x1, int y1, int floor = 150) const {
@@ -279,7 +269,7 @@ TEST_F(ResultScreens, TheRankingShowsRegisteredEntriesAtTheirPlacesWithTiesToThe
     EXPECT_TRUE(byRank[2].highlight);
     EXPECT_FALSE(byRank[1].highlight);
     Draw();
-    Save("ranking.png");
+    SavePicture("ranking.png");
     // Canvas rows at y 60..124 (rank 1): the row background's blue and the white name text.
     EXPECT_GT(CanvasBright(76, 66, 170, 92, 180), 40);   // "NEWC"
     EXPECT_GT(CanvasBright(250, 70, 376, 92, 180), 40);  // the score "50000"
@@ -333,7 +323,7 @@ TEST_F(ResultScreens, ThePasswordHas20Or25SymbolsAndNeverTouchesTheGameGenerator
     // The cursor wraps left from the first symbol to the last; right wraps back.
     Drive(PasswordScreenStep, {{20, 0x08}, {22, 0x04}, {24, 0x04}}, 26);
     Draw();
-    Save("password.png");
+    SavePicture("password.png");
     int result = 0;
     EXPECT_LT(Drive(PasswordScreenStep, {{1, 0x10}}, 200, &result), 200);
     PasswordScreenEnd();
@@ -373,7 +363,7 @@ TEST_F(ResultScreens, TheResultScreenShowsItsRowsAndRegistersTheEntry) {
     EXPECT_STREQ(GameResultValueText(0), "2");
     Drive(GameResultScreenStep, {}, 150);
     Draw();
-    Save("result.png");
+    SavePicture("result.png");
     // The labels and values of the rows (canvas x 176..456) and the class picture in the last row.
     EXPECT_GT(CanvasBright(176, 40, 300, 60, 160), 30);   // "DAMAGE TIMES"
     EXPECT_GT(CanvasBright(420, 36, 460, 64, 160), 8);    // "2", right-aligned on x 456
@@ -456,7 +446,7 @@ TEST_F(ResultScreens, TheStageResultsRunToTheirEndGiveTheBonusAndFillThePlayResu
     gFrames = 0;
     gShotFn = [this] {
         Draw();
-        Save("stageresult.png");
+        SavePicture("stageresult.png");
     };
     StageResultRun(StageFrame);
     gShotFn = nullptr;
@@ -636,13 +626,13 @@ TEST_F(ResultScreens, TheIrPasswordBrowserShowsAStoredEntrysPasswordAndComesBack
         if (f == 86 && !std::string(PasswordScreenText()).empty()) shown = "too early";
         if (f == 70) {
             Draw();
-            Save("irbrowser.png");
+            SavePicture("irbrowser.png");
             EXPECT_GT(CanvasBright(136, 66, 230, 92, 180), 20);  // "PASS" on the first row
         }
         if (f == 140) {
             shown = PasswordScreenText();
             Draw();
-            Save("irpassword.png");
+            SavePicture("irpassword.png");
         }
     }
     krTaskKill(t);
@@ -757,7 +747,7 @@ TEST_F(ResultScreens, TheReplayBrowserListsChoosesAndLeaves) {
     EXPECT_STREQ(gReplaySelection.name, names[0]);  // lists run by descending score
     EXPECT_EQ(ReplayBrowser.chosen, 1);
     EXPECT_EQ(ReplayBrowser.exit, 0);
-    Save("replay_browser.png");
+    SavePicture("replay_browser.png");
     // The picture: both rows' texts, the empty third row dark, EXIT below the list.
     EXPECT_GT(CanvasBright(90, 104, 470, 192), 40);
     EXPECT_GT(CanvasBright(90, 200, 470, 288), 40);

@@ -96,14 +96,7 @@ TEST_F(ShipGlTest, BothShipsBankRollAndRiseWithTheirMotions) {
     }
     krObjectStepAll();  // the channels put each frame's pose on the nodes
     Frame([] { krObjectDrawAll(); }, [] {}, 0xFF101828u);
-    if (const char* dir = std::getenv("VK_PICTURE_DIR")) {
-        png_image img{};
-        img.version = PNG_IMAGE_VERSION;
-        img.width = 640;
-        img.height = 480;
-        img.format = PNG_FORMAT_RGBA;
-        png_image_write_to_file(&img, (std::string(dir) + "/ships.png").c_str(), 0, pixels.data(), 0, nullptr);
-    }
+    SavePicture("ships.png");
     std::vector<Patch> looks;
     for (const Panel& p : panels) looks.push_back(Look(p.sx - 105, p.sy - 105, p.sx + 105, p.sy + 105));
     for (size_t i = 0; i < looks.size(); ++i) {

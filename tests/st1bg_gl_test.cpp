@@ -76,16 +76,6 @@ protected:
             if (i % 4 != 3) d += std::abs(int(a[i]) - int(b[i]));
         return d / double(a.size() / 4 * 3);
     }
-    void Save(const std::string& name) const {
-        const char* dir = std::getenv("VK_PICTURE_DIR");
-        if (!dir) return;
-        png_image img{};
-        img.version = PNG_IMAGE_VERSION;
-        img.width = 640;
-        img.height = 480;
-        img.format = PNG_FORMAT_RGBA;
-        png_image_write_to_file(&img, (std::string(dir) + "/" + name).c_str(), 0, pixels.data(), 0, nullptr);
-    }
 };
 
 TEST_F(St1BgGlTest, TheFlightReadsAsAPlaceInFog) {
@@ -99,7 +89,7 @@ TEST_F(St1BgGlTest, TheFlightReadsAsAPlaceInFog) {
     for (int p : positions) {
         Draw(p);
         const uint32_t fogColour = krFog.colour;
-        Save("st1bg_" + std::to_string(p) + ".png");
+        SavePicture("st1bg_" + std::to_string(p) + ".png");
         const Stats s = Measure(fogColour);
         // Ground with detail, not an empty haze of the clear colour.
         EXPECT_GT(s.spread, 6.0) << p;

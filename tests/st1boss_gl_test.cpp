@@ -110,16 +110,6 @@ protected:
         for (int i = 0; i < limit && !done(); ++i) Step();
         return done();
     }
-    void Save(const char* name) {
-        if (const char* dir = std::getenv("VK_PICTURE_DIR")) {
-            png_image img{};
-            img.version = PNG_IMAGE_VERSION;
-            img.width = 640;
-            img.height = 480;
-            img.format = PNG_FORMAT_RGBA;
-            png_image_write_to_file(&img, (std::string(dir) + "/" + name).c_str(), 0, pixels.data(), 0, nullptr);
-        }
-    }
     // Lit pixels (brighter than the clear colour) in a rectangle, with their extent.
     struct Patch {
         int count = 0, left = 9999, right = -1, top = 9999, bottom = -1;
@@ -149,7 +139,7 @@ TEST_F(St1BossGlTest, MidBossFiresFromItsPodsOverThePlayField) {
     for (int i = 0; i < 150; ++i) Step();
     ASSERT_GT(TamaLiveCount, 10);
     Frame([] { krObjectDrawAll(); }, [] {}, 0xFF101828u);
-    Save("st1midboss.png");
+    SavePicture("st1midboss.png");
     const int sx = ScreenX(boss->part(0)->y), sy = ScreenY(boss->part(0)->x);
     const Patch body = Look(sx - 140, sy - 170, sx + 140, sy + 170);
     EXPECT_GT(body.count, 12000);                // a large craft, not a speck
@@ -164,7 +154,7 @@ TEST_F(St1BossGlTest, EndBossSwingsItsBladeInTheChargeWithItsTrail) {
     ASSERT_TRUE(RunUntil([&] { return w->state == 3 && w->fired[ST1B_P_CHARGE] > 0; }, 4000));
     for (int i = 0; i < 6; ++i) Step();
     Frame([] { krObjectDrawAll(); }, [] {}, 0xFF101828u);
-    Save("st1boss.png");
+    SavePicture("st1boss.png");
     const int sx = ScreenX(boss->part(0)->y), sy = ScreenY(boss->part(0)->x);
     const Patch body = Look(sx - 200, sy - 200, sx + 200, sy + 200);
     EXPECT_GT(body.count, 12000);

@@ -83,16 +83,6 @@ protected:
             if (i % 4 != 3) d += std::abs(int(a[i]) - int(b[i]));
         return d / double(a.size() / 4 * 3);
     }
-    void Save(const std::string& name) const {
-        const char* dir = std::getenv("VK_PICTURE_DIR");
-        if (!dir) return;
-        png_image img{};
-        img.version = PNG_IMAGE_VERSION;
-        img.width = 640;
-        img.height = 480;
-        img.format = PNG_FORMAT_RGBA;
-        png_image_write_to_file(&img, (std::string(dir) + "/" + name).c_str(), 0, pixels.data(), 0, nullptr);
-    }
 };
 
 TEST_F(St2BgGlTest, TheFlightReadsAsASeaPlaceInFog) {
@@ -105,7 +95,7 @@ TEST_F(St2BgGlTest, TheFlightReadsAsASeaPlaceInFog) {
     const int positions[] = {300, 1400, 2100, 2700, 3600, 4400, 5400, 6500};
     for (int p : positions) {
         Draw(p);
-        Save("st2bg_" + std::to_string(p) + ".png");
+        SavePicture("st2bg_" + std::to_string(p) + ".png");
         const Stats s = Measure(krFog.colour);
         EXPECT_GT(s.spread, 4.0) << p;
         EXPECT_GT(s.luma, 30.0) << p;
@@ -117,7 +107,7 @@ TEST_F(St2BgGlTest, TheFlightReadsAsASeaPlaceInFog) {
     St2StripsOn(4330);
     ASSERT_NE(St2StripRecord, nullptr);
     Draw(5150);
-    Save("st2bg_strips.png");
+    SavePicture("st2bg_strips.png");
     EXPECT_GT(MeanDifference(plain, pixels), 1.0);
     St2BgObjectRemove();
     // The beams over the far deck, as the second boss's loop flies past them.
@@ -128,7 +118,7 @@ TEST_F(St2BgGlTest, TheFlightReadsAsASeaPlaceInFog) {
         ASSERT_NE(St2BeamRecord, nullptr);
         for (int f = 0; f < 20; ++f) krObjectStepAll();  // the shafts' textures run
         Draw(p);
-        Save("st2bg_beams_" + std::to_string(p) + ".png");
+        SavePicture("st2bg_beams_" + std::to_string(p) + ".png");
         EXPECT_GT(MeanDifference(bare, pixels), 1.0) << p;
         St2BeamsOff();
     }
@@ -148,9 +138,9 @@ TEST_F(St2BgGlTest, TheFightLoopsJumpWithoutAVisibleSeam) {
     for (const Pair& pr : {Pair{2296, 2058}, Pair{2250, 2012}, Pair{6869, 5069}}) {
         Draw(pr.before, false);
         const std::vector<uint8_t> a = pixels;
-        Save("st2loop_" + std::to_string(pr.before) + ".png");
+        SavePicture("st2loop_" + std::to_string(pr.before) + ".png");
         Draw(pr.after, false);
-        Save("st2loop_" + std::to_string(pr.after) + ".png");
+        SavePicture("st2loop_" + std::to_string(pr.after) + ".png");
         const double same = MeanDifference(a, pixels);
         Draw(pr.after + 20, false);
         const double moved = MeanDifference(a, pixels);

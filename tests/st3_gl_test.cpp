@@ -135,16 +135,6 @@ protected:
         Frame([] { krObjectDrawAll(); },
               [] { FogSet(krFog.start, krFog.end, krFog.enabled ? krFog.density : 0.0f, krFog.colour); }, krFog.colour);
     }
-    void Save(const std::string& name) const {
-        const char* dir = std::getenv("VK_PICTURE_DIR");
-        if (!dir) return;
-        png_image img{};
-        img.version = PNG_IMAGE_VERSION;
-        img.width = 640;
-        img.height = 480;
-        img.format = PNG_FORMAT_RGBA;
-        png_image_write_to_file(&img, (std::string(dir) + "/" + name).c_str(), 0, pixels.data(), 0, nullptr);
-    }
     double Spread() const {
         double mean = 0;
         std::vector<double> l(640 * 480);
@@ -175,17 +165,17 @@ TEST_F(St3GlTest, TheFlightReadsAsAPlaceAndItsLoopsKeepThePicture) {
     LoadBg();
     for (int p : {300, 900, 1400, 1900, 2300, 2700, 3000}) {
         DrawAt(p);
-        Save("st3bg_" + std::to_string(p) + ".png");
+        SavePicture("st3bg_" + std::to_string(p) + ".png");
         EXPECT_GT(Spread(), 3.0) << p;  // structure, not a flat wash
     }
     // Each loop lands on the picture it left: the mid-boss loop, the six rounds, the arena.
     const int pairs[][2] = {{1420, 1374}, {2500, 2200}, {4079, 2880}};
     for (auto [from, to] : pairs) {
         DrawAt(from, false);
-        Save("st3loop_" + std::to_string(from) + ".png");
+        SavePicture("st3loop_" + std::to_string(from) + ".png");
         const std::vector<uint8_t> before = pixels;
         DrawAt(to, false);
-        Save("st3loop_" + std::to_string(to) + ".png");
+        SavePicture("st3loop_" + std::to_string(to) + ".png");
         EXPECT_LT(MeanDifference(before, pixels), 6.0) << from << " -> " << to;
     }
 }
@@ -197,11 +187,11 @@ TEST_F(St3GlTest, ThePuzzleShowsItsRulesThenItsBlocksGridAndOrbs) {
     ASSERT_TRUE(RunUntil([] { return PuzzleBannerStep() == 1; }, 1500));
     for (int i = 0; i < 30; ++i) Step();
     Draw();
-    Save("st3puzzle_banner.png");
+    SavePicture("st3puzzle_banner.png");
     ASSERT_TRUE(RunUntil([b] { return b->active == 1; }, 600));
     for (int i = 0; i < 200; ++i) Step();
     Draw();
-    Save("st3puzzle_fight.png");
+    SavePicture("st3puzzle_fight.png");
     // The blocks of the floor row: white over columns 0-1, red over 2-3.
     const uint8_t* white = At(-150, 430 - 88 * 4);
     const uint8_t* red = At(150, 430 - 88 * 4);
@@ -217,7 +207,7 @@ TEST_F(St3GlTest, TheEasyPuzzleHasThreeWideColumns) {
     ASSERT_TRUE(RunUntil([b] { return b->active == 1; }, 1500));
     for (int i = 0; i < 100; ++i) Step();
     Draw();
-    Save("st3puzzle_easy.png");
+    SavePicture("st3puzzle_easy.png");
     const uint8_t* red = At(136, 340 - 104 * 2);
     EXPECT_GT(red[0], red[2] + 40);
 }

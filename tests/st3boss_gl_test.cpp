@@ -114,14 +114,7 @@ protected:
     }
     void Draw(const char* name) {
         Frame([] { krObjectDrawAll(); }, [] {}, 0xFF102030u);
-        if (const char* dir = std::getenv("VK_PICTURE_DIR")) {
-            png_image img{};
-            img.version = PNG_IMAGE_VERSION;
-            img.width = 640;
-            img.height = 480;
-            img.format = PNG_FORMAT_RGBA;
-            png_image_write_to_file(&img, (std::string(dir) + "/" + name).c_str(), 0, pixels.data(), 0, nullptr);
-        }
+        SavePicture(name);
     }
     // Pixels clearly brighter than the clear colour in a rectangle.
     int Lit(int x0, int y0, int x1, int y1) const {

@@ -449,14 +449,7 @@ protected:
         for (double v : l) shot.luma += v / double(l.size());
         for (double v : l) shot.spread += std::abs(v - shot.luma) / double(l.size());
         shot.taken = true;
-        if (const char* dir = std::getenv("VK_PICTURE_DIR")) {
-            png_image img{};
-            img.version = PNG_IMAGE_VERSION;
-            img.width = 640;
-            img.height = 480;
-            img.format = PNG_FORMAT_RGBA;
-            png_image_write_to_file(&img, (std::string(dir) + "/" + shot.name).c_str(), 0, pixels.data(), 0, nullptr);
-        }
+        SavePicture(shot.name);
     }
 };
 

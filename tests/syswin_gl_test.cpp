@@ -81,14 +81,7 @@ TEST_F(SysWinGlTest, AWindowWithTextOverTheGameAndASystemSpriteWithItsTextLayer)
         SysSpriteUpdateAll();
         SysWindowUpdateAll();
     }, [] {}, 0xFF202020u);
-    if (const char* dir = std::getenv("VK_PICTURE_DIR")) {
-        png_image img{};
-        img.version = PNG_IMAGE_VERSION;
-        img.width = 640;
-        img.height = 480;
-        img.format = PNG_FORMAT_RGBA;
-        png_image_write_to_file(&img, (std::string(dir) + "/syswin.png").c_str(), 0, pixels.data(), 0, nullptr);
-    }
+    SavePicture("syswin.png");
     // The body's gradient: full green at its top-left, an eighth at its bottom-right.
     ExpectPixel(86, 71, 0, 96, 0, 4);
     ExpectPixel(552, 406, 0, 12, 0, 4);
