@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -82,6 +83,29 @@ protected:
         EXPECT_TRUE(std::abs(p[0] - r) <= tol && std::abs(p[1] - g) <= tol && std::abs(p[2] - b) <= tol)
             << "pixel (" << x << ", " << y << ") is " << int(p[0]) << ", " << int(p[1]) << ", " << int(p[2])
             << "; expected " << r << ", " << g << ", " << b;
+    }
+    // How a drawn scenery looks against its fog colour (0xRRGGBB).
+    struct SceneryStats {
+        double luma = 0;       // mean brightness
+        double spread = 0;     // mean absolute difference from the mean (structure, not a flat wash)
+        double fogNear = 0, fogFar = 0;  // mean colour distance from the fog colour: left (near) and right (far) thirds
+    };
+    SceneryStats MeasureScenery(uint32_t fog) const {
+        SceneryStats s;
+        std::vector<double> l(640 * 480);
+        const int fc[3] = {int(fog >> 16 & 0xFF), int(fog >> 8 & 0xFF), int(fog & 0xFF)};
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const uint8_t* q = &pixels[(size_t(y) * 640 + size_t(x)) * 4];
+                l[size_t(y) * 640 + size_t(x)] = 0.3 * q[0] + 0.59 * q[1] + 0.11 * q[2];
+                double d = 0;
+                for (int c = 0; c < 3; ++c) d += std::abs(int(q[c]) - fc[c]);
+                if (x < 213) s.fogNear += d / (213.0 * 480.0);
+                if (x >= 427) s.fogFar += d / (213.0 * 480.0);
+            }
+        for (double v : l) s.luma += v / double(l.size());
+        for (double v : l) s.spread += std::abs(v - s.luma) / double(l.size());
+        return s;
     }
     // Writes the last frame read back to the folder VK_PICTURE_DIR names (as PNG), when one does.
     void SavePicture(const std::string& name) const {

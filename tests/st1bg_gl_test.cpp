@@ -39,28 +39,6 @@ protected:
         gD3DDevice = nullptr;
         GlDeviceTest::TearDown();
     }
-    struct Stats {
-        double luma = 0;       // mean brightness
-        double spread = 0;     // mean absolute difference from the mean (structure, not a flat wash)
-        double fogNear = 0, fogFar = 0;  // mean colour distance from the fog colour: left (near) and right (far) thirds
-    };
-    Stats Measure(uint32_t fog) const {
-        Stats s;
-        std::vector<double> l(640 * 480);
-        const int fc[3] = {int(fog >> 16 & 0xFF), int(fog >> 8 & 0xFF), int(fog & 0xFF)};
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) {
-                const uint8_t* q = &pixels[(size_t(y) * 640 + size_t(x)) * 4];
-                l[size_t(y) * 640 + size_t(x)] = 0.3 * q[0] + 0.59 * q[1] + 0.11 * q[2];
-                double d = 0;
-                for (int c = 0; c < 3; ++c) d += std::abs(int(q[c]) - fc[c]);
-                if (x < 213) s.fogNear += d / (213.0 * 480.0);
-                if (x >= 427) s.fogFar += d / (213.0 * 480.0);
-            }
-        for (double v : l) s.luma += v / double(l.size());
-        for (double v : l) s.spread += std::abs(v - s.luma) / double(l.size());
-        return s;
-    }
     // The scenery at a position, drawn with its fog.
     void Draw(int position) {
         bgPositionSet(position);
@@ -90,7 +68,7 @@ TEST_F(St1BgGlTest, TheFlightReadsAsAPlaceInFog) {
         Draw(p);
         const uint32_t fogColour = krFog.colour;
         SavePicture("st1bg_" + std::to_string(p) + ".png");
-        const Stats s = Measure(fogColour);
+        const SceneryStats s = MeasureScenery(fogColour);
         // Ground with detail, not an empty haze of the clear colour.
         EXPECT_GT(s.spread, 6.0) << p;
         EXPECT_GT(s.luma, 40.0) << p;

@@ -33,83 +33,24 @@
 #include "src/korun/krrand.h"
 #include "src/media/mediaid.h"
 #include "src/st1/st1boss.h"
-#include "tests/render_gl.h"
+#include "tests/fight_gl.h"
 #include "win/src/app.h"
 #include "win/api/texture.h"
 
 namespace {
 
-class St1BossGlTest : public GlDeviceTest {
+class St1BossGlTest : public FightGlTest {
 protected:
     void SetUp() override {
-        GlDeviceTest::SetUp();
-        gD3DDevice = dev;
-        TextureTableInit();
-        krSystemKorunInit();
-        krMatrixStackInit();
-        savedOrientation = GameOptionsCurrent.orientation;
-        GameOptionsCurrent.orientation = 0;
-        for (const char* kar : {KAR_ST1_RS, KAR_TAMA_RS, KAR_TAMA_VO, KAR_GAME_RS}) ASSERT_GE(krFileArchiveLoad(kar), 0) << kar;
-        krRandSeed(5);
-        krRandMode = 0;
-        std::memset(JikiSlot, 0, sizeof JikiSlot);
-        JikiSlot[0].player = 0, JikiSlot[1].player = 1, JikiSlot[1].chara = 128;
-        JikiSlot[0].message = [](JikiSlotRecord*, int) {};
-        JikiSlot[0].mode = 2, JikiSlot[0].life = 3, JikiSlot[0].level = 1;
-        JikiSlot[0].x = 0, JikiSlot[0].y = -150 * 256;
-        GameOverFlag = 1;
-        EffectObject = nullptr;
-        ParticleObject = nullptr;
-        FadeObject = nullptr;
-        ASSERT_NE(SceneCameraCreate(), nullptr);
-        SceneLightsCreate();
-        TamaInit();
-        TamaGraphicsLoad();
-        TekiInit();
-        TekiListReset();
-        JtamaPoolReset();
-        EffectInit();
-        ParticleInit();
-        HitFlashInit();
-        FadeInit();
-        MotionClipReset();
-        ExplosionGraphicsLoad();
-        EffectTextureSetLoad();
+        OpenFight(KAR_ST1_RS, 5, -150 * 256);
         St1BossDone = St1BossSignal = 0;
     }
-    void TearDown() override {
-        // The HUD's boss texts live in the engine heap the next test starts afresh.
-        HudBossTimerFree();
-        HudBossGaugeFree();
-        while (TekiList) TekiFree(TekiList);
-        TamaClearAll();
-        EffectSceneSweep();
-        ParticleSceneSweep();
-        HitFlashExit();
-        ExplosionGraphicsRelease();
-        TamaGraphicsRelease();
-        GameOverFlag = 0;
-        GameOptionsCurrent.orientation = savedOrientation;
-        krRandMode = 1;
-        for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i)
-            if (gTextureTable[i].inUse) TextureRelease(gTextureTable[i].handle);
-        TextureTableInit();
-        gD3DDevice = nullptr;
-        GlDeviceTest::TearDown();
-    }
-    int32_t savedOrientation = 0;
+    void TearDown() override { CloseFight(); }
     static void Step() {
-        HitFlashLevelApply();
-        HitFlashColorApply();
-        GameBossTimerStep();
-        krObjectStepAll();
-        TamaDrawAll(nullptr, nullptr);
+        FightGlTest::Step();
         St1BossSignal = 0;
     }
-    static bool RunUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit && !done(); ++i) Step();
-        return done();
-    }
+    static bool RunUntil(const std::function<bool()>& done, int limit) { return FightGlTest::RunUntil(done, limit, Step); }
     // Lit pixels (brighter than the clear colour) in a rectangle, with their extent.
     struct Patch {
         int count = 0, left = 9999, right = -1, top = 9999, bottom = -1;
@@ -126,9 +67,6 @@ protected:
             }
         return p;
     }
-    // The screen point of a field position (orientation mode 0).
-    static int ScreenX(int32_t fieldY) { return int(float(fieldY) * COORD_SCREEN_K + 320); }
-    static int ScreenY(int32_t fieldX) { return int(float(fieldX) * COORD_SCREEN_K + 240); }
 };
 
 TEST_F(St1BossGlTest, MidBossFiresFromItsPodsOverThePlayField) {

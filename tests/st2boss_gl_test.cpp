@@ -33,103 +33,30 @@
 #include "src/korun/krrand.h"
 #include "src/media/mediaid.h"
 #include "src/st2/st2.h"
-#include "tests/render_gl.h"
+#include "tests/fight_gl.h"
 #include "win/api/texture.h"
 #include "win/src/app.h"
 
 namespace {
 
-class St2BossGlTest : public GlDeviceTest {
+class St2BossGlTest : public FightGlTest {
 protected:
     void SetUp() override {
-        GlDeviceTest::SetUp();
-        gD3DDevice = dev;
-        TextureTableInit();
-        krSystemKorunInit();
-        krMatrixStackInit();
-        krCameraPreset = 0;
-        for (const char* kar : {KAR_ST2_RS, KAR_TAMA_RS, KAR_TAMA_VO, KAR_GAME_RS}) ASSERT_GE(krFileArchiveLoad(kar), 0);
-        krRandSeed(5);
-        krRandMode = 0;
-        GameOverFlag = 1;
-        GameOptionsCurrent.orientation = 0;
-        ASSERT_NE(SceneCameraCreate(), nullptr);
-        SceneLightsCreate();
-        std::memset(JikiSlot, 0, sizeof JikiSlot);
-        for (int i = 0; i < JIKI_SLOTS; ++i) JikiSlot[i].chara = 128;
-        JikiSlot[0].mode = 2;
-        JikiSlot[0].life = 3;
-        JikiSlot[0].level = 1;
-        JikiSlot[0].x = 0;
-        JikiSlot[0].y = -40000;
-        JikiSlot[0].message = [](JikiSlotRecord*, int) {};
-        EffectObject = nullptr;
-        ParticleObject = nullptr;
-        EffectInit();
-        ParticleInit();
-        FadeInit();
-        ExplosionGraphicsLoad();
-        TamaGraphicsLoad();
-        TamaInit();
-        TekiListReset();
-        TekiInit();
-        MotionClipReset();
+        OpenFight(KAR_ST2_RS, 5, -40000);
         St2ShotLoad();
         St2BossState = 0;
     }
     void TearDown() override {
-        // The HUD's boss texts live in the engine heap the next test starts afresh.
-        HudBossTimerFree();
-        HudBossGaugeFree();
         if (Boss21) Boss21End();
         TekiFreeAll(nullptr, nullptr);
-        TamaClearAll();
         St2ShotRelease();
-        EffectSceneSweep();
-        ParticleSceneSweep();
-        TamaGraphicsRelease();
-        ExplosionGraphicsRelease();
-        krRandMode = 1;
-        GameOverFlag = 0;
-        GameBossTimerRun = 0;
-        for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i)
-            if (gTextureTable[i].inUse) TextureRelease(gTextureTable[i].handle);
-        TextureTableInit();
-        gD3DDevice = nullptr;
-        GlDeviceTest::TearDown();
+        CloseFight();
     }
     static void Step() {
-        GameBossTimerStep();
-        if (Boss21 && St2BossState != 0) Boss21Step();
-        krObjectStepAll();
-        PacketBufferReset(0);
-        TamaDrawAll(nullptr, nullptr);
+        StepWith([] {
+            if (Boss21 && St2BossState != 0) Boss21Step();
+        });
     }
-    void Draw(const char* name) {
-        Frame([] { krObjectDrawAll(); }, [] {}, 0xFF102030u);
-        SavePicture(name);
-    }
-    // Pixels clearly brighter than the clear colour in a rectangle.
-    int Lit(int x0, int y0, int x1, int y1) const {
-        int n = 0;
-        for (int y = std::max(0, y0); y < std::min(480, y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(640, x1); ++x) {
-                const uint8_t* p = &pixels[(size_t(y) * 640 + size_t(x)) * 4];
-                n += p[0] + p[1] + p[2] > 200;
-            }
-        return n;
-    }
-    static void Hit(TekiRecord* e, int part, int32_t damage) {
-        HitContext = {};
-        HitContext.kind = HIT_KIND_SHOT;
-        HitContext.player = 0;
-        HitContext.enemy = e;
-        HitContext.part = e->part(part);
-        TekiDamage(e, damage);
-    }
-    // Screen point of a field position (orientation mode 0).
-    static int ScreenX(int32_t fieldY) { return int(float(fieldY) * COORD_SCREEN_K + 320); }
-    static int ScreenY(int32_t fieldX) { return int(float(fieldX) * COORD_SCREEN_K + 240); }
 };
 
 TEST_F(St2BossGlTest, Boss21FinalFormationMidAttack) {

@@ -38,81 +38,18 @@
 #include "src/st3/puzzle.h"
 #include "src/st3/st3bg.h"
 #include "src/st3/st3bgtab.h"
-#include "tests/render_gl.h"
+#include "tests/fight_gl.h"
 #include "win/api/texture.h"
 #include "win/src/app.h"
 
 namespace {
 
-class St3GlTest : public GlDeviceTest {
+class St3GlTest : public FightGlTest {
 protected:
-    void SetUp() override {
-        GlDeviceTest::SetUp();
-        gD3DDevice = dev;
-        TextureTableInit();
-        krSystemKorunInit();
-        krMatrixStackInit();
-        savedOrientation = GameOptionsCurrent.orientation;
-        GameOptionsCurrent.orientation = 0;
-        for (const char* kar : {KAR_ST3_RS, KAR_TAMA_RS, KAR_TAMA_VO, KAR_GAME_RS}) ASSERT_GE(krFileArchiveLoad(kar), 0) << kar;
-        krRandSeed(7);
-        krRandMode = 0;
-        std::memset(JikiSlot, 0, sizeof JikiSlot);
-        JikiSlot[0].player = 0, JikiSlot[1].player = 1, JikiSlot[1].chara = 128;
-        JikiSlot[0].message = [](JikiSlotRecord*, int) {};
-        JikiSlot[0].mode = 2, JikiSlot[0].life = 3, JikiSlot[0].level = 1;
-        JikiSlot[0].x = 0, JikiSlot[0].y = -200 * 256;
-        GameOverFlag = 1;
-        EffectObject = nullptr;
-        ParticleObject = nullptr;
-        FadeObject = nullptr;
-        ASSERT_NE(SceneCameraCreate(), nullptr);
-        SceneLightsCreate();
-        TamaInit();
-        TamaGraphicsLoad();
-        TekiInit();
-        TekiListReset();
-        JtamaPoolReset();
-        EffectInit();
-        ParticleInit();
-        HitFlashInit();
-        FadeInit();
-        ExplosionGraphicsLoad();
-        EffectTextureSetLoad();
-        GameBossTimerRun = 0;
-        GameBossTimer = 0;
-    }
+    void SetUp() override { OpenFight(KAR_ST3_RS, 7, -200 * 256); }
     void TearDown() override {
-        HudBossTimerFree();
-        HudBossGaugeFree();
-        while (TekiList) TekiFree(TekiList);
-        TamaClearAll();
-        EffectSceneSweep();
-        ParticleSceneSweep();
-        HitFlashExit();
-        ExplosionGraphicsRelease();
-        TamaGraphicsRelease();
         if (BgState.active) bgExit();
-        GameOverFlag = 0;
-        GameMode = GAMEMODE_NORMAL;
-        GameOptionsCurrent.orientation = savedOrientation;
-        krRandMode = 1;
-        for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i)
-            if (gTextureTable[i].inUse) TextureRelease(gTextureTable[i].handle);
-        TextureTableInit();
-        gD3DDevice = nullptr;
-        GlDeviceTest::TearDown();
-    }
-    static void Step() {
-        HitFlashLevelApply();
-        HitFlashColorApply();
-        GameBossTimerStep();
-        krObjectStepAll();
-        TamaDrawAll(nullptr, nullptr);
-    }
-    static bool RunUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit && !done(); ++i) Step();
-        return done();
+        CloseFight();
     }
     void LoadBg() {
         bgInit();
@@ -158,7 +95,6 @@ protected:
         const int sx = int(float(fieldY * 256) * COORD_SCREEN_K + 320), sy = int(float(fieldX * 256) * COORD_SCREEN_K + 240);
         return &pixels[(size_t(std::clamp(sy, 0, 479)) * 640 + size_t(std::clamp(sx, 0, 639))) * 4];
     }
-    int32_t savedOrientation = 0;
 };
 
 TEST_F(St3GlTest, TheFlightReadsAsAPlaceAndItsLoopsKeepThePicture) {

@@ -38,105 +38,24 @@
 #include "src/st3/boss3.h"
 #include "src/st3/st3.h"
 #include "src/st3/st3eff.h"
-#include "tests/render_gl.h"
+#include "tests/fight_gl.h"
 #include "win/api/texture.h"
 #include "win/src/app.h"
 
 namespace {
 
-class St3BossGlTest : public GlDeviceTest {
+class St3BossGlTest : public FightGlTest {
 protected:
     void SetUp() override {
-        GlDeviceTest::SetUp();
-        gD3DDevice = dev;
-        TextureTableInit();
-        krSystemKorunInit();
-        krMatrixStackInit();
-        krCameraPreset = 0;
-        for (const char* kar : {KAR_ST3_RS, KAR_TAMA_RS, KAR_TAMA_VO, KAR_GAME_RS}) ASSERT_GE(krFileArchiveLoad(kar), 0);
-        krRandSeed(5);
-        krRandMode = 0;
-        GameOverFlag = 1;
-        GameOptionsCurrent.orientation = 0;
-        ASSERT_NE(SceneCameraCreate(), nullptr);
-        SceneLightsCreate();
-        std::memset(JikiSlot, 0, sizeof JikiSlot);
-        for (int i = 0; i < JIKI_SLOTS; ++i) JikiSlot[i].chara = 128;
-        JikiSlot[0].mode = 2;
-        JikiSlot[0].life = 3;
-        JikiSlot[0].level = 1;
-        JikiSlot[0].x = 0;
-        JikiSlot[0].y = -40000;
-        JikiSlot[0].message = [](JikiSlotRecord*, int) {};
-        EffectObject = nullptr;
-        ParticleObject = nullptr;
-        EffectInit();
-        ParticleInit();
-        FadeInit();
-        ExplosionGraphicsLoad();
-        EffectTextureSetLoad();
-        TamaGraphicsLoad();
-        TamaInit();
-        TekiListReset();
-        TekiInit();
-        MotionClipReset();
+        OpenFight(KAR_ST3_RS, 5, -40000);
         St3BossDone = 0;
         St3TwinPhase = -1;
         GameBossEndDone = 0;
     }
     void TearDown() override {
-        // The HUD's boss texts live in the engine heap the next test starts afresh.
-        HudBossTimerFree();
-        HudBossGaugeFree();
         TekiFreeAll(nullptr, nullptr);
-        TamaClearAll();
-        EffectSceneSweep();
-        ParticleSceneSweep();
-        TamaGraphicsRelease();
-        EffectTextureSetRelease();
-        ExplosionGraphicsRelease();
-        krRandMode = 1;
-        GameOverFlag = 0;
-        GameBossTimerRun = 0;
-        for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i)
-            if (gTextureTable[i].inUse) TextureRelease(gTextureTable[i].handle);
-        TextureTableInit();
-        gD3DDevice = nullptr;
-        GlDeviceTest::TearDown();
+        CloseFight();
     }
-    static void Step() {
-        HitFlashLevelApply();
-        HitFlashColorApply();
-        GameBossTimerStep();
-        krObjectStepAll();
-        PacketBufferReset(0);
-        TamaDrawAll(nullptr, nullptr);
-    }
-    void Draw(const char* name) {
-        Frame([] { krObjectDrawAll(); }, [] {}, 0xFF102030u);
-        SavePicture(name);
-    }
-    // Pixels clearly brighter than the clear colour in a rectangle.
-    int Lit(int x0, int y0, int x1, int y1) const {
-        int n = 0;
-        for (int y = std::max(0, y0); y < std::min(480, y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(640, x1); ++x) {
-                const uint8_t* p = &pixels[(size_t(y) * 640 + size_t(x)) * 4];
-                n += p[0] + p[1] + p[2] > 200;
-            }
-        return n;
-    }
-    static void Hit(TekiRecord* e, int part, int32_t damage) {
-        HitContext = {};
-        HitContext.kind = HIT_KIND_SHOT;
-        HitContext.player = 0;
-        HitContext.enemy = e;
-        HitContext.part = e->part(part);
-        TekiDamage(e, damage);
-    }
-    // Screen point of a field position (orientation mode 0).
-    static int ScreenX(int32_t fieldY) { return int(float(fieldY) * COORD_SCREEN_K + 320); }
-    static int ScreenY(int32_t fieldX) { return int(float(fieldX) * COORD_SCREEN_K + 240); }
 };
 
 // The pair brought in and the fight started as the stage task does.
