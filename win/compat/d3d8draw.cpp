@@ -537,13 +537,11 @@ void ApplyModel(Shadow& sh, const StateEntry& e) {
 void ApplyTexture(Shadow& sh, const GlState& s) {
     const DWORD* t = s.tss;
     // A stage without a texture passes the diffuse colour on, as the renderer expects of
-    // "select the first argument" with no texture bound.
+    // "select the first argument" with no texture bound. The binding and its parameters stay
+    // as they were (a disabled unit reads nothing), so that textured and untextured draws
+    // taking turns do not rebind the texture each time.
     if (!s.texName || t[D3DTSS_COLOROP] == D3DTOP_DISABLE) {
-        if (Differs(sh.tex, 0)) {
-            glDisable(GL_TEXTURE_2D);
-            glBindTexture(GL_TEXTURE_2D, 0);
-            sh.texObjValid = false;
-        }
+        if (Differs(sh.tex, 0)) glDisable(GL_TEXTURE_2D);
         return;
     }
     if (Differs(sh.tex, 1)) glEnable(GL_TEXTURE_2D);
@@ -792,11 +790,10 @@ Cells CellsOf(const float box[4], UINT width, UINT height) {
     if (box[2] < 0.0f || box[3] < 0.0f || box[0] >= cw * kCellsX || box[1] >= ch * kCellsY) return m;
     int x0 = clampTo(box[0] / cw, kCellsX), x1 = clampTo(box[2] / cw, kCellsX);
     int y0 = clampTo(box[1] / ch, kCellsY), y1 = clampTo(box[3] / ch, kCellsY);
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            int bit = y * kCellsX + x;
-            m.w[bit >> 6] |= uint64_t(1) << (bit & 63);
-        }
+    // A row of cells is 32 bits, half a word: each row's run goes in with one mask.
+    static_assert(kCellsX == 32 && kCellWords * 64 == kCellsX * kCellsY);
+    const uint64_t run = ((uint64_t(2) << (x1 - x0)) - 1) << x0;
+    for (int y = y0; y <= y1; ++y) m.w[y >> 1] |= run << ((y & 1) * 32);
     return m;
 }
 bool MeetCells(const uint64_t* a, const Cells& b) {
@@ -901,15 +898,33 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
         size = G.indexAt + G.indices * 4;
     }
     size = align(size);
-    s->upload.resize(size);
+
+    // The streaming buffer: written behind what earlier flushes used; orphaned when full.
+    // The vertices and indices go straight into the mapped range; only where mapping fails
+    // are they gathered in memory of our own and handed over with one copy.
+    if (!s->vbo) glGenBuffers(1, &s->vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, s->vbo);
+    if (s->ringHead + size > s->ringSize) {
+        size_t want = s->ringSize ? s->ringSize : kRingMin;
+        while (want < size) want *= 2;
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(want), nullptr, GL_STREAM_DRAW);
+        s->ringSize = want;
+        s->ringHead = 0;
+    }
+    const size_t at = s->ringHead;
+    auto* mapped = static_cast<uint8_t*>(glMapBufferRange(
+        GL_ARRAY_BUFFER, GLintptr(at), GLsizeiptr(size),
+        GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT));
+    if (!mapped) s->upload.resize(size);
+    uint8_t* const dst = mapped ? mapped : s->upload.data();
     for (Group& G : s->groups) {
         const Region& R = regions[G.region];
-        uint8_t* out = s->upload.data() + R.base + G.first * R.stride;
+        uint8_t* out = dst + R.base + G.first * R.stride;
         const UINT posOff = LayoutOf(R.fvf).pos;
         const bool positions = R.stride >= posOff + 12;
-        float* fog = R.fog ? reinterpret_cast<float*>(s->upload.data() + R.fogBase) + G.first : nullptr;
+        float* fog = R.fog ? reinterpret_cast<float*>(dst + R.fogBase) + G.first : nullptr;
         bool fogged = s->states[G.state].fogOn;
-        auto* index = reinterpret_cast<uint32_t*>(s->upload.data() + G.indexAt);
+        auto* index = reinterpret_cast<uint32_t*>(dst + G.indexAt);
         uint32_t v0 = uint32_t(G.first);
         for (int q = G.head; q >= 0; q = s->queue[size_t(q)].next) {
             const Queued& d = s->queue[size_t(q)];
@@ -938,25 +953,8 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
         }
     }
 
-    // The streaming buffer: written behind what earlier flushes used; orphaned when full.
-    if (!s->vbo) glGenBuffers(1, &s->vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, s->vbo);
-    if (s->ringHead + size > s->ringSize) {
-        size_t want = s->ringSize ? s->ringSize : kRingMin;
-        while (want < size) want *= 2;
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(want), nullptr, GL_STREAM_DRAW);
-        s->ringSize = want;
-        s->ringHead = 0;
-    }
-    const size_t at = s->ringHead;
-    void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(at), GLsizeiptr(size),
-                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
-    if (mapped) {
-        std::memcpy(mapped, s->upload.data(), size);
-        glUnmapBuffer(GL_ARRAY_BUFFER);
-    } else {
-        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(at), GLsizeiptr(size), s->upload.data());
-    }
+    if (mapped) glUnmapBuffer(GL_ARRAY_BUFFER);
+    else glBufferSubData(GL_ARRAY_BUFFER, GLintptr(at), GLsizeiptr(size), s->upload.data());
     s->ringHead = at + size;
 
     sLive = dev;
@@ -1007,8 +1005,8 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
         bool list = G.mode == GL_TRIANGLES || G.mode == GL_LINES || G.mode == GL_POINTS;
         if (G.indices) {
             if (G.drawn)
-                glDrawElements(GL_TRIANGLES, GLsizei(G.drawn), GL_UNSIGNED_INT,
-                               reinterpret_cast<const void*>(uintptr_t(at + G.indexAt)));
+                glDrawRangeElements(GL_TRIANGLES, GLuint(G.first), GLuint(G.first + G.vertices - 1), GLsizei(G.drawn),
+                                    GL_UNSIGNED_INT, reinterpret_cast<const void*>(uintptr_t(at + G.indexAt)));
         } else if (G.draws == 1 || list) {
             glDrawArrays(G.mode, GLint(G.first), GLsizei(G.vertices));
         } else {
