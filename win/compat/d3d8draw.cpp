@@ -175,6 +175,11 @@ struct CompatDrawState {
     // ---- the queue (live devices) ----
     bool dirty = true;     // the state changed since `current` was taken
     uint32_t current = 0;  // snapshot of the state in force
+    // The snapshots used last, most recent first: a renderer taking turns between a few
+    // states finds its state here without hashing it.
+    static constexpr int kRecent = 4;
+    uint32_t recent[kRecent] = {};
+    int recentCount = 0;
     std::vector<StateEntry> states;
     std::unordered_multimap<uint64_t, uint32_t> byHash;
     std::vector<Queued> queue;
@@ -714,10 +719,20 @@ uint32_t Snapshot(CompatDrawState* s, const CompatDeviceState* ds) {
     }
     g.fvf = s->fvf;
     g.backHeight = ds->height;
+    const size_t extent = Extent(g);
+    auto use = [s](int at, uint32_t id) {
+        if (at == s->recentCount && s->recentCount < CompatDrawState::kRecent) ++s->recentCount;
+        if (at >= s->recentCount) at = s->recentCount - 1;
+        for (int i = at; i > 0; --i) s->recent[i] = s->recent[i - 1];
+        s->recent[0] = id;
+        return id;
+    };
+    for (int i = 0; i < s->recentCount; ++i)
+        if (std::memcmp(&s->states[s->recent[i]].s, &g, extent) == 0) return use(i, s->recent[i]);
     uint64_t h = Hash(g);
     auto range = s->byHash.equal_range(h);
     for (auto it = range.first; it != range.second; ++it)
-        if (std::memcmp(&s->states[it->second].s, &g, Extent(g)) == 0) return it->second;
+        if (std::memcmp(&s->states[it->second].s, &g, extent) == 0) return use(s->recentCount, it->second);
 
     StateEntry e;
     std::memset(&e, 0, sizeof e);
@@ -739,7 +754,7 @@ uint32_t Snapshot(CompatDrawState* s, const CompatDeviceState* ds) {
     s->states.push_back(e);
     uint32_t id = uint32_t(s->states.size() - 1);
     s->byHash.emplace(h, id);
-    return id;
+    return use(s->recentCount, id);
 }
 
 // Window-space bounds of a draw's vertices with a margin of two pixels; the whole plane when
@@ -853,6 +868,7 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
         s->fogStaging.clear();
         s->states.clear();
         s->byHash.clear();
+        s->recentCount = 0;
         return;
     }
     // Vertex regions, one per (format, stride): the groups' vertices back to back.
@@ -931,7 +947,11 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
             if (G.indices) {
                 const uint8_t* src = s->staging.data() + d.data + posOff;
                 auto same = [&](uint32_t a, uint32_t b) {
-                    return positions && std::memcmp(src + size_t(a) * d.stride, src + size_t(b) * d.stride, 12) == 0;
+                    if (!positions) return false;
+                    uint32_t pa[3], pb[3];
+                    std::memcpy(pa, src + size_t(a) * d.stride, 12);
+                    std::memcpy(pb, src + size_t(b) * d.stride, 12);
+                    return pa[0] == pb[0] && pa[1] == pb[1] && pa[2] == pb[2];
                 };
                 uint32_t* start = index;
                 for (uint32_t i = 0; i + 2 < d.count; ++i) {
@@ -1030,6 +1050,7 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
     s->fogStaging.clear();
     s->states.clear();
     s->byHash.clear();
+    s->recentCount = 0;
 }
 
 // Queues a draw of `n` vertices of the state in force.
