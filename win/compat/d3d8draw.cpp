@@ -774,10 +774,11 @@ void Bounds(const StateEntry& e, const uint8_t* data, UINT n, UINT stride, UINT 
             break;
         }
         float x = c[0] / c[3], y = c[1] / c[3];
-        x0 = std::fmin(x0, x);
-        x1 = std::fmax(x1, x);
-        y0 = std::fmin(y0, y);
-        y1 = std::fmax(y1, y);
+        // A NaN fails every comparison and leaves the bounds as they were.
+        x0 = x < x0 ? x : x0;
+        x1 = x > x1 ? x : x1;
+        y0 = y < y0 ? y : y0;
+        y1 = y > y1 ? y : y1;
     }
     if (whole || !(x0 <= x1 && y0 <= y1 && std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) &&
                    std::isfinite(y1))) {
@@ -835,10 +836,10 @@ void Place(CompatDrawState* s, int q, const float box[4], const Cells& cells) {
                 G.tail = q;
                 G.vertices += d.count;
                 ++G.draws;
-                G.box[0] = std::fmin(G.box[0], box[0]);
-                G.box[1] = std::fmin(G.box[1], box[1]);
-                G.box[2] = std::fmax(G.box[2], box[2]);
-                G.box[3] = std::fmax(G.box[3], box[3]);
+                for (int i = 0; i < 2; ++i) {
+                    if (box[i] < G.box[i]) G.box[i] = box[i];
+                    if (box[i + 2] > G.box[i + 2]) G.box[i + 2] = box[i + 2];
+                }
                 for (int i = 0; i < kCellWords; ++i) G.cells[i] |= cells.w[i];
                 return;
             }
