@@ -24,6 +24,11 @@
 //   nothing per draw.
 // - OpenGL state is sent only where it differs from the shadow of what was sent last; code
 //   outside the drawing (clears, presents, texture uploads) makes the shadow forget.
+// - On the software rasterizer a group that changes the fragment state (blend, depth write,
+//   texturing) costs far more than its draw call: the driver stores a copy of its whole
+//   fragment context (some 33 KB) in the frame's bins for every such change. So the number
+//   of groups, not of calls, is what a busy frame pays for; a group should never differ from
+//   the one before it in state nobody draws with.
 #include <cmath>
 #include <cstddef>
 #include <cstring>
