@@ -72,7 +72,7 @@ void PrepareRenderer() {
         unsigned n = cpus >= 2 * kRendererThreads ? kRendererThreads : cpus / 2;
         setenv("LP_NUM_THREADS", std::to_string(n).c_str(), 0);
     }
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     mallopt(M_MMAP_THRESHOLD, 16 << 20);
 }
 }  // namespace

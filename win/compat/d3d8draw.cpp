@@ -24,6 +24,11 @@
 //   nothing per draw.
 // - OpenGL state is sent only where it differs from the shadow of what was sent last; code
 //   outside the drawing (clears, presents, texture uploads) makes the shadow forget.
+// - On the software rasterizer a group that changes the fragment state (blend, depth write,
+//   texturing) costs far more than its draw call: the driver stores a copy of its whole
+//   fragment context (some 33 KB) in the frame's bins for every such change. So the number
+//   of groups, not of calls, is what a busy frame pays for; a group should never differ from
+//   the one before it in state nobody draws with.
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -175,6 +180,11 @@ struct CompatDrawState {
     // ---- the queue (live devices) ----
     bool dirty = true;     // the state changed since `current` was taken
     uint32_t current = 0;  // snapshot of the state in force
+    // The snapshots used last, most recent first: a renderer taking turns between a few
+    // states finds its state here without hashing it.
+    static constexpr int kRecent = 4;
+    uint32_t recent[kRecent] = {};
+    int recentCount = 0;
     std::vector<StateEntry> states;
     std::unordered_multimap<uint64_t, uint32_t> byHash;
     std::vector<Queued> queue;
@@ -537,13 +547,11 @@ void ApplyModel(Shadow& sh, const StateEntry& e) {
 void ApplyTexture(Shadow& sh, const GlState& s) {
     const DWORD* t = s.tss;
     // A stage without a texture passes the diffuse colour on, as the renderer expects of
-    // "select the first argument" with no texture bound.
+    // "select the first argument" with no texture bound. The binding and its parameters stay
+    // as they were (a disabled unit reads nothing), so that textured and untextured draws
+    // taking turns do not rebind the texture each time.
     if (!s.texName || t[D3DTSS_COLOROP] == D3DTOP_DISABLE) {
-        if (Differs(sh.tex, 0)) {
-            glDisable(GL_TEXTURE_2D);
-            glBindTexture(GL_TEXTURE_2D, 0);
-            sh.texObjValid = false;
-        }
+        if (Differs(sh.tex, 0)) glDisable(GL_TEXTURE_2D);
         return;
     }
     if (Differs(sh.tex, 1)) glEnable(GL_TEXTURE_2D);
@@ -716,10 +724,20 @@ uint32_t Snapshot(CompatDrawState* s, const CompatDeviceState* ds) {
     }
     g.fvf = s->fvf;
     g.backHeight = ds->height;
+    const size_t extent = Extent(g);
+    auto use = [s](int at, uint32_t id) {
+        if (at == s->recentCount && s->recentCount < CompatDrawState::kRecent) ++s->recentCount;
+        if (at >= s->recentCount) at = s->recentCount - 1;
+        for (int i = at; i > 0; --i) s->recent[i] = s->recent[i - 1];
+        s->recent[0] = id;
+        return id;
+    };
+    for (int i = 0; i < s->recentCount; ++i)
+        if (std::memcmp(&s->states[s->recent[i]].s, &g, extent) == 0) return use(i, s->recent[i]);
     uint64_t h = Hash(g);
     auto range = s->byHash.equal_range(h);
     for (auto it = range.first; it != range.second; ++it)
-        if (std::memcmp(&s->states[it->second].s, &g, Extent(g)) == 0) return it->second;
+        if (std::memcmp(&s->states[it->second].s, &g, extent) == 0) return use(s->recentCount, it->second);
 
     StateEntry e;
     std::memset(&e, 0, sizeof e);
@@ -741,7 +759,7 @@ uint32_t Snapshot(CompatDrawState* s, const CompatDeviceState* ds) {
     s->states.push_back(e);
     uint32_t id = uint32_t(s->states.size() - 1);
     s->byHash.emplace(h, id);
-    return id;
+    return use(s->recentCount, id);
 }
 
 // Window-space bounds of a draw's vertices with a margin of two pixels; the whole plane when
@@ -761,10 +779,11 @@ void Bounds(const StateEntry& e, const uint8_t* data, UINT n, UINT stride, UINT 
             break;
         }
         float x = c[0] / c[3], y = c[1] / c[3];
-        x0 = std::fmin(x0, x);
-        x1 = std::fmax(x1, x);
-        y0 = std::fmin(y0, y);
-        y1 = std::fmax(y1, y);
+        // A NaN fails every comparison and leaves the bounds as they were.
+        x0 = x < x0 ? x : x0;
+        x1 = x > x1 ? x : x1;
+        y0 = y < y0 ? y : y0;
+        y1 = y > y1 ? y : y1;
     }
     if (whole || !(x0 <= x1 && y0 <= y1 && std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) &&
                    std::isfinite(y1))) {
@@ -792,11 +811,10 @@ Cells CellsOf(const float box[4], UINT width, UINT height) {
     if (box[2] < 0.0f || box[3] < 0.0f || box[0] >= cw * kCellsX || box[1] >= ch * kCellsY) return m;
     int x0 = clampTo(box[0] / cw, kCellsX), x1 = clampTo(box[2] / cw, kCellsX);
     int y0 = clampTo(box[1] / ch, kCellsY), y1 = clampTo(box[3] / ch, kCellsY);
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            int bit = y * kCellsX + x;
-            m.w[bit >> 6] |= uint64_t(1) << (bit & 63);
-        }
+    // A row of cells is 32 bits, half a word: each row's run goes in with one mask.
+    static_assert(kCellsX == 32 && kCellWords * 64 == kCellsX * kCellsY);
+    const uint64_t run = ((uint64_t(2) << (x1 - x0)) - 1) << x0;
+    for (int y = y0; y <= y1; ++y) m.w[y >> 1] |= run << ((y & 1) * 32);
     return m;
 }
 bool MeetCells(const uint64_t* a, const Cells& b) {
@@ -823,10 +841,10 @@ void Place(CompatDrawState* s, int q, const float box[4], const Cells& cells) {
                 G.tail = q;
                 G.vertices += d.count;
                 ++G.draws;
-                G.box[0] = std::fmin(G.box[0], box[0]);
-                G.box[1] = std::fmin(G.box[1], box[1]);
-                G.box[2] = std::fmax(G.box[2], box[2]);
-                G.box[3] = std::fmax(G.box[3], box[3]);
+                for (int i = 0; i < 2; ++i) {
+                    if (box[i] < G.box[i]) G.box[i] = box[i];
+                    if (box[i + 2] > G.box[i + 2]) G.box[i + 2] = box[i + 2];
+                }
                 for (int i = 0; i < kCellWords; ++i) G.cells[i] |= cells.w[i];
                 return;
             }
@@ -856,6 +874,7 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
         s->fogStaging.clear();
         s->states.clear();
         s->byHash.clear();
+        s->recentCount = 0;
         return;
     }
     // Vertex regions, one per (format, stride): the groups' vertices back to back.
@@ -901,22 +920,44 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
         size = G.indexAt + G.indices * 4;
     }
     size = align(size);
-    s->upload.resize(size);
+
+    // The streaming buffer: written behind what earlier flushes used; orphaned when full.
+    // The vertices and indices go straight into the mapped range; only where mapping fails
+    // are they gathered in memory of our own and handed over with one copy.
+    if (!s->vbo) glGenBuffers(1, &s->vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, s->vbo);
+    if (s->ringHead + size > s->ringSize) {
+        size_t want = s->ringSize ? s->ringSize : kRingMin;
+        while (want < size) want *= 2;
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(want), nullptr, GL_STREAM_DRAW);
+        s->ringSize = want;
+        s->ringHead = 0;
+    }
+    const size_t at = s->ringHead;
+    auto* mapped = static_cast<uint8_t*>(glMapBufferRange(
+        GL_ARRAY_BUFFER, GLintptr(at), GLsizeiptr(size),
+        GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT));
+    if (!mapped) s->upload.resize(size);
+    uint8_t* const dst = mapped ? mapped : s->upload.data();
     for (Group& G : s->groups) {
         const Region& R = regions[G.region];
-        uint8_t* out = s->upload.data() + R.base + G.first * R.stride;
+        uint8_t* out = dst + R.base + G.first * R.stride;
         const UINT posOff = LayoutOf(R.fvf).pos;
         const bool positions = R.stride >= posOff + 12;
-        float* fog = R.fog ? reinterpret_cast<float*>(s->upload.data() + R.fogBase) + G.first : nullptr;
+        float* fog = R.fog ? reinterpret_cast<float*>(dst + R.fogBase) + G.first : nullptr;
         bool fogged = s->states[G.state].fogOn;
-        auto* index = reinterpret_cast<uint32_t*>(s->upload.data() + G.indexAt);
+        auto* index = reinterpret_cast<uint32_t*>(dst + G.indexAt);
         uint32_t v0 = uint32_t(G.first);
         for (int q = G.head; q >= 0; q = s->queue[size_t(q)].next) {
             const Queued& d = s->queue[size_t(q)];
             if (G.indices) {
                 const uint8_t* src = s->staging.data() + d.data + posOff;
                 auto same = [&](uint32_t a, uint32_t b) {
-                    return positions && std::memcmp(src + size_t(a) * d.stride, src + size_t(b) * d.stride, 12) == 0;
+                    if (!positions) return false;
+                    uint32_t pa[3], pb[3];
+                    std::memcpy(pa, src + size_t(a) * d.stride, 12);
+                    std::memcpy(pb, src + size_t(b) * d.stride, 12);
+                    return pa[0] == pb[0] && pa[1] == pb[1] && pa[2] == pb[2];
                 };
                 uint32_t* start = index;
                 for (uint32_t i = 0; i + 2 < d.count; ++i) {
@@ -938,25 +979,8 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
         }
     }
 
-    // The streaming buffer: written behind what earlier flushes used; orphaned when full.
-    if (!s->vbo) glGenBuffers(1, &s->vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, s->vbo);
-    if (s->ringHead + size > s->ringSize) {
-        size_t want = s->ringSize ? s->ringSize : kRingMin;
-        while (want < size) want *= 2;
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(want), nullptr, GL_STREAM_DRAW);
-        s->ringSize = want;
-        s->ringHead = 0;
-    }
-    const size_t at = s->ringHead;
-    void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(at), GLsizeiptr(size),
-                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
-    if (mapped) {
-        std::memcpy(mapped, s->upload.data(), size);
-        glUnmapBuffer(GL_ARRAY_BUFFER);
-    } else {
-        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(at), GLsizeiptr(size), s->upload.data());
-    }
+    if (mapped) glUnmapBuffer(GL_ARRAY_BUFFER);
+    else glBufferSubData(GL_ARRAY_BUFFER, GLintptr(at), GLsizeiptr(size), s->upload.data());
     s->ringHead = at + size;
 
     sLive = dev;
@@ -1007,8 +1031,8 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
         bool list = G.mode == GL_TRIANGLES || G.mode == GL_LINES || G.mode == GL_POINTS;
         if (G.indices) {
             if (G.drawn)
-                glDrawElements(GL_TRIANGLES, GLsizei(G.drawn), GL_UNSIGNED_INT,
-                               reinterpret_cast<const void*>(uintptr_t(at + G.indexAt)));
+                glDrawRangeElements(GL_TRIANGLES, GLuint(G.first), GLuint(G.first + G.vertices - 1), GLsizei(G.drawn),
+                                    GL_UNSIGNED_INT, reinterpret_cast<const void*>(uintptr_t(at + G.indexAt)));
         } else if (G.draws == 1 || list) {
             glDrawArrays(G.mode, GLint(G.first), GLsizei(G.vertices));
         } else {
@@ -1032,6 +1056,7 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
     s->fogStaging.clear();
     s->states.clear();
     s->byHash.clear();
+    s->recentCount = 0;
 }
 
 // Queues a draw of `n` vertices of the state in force.

@@ -334,6 +334,13 @@ int DrawPacketList(Packet* list) {
     for (auto* s : sub) {
         for (Packet* p = s; p;) {
             Packet* n = p->next;
+            // Sorted packets lie scattered in the buffer: the next one's head and first
+            // vertices are fetched while this one draws.
+            if (n) {
+                __builtin_prefetch(n);
+                __builtin_prefetch(reinterpret_cast<const uint8_t*>(n) + 64);
+                __builtin_prefetch(reinterpret_cast<const uint8_t*>(n) + 128);
+            }
             DrawPacket(p);
             ++drawn;
             p = n;
