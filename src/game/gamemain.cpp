@@ -620,6 +620,7 @@ int GameReplayPlay() {
     } while (!StageAbortFlag && ++GameStage <= last);
     GamePadReplayStop();
     PadReplaySpeedReset();
+    gGameSpeed = 100;
     GameReplaySettingsRelease();
     GameReplayCreditsRestore();
     GameReplayEndReset();
