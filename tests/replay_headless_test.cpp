@@ -235,7 +235,14 @@ TEST(HeadlessReplay, ARecordedGamePlaysBackToTheSameStageTraces) {
                                 "/play.txt'",
                             dir2 + "/lock", exe2);
     ASSERT_TRUE(play.ran()) << play.output;
-    EXPECT_NE(play.output.find("headless: replay played: 0"), std::string::npos) << play.output;
+    const size_t at = play.output.find("headless: replay played: 0 (");
+    ASSERT_NE(at, std::string::npos) << play.output;
+    // Outside the playback one game step runs per shown frame: the shown frames the playback
+    // took follow from the totals, and only the top level (64) averages more than 48 steps.
+    const long playedSteps = std::atol(play.output.c_str() + at + 28);
+    const long shownWhilePlaying = long(play.summary["frames"] + playedSteps - play.summary["steps"]);
+    EXPECT_GT(shownWhilePlaying, 0) << play.output;
+    EXPECT_GT(playedSteps, 48 * shownWhilePlaying) << "the playback did not run at 64 steps per shown frame";
     EXPECT_EQ(play.summary["asserts"], 0) << play.output;
     EXPECT_EQ(play.summary["leaks"], 0) << play.output;
     const auto played = FirstGameStageLines(ReadTrace(dir2 + "/play.txt"));
