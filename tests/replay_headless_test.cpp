@@ -78,7 +78,9 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
 }
 
 // The options the recorded game runs with, none of them the default: what the option screen
-// would store, written as the program's "config.dat" into its folder before it starts.
+// would store (that screen is not reachable in the front end yet), written as the program's
+// "config.dat" into its folder before it starts. (Auto-fire is not among them: the settings
+// block always reads it back on.)
 struct TripOptions {
     int difficulty = 1, lifeRecovery = 4, bulletSpeed = 90, bulletSize = 224, tensionRange = 150;
 };
