@@ -51,7 +51,7 @@ int gTracedFrame = -2;     // the stage frame of the last trace line kept
 std::vector<std::string> gLines[2][6];  // [record, play][stage]: trace lines from the stage field on
 char gSavedName[REPLAY_NAME_MAX] = {};
 int gSaveResult = 0, gPlayBack = 99;
-int gSpeedAfter = -1, gContinueOnAfter = -1, gCreditsAfter = -1;
+int gSpeedAfter = -1, gGameSpeedAfter = -1, gContinueOnAfter = -1, gCreditsAfter = -1;
 int gJoins = 0, gContinues = 0;  // seen while recording
 int gOfferFrames[2] = {0, 0};    // frames of the full-screen continue offer: live, played back
 int gCountdownFrames[2] = {0, 0};  // frames player 1's CONTINUE? countdown showed: live, played back
@@ -97,9 +97,9 @@ void TraceHook() {
     // What the game runs with, compared with the line: the rank row, bullet size, extend row,
     // auto-fire, return fire, tension, game mode, story-off and the continue option.
     char with[160];
-    std::snprintf(with, sizeof with, " | %d %d %d %d %d %d %d %d %d %d", GameRankFactor->hp, GameRankFactor->bullet,
+    std::snprintf(with, sizeof with, " | %d %d %d %d %d %d %d %d %d %d %d", GameRankFactor->hp, GameRankFactor->bullet,
                   BulletSizeFactor, int(GameExtendRow - ExtendRows), GameAutoFire, GameCounterPattern,
-                  GameTensionDistance, GameMode, GameStoryOff, GameOptionsCurrent.continueOn);
+                  GameTensionDistance, GameMode, GameStoryOff, GameOptionsCurrent.continueOn, gGameSpeed);
     s += with;
     gLines[gPhase == PHASE_PLAY][GameStage].push_back(s);
 }
@@ -116,7 +116,7 @@ void ScriptedGame(KRTASK*) {
     GameOptions& o = GameOptionsCurrent;
     TodayOptionsDefault();
     o.difficulty = 0, o.lifeRecovery = 4, o.bulletSize = 320, o.tensionRange = 150, o.autoFire = 0;
-    o.bulletSpeed = 80, o.returnFire = 1, o.continueOn = 1;
+    o.bulletSpeed = 80, o.returnFire = 1, o.continueOn = 1, o.gameSpeed = 200;
     o.singleStage = gCase.singleStage;
     GameMode = gCase.mode;
     GameStoryOff = 1;
@@ -132,7 +132,9 @@ void ScriptedGame(KRTASK*) {
     GameOptionsApply();
     GameReplaySettingsCapture();
     GameStartReset();
+    gGameSpeed = o.gameSpeed;  // as the game loop runs a game
     GameStageLoop();
+    gGameSpeed = 100;
     gPhase = PHASE_IDLE;
     GamePauseResult = 0;  // the game loop's end resets, as after a game
     PlayResult r{};
@@ -156,6 +158,7 @@ void ScriptedGame(KRTASK*) {
     gPlayBack = GameReplayPlay();
     gPhase = PHASE_IDLE;
     gSpeedAfter = PadReplaySpeedLevel();
+    gGameSpeedAfter = gGameSpeed;
     gContinueOnAfter = GameOptionsCurrent.continueOn;
     gCreditsAfter = CreditCount;
     GameResourcesReleaseIfLoaded();
@@ -289,6 +292,7 @@ TEST_F(ReplayRoundTrip, PlaybackTracesEqualTheRecordedGameStageByStage) {
     EXPECT_GT(gCountdownFrames[0], 10);  // the playback shows the offer the recorded game showed
     EXPECT_NEAR(gCountdownFrames[1], gCountdownFrames[0], 2);
     EXPECT_EQ(gSpeedAfter, 0);       // the playback gives the normal speed back
+    EXPECT_EQ(gGameSpeedAfter, 100);  // and today's game speed (the recorded game ran at 200)
     EXPECT_EQ(gContinueOnAfter, 0);  // and today's options and credits
     EXPECT_EQ(gCreditsAfter, 9);
     for (int stage = 1; stage <= 3; ++stage) {

@@ -231,9 +231,9 @@ bool PlaybackMustEnd() {
         if (GameStartPressed()) return true;
         if (gOverlay.frames > 3599) return true;
     } else if (GameReplayFaithfulPlayback()) {
-        // The stream carries the joins, continues and offers: the playback ends with its stream,
-        // or where the recorded game went into its game-over sequence.
-        if (GameReplayLiveFlow == FLOW_GAME_OVER || GameReplayLiveFlow == FLOW_DONE) return true;
+        // The stream carries the joins, continues, offers and the game-over sequence: the
+        // playback ends with its stream, or where the recorded game ended its stage.
+        if (GameReplayLiveFlow == FLOW_DONE) return true;
         if (!PendingReplayPlaying()) return true;
     } else if (GameReplayMode == REPLAYMODE_PLAY) {
         int in = 0, offered = 0;
@@ -260,6 +260,14 @@ void PlaybackTextsStep() {
     if (GameReplayLiveFlow == FLOW_OFFER && !gOffer.open) OfferOpen();
     else if (GameReplayLiveFlow != FLOW_OFFER && gOffer.open) OfferClose();
     if (gOffer.open) ContinueScreenStep();
+    // The recorded game-over sequence plays as it did in the game (its letters, music, mute and
+    // fade, the game-over flag the game logic reads) until the stream's FLOW_DONE ends it.
+    if (GameReplayLiveFlow == FLOW_GAME_OVER && !gOver.open) {
+        GameOverEnter();
+        GameOverSequenceOpen();
+        SidePanelsDefault();
+    }
+    if (gOver.open) GameOverWait();
     for (int p = 0; p < 2; ++p) {
         ContinueRecord& r = ContinueRecords[p];
         const int e = Entry(p), o = Entry(p ^ 1);
@@ -442,6 +450,7 @@ void GameFlowAttractStep() {
     case FLOW_PLAYBACK:
         if (PlaybackMustEnd()) {
             OverlayClose();
+            GameOverSequenceClose();
             StageAbortFlag = 1;
             GameReplayAbort = 0;
             SidePanelsDefault();

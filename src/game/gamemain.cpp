@@ -225,6 +225,7 @@ void GameBootDefaults() {
 }
 
 void GameReplayEndReset() {
+    GameOverFlag = 0;  // a playback of a game that ended in its game-over sequence
     CreditRecords[0].entryState = CreditRecords[1].entryState = ENTRY_NONE;
     GameSlotEmpty(0);
     GameSlotEmpty(1);
@@ -619,6 +620,7 @@ int GameReplayPlay() {
     } while (!StageAbortFlag && ++GameStage <= last);
     GamePadReplayStop();
     PadReplaySpeedReset();
+    gGameSpeed = 100;
     GameReplaySettingsRelease();
     GameReplayCreditsRestore();
     GameReplayEndReset();

@@ -5,6 +5,7 @@
 #include "src/game/game.h"
 #include "src/game/gamepad.h"
 #include "src/game/jiki.h"
+#include "win/api/loop.h"
 #include "win/api/sidepanel.h"
 #include "win/api/sound.h"
 
@@ -87,6 +88,7 @@ void GameReplaySettingsApply(const ReplaySettings& s) {
     GameExtendRow = &ExtendRows[Row(s.extendRow)];
     GameAutoFire = s.autoFire ? 1 : 0;
     GameCounterPattern = Clamp(s.returnFire, 0, 3);
+    gGameSpeed = s.gameSpeed == 50 || s.gameSpeed == 200 ? s.gameSpeed : 100;  // as the game ran
     GameStoryOff = s.storyOff ? 1 : 0;
     GameMode = Clamp(s.mode, GAMEMODE_NORMAL, GAMEMODE_EXTREME);
     for (int p = 0; p < 2; ++p) {

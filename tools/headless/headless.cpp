@@ -77,9 +77,6 @@ int gMaxRow = -1;
 std::string gReplayOut, gReplayIn;
 int gLastPadMode = 0;
 int gReplaysWritten = 0;
-bool gReplayPlayed = false;
-SceneEntry gTitleEntry = nullptr;
-
 std::string gDemoOut;  // --record-demo: where the direct start's recording goes
 int gDemosWritten = 0;
 
@@ -127,11 +124,29 @@ void SaveDemo() {
     if (ReplayImageWrite(gDemoOut)) ++gDemosWritten;
 }
 
-// The title row's first run plays the --replay-in file first, as the replay browser's choice
-// (copied into the guest folder), through GameReplayPlay.
-int TitleAfterReplay() {
-    if (!gReplayPlayed) {
-        gReplayPlayed = true;
+// The --replay-in file is played the way a player plays a stored replay: the top title's first
+// run goes on to the arcade menu, whose first run opens the replay browser; the browser's first
+// run chooses the file (copied into the guest folder) and the title loop plays it through
+// GameReplayPlay, outside any scene as for a real choice; the browser's second run leaves it.
+// From then on every screen is the real one (the arcade menu shows next).
+SceneEntry gTitleEntry = nullptr, gArcadeEntry = nullptr, gBrowserEntry = nullptr;
+int gReplayStep = 0;  // 0 top title, 1 arcade menu, 2 choose, 3 leave, 4 done
+int gReplayLoadCode = -1;
+long gReplayFramesPlayed = 0;
+
+int TopTitleForReplay() {
+    if (gReplayStep != 0) return gTitleEntry();
+    gReplayStep = 1;
+    return 0;  // ARCADE MODE
+}
+int ArcadeForReplay() {
+    if (gReplayStep != 1) return gArcadeEntry();
+    gReplayStep = 2;
+    return 2;  // the replay browser
+}
+int BrowserForReplay() {
+    if (gReplayStep == 2) {
+        gReplayStep = 3;
         std::vector<uint8_t> bytes;
         if (FILE* f = std::fopen(gReplayIn.c_str(), "rb")) {
             uint8_t buf[65536];
@@ -142,23 +157,37 @@ int TitleAfterReplay() {
         const char* name = "guest_0_headless.dat";
         char dir[DATAFILE_PATH_MAX], path[DATAFILE_PATH_MAX];
         ReplayFoldersCreate();
+        ReplayBrowser.chosen = 0;
+        ReplayBrowser.exit = 1;
         if (bytes.empty() || !FileWriteReplace(PathJoin(path, ReplayFolderPath(dir, 8), name), bytes.data(), bytes.size())) {
             std::fprintf(stderr, "headless: cannot play the replay %s\n", gReplayIn.c_str());
-        } else {
-            gReplaySelection = ReplaySelection{};
-            gReplaySelection.selection = 0;
-            gReplaySelection.folder = 8;
-            std::snprintf(gReplaySelection.name, sizeof gReplaySelection.name, "%s", name);
-            std::printf("headless: replay played: %d\n", GameReplayPlay());
+            gReplayStep = 4;
+            return 0;
         }
+        gReplaySelection = ReplaySelection{};
+        gReplaySelection.selection = 0;
+        gReplaySelection.folder = 8;
+        std::snprintf(gReplaySelection.name, sizeof gReplaySelection.name, "%s", name);
+        gReplayLoadCode = GamePadReplayLoad(8, name);  // what GameReplayPlay's own load will find
+        ReplayBrowser.chosen = 1;
+        ReplayBrowser.exit = 0;
+        return 0;
     }
-    return gTitleEntry();
+    if (gReplayStep == 3) {
+        gReplayStep = 4;
+        std::printf("headless: replay played: %d (%ld frames)\n", gReplayLoadCode, gReplayFramesPlayed);
+        ReplayBrowser.chosen = 0;
+        ReplayBrowser.exit = 1;
+        return 0;
+    }
+    return gBrowserEntry();
 }
 
 void OnGameFrame() {
     if (SceneCurrentRow > gMaxRow) gMaxRow = SceneCurrentRow;
     if (!gReplayOut.empty() && gLastPadMode == GAMEPAD_RECORD && gGamePad.mode != GAMEPAD_RECORD) ReplayWrite();
     gLastPadMode = gGamePad.mode;
+    if (gGamePad.mode == GAMEPAD_PLAY) ++gReplayFramesPlayed;
     if (!gTrace) return;
     char line[640];
     size_t n = GameTraceLine(line, sizeof line);
@@ -264,8 +293,10 @@ const char kHelp[] =
     "                          FNV-1a hash (16 hex digits) restarted at each stage's first frame\n"
     "  --replay-out FILE       when a game's replay recording ends, write it to FILE as a replay\n"
     "                          file (counted as replays= in the summary)\n"
-    "  --replay-in FILE        before the title menu first shows, play the replay file FILE\n"
-    "                          back as the replay browser's choice would\n"
+    "  --replay-in FILE        play the replay file FILE back as a player would from the replay\n"
+    "                          browser (the top title and arcade menus passed at once), then go\n"
+    "                          on to the arcade menu; prints \"headless: replay played: CODE\n"
+    "                          (N frames)\" (CODE 0: the file was loaded)\n"
     "  --start STAGE:CHAR[:TYPE] skip the title: every pass of the top-level loop plays stage\n"
     "                          STAGE (1..5) alone with player 1 as character CHAR (0..7; 3 is\n"
     "                          MARVET) of alternate type TYPE (0 or 1), live input, story off\n"
@@ -408,7 +439,11 @@ int main(int argc, char** argv) {
     GameFrameHook = OnGameFrame;
     if (!gReplayIn.empty()) {
         gTitleEntry = SceneTable[SCENE_TOP_TITLE].entry;
-        SceneTable[SCENE_TOP_TITLE].entry = TitleAfterReplay;
+        gArcadeEntry = SceneTable[SCENE_ARCADE_MODE].entry;
+        gBrowserEntry = SceneTable[SCENE_REPLAY].entry;
+        SceneTable[SCENE_TOP_TITLE].entry = TopTitleForReplay;
+        SceneTable[SCENE_ARCADE_MODE].entry = ArcadeForReplay;
+        SceneTable[SCENE_REPLAY].entry = BrowserForReplay;
     }
     std::string line = paced ? options : "-vsync=no " + options;
     LoopSetGameEntry(GameFrameLoop);
