@@ -552,7 +552,20 @@ TEST_F(SystemTask, PlayTimeCountsOnlyInPlay) {
     GamePlayFrames = saved;
 }
 
+// Every character with a ship of its own for the select's rules (rows without one get a
+// stand-in handler); the table is given back afterwards.
+struct AllShips {
+    JikiCharRow saved[JIKI_CHARAS];
+    AllShips() {
+        std::memcpy(saved, JikiCharTable, sizeof saved);
+        for (JikiCharRow& row : JikiCharTable)
+            if (!row.message) row.message = [](JikiSlotRecord*, int) {};
+    }
+    ~AllShips() { std::memcpy(JikiCharTable, saved, sizeof saved); }
+};
+
 TEST_F(SystemTask, AJoiningPlayerCannotTakeTheOtherPlayersCharacter) {
+    AllShips ships;
     JikiSlot[0].message = [](JikiSlotRecord*, int) {};
     JikiSlot[0].chara = 3;
     CreditRecords[0].entryState = ENTRY_PLAY;
@@ -580,6 +593,60 @@ TEST_F(SystemTask, AJoiningPlayerCannotTakeTheOtherPlayersCharacter) {
     unsigned count = krAssertCount;
     EXPECT_EQ(SearchChrListIndex(9), -1);
     EXPECT_EQ(krAssertCount, count + 1);
+}
+
+// The select gives only ships that exist: with MARVET (3) the one ship and player 1 flying it, a
+// START in the stage takes no credit and opens no select; a join that came in anyway (two in one
+// frame) is given back with its credit; with the ship free, the select opens on it and skips the
+// cards without one.
+TEST_F(SystemTask, AJoinWithNoShipLeftIsRefusedWithoutTakingACredit) {
+    ASSERT_NE(JikiCharTable[3].message, nullptr);
+    ASSERT_EQ(JikiCharTable[1].message, nullptr);
+    gStageActive = 1;
+    JikiSlot[0].message = [](JikiSlotRecord*, int) {};
+    JikiSlot[0].chara = 3;
+    CreditRecords[0].entryState = ENTRY_PLAY;
+    CreditRecords[1].entryState = ENTRY_NONE;
+    CreditCount = 2;
+    FreePlay = 0;
+    CreditDisplayOn = CREDIT_DISPLAY | CREDIT_JOIN;
+    EXPECT_FALSE(GchrselChoiceLeft(1));
+    krPad[1].trigger = 0x80;
+    CreditInputStep();
+    krPad[1].trigger = 0;
+    EXPECT_EQ(CreditRecords[1].entryState, ENTRY_NONE);
+    EXPECT_EQ(CreditCount, 2);
+
+    CreditRecords[1].entryState = ENTRY_JOIN;
+    CreditCount = 1;
+    GchrselTaskStep();
+    EXPECT_EQ(GchrselRecords[1].active, 0);
+    EXPECT_EQ(CreditRecords[1].entryState, ENTRY_NONE);
+    EXPECT_EQ(CreditCount, 2);
+
+    // Player 1 gone (game over, slot empty): the ship is free again.
+    JikiSlot[0].message = nullptr;
+    CreditRecords[0].entryState = ENTRY_GAME_OVER;
+    EXPECT_TRUE(GchrselChoiceLeft(1));
+    CreditRecords[1].entryState = ENTRY_JOIN;
+    GchrselTaskStep();
+    Gchrsel& r = GchrselRecords[1];
+    ASSERT_EQ(r.active, 1);
+    EXPECT_EQ(r.cursor, 3);
+    for (uint32_t move : {0x01u, 0x02u}) {
+        GchrselStep(&r, move);
+        EXPECT_EQ(r.cursor, 3) << "no other card has a ship";
+    }
+    r.cursor = 1;  // a card without a ship is never confirmed, not even by the time-out
+    r.frames = 900;
+    GchrselStep(&r, 0x10);
+    EXPECT_EQ(r.active, 1);
+    r.cursor = 3;
+    GchrselStep(&r, 0x10);
+    EXPECT_EQ(r.active, 0);
+    EXPECT_EQ(JikiSlot[1].chara, 3);
+    EXPECT_EQ(CreditRecords[1].entryState, ENTRY_JOIN_IN);
+    gStageActive = 0;
 }
 
 TEST(Scenes, TheTableAndItsRows) {

@@ -336,6 +336,12 @@ void GchrselClose();
 void GchrselTaskStep();
 void GchrselStep(Gchrsel* record, uint32_t buttons);
 bool GchrselIsTaken(const Gchrsel* record);
+// The character under the cursor can be given: its ship is built and the other player does not
+// have it.
+bool GchrselChoosable(const Gchrsel* record);
+// Some character can still be given to the player (the other player's slot, continue or open
+// select counted): a join with none left is refused, and no credit is taken for it.
+bool GchrselChoiceLeft(int player);
 int SearchChrListIndex(int character);
 extern int GchrselHidden;      // hidden by a stage event or a boss end
 extern int32_t& ExtraCharacterOpen;  // the small variant is selectable (the settings word)

@@ -7,6 +7,7 @@
 #include "src/game/console.h"
 #include "src/game/game.h"
 #include "src/korun/krpad.h"
+#include "win/api/loop.h"
 #include "win/api/sound.h"
 #include "win/api/render.h"
 
@@ -47,7 +48,9 @@ void NormalPress(CreditRecord& r) {
     switch (r.entryState) {
     case ENTRY_NONE:
     case ENTRY_GAME_OVER:
-        if (JoinAllowed() && CreditUse()) {
+        // No credit is taken for a join in a stage that could not be given a ship (the
+        // in-game select gives only ships that exist and that the other player does not fly).
+        if (JoinAllowed() && (!gStageActive || GchrselChoiceLeft(r.player)) && CreditUse()) {
             r.entryState = ENTRY_JOIN;
             CreditCoinRequest = 1;
         }

@@ -682,6 +682,19 @@ bool GchrselIsTaken(const Gchrsel* r) {
     return other >= 0 && SameCharacter(kChrList[r->cursor], other);
 }
 
+bool GchrselChoosable(const Gchrsel* r) {
+    const int c = kChrList[r->cursor];
+    return c >= 0 && c < JIKI_CHARAS && JikiCharTable[c].message && !GchrselIsTaken(r);
+}
+
+bool GchrselChoiceLeft(int player) {
+    Gchrsel probe = {};
+    probe.player = player & 1;
+    for (probe.cursor = 0; probe.cursor < 8; ++probe.cursor)
+        if ((probe.cursor != 7 || ExtraCharacterOpen) && GchrselChoosable(&probe)) return true;
+    return false;
+}
+
 int SearchChrListIndex(int character) {
     for (int i = 0; i < 8; ++i)
         if (kChrList[i] == character) return i;
@@ -740,13 +753,13 @@ void GchrselStep(Gchrsel* r, uint32_t b) {
         for (int tries = 0; tries < 7; ++tries) {
             cur = (cur + step + 7) % 7;
             r->cursor = cur;
-            if (!GchrselIsTaken(r)) break;
+            if (GchrselChoosable(r)) break;
         }
         if (r->cursor == 3 && r->small && ExtraCharacterOpen) r->cursor = 7;
     }
     r->small = r->cursor == 7;
     if ((b & 0x10) || r->frames >= 900) {
-        if (GchrselIsTaken(r)) return;
+        if (!GchrselChoosable(r)) return;
         int ch = kChrList[r->cursor];
         if (!GamePracticeFlag && GameRecordCurrent && ch >= 0 && ch < 8) GameRecordCurrent->chosen[ch] = 1;
         GameSlotChoose(r->player, ch, r->player, r->costume);  // the player record itself, not only the copy
@@ -764,13 +777,20 @@ void GchrselTaskStep() {
     for (int p = 0; p < 2; ++p) {
         Gchrsel& r = GchrselRecords[p];
         if (Entry(p) == ENTRY_JOIN && !r.active) {
+            // Two joins in one frame can leave the second with no ship to fly: its join is
+            // given back with its credit.
+            if (!GchrselChoiceLeft(p)) {
+                CreditRecords[p].entryState = ENTRY_NONE;
+                if (!FreePlay) ++CreditCount;
+                continue;
+            }
             r.player = p;
             r.active = 1;
             r.costume = 0;
             r.small = 0;
             r.frames = 0;
             r.cursor = p;
-            for (int tries = 0; tries < 7 && GchrselIsTaken(&r); ++tries) r.cursor = (r.cursor + 1) % 7;
+            for (int tries = 0; tries < 7 && !GchrselChoosable(&r); ++tries) r.cursor = (r.cursor + 1) % 7;
             if (!GchrselHidden) {
                 r.text = GameTextCreate(p ? 560 : 80, 200, Upright(), " ");
                 r.open = 1;
