@@ -103,6 +103,26 @@ TEST(FrontEnd, BootShowsTheLogoThenTheTitleAndTimesOutToTheAttractDemo) {
     ASSERT_GE(rows.size(), 3u);
     EXPECT_EQ(rows[2].first, 2) << "the attract demo's stage";
     EXPECT_EQ(r.output.find("demo1.dat cannot be read"), std::string::npos);
+    // The demo's stage is active as in a game: the trace shows its background position, which
+    // starts at the stage's beginning and moves on.
+    {
+        std::istringstream in(ReadAll(dir + "/trace.txt"));
+        int first = -2, last = -2, inactive = 0;
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream l(line);
+            long frame = 0;
+            int row = 0, stage = 0, section = 0, bg = 0;
+            l >> frame >> row >> stage >> section >> bg;
+            if (row != 2) continue;
+            if (bg < 0) ++inactive;
+            else if (first == -2) first = bg;
+            if (bg >= 0) last = bg;
+        }
+        EXPECT_LE(inactive, 4) << "the demo's stage ran with the stage inactive";
+        EXPECT_GE(first, 0);
+        EXPECT_LT(first, 40);
+        EXPECT_GT(last, first + 50);
+    }
     EXPECT_FALSE(std::filesystem::exists(dir + "/config.dat"));
 
     Picture logo, title;
