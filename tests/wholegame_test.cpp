@@ -53,18 +53,19 @@ struct Picture {
         return n;
     }
     // The characters of a line of light text in the band: runs of columns holding a light grey
-    // pixel, a gap of four columns or more between two characters.
-    int Glyphs(int x0, int y0, int x1, int y1) const {
+    // pixel (all channels at least `level`, at most `spread` apart), a gap of `apart` columns
+    // or more between two characters.
+    int Glyphs(int x0, int y0, int x1, int y1, int apart = 4, int spread = 50, int level = 160) const {
         int n = 0, gap = 99;
         for (int x = x0; x < x1; ++x) {
             bool lit = false;
             for (int y = y0; y < y1 && !lit; ++y) {
                 const Rgb c = At(x, y);
                 const int lo = std::min({c.r, c.g, c.b}), hi = std::max({c.r, c.g, c.b});
-                lit = lo >= 160 && hi - lo < 50;
+                lit = lo >= level && hi - lo < spread;
             }
             if (lit) {
-                if (gap >= 4) ++n;
+                if (gap >= apart) ++n;
                 gap = 0;
             } else {
                 ++gap;
@@ -277,4 +278,88 @@ TEST(WholeGame, AGameOverOnStageOneGoesToTheResultNameEntryAndThePassword) {
             ExpectResultScreen(shown, "game over");
         }
     }
+}
+
+// EASY with the story off, MARVET invulnerable, shot mashed through the stages (the bosses go
+// down sooner than by their time-outs): stages 1, 2 and 3 one after another, the closing
+// picture, the result screen with the game's statistics, the name "ABC" ended with ">" giving
+// "ABC ", and the ranking display showing the entry; config.dat holds it on the EASY TOTAL board
+// at first place. EASY results do not qualify for the password, and EASY has no staff roll.
+TEST(WholeGame, EasyFromBootThroughTheThreeStagesToTheClosingPictureTheResultNameEntryAndTheRanking) {
+    // The result screen shows from frame kResult (the trace says so; a change to the stages or
+    // the players moves it and this test names the frame it found).
+    constexpr int kMashEnd = 60000, kResult = 62876, kConfirm = kResult + 200, kKeys = kResult + 342;
+    // The rankings scroll up from the last place to the new entry; config.dat is written when
+    // the game's scenes are over (about frame 65900).
+    constexpr int kClosingShot = 62600, kResultShot = 63000, kRankingShot = 64500, kFrames = 66100;
+    std::string exe = ProgramFolder("wholegame_easy", true);
+    std::string dir = std::filesystem::path(exe).parent_path().string();
+    const std::string args =
+        "--frames " + std::to_string(kFrames) + " --devflags 0x40 " + BootToStageOne(true) + "--mash 1100:" +
+        std::to_string(kMashEnd) + ":Z --press " + std::to_string(kConfirm) + ":Z " +
+        Keys(kKeys, {"Z", "Right", "Z", "Right", "Z", "Up", "Left", "Left", "Left", "Z"}) + "--shot " +
+        std::to_string(kClosingShot) + ":" + dir + "/closing.png --shot " + std::to_string(kResultShot) + ":" + dir +
+        "/result.png --shot " + std::to_string(kRankingShot) + ":" + dir + "/ranking.png --trace '" + dir + "/trace.txt'";
+    auto r = RunHeadless(args, dir + "/lock", exe);
+    ASSERT_TRUE(r.ran()) << r.output;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.summary.at("exit"), 0);
+    EXPECT_EQ(r.summary.at("asserts"), 0) << r.output;
+    EXPECT_EQ(r.summary.at("refused"), 0) << r.output;
+    EXPECT_EQ(r.summary.at("leaks"), 0);
+
+    // The path: title, arcade menu, company, game start, game select, character select, the
+    // three stages, the closing picture, the result screen (with name entry and the rankings).
+    const auto trace = Rows(ReadAll(dir + "/trace.txt"));
+    const std::vector<int> path = Sequence(trace);
+    const std::vector<int> expected = {25, 31, 10, 14, 15, 16, 2, 3, 4, 24, 17};
+    ASSERT_GE(path.size(), expected.size());
+    EXPECT_EQ(std::vector<int>(path.begin(), path.begin() + long(expected.size())), expected);
+    for (int row : {2, 3, 4}) {
+        const int i = IndexOf(trace, row);
+        ASSERT_GE(i, 0) << row;
+        EXPECT_EQ(trace[size_t(i)].stage, row - 1) << "the stage field of row " << row;
+        EXPECT_GT(trace[size_t(i)].frames, 10000) << "stage " << row - 1 << " was cut short";
+    }
+    const int result = IndexOf(trace, 17);
+    ASSERT_GE(result, 0);
+    EXPECT_EQ(trace[size_t(result)].first, kResult) << "the result screen moved: the keys after it must follow";
+    const long long score = trace[size_t(result) - 1].score;
+    EXPECT_GT(score, 1000000);
+
+    // The rankings as saved: "ABC " first on the EASY TOTAL board with the game's score.
+    const auto board = TotalBoard(dir + "/config.dat", GAMEMODE_EASY);
+    ASSERT_EQ(board.size(), size_t(SCOREREC_MAIN)) << "no config.dat written";
+    EXPECT_EQ(std::string(board[0].name, 4), "ABC ");
+    EXPECT_EQ(board[0].score, uint32_t(score));  // both in tens of points
+    EXPECT_EQ(board[0].character & 7, 3);
+
+    Picture closing, shown, ranking;
+    ASSERT_TRUE(closing.Load(dir + "/closing.png"));
+    ASSERT_TRUE(shown.Load(dir + "/result.png"));
+    ASSERT_TRUE(ranking.Load(dir + "/ranking.png"));
+    Keep(dir + "/closing.png", "wholegame_closing.png");
+    Keep(dir + "/result.png", "wholegame_result.png");
+    Keep(dir + "/ranking.png", "wholegame_ranking.png");
+    // The closing picture: its two lines of text on the dark plate over the backdrop, and the
+    // END mark at the foot.
+    EXPECT_GT(closing.Count(205, 175, 435, 220, Light), 800);
+    EXPECT_GT(closing.Count(205, 240, 435, 310, Light), 800);
+    const Rgb plate = closing.At(210, 320);
+    EXPECT_LT(plate.r, 80);
+    EXPECT_GT(plate.b, plate.r + 20);
+    EXPECT_GT(closing.Count(452, 435, 496, 472, Light), 100);
+    // The result screen with this game's rows: the nine-digit score (the value font's digits
+    // stand two columns apart, in cream) and ALL for the stage reached.
+    ExpectResultScreen(shown, "EASY");
+    EXPECT_EQ(shown.Glyphs(380, 324, 490, 342, 2, 70, 130), 9) << "the score";
+    EXPECT_EQ(shown.Glyphs(440, 156, 490, 174, 2, 70, 130), 3) << "ALL";
+    // The EASY TOTAL board at its top: the new entry first, its nine-digit score above the
+    // eight digits of the old first place, its name in the name font's gold.
+    EXPECT_EQ(ranking.Glyphs(320, 52, 428, 76, 1), 9);
+    EXPECT_EQ(ranking.Glyphs(320, 124, 428, 148, 1), 8);
+    EXPECT_GT(ranking.Count(190, 50, 240, 70, [](Rgb c) { return c.r > 200 && c.g > 170 && c.b < c.r - 80; }), 40);
+    EXPECT_GT(ranking.Count(250, 415, 390, 455, Light), 800) << "RANKING";
+    const Rgb band = ranking.At(160, 420);
+    EXPECT_GT(band.b, band.r + 40);
 }
