@@ -20,7 +20,9 @@ cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS=intercept_tls_get_addr=0:detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
+# The whole-game runs (label wholegame) take too long under the sanitizers; the release pass
+# runs them.
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE wholegame
 
 if [ -d tests/fuzz ] && ls tests/fuzz/*.cpp >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVK_FUZZ=ON

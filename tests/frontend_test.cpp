@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -103,6 +104,26 @@ TEST(FrontEnd, BootShowsTheLogoThenTheTitleAndTimesOutToTheAttractDemo) {
     ASSERT_GE(rows.size(), 3u);
     EXPECT_EQ(rows[2].first, 2) << "the attract demo's stage";
     EXPECT_EQ(r.output.find("demo1.dat cannot be read"), std::string::npos);
+    // The demo's stage is active as in a game: the trace shows its background position, which
+    // starts at the stage's beginning and moves on.
+    {
+        std::istringstream in(ReadAll(dir + "/trace.txt"));
+        int first = -2, last = -2, inactive = 0;
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream l(line);
+            long frame = 0;
+            int row = 0, stage = 0, section = 0, bg = 0;
+            l >> frame >> row >> stage >> section >> bg;
+            if (row != 2) continue;
+            if (bg < 0) ++inactive;
+            else if (first == -2) first = bg;
+            if (bg >= 0) last = bg;
+        }
+        EXPECT_LE(inactive, 4) << "the demo's stage ran with the stage inactive";
+        EXPECT_GE(first, 0);
+        EXPECT_LT(first, 40);
+        EXPECT_GT(last, first + 50);
+    }
     EXPECT_FALSE(std::filesystem::exists(dir + "/config.dat"));
 
     Picture logo, title;
@@ -243,4 +264,66 @@ TEST(FrontEnd, GameStartWithoutInputRunsTheAttractLoopCompanyTitleDemoRankingsAn
     // Arcade title: the logo word and the difficulty plate's text (PRESS START blinks).
     EXPECT_GT(t.Bright(180, 140, 460, 205, 220), 2000);
     EXPECT_GT(t.Bright(175, 455, 235, 472, 200), 30);
+}
+
+// The replay browser from the arcade menu: the player moves to the third category and down to
+// the fourth row, leaves with cancel and opens the browser again from the menu: it opens as
+// the first time, on the first category at its first row (only coming back from a played replay
+// keeps the place).
+TEST(FrontEnd, TheReplayBrowserOpensOnItsFirstCategoryAndRowEachTimeFromTheMenu) {
+    std::string exe = ProgramFolder("front_replays", true);
+    std::string dir = std::filesystem::path(exe).parent_path().string();
+    // START, ARCADE MODE, down to REPLAY; next category twice, down three rows; cancel; the
+    // arcade menu keeps its cursor on REPLAY: shot opens the browser again.
+    auto r = RunHeadless("--frames 1100 --press 300:Return --press 420:Return --press 560:Down --press 575:Down "
+                         "--press 590:Z --press 720:Right --press 740:Right --press 760:Down --press 775:Down "
+                         "--press 790:Down --press 850:X --press 950:Z --shot 700:" + dir + "/first.png --shot 830:" +
+                             dir + "/moved.png --shot 1060:" + dir + "/again.png --trace '" + dir + "/trace.txt'",
+                         dir + "/lock", exe);
+    ASSERT_TRUE(r.ran()) << r.output;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.summary.at("asserts"), 0);
+    EXPECT_EQ(r.summary.at("leaks"), 0);
+    auto rows = Rows(ReadAll(dir + "/trace.txt"));
+    // The browser (row 32), the arcade menu (31), the browser again.
+    std::vector<int> seen;
+    for (const auto& row : rows)
+        if (row.first == 31 || row.first == 32) seen.push_back(row.first);
+    EXPECT_EQ(seen, (std::vector<int>{31, 32, 31, 32}));
+
+    struct Shown {
+        int left = 9999, right = -1;  // the category title's extent
+        int cursorRow = -1;           // the row the yellow cursor bar stands on
+    };
+    auto read = [](const Picture& p) {
+        Shown s;
+        for (int y = 44; y < 68; ++y)
+            for (int x = 150; x < 490; ++x) {
+                const Rgb c = p.At(x, y);
+                if (std::min({c.r, c.g, c.b}) < 150) continue;
+                s.left = std::min(s.left, x);
+                s.right = std::max(s.right, x);
+            }
+        for (int row = 0; row < 5; ++row) {
+            int n = 0;
+            for (int y = 78 + 72 * row; y < 144 + 72 * row; ++y)
+                for (int x = 140; x < 156; ++x) {
+                    const Rgb c = p.At(x, y);
+                    n += c.r > 200 && c.g > 180 && c.b < 120;
+                }
+            if (n > 500) s.cursorRow = row;
+        }
+        return s;
+    };
+    Picture first, moved, again;
+    ASSERT_TRUE(first.Load(dir + "/first.png"));
+    ASSERT_TRUE(moved.Load(dir + "/moved.png"));
+    ASSERT_TRUE(again.Load(dir + "/again.png"));
+    const Shown a = read(first), b = read(moved), c = read(again);
+    EXPECT_EQ(a.cursorRow, 0);
+    EXPECT_EQ(b.cursorRow, 3) << "the moves did not show";
+    EXPECT_TRUE(b.left != a.left || b.right != a.right) << "the category change did not show";
+    EXPECT_EQ(c.cursorRow, 0) << "the browser came back on the row it was left on";
+    EXPECT_EQ(c.left, a.left) << "the browser came back on the category it was left on";
+    EXPECT_EQ(c.right, a.right);
 }

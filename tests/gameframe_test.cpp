@@ -205,17 +205,21 @@ TEST_F(PauseCheck, StartCountsOnlyAfterFifteenAllowedFrames) {
     EXPECT_EQ(GamePauseCheck(0), 1);     // stays open until the menu closes it
 }
 
-TEST_F(PauseCheck, NoPauseOutsideAStageOrWhileTheScreenIsBusy) {
+TEST_F(PauseCheck, NoPauseOutsideAStageOrWhileTheScreenIsBusyOrInAnAttractDemo) {
     for (int i = 0; i < 20; ++i) GamePauseCheck(0);
-    struct { uint8_t stage, busy; } blocked[] = {{0, 0}, {1, 1}, {1, 2}};
+    // The attract demo's stage is active (as a game's) but START there ends the demo instead.
+    struct { uint8_t stage, busy; int replayMode; } blocked[] = {
+        {0, 0, REPLAYMODE_LIVE}, {1, 1, REPLAYMODE_LIVE}, {1, 2, REPLAYMODE_LIVE}, {1, 0, REPLAYMODE_DEMO}};
     for (auto b : blocked) {
         gStageActive = b.stage;
         GameScreenBusy = b.busy;
-        EXPECT_EQ(GamePauseCheck(0x80), 0);
+        GameReplayMode = b.replayMode;
+        EXPECT_EQ(GamePauseCheck(0x80), 0) << int(b.stage) << " " << int(b.busy) << " " << b.replayMode;
         EXPECT_EQ(GamePauseAllowedFrames, 0);
         // Allowed again: the count starts over.
         gStageActive = 1;
         GameScreenBusy = 0;
+        GameReplayMode = REPLAYMODE_LIVE;
         EXPECT_EQ(GamePauseCheck(0x80), 0);
         EXPECT_EQ(GamePauseAllowedFrames, 1);
     }

@@ -524,6 +524,36 @@ TEST_F(JikiTest, LifeCycleStartHitsDeathContinueAndJoins) {
     EXPECT_EQ(JikiStart(1), nullptr);
 }
 
+// The players mode the result screen reads follows who was started: the one player's number,
+// 2 once both have played (at the start or by a join during the game).
+TEST_F(JikiTest, ThePlayersModeIsWhoStartedThisGame) {
+    struct Row {
+        const char* what;
+        int chara[2];  // at game start, JIKI_CHARA_NONE for a player not in
+        int atStart, afterJoin;  // players mode after the start, after player 2 joins (-1: no join)
+    } rows[] = {
+        {"player 1 alone", {3, JIKI_CHARA_NONE}, 0, -1},
+        {"player 2 alone", {JIKI_CHARA_NONE, 3}, 1, -1},
+        {"both", {3, 3}, 2, -1},
+        {"player 1, then player 2 joins", {3, JIKI_CHARA_NONE}, 0, 2},
+    };
+    for (const Row& r : rows) {
+        for (int i = 0; i < JIKI_SLOTS; ++i)
+            if (JikiSlot[i].message) JikiRemove(&JikiSlot[i]);
+        GamePlayersMode = 3;
+        JikiSlotSet(0, r.chara[0], 0, 0);
+        JikiSlotSet(1, r.chara[1], 1, 0);
+        JikiGameStart();
+        EXPECT_EQ(GamePlayersMode, r.atStart) << r.what;
+        if (r.afterJoin < 0) continue;
+        JikiSlotSet(1, 3, 1, 0);
+        JikiUpdate();
+        ASSERT_TRUE(JikiIsActive(1)) << r.what;
+        EXPECT_EQ(GamePlayersMode, r.afterJoin) << r.what;
+    }
+    GamePlayersMode = 3;
+}
+
 TEST_F(JikiTest, RespawnEntersIn46CallsAndTheFanShotTurnsWithAim) {
     JikiSlotSet(0, 3, 0, 0);
     JikiGameStart();

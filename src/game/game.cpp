@@ -229,7 +229,9 @@ uint8_t GamePauseCheck(uint32_t startRequests) {
         return GamePauseOpen;
     }
     const bool playback = ReplayPlayback() && !GameReplayFaithfulPlayback();
-    bool allowed = gStageActive && GameScreenBusy == 0 && (SystemTaskNormal() || playback);
+    // An attract demo never pauses: START ends it.
+    bool allowed = gStageActive && GameScreenBusy == 0 && GameReplayMode != REPLAYMODE_DEMO &&
+                   (SystemTaskNormal() || playback);
     if (allowed) {
         if (GamePauseAllowedFrames < INT_MAX) ++GamePauseAllowedFrames;
         if (GamePauseAllowedFrames >= kPauseDelay && (startRequests & kStartButton)) GamePauseOpen = 1;

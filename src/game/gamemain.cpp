@@ -10,6 +10,7 @@
 #include "src/game/gamehud.h"
 #include "src/game/gamepad.h"
 #include "src/game/gamepending.h"
+#include "src/game/replaybrowser.h"
 #include "src/game/replaylive.h"
 #include "src/game/replayfile.h"
 #include "src/game/start.h"
@@ -96,7 +97,11 @@ void AttractDemoOnce() {
     const bool recorded = GamePadDemoLoad(GameDemoIndex) == 0;
     GameDemoSetup(REPLAYMODE_DEMO);
     if (recorded) {
+        // The demo's stage runs as a game's does (the frame pacing, the trace's background
+        // position); the pause stays shut, as START ends the demo instead.
+        gStageActive = 1;
         GameStageRun(GameStage);
+        gStageActive = 0;
         // The stage's end took the effect pool's object down with its records: the scenes that
         // follow get a fresh pool and object, as after a game (the arcade loop's reset).
         EffectInit();
@@ -341,11 +346,16 @@ int GameTitleLoop() {
                 if (t == 1) {
                     StartSceneRun(SCENE_IR_PASSWORD);
                 } else if (t == 2) {
+                    // From the menu the browser opens on the first category at its first row in
+                    // browse mode; after a played replay it comes back where the player left it.
                     ReplayBrowser = {};
+                    gReplaySelection.category = gReplaySelection.cursor = gReplaySelection.top = 0;
+                    gReplaySelection.mode = 0;
                     StartSceneRun(SCENE_REPLAY);
                     while (!ReplayBrowser.exit) {
                         if (ReplayBrowser.chosen) GameReplayPlay();
                         ReplayBrowser.request = 0;
+                        gReplaySelection.mode = 0;
                         int before = SceneRefusals;
                         StartSceneRun(SCENE_REPLAY);
                         if (SceneRefusals != before) break;  // no browser yet: nothing to loop on

@@ -211,6 +211,9 @@ JikiSlotRecord* JikiStart(int slot) {
     if (s.message) s.message(&s, 0);
     if (!Recorded() && CreditRecords[slot].entryState == JIKI_ENTRY_JOIN) {
         JikiStarter = JikiStarter == 3 ? s.player : 2;
+        // The game's players mode is the starter word: the result screen, name entry and the
+        // rankings read it to know whose result it is.
+        GamePlayersMode = JikiStarter;
         GameJoinRecord(s.chara, s.type, s.player);
     }
     return &s;

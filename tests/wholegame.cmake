@@ -1,0 +1,7 @@
+# Properties of the whole-game tests (tests/wholegame_test.cpp), read by ctest after the
+# discovered tests.
+foreach(name
+    WholeGame.AGameOverOnStageOneGoesToTheResultNameEntryAndThePassword
+    WholeGame.EasyFromBootThroughTheThreeStagesToTheClosingPictureTheResultNameEntryAndTheRanking)
+  set_tests_properties(${name} PROPERTIES LABELS wholegame TIMEOUT 2400 COST 10000)
+endforeach()
