@@ -1,0 +1,174 @@
+// Stages 1 and 2 played to their ends in the real program (vk_headless --start, an invulnerable
+// ship): the ship flies to the middle of the field and taps the shot until the stage is over.
+// Every boss must fall to it well inside its time limit, pay its kill score, run its
+// destruction sequence and be followed by the results tally; the same script gives the same
+// trace twice.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/headless_run.h"
+#include "tests/headless_trace.h"
+
+namespace {
+
+struct PlayRun {
+    HeadlessResult result;
+    std::string text;
+    std::vector<TraceFrame> trace;
+    std::string dir;
+};
+
+PlayRun Play(const std::string& exe, const std::string& args) {
+    PlayRun r;
+    r.dir = std::filesystem::path(exe).parent_path().string();
+    r.result = RunHeadless(args + " --trace '" + r.dir + "/trace.txt'", r.dir + "/lock", exe);
+    r.text = HeadlessReadAll(r.dir + "/trace.txt");
+    r.trace = HeadlessTrace(r.text);
+    return r;
+}
+
+// The same command line twice at once, each in its own program folder. Both folders are made
+// before either run starts: a runner copy still open for writing while the other run forks
+// could not be started ("text file busy").
+std::pair<PlayRun, PlayRun> PlayTwice(const std::string& name, const std::string& args) {
+    const std::string exeA = ProgramFolder(name + "_a", true), exeB = ProgramFolder(name + "_b", true);
+    std::pair<PlayRun, PlayRun> out;
+    std::thread second([&] { out.second = Play(exeB, args); });
+    out.first = Play(exeA, args);
+    second.join();
+    return out;
+}
+
+// One boss fight read from the trace: from the first frame at `arrival` (the boss is made
+// there) to the end of the stretch that follows.
+struct Fight {
+    size_t arrival = 0;
+    size_t kill = 0;    // the frame its kill score came (0 none)
+    size_t tally = 0;   // the frame of the results bonus after it (0 none)
+    long maxEffects = 0;  // the most effects in the 300 frames after the kill
+};
+
+// `killScore`: the least one frame's score rise that counts as the kill score (made while the
+// boss's record still stands); the results bonus is a later rise of `bonus` or more, before
+// `end`.
+Fight ReadFight(const std::vector<TraceFrame>& t, long stage, long arrivalPos, long killScore, long bonus, size_t end) {
+    Fight f;
+    while (f.arrival < end && !(t[f.arrival].stage == stage && t[f.arrival].position >= arrivalPos)) ++f.arrival;
+    for (size_t i = f.arrival + 1; i < end; ++i) {
+        const long rise = t[i].score - t[i - 1].score;
+        if (!f.kill && t[i].enemies >= 1 && rise >= killScore && rise < bonus) f.kill = i;
+        if (f.kill && !f.tally && rise >= bonus) f.tally = i;
+    }
+    for (size_t i = f.kill; f.kill && i < std::min(end, f.kill + 300); ++i) f.maxEffects = std::max(f.maxEffects, t[i].effects);
+    return f;
+}
+
+// The first frame from `from` on in section 2 of a live stage.
+size_t SectionTwo(const std::vector<TraceFrame>& t, size_t from) {
+    for (size_t i = from; i < t.size(); ++i)
+        if (t[i].position >= 0 && t[i].section == 2) return i;
+    return t.size();
+}
+// The first frame from `from` on whose position is -1: the stage's entry has returned.
+size_t StageOver(const std::vector<TraceFrame>& t, size_t from) {
+    for (size_t i = from; i < t.size(); ++i)
+        if (t[i].position < 0) return i;
+    return t.size();
+}
+
+// To the middle of the field (the ship starts 120 px left of it): the sideways move swings the
+// aim, and a vertical move without the shot brings it back straight ahead.
+const char kToTheMiddle[] = "--press 2300:Right:25 --press 2330:Up:13 --press 2343:Down:13";
+
+// Stage 1: the mid-boss at 2250 breaks pool by pool (each pool pays its reward) and leaves the
+// background loop long before its 6600-frame limit, the section's results follow; the end boss
+// at 4850 falls (ST1B_KILL_SCORE, shown as a tenth, times the multiplier), explodes and the
+// stage's results are tallied before the stage ends, long before its 7200-frame limit.
+TEST(BossKill, StageOneBothBossesFallToAShipThatShootsAndTheResultsFollow) {
+    const std::string script = std::string("--start 1:3 --devflags 0x40 --frames 10400 ") + kToTheMiddle +
+                               " --mash 2400:10400:Z";
+    auto runs = PlayTwice("kill_st1", script);
+    const PlayRun& r = runs.first;
+    ASSERT_TRUE(r.result.ran()) << r.result.output;
+    EXPECT_EQ(r.result.status, 0);
+    EXPECT_EQ(r.result.summary.at("asserts"), 0) << r.result.output;
+    EXPECT_EQ(r.result.summary.at("refused"), 0);
+    const std::vector<TraceFrame>& t = r.trace;
+    ASSERT_GT(t.size(), 10000u);
+
+    const size_t sectionTwo = SectionTwo(t, 0);
+    ASSERT_LT(sectionTwo, t.size());
+    const Fight mid = ReadFight(t, 1, 2250, 500000, 5000000, sectionTwo);
+    ASSERT_LT(mid.arrival, sectionTwo);
+    int pools = 0;
+    for (size_t i = mid.arrival + 1; i < sectionTwo; ++i) {
+        const long rise = t[i].score - t[i - 1].score;
+        pools += rise >= 500000 && rise < 5000000 ? 1 : 0;
+    }
+    EXPECT_GE(pools, 3) << "pool rewards";
+    ASSERT_GT(mid.kill, 0u);
+    EXPECT_GT(mid.tally, mid.kill) << "no results tally after the mid-boss";
+    EXPECT_LT(long(sectionTwo - mid.arrival), 6600) << "the mid-boss left by time-out";
+
+    const size_t over = StageOver(t, sectionTwo);
+    ASSERT_LT(over, t.size()) << "the stage did not end";
+    const Fight boss = ReadFight(t, 1, 4850, 300000, 5000000, over);
+    ASSERT_LT(boss.arrival, over);
+    ASSERT_GT(boss.kill, boss.arrival) << "no kill score from the end boss";
+    EXPECT_GE(boss.maxEffects, 30) << "no destruction sequence";
+    EXPECT_GT(boss.tally, boss.kill) << "no results tally after the end boss";
+    EXPECT_LT(long(over - boss.arrival), 7200) << "the end boss left by time-out";
+    for (size_t i = boss.arrival; i < over; ++i) EXPECT_EQ(t[i].lives, 3) << t[i].frame;
+
+    const PlayRun& b = runs.second;
+    ASSERT_TRUE(b.result.ran()) << b.result.output;
+    EXPECT_EQ(r.text, b.text) << "two runs of one script differ";
+}
+
+// Stage 2: boss21 (made at 1870) loses its segments (each pays) and falls, the section's results
+// follow; boss22 (made at 4700) loses its pods and falls, explodes, and the stage's results are
+// tallied before the stage ends.
+TEST(BossKill, StageTwoBothBossesFallToAShipThatShootsAndTheResultsFollow) {
+    const std::string script = "--start 2:3 --devflags 0x40 --frames 11400 --press 400:Right:25 --press 430:Up:13 "
+                               "--press 443:Down:13 --mash 500:11400:Z";
+    auto runs = PlayTwice("kill_st2", script);
+    const PlayRun& r = runs.first;
+    ASSERT_TRUE(r.result.ran()) << r.result.output;
+    EXPECT_EQ(r.result.status, 0);
+    EXPECT_EQ(r.result.summary.at("asserts"), 0) << r.result.output;
+    EXPECT_EQ(r.result.summary.at("refused"), 0);
+    const std::vector<TraceFrame>& t = r.trace;
+    ASSERT_GT(t.size(), 11000u);
+
+    const size_t sectionTwo = SectionTwo(t, 0);
+    ASSERT_LT(sectionTwo, t.size());
+    const Fight first = ReadFight(t, 2, 1870, 300000, 5000000, sectionTwo);
+    ASSERT_GT(first.kill, first.arrival) << "no segment of boss21 paid";
+    EXPECT_GT(first.tally, first.kill) << "no results tally after boss21";
+
+    const size_t over = StageOver(t, sectionTwo);
+    ASSERT_LT(over, t.size()) << "the stage did not end";
+    const Fight second = ReadFight(t, 2, 4700, 300000, 5000000, over);
+    ASSERT_GT(second.kill, second.arrival) << "nothing of boss22 paid";
+    EXPECT_GT(second.tally, second.kill) << "no results tally after boss22";
+    long biggest = 0;
+    size_t at = 0;
+    for (size_t i = second.arrival + 1; i < second.tally; ++i)
+        if (t[i].score - t[i - 1].score > biggest) biggest = t[i].score - t[i - 1].score, at = i;
+    EXPECT_GE(biggest, 1000000) << "no kill score from boss22";
+    long effects = 0;
+    for (size_t i = at; i < std::min(over, at + 300); ++i) effects = std::max(effects, t[i].effects);
+    EXPECT_GE(effects, 30) << "no destruction sequence";
+
+    const PlayRun& b = runs.second;
+    ASSERT_TRUE(b.result.ran()) << b.result.output;
+    EXPECT_EQ(r.text, b.text) << "two runs of one script differ";
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// Stage 3's puzzle mid-boss in the real program (vk_headless --start 3:3, an invulnerable ship):
+// the rule banner comes up over the scenery, then the player's first moves: three summon
+// specials steered onto the lowest row of the columns of kind-2 blocks (no plain shot breaks
+// them) break them as they fall in, and the rows that come together in one kind clear
+// themselves and pay. The same script gives the same trace twice.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/headless_run.h"
+#include "tests/headless_trace.h"
+
+namespace {
+
+// The fight opens at frame 2733 with the ship at x -120, y -192. A sideways move is followed
+// by 13 frames up and 13 down without the shot, which brings the aim back straight ahead; "Z"
+// held 68 frames is the summon special: it opens after 38 frames, is steered up 24 frames
+// (9 px a frame from 54 px above the ship) onto the lowest row (y 78) and let go there.
+const char kFirstMoves[] =
+    "--press 2740:Right:35 --press 2775:Up:13 --press 2788:Down:13 --press 2803:Z:68 --press 2843:Up:24 "  // column 2
+    "--press 2996:Right:21 --press 3017:Up:13 --press 3030:Down:13 --press 3045:Z:68 --press 3085:Up:24 "  // column 3
+    "--press 3309:Left:21 --press 3330:Up:13 --press 3343:Down:13 --press 3358:Z:68 --press 3398:Up:24";   // column 2
+constexpr int kFrames = 3700;
+// The rule banner at kBannerShot; kBareShot is whole rounds of the mid-boss's 46-position
+// background loop before it: the same scenery before the banner came.
+constexpr int kBareShot = 2420, kBannerShot = 2650;
+
+struct PlayRun {
+    HeadlessResult result;
+    std::string text;
+    std::vector<TraceFrame> trace;
+};
+
+PlayRun Play(const std::string& exe, const std::string& args) {
+    const std::string dir = std::filesystem::path(exe).parent_path().string();
+    PlayRun r;
+    r.result = RunHeadless(args + " --trace '" + dir + "/trace.txt'", dir + "/lock", exe);
+    r.text = HeadlessReadAll(dir + "/trace.txt");
+    r.trace = HeadlessTrace(r.text);
+    return r;
+}
+
+TEST(Stage3Play, ThePuzzleShowsItsRulesAndTheSpecialBreaksTheRedBlocksIntoClearingRows) {
+    const std::string script =
+        "--start 3:3 --devflags 0x40 --frames " + std::to_string(kFrames) + " " + kFirstMoves;
+    // Both program folders are made before either run starts: a runner copy still open for
+    // writing while the other run forks could not be started ("text file busy").
+    const std::string exeA = ProgramFolder("st3play_a", true), exeB = ProgramFolder("st3play_b", true);
+    const std::string dir = std::filesystem::path(exeA).parent_path().string();
+    const std::string shots = " --shot " + std::to_string(kBareShot) + ":'" + dir + "/bare.png' --shot " +
+                              std::to_string(kBannerShot) + ":'" + dir + "/banner.png'";
+    std::pair<PlayRun, PlayRun> runs;
+    std::thread second([&] { runs.second = Play(exeB, script); });
+    runs.first = Play(exeA, script + shots);
+    second.join();
+    const PlayRun& r = runs.first;
+    ASSERT_TRUE(r.result.ran()) << r.result.output;
+    EXPECT_EQ(r.result.status, 0);
+    EXPECT_EQ(r.result.summary.at("asserts"), 0) << r.result.output;
+    const std::vector<TraceFrame>& t = r.trace;
+    ASSERT_GT(t.size(), size_t(kFrames - 200));
+
+    // Before the first move nothing is broken; after the three specials the broken blocks and
+    // the cleared rows have paid: a cleared block pays five times a broken one, so a rise of
+    // 10000 or more in one frame is a row clearing.
+    long before = -1, clearing = 0;
+    for (size_t i = 1; i < t.size(); ++i) {
+        if (t[i].frame == 2740) before = t[i].score;
+        if (t[i].frame > 2740) clearing = std::max(clearing, t[i].score - t[i - 1].score);
+        if (t[i].position >= 0) EXPECT_EQ(t[i].lives, 3) << t[i].frame;
+    }
+    ASSERT_GE(before, 0);
+    EXPECT_GE(clearing, 10000) << "no row cleared";
+    EXPECT_GT(t.back().score, before + 100000);
+    EXPECT_GT(t.back().enemies, 16) << "the deal did not fill the board again";
+
+    // The banner's two boxes stand where the bare scenery was; the floor below them is the same.
+    HeadlessPicture bare, banner;
+    ASSERT_TRUE(bare.Load(dir + "/bare.png"));
+    ASSERT_TRUE(banner.Load(dir + "/banner.png"));
+    ASSERT_EQ(banner.w, 640);
+    EXPECT_GT(banner.Differing(bare, 180, 228, 316, 286, 40), 3000) << "no white-block box";
+    EXPECT_GT(banner.Differing(bare, 326, 228, 466, 286, 40), 5000) << "no red-block box";
+    EXPECT_LT(banner.Differing(bare, 160, 330, 400, 370, 40), 200) << "not the same scenery";
+
+    const PlayRun& b = runs.second;
+    ASSERT_TRUE(b.result.ran()) << b.result.output;
+    EXPECT_EQ(r.text, b.text) << "two runs of one script differ";
+}
+
+}  // namespace
