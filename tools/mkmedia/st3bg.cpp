@@ -74,8 +74,6 @@ struct Shape {
     }
 };
 
-nj::Model Build(const Shape& s) { return quadmodel::StripModelBuild(s.quads); }
-
 // ---- which models draw which row ----
 int LastFrame(int32_t hidden) { return hidden == ST3_NEVER ? ST3_MASTER_END + 1 : hidden; }
 bool Extra(uint32_t id) { return id == ST3_BG_ARENA_RIM || id == ST3_BG_ARENA_RING; }
@@ -240,28 +238,6 @@ void Tile(Shape& s, int i, int j, float z) {
     Canyon(s, i, j, z);
 }
 
-Bytes Tree(const Shape& root, const std::vector<std::pair<P3, Shape>>& children) {
-    std::vector<nj::Node> nodes(1);
-    std::vector<nj::Model> models;
-    if (!root.quads.empty()) {
-        nodes[0].model = 0;
-        models.push_back(Build(root));
-    }
-    for (size_t k = 0; k < children.size(); ++k) {
-        nj::Node n;
-        n.model = int(models.size());
-        n.pos[0] = children[k].first.x;
-        n.pos[1] = children[k].first.y;
-        n.pos[2] = children[k].first.z;
-        models.push_back(Build(children[k].second));
-        nodes.push_back(n);
-        const int at = int(nodes.size()) - 1;
-        if (k == 0) nodes[0].child = at;
-        else nodes[size_t(at - 1)].sibling = at;
-    }
-    return nj::File({nj::ModelTree(nodes, models)});
-}
-
 // The arena's rim: the pillars standing in the lava around the deck and their lamps.
 Shape Rim() {
     Shape s;
@@ -302,7 +278,7 @@ bool GroundKind(const Row& row, const Params&, Bytes* out) {
     for (auto& [key, g] : groups) children.push_back({{0, 0, 0}, g});
     if (root.quads.empty() && children.empty()) root.Block(-60.0f, 0, -59.0f, 1.0f, 0, 1.0f, 0x808080);
     if (int(children.size()) + 1 > kNodesMax) return false;
-    *out = Tree(root, children);
+    *out = quadmodel::TreeFileBuild(root, children);
     return true;
 }
 

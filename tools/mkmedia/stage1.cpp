@@ -240,29 +240,6 @@ const Animated kAnimated[] = {
     {0x5004A, {14.0f, 420.0f, 4.4f}, 4.2f, 1.8f, 0xe05050},
 };
 
-// Node 0 holds its own shape (or nothing); further nodes are its children in order.
-Bytes Tree(const Shape& root, const std::vector<std::pair<P3, Shape>>& children) {
-    std::vector<nj::Node> nodes(1);
-    std::vector<nj::Model> models;
-    if (!root.quads.empty()) {
-        nodes[0].model = 0;
-        models.push_back(Build(root));
-    }
-    for (size_t k = 0; k < children.size(); ++k) {
-        nj::Node n;
-        n.model = int(models.size());
-        n.pos[0] = children[k].first.x;
-        n.pos[1] = children[k].first.y;
-        n.pos[2] = children[k].first.z;
-        models.push_back(Build(children[k].second));
-        nodes.push_back(n);
-        const int at = int(nodes.size()) - 1;
-        if (k == 0) nodes[0].child = at;
-        else nodes[size_t(at - 1)].sibling = at;
-    }
-    return nj::File({nj::ModelTree(nodes, models)});
-}
-
 bool GroundKind(const Row& row, const Params&, Bytes* out) {
     const uint32_t id = row.id & 0x7FFFFFFFu;
     if (id < ST1_BG_FIRST || id > ST1_BG_LAST) return false;
@@ -319,7 +296,7 @@ bool GroundKind(const Row& row, const Params&, Bytes* out) {
     if (root.quads.empty() && children.empty())  // no ground fell to it: a marker stone off the course
         root.Block(-60.0f, 0, -59.0f, 1.0f, 0, 1.0f, 0x808080);
     if (int(children.size()) + 1 > kNodesMax) return false;
-    *out = Tree(root, children);
+    *out = quadmodel::TreeFileBuild(root, children);
     return true;
 }
 
