@@ -247,20 +247,31 @@ TEST_F(KrModel, DamagedFilesAreRefused) {
 }
 
 // The scene camera looks along world -Y; screen right is world -Z and screen up world -X.
+// A model with a camera of its own is culled in that camera's view like any other.
 TEST_F(KrModel, CullingAgainstTheScreenEdges) {
     Archive({{"box.nj", 0x00004004u, nj::File({nj::ModelTree({nj::Node{0x400, 0}}, {AddBox(2)})})}});
-    struct Case { float z; bool drawn; } cases[] = {
-        {0.0f, true},     // centre
-        {60.0f, false},   // wholly left of the screen
-        {41.0f, true},    // straddles the left edge
-        {-60.0f, false},  // wholly right
+    struct Case { float y, z; bool ownCamera, drawn; } cases[] = {
+        {-100.0f, 0.0f, false, true},     // centre
+        {-100.0f, 60.0f, false, false},   // wholly left of the screen
+        {-100.0f, 41.0f, false, true},    // straddles the left edge
+        {-100.0f, -60.0f, false, false},  // wholly right
+        {-100.0f, 0.0f, true, true},
+        {-100.0f, 60.0f, true, false},
+        {-100.0f, -60.0f, true, false},
+        // Level with the eye, far to the left: some of the test points lie behind the eye,
+        // the others left of the screen; nothing of it is in view.
+        {0.0f, 60.0f, false, false},
+        {0.0f, -60.0f, true, false},
+        // Around the eye: in view.
+        {0.0f, 0.0f, false, true},
     };
     for (const Case& k : cases) {
         KROBJECT* o = Model(0x00004004u);
-        o->pos[1] = -100.0f;
+        o->pos[1] = k.y;
         o->pos[2] = k.z;
+        if (k.ownCamera) krObjectCameraSet(o, krScene->camera);
         krObjectVisibleSet(o, 1);
-        EXPECT_EQ(!Draw().empty(), k.drawn) << k.z;
+        EXPECT_EQ(!Draw().empty(), k.drawn) << k.y << " " << k.z << " own camera " << k.ownCamera;
         krObjectDestroy(o);
     }
     // Behind the camera: not drawn.
