@@ -12,8 +12,10 @@
 //
 // As in stage 1, every ground row is drawn by the model shown while the row comes into view and,
 // each time a little lower, by the models that take over while it stays in view. Shading is
-// baked into vertex colours; every two rows of a model are one node so the drawer culls them.
+// baked into vertex colours; every block of two rows by five columns of a model is one node so
+// the drawer culls the blocks out of view.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -33,6 +35,7 @@ constexpr float kLayerStep = -0.04f;
 constexpr int kLayersMax = 6;
 constexpr float kSeam = 0.08f;
 constexpr int kRowsPerNode = 2;
+constexpr int kColumnsPerNode = 5;  // a node: two rows of five tiles (small enough to cull)
 constexpr int kNodesMax = 128;
 constexpr int kRingFrames = 720;  // one turn of the arena ring, model frames
 constexpr float kArenaCx = 0.0f, kArenaCy = ST3_STOP_Y + 20.0f, kArenaR = 24.0f;
@@ -263,13 +266,16 @@ Shape Ring() {
 bool GroundKind(const Row& row, const Params&, Bytes* out) {
     const uint32_t id = row.id & 0x7FFFFFFFu;
     if (id < ST3_BG_FIRST || id > ST3_BG_LAST) return false;
-    std::map<std::pair<int, int>, Shape> groups;
+    // Tile groups by (pair of rows, layer, block of columns).
+    std::map<std::array<int, 3>, Shape> groups;
     for (const auto& [j, layers] : Owners())
         for (size_t k = 0; k < layers.size(); ++k) {
             if (layers[k] != id) continue;
-            Shape& g = groups[{int(std::floor(float(j) / kRowsPerNode)), int(k)}];
-            g.shrink = 0.03f * float(k);
-            for (int i = kColumnFirst; i < kColumnEnd; ++i) Tile(g, i, j, kLayerStep * float(k));
+            for (int i = kColumnFirst; i < kColumnEnd; ++i) {
+                Shape& g = groups[{int(std::floor(float(j) / kRowsPerNode)), int(k), (i - kColumnFirst) / kColumnsPerNode}];
+                g.shrink = 0.03f * float(k);
+                Tile(g, i, j, kLayerStep * float(k));
+            }
         }
     Shape root;
     std::vector<std::pair<P3, Shape>> children;
