@@ -491,7 +491,10 @@ void krModelDraw(KROBJECT* obj, void* data) {
         njCnkModelColour = alpha << 24 | ch(m->colour[1]) << 16 | ch(m->colour[2]) << 8 | ch(m->colour[3]);
         gPacketColourOverride = 0x810;
     }
+    // A model without a texture list draws untextured: the model texture handle would otherwise
+    // still be the last textured model's, and its picture would tint this model's colours.
     if (m->texlist) RenderSetTextureList(m->texlist->handles, m->texlist->count);
+    else gPacketModelTexture = -1;
     gPacketCullWord = PACKET_CULL;
     njCnkLightMode = m->drawMode;
     // Sub-models (no node table) draw their own node's model; a tree is walked from its root.
