@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,32 @@ TEST(StageFieldPicture, StageOneWithBombsPlaysWithinTheDrawBudget) {
     double mean = 0, spread = 0;
     shots[1].Luma(150, 20, 490, 460, &mean, &spread);
     EXPECT_GT(spread, 6.0);
+}
+
+// Stage 3 with no input: the puzzle is never solved, its board fills and it ends by its time-out
+// (about frame 11700), with the board's blocks, the orbs, their explosions and the plate works
+// drawn by two scenery models at once; that frame once overfilled the draw records. The stage
+// must go on past the mid-boss loop (position 1420) into its second section.
+TEST(StageFieldPicture, StageThreePlaysThroughThePuzzleTimeOutWithinTheDrawBudget) {
+    const std::string exe = ProgramFolder("st3_timeout", true);
+    const std::string dir = std::filesystem::path(exe).parent_path().string();
+    const HeadlessResult r =
+        RunHeadless("--start 3:3 --devflags 0x40 --frames 12400 --trace '" + dir + "/trace.txt'", dir + "/lock", exe);
+    ASSERT_TRUE(r.ran()) << r.output;
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.summary.at("exit"), 0) << "the program stopped before the window closed";
+    EXPECT_EQ(r.summary.at("asserts"), 0);
+    EXPECT_EQ(r.summary.at("leaks"), 0);
+    std::ifstream in(dir + "/trace.txt");
+    int lastBg = -1;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream l(line);
+        long frame = 0;
+        int row = 0, stage = 0, section = 0, bg = -1;
+        l >> frame >> row >> stage >> section >> bg;
+        if (stage == 3 && bg >= 0) lastBg = bg;
+    }
+    EXPECT_GT(lastBg, 1500) << "stage 3 did not leave the mid-boss loop";
 }
 
 // Stage 3's puzzle mid-boss (from position 1410 on, frame 3000 holds it): its blocks fill the

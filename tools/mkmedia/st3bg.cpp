@@ -190,10 +190,10 @@ void Plates(Shape& s, int i, int j, float z) {
                             z + 2.8f + float(ai - 4) * 1.5f, 0x70e0ff);
         return;
     }
-    s.Top(x0, y0, x1, y1, z - 0.05f, 0x20242a);  // the seams show between the plates
-    s.Top(x0 + 0.25f, y0 + 0.25f, x1 - 0.25f, y1 - 0.25f, z + 0.1f, (ai + r) % 2 ? 0x5e6470 : 0x545a66);
-    s.Top(x0 + 0.05f, y0 + 0.05f, x0 + 0.2f, y1 - 0.05f, z, 0x60d8f0);  // lit seam
-    if (r == 1) s.Top(x0 + 0.05f, y0 + 0.05f, x1 - 0.05f, y0 + 0.2f, z, 0x60d8f0);
+    // The lit seams show between the plates: two quads a tile, as the puzzle holds this zone in
+    // view (drawn by two models at once) for the whole of its time limit.
+    s.Top(x0, y0, x1, y1, z - 0.05f, 0x3a98b0);
+    s.Top(x0 + 0.2f, y0 + 0.2f, x1 - 0.2f, y1 - 0.2f, z + 0.1f, (ai + r) % 2 ? 0x5e6470 : 0x545a66);
 }
 
 // The lava field: twelve rows repeat (the second wave section's loop).
