@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "src/game/coord.h"
 #include "src/korun/krassert.h"
 #include "src/korun/krcamera.h"
 #include "src/korun/krfile.h"
@@ -283,6 +284,24 @@ TEST_F(Bg, FreeUnusedKeepsShownModelsAndOnesALaterRowShows) {
     RunTo(60);
     EXPECT_TRUE(Shown(kFirst + 3));
     bgExit();
+}
+
+// With the play-field camera in the scene, the field keeps it: only the scenery models are seen
+// through the flying camera (bosses, enemies and bullets drawn through it land off screen or
+// cover the view).
+TEST_F(Bg, TheFieldKeepsItsCameraAndTheSceneryFliesWithTheBackground) {
+    KROBJECT* field = SceneCameraCreate();
+    ASSERT_NE(field, nullptr);
+    Load();
+    EXPECT_EQ(krScene->camera, field);
+    for (uint32_t i = 0; i < kModels; ++i) {
+        ASSERT_NE(BgModels[i], nullptr) << i;
+        EXPECT_EQ(BgModels[i]->camera, BgCamera) << i;
+    }
+    bgExit();
+    EXPECT_EQ(krScene->camera, field);
+    krObjectDestroy(field);
+    SceneCamera = nullptr;
 }
 
 TEST_F(Bg, TheCameraFollowsTheMasterAndExitGivesEverythingBack) {

@@ -247,20 +247,31 @@ TEST_F(KrModel, DamagedFilesAreRefused) {
 }
 
 // The scene camera looks along world -Y; screen right is world -Z and screen up world -X.
+// A model with a camera of its own is culled in that camera's view like any other.
 TEST_F(KrModel, CullingAgainstTheScreenEdges) {
     Archive({{"box.nj", 0x00004004u, nj::File({nj::ModelTree({nj::Node{0x400, 0}}, {AddBox(2)})})}});
-    struct Case { float z; bool drawn; } cases[] = {
-        {0.0f, true},     // centre
-        {60.0f, false},   // wholly left of the screen
-        {41.0f, true},    // straddles the left edge
-        {-60.0f, false},  // wholly right
+    struct Case { float y, z; bool ownCamera, drawn; } cases[] = {
+        {-100.0f, 0.0f, false, true},     // centre
+        {-100.0f, 60.0f, false, false},   // wholly left of the screen
+        {-100.0f, 41.0f, false, true},    // straddles the left edge
+        {-100.0f, -60.0f, false, false},  // wholly right
+        {-100.0f, 0.0f, true, true},
+        {-100.0f, 60.0f, true, false},
+        {-100.0f, -60.0f, true, false},
+        // Level with the eye, far to the left: some of the test points lie behind the eye,
+        // the others left of the screen; nothing of it is in view.
+        {0.0f, 60.0f, false, false},
+        {0.0f, -60.0f, true, false},
+        // Around the eye: in view.
+        {0.0f, 0.0f, false, true},
     };
     for (const Case& k : cases) {
         KROBJECT* o = Model(0x00004004u);
-        o->pos[1] = -100.0f;
+        o->pos[1] = k.y;
         o->pos[2] = k.z;
+        if (k.ownCamera) krObjectCameraSet(o, krScene->camera);
         krObjectVisibleSet(o, 1);
-        EXPECT_EQ(!Draw().empty(), k.drawn) << k.z;
+        EXPECT_EQ(!Draw().empty(), k.drawn) << k.y << " " << k.z << " own camera " << k.ownCamera;
         krObjectDestroy(o);
     }
     // Behind the camera: not drawn.
@@ -338,6 +349,52 @@ TEST_F(KrModel, DrawsNodesWithTheirTransformsAndLights) {
     RenderStepPrepare(0);
     krObjectDrawAll();
     for (int b = 0; b <= OT_BUCKETS; ++b) EXPECT_EQ(OrderingTableBucket(b), nullptr);
+}
+
+// A model without a texture list draws untextured, whatever model drew before it (the model
+// texture handle is not left at the last textured model's, whose picture would tint it).
+TEST_F(KrModel, AModelWithoutTexturesNeverDrawsInTheLastModelsTexture) {
+    Bytes tex = tgatest::Tga32(8, 8, [](int, int) { return 0xFFFFFFFFu; });
+    Bytes kpt = {'K', 'P', 'T', 0};
+    kartest::U16(kpt, 12);
+    kartest::U16(kpt, 0);
+    kartest::U32(kpt, 0);
+    kpt.insert(kpt.end(), tex.begin(), tex.end());
+    nj::Model quad;
+    std::vector<nj::VertexPN> v = {{-1, -1, 0, 0, 0, 1}, {1, -1, 0, 0, 0, 1}, {-1, 1, 0, 0, 0, 1}, {1, 1, 0, 0, 0, 1}};
+    nj::VColoured(quad.vlist, 0, v, 0xFF204060u);
+    nj::VEnd(quad.vlist);
+    nj::PMaterial(quad.plist, 17, kAdd, {0xFF102030u});
+    nj::PTexture(quad.plist, 0);
+    nj::PStrips(quad.plist, 64, 0, {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}});
+    nj::PEnd(quad.plist);
+    quad.radius = 2;
+    Archive({{"quad.nj", 0x00004008u, nj::File({nj::TextureList({"skin"}), nj::ModelTree({nj::Node{0x400, 0}}, {quad})})},
+             {"skin.kpt", 0x00004009u, kpt},
+             {"box.nj", 0x0000400Au, nj::File({nj::ModelTree({nj::Node{0x400, 0}}, {AddBox(1)})})}});
+    KROBJECT* textured = Model(0x00004008u);
+    KROBJECT* plain = Model(0x0000400Au);
+    for (KROBJECT* o : {textured, plain}) {
+        o->pos[1] = -50.0f;
+        krObjectVisibleSet(o, 1);
+    }
+    const int32_t handle = static_cast<KRMODEL*>(textured->typeData)->texlist->handles[0];
+    ASSERT_GT(handle, 0);
+    // Two passes: whichever of the two draws first, in the second pass the plain box follows a
+    // textured draw.
+    for (int pass = 0; pass < 2; ++pass) {
+        int boxStrips = 0;
+        for (Packet* k : Draw()) {
+            if (k->count == 4) EXPECT_EQ(k->texture, handle);
+            if (k->count == 8) {
+                ++boxStrips;
+                EXPECT_LT(k->texture, 0) << pass;
+            }
+        }
+        EXPECT_EQ(boxStrips, 2);
+    }
+    krObjectDestroy(textured);
+    krObjectDestroy(plain);
 }
 
 TEST_F(KrModel, PolygonListChunks) {

@@ -1,12 +1,15 @@
 // What the player sees of the stages in the real program (vk_headless --start, an invulnerable
-// ship, no input): the scenery through the flying background camera and the play field (the
+// ship): the scenery through the flying background camera and the play field (the
 // ship, the bosses) through the field camera, both in the same picture.
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,15 +52,23 @@ struct Picture {
     }
 };
 
-// Plays `start` up to the last shot frame and loads the pictures (shots[i] at frames[i]).
-std::vector<Picture> Shots(const std::string& name, const std::string& start, const std::vector<int>& frames) {
+// Plays `start` up to `last` (at least the last shot frame) with `input` on the command line
+// and loads the pictures (shots[i] at frames[i]). The run must end as the window closes, with
+// no soft assertion and nothing leaked.
+std::vector<Picture> Shots(const std::string& name, const std::string& start, const std::vector<int>& frames,
+                           const std::string& input = "", int last = 0) {
     const std::string exe = ProgramFolder(name, true);
     const std::string dir = std::filesystem::path(exe).parent_path().string();
-    std::string args = "--start " + start + " --devflags 0x40 --frames " + std::to_string(frames.back());
+    std::string args = "--start " + start + " --devflags 0x40 --frames " + std::to_string(std::max(last, frames.back()));
     for (int f : frames) args += " --shot " + std::to_string(f) + ":'" + dir + "/f" + std::to_string(f) + ".png'";
-    const HeadlessResult r = RunHeadless(args, dir + "/lock", exe);
+    const HeadlessResult r = RunHeadless(args + " " + input, dir + "/lock", exe);
     EXPECT_TRUE(r.ran()) << r.output;
     EXPECT_EQ(r.status, 0) << r.output;
+    if (r.ran()) {
+        EXPECT_EQ(r.summary.at("exit"), 0) << "the program stopped before the window closed";
+        EXPECT_EQ(r.summary.at("asserts"), 0);
+        EXPECT_EQ(r.summary.at("leaks"), 0);
+    }
     std::vector<Picture> out(frames.size());
     for (size_t i = 0; i < frames.size(); ++i)
         EXPECT_TRUE(out[i].Load(dir + "/f" + std::to_string(frames[i]) + ".png")) << frames[i];
@@ -70,8 +81,8 @@ int ShipPixels(const Picture& p) {
 }
 
 // Stage 1 from position 600 to 2700 (frames 900 and 1500 are about 730 and 1330): ground with
-// detail over the whole upper field, not a wash of one colour.
-TEST(StageFieldPicture, StageOneShowsItsGroundInTheMiddleStretch) {
+// detail over the whole upper field, not a wash of one colour, and the ship over it.
+TEST(StageFieldPicture, StageOneShowsItsGroundAndTheShipTogether) {
     const std::vector<Picture> shots = Shots("st1_field", "1:3", {900, 1500});
     ASSERT_EQ(shots.size(), 2u);
     for (const Picture& p : shots) {
@@ -81,7 +92,58 @@ TEST(StageFieldPicture, StageOneShowsItsGroundInTheMiddleStretch) {
         EXPECT_GT(spread, 6.0);
         EXPECT_GT(mean, 25.0);
         EXPECT_LT(mean, 220.0);
+        EXPECT_GT(ShipPixels(p), 40);
     }
+}
+
+// Stage 1 with the shot held and the ship weaving and bombing every 262 frames (as the first
+// attract demo is recorded): the frames a little after the third bomb, with the bomb's bolts,
+// rings and columns over the ground, the ship and the enemies, once overfilled the frame's draw
+// records and stopped the program. The run must go on to its end; at the end of the first
+// weave (frame 459, just before the first bomb) the ship's body is drawn where the ship is,
+// low on the left (the green of its wings).
+TEST(StageFieldPicture, StageOneWithBombsPlaysWithinTheDrawBudget) {
+    std::string input = "--mash 190:1500:Z";
+    const struct Move { const char* key; int hold; } moves[] = {{"Left", 40}, {nullptr, 20}, {"Right", 80},
+                                                                {nullptr, 20}, {"Left", 40}, {"Up", 30},
+                                                                {"Down", 30}, {"X", 2}};
+    for (int frame = 200, i = 0; frame < 1440; frame += moves[i % 8].hold, ++i)
+        if (moves[i % 8].key)
+            input += " --press " + std::to_string(frame) + ":" + moves[i % 8].key + ":" + std::to_string(moves[i % 8].hold);
+    const std::vector<Picture> shots = Shots("st1_bombs", "1:3", {459, 1080}, input, 1500);
+    ASSERT_EQ(shots.size(), 2u);
+    ASSERT_EQ(shots[0].w, 640);
+    EXPECT_GT(ShipPixels(shots[0]), 40);
+    // The frame in that stretch is a picture of the field, not a wash of one colour.
+    double mean = 0, spread = 0;
+    shots[1].Luma(150, 20, 490, 460, &mean, &spread);
+    EXPECT_GT(spread, 6.0);
+}
+
+// Stage 3 with no input: the puzzle is never solved, its board fills and it ends by its time-out
+// (about frame 11700), with the board's blocks, the orbs, their explosions and the plate works
+// drawn by two scenery models at once; that frame once overfilled the draw records. The stage
+// must go on past the mid-boss loop (position 1420) into its second section.
+TEST(StageFieldPicture, StageThreePlaysThroughThePuzzleTimeOutWithinTheDrawBudget) {
+    const std::string exe = ProgramFolder("st3_timeout", true);
+    const std::string dir = std::filesystem::path(exe).parent_path().string();
+    const HeadlessResult r =
+        RunHeadless("--start 3:3 --devflags 0x40 --frames 12400 --trace '" + dir + "/trace.txt'", dir + "/lock", exe);
+    ASSERT_TRUE(r.ran()) << r.output;
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.summary.at("exit"), 0) << "the program stopped before the window closed";
+    EXPECT_EQ(r.summary.at("asserts"), 0);
+    EXPECT_EQ(r.summary.at("leaks"), 0);
+    std::ifstream in(dir + "/trace.txt");
+    int lastBg = -1;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream l(line);
+        long frame = 0;
+        int row = 0, stage = 0, section = 0, bg = -1;
+        l >> frame >> row >> stage >> section >> bg;
+        if (stage == 3 && bg >= 0) lastBg = bg;
+    }
+    EXPECT_GT(lastBg, 1500) << "stage 3 did not leave the mid-boss loop";
 }
 
 // Stage 3's puzzle mid-boss (from position 1410 on, frame 3000 holds it): its blocks fill the

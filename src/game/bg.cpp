@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "src/game/coord.h"
 #include "src/korun/krassert.h"
 #include "src/korun/krcamera.h"
 #include "src/korun/krfile.h"
@@ -91,9 +92,12 @@ void bgMasterObjectCreate() {
     if (!BgCamera) return;
     setUp(BgCamera);
     if (BgMaster) krObjectParentSet(BgMaster, BgCamera);
+    // The play field (players, enemies, bosses, bullets, sprites) stays on the field camera;
+    // only the scenery is seen through the flying camera (each model carries it, bgModelLoad).
+    // Without a field camera in the scene, BgCamera becomes the scene's camera.
     if (krScene) {
         BgState.previousCamera = krScene->camera;
-        krScene->camera = BgCamera;
+        if (!SceneCamera || krScene->camera != SceneCamera) krScene->camera = BgCamera;
     }
 }
 
@@ -114,6 +118,7 @@ void bgModelLoad(uint32_t firstId, uint32_t lastId) {
         // Bit 31 of the first id selects the no-node-models build for the whole range.
         krModelSetByID((firstId & 0x80000000u) | uint32_t(start_id + index), o);
         krObjectFogSet(o, 1);
+        krObjectCameraSet(o, BgCamera);
         krObjectVisibleSet(o, 0);
     }
 }

@@ -50,7 +50,7 @@ struct BgStateData {
     float fogCounter;
     const StageEventTimeline* eventTimeline;
     int eventCursor;
-    KROBJECT* previousCamera;         // the scene camera before BgCamera replaced it
+    KROBJECT* previousCamera;         // the scene camera when the background began
 };
 extern BgStateData BgState;
 extern KROBJECT* BgMaster;
@@ -60,9 +60,12 @@ extern KROBJECT* BgModels[BG_MODEL_MAX];
 // Clears the state and the slots, creates the master and the camera, marks the module active.
 void bgInit();
 // BgMaster: a camera object, identity rotation, unit scale, slow-down group 1. BgCamera: the same,
-// parented to the master and made the scene's camera (the previous one is given back by bgExit).
+// parented to the master. The scenery models draw through BgCamera (bgModelLoad gives it to each);
+// the scene keeps the play-field camera (SceneCamera) when that is its camera, so the field's
+// objects are never seen through the flying camera. Only a scene without the field camera gets
+// BgCamera as its camera (the previous one is given back by bgExit).
 void bgMasterObjectCreate();
-// Loads the models of the ids first..last, one slot each, hidden, fog on. A range of more than
+// Loads the models of the ids first..last, one slot each, hidden, fog on, drawn through BgCamera. A range of more than
 // BG_MODEL_MAX ids is refused by a soft assertion and only its first BG_MODEL_MAX ids are loaded.
 void bgModelLoad(uint32_t firstId, uint32_t lastId);
 // The model of a loaded id, or null (soft assertion) when the id has none.

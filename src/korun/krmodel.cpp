@@ -427,7 +427,16 @@ bool Culled(const NJS_CNK_MODEL* model) {
         krPointTransform(&krMatrixCurrent, &p, &v);
         int c;
         if (v.z >= 0.0f) {
-            c = 16;  // behind the eye: not projected
+            // Behind the eye: not projected. The point also takes the code of every screen edge
+            // whose plane (through the eye) it lies outside of; such a point always lies outside
+            // one of them, so a model wholly behind or beside the view is never kept by a point
+            // that merely passed behind the eye.
+            const float w = -v.z;
+            c = 16;
+            if (f * v.x + 320.0f * w < 0.0f) c |= 1;
+            if (f * v.x - 320.0f * w > 0.0f) c |= 2;
+            if (f * v.y - 240.0f * w > 0.0f) c |= 4;
+            if (f * v.y + 240.0f * w < 0.0f) c |= 8;
         } else {
             const float sx = 320.0f + f * v.x / -v.z, sy = 240.0f - f * v.y / -v.z;
             c = sx < 0 ? 1 : sx > 640 ? 2 : sy < 0 ? 4 : sy > 480 ? 8 : v.z > -1.0f ? 16 : 0;
@@ -455,7 +464,9 @@ void krModelDraw(KROBJECT* obj, void* data) {
     KRMATRIX view;
     krCameraViewGet(cam, &view);
     krMatrixMultiply(&krMatrixCurrent, &obj->mtx, &view);
-    if (!obj->camera && m->root->model && Culled(m->root->model)) {
+    // Every model is culled in the view it is drawn with, its own camera's as well: the scenery
+    // carries the background camera and is most of a frame's draw records.
+    if (m->root->model && Culled(m->root->model)) {
         krMatrixPop(1);
         return;
     }
@@ -480,7 +491,10 @@ void krModelDraw(KROBJECT* obj, void* data) {
         njCnkModelColour = alpha << 24 | ch(m->colour[1]) << 16 | ch(m->colour[2]) << 8 | ch(m->colour[3]);
         gPacketColourOverride = 0x810;
     }
+    // A model without a texture list draws untextured: the model texture handle would otherwise
+    // still be the last textured model's, and its picture would tint this model's colours.
     if (m->texlist) RenderSetTextureList(m->texlist->handles, m->texlist->count);
+    else gPacketModelTexture = -1;
     gPacketCullWord = PACKET_CULL;
     njCnkLightMode = m->drawMode;
     // Sub-models (no node table) draw their own node's model; a tree is walked from its root.

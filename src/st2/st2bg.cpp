@@ -88,11 +88,6 @@ void St2BgLoadModels() {
     bgEventTimelineSet(St2EventTimeline);
     St2RainTexture = krTextureGetByID(ST2_TEX_RAIN);
     St2RainRecord = St2StripRecord = St2BeamRecord = nullptr;
-    // The scenery is seen through the background camera; the play field (enemies, bosses,
-    // bullets, sprites) keeps the field camera the scene had before the background came.
-    for (int i = 0; i < BgState.modelCount; ++i)
-        if (BgModels[i]) krObjectCameraSet(BgModels[i], BgCamera);
-    if (krScene && krScene->camera == BgCamera && BgState.previousCamera) krScene->camera = BgState.previousCamera;
 }
 
 void St2BgFrame() {

@@ -23,8 +23,7 @@ extern KRTEXTURE* St2RainTexture;
 
 // bgInit and the fog rows, the models 0x60019..0x60066, the master motion (played even when
 // its entry is missing), the model and event rows, the rain texture; the records cleared. The
-// models draw through BgCamera and the scene's camera goes back to the one it had before bgInit
-// (the field camera): the field's objects are not seen through the flying camera.
+// models draw through BgCamera, the field's objects through the field camera (bgModelLoad).
 // "st2_rs.kar" must be loaded. The stage's own resources (StageResourceInit, the enemy models)
 // come between the fog rows and the models in the stage's load; St2BgLoadBegin and
 // St2BgLoadModels are the two halves for it, St2BgLoad both at once.

@@ -1,6 +1,6 @@
 // Kind "nj": a placeholder chunk model, a box (parameters: size = half the edge, rgb = the
-// material colour, nodes = boxes in a row, each a child of the one before and 2 x size to its
-// right) with no texture list.
+// material's diffuse and ambient colour, nodes = boxes in a row, each a child of the one before
+// and 2 x size to its right) with no texture list.
 #include <cmath>
 
 #include "tools/mkmedia/mkmedia.h"
@@ -18,7 +18,10 @@ bool NjKind(const Row&, const Params& p, Bytes* out) {
         if (i > 0) nodes[size_t(i)].pos[0] = 2 * h;
         if (i + 1 < count) nodes[size_t(i)].child = i + 1;
     }
-    *out = nj::File({nj::ModelTree(nodes, {nj::Box(h, 0xFF000000u | p.Rgb("rgb", 0xC0C0C0))})});
+    // The ambient colour is the box's own, so a box is seen in its colour under any light (the
+    // stage lights are dim and point one way; with ambient 0 its shaded sides go black).
+    const uint32_t rgb = 0xFF000000u | p.Rgb("rgb", 0xC0C0C0);
+    *out = nj::File({nj::ModelTree(nodes, {nj::Box(h, rgb, rgb)})});
     return true;
 }
 }  // namespace

@@ -214,7 +214,9 @@ inline Chunk TextureList(const std::vector<std::string>& names) {
 
 // A lit box of half size h around the origin: one model of 8 shared corners drawn as two
 // strips of 4 faces, with a material of the given diffuse colour.
-inline Model Box(float h, uint32_t diffuse) {
+// A box of half edge h; with an ambient colour its material carries it too (type 19), else
+// only the diffuse colour (type 17, ambient 0: lit by the lights alone).
+inline Model Box(float h, uint32_t diffuse, uint32_t ambient = 0) {
     Model m;
     std::vector<VertexPN> v;
     for (int i = 0; i < 8; ++i) {
@@ -224,7 +226,8 @@ inline Model Box(float h, uint32_t diffuse) {
     }
     VNormals(m.vlist, 0, v);
     VEnd(m.vlist);
-    PMaterial(m.plist, 17, 0, {diffuse});
+    if (ambient) PMaterial(m.plist, 19, 0, {diffuse, ambient});
+    else PMaterial(m.plist, 17, 0, {diffuse});
     auto s = [](std::initializer_list<uint16_t> l) {
         std::vector<StripEntry> out;
         for (uint16_t i : l) out.push_back({i, 0, 0});

@@ -1,5 +1,6 @@
-// Coloured-quad models for the stage backgrounds: points, quads in strip order, and the one
-// builder that turns a list of quads into a single-strip chunk model (tools/mkmedia/stage*.cpp).
+// Coloured-quad models for the stage backgrounds: points, quads in strip order, the one
+// builder that turns a list of quads into a single-strip chunk model, and the model file of a
+// tree of such models (tools/mkmedia/stage*.cpp, st3bg.cpp).
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -76,6 +77,32 @@ inline nj::Model StripModelBuild(const std::vector<Quad>& quads) {
     const P3 half{(hi.x - lo.x) / 2, (hi.y - lo.y) / 2, (hi.z - lo.z) / 2};
     m.radius = std::sqrt(Dot(half, half));
     return m;
+}
+
+// A model file of one tree of quad models. Shape is any type with a `quads` list. Node 0 holds
+// root's model (none when root has no quads); the children follow as node 0's children in
+// order, each node placed at its offset, so node k + 1 is children[k] (motions address them so).
+template <class Shape>
+std::vector<uint8_t> TreeFileBuild(const Shape& root, const std::vector<std::pair<P3, Shape>>& children) {
+    std::vector<nj::Node> nodes(1);
+    std::vector<nj::Model> models;
+    if (!root.quads.empty()) {
+        nodes[0].model = 0;
+        models.push_back(StripModelBuild(root.quads));
+    }
+    for (size_t k = 0; k < children.size(); ++k) {
+        nj::Node n;
+        n.model = int(models.size());
+        n.pos[0] = children[k].first.x;
+        n.pos[1] = children[k].first.y;
+        n.pos[2] = children[k].first.z;
+        models.push_back(StripModelBuild(children[k].second.quads));
+        nodes.push_back(n);
+        const int at = int(nodes.size()) - 1;
+        if (k == 0) nodes[0].child = at;
+        else nodes[size_t(at - 1)].sibling = at;
+    }
+    return nj::File({nj::ModelTree(nodes, models)});
 }
 
 }  // namespace mkmedia::quadmodel

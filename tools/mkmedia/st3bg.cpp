@@ -12,8 +12,10 @@
 //
 // As in stage 1, every ground row is drawn by the model shown while the row comes into view and,
 // each time a little lower, by the models that take over while it stays in view. Shading is
-// baked into vertex colours; every two rows of a model are one node so the drawer culls them.
+// baked into vertex colours; every block of two rows by five columns of a model is one node so
+// the drawer culls the blocks out of view.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -33,6 +35,7 @@ constexpr float kLayerStep = -0.04f;
 constexpr int kLayersMax = 6;
 constexpr float kSeam = 0.08f;
 constexpr int kRowsPerNode = 2;
+constexpr int kColumnsPerNode = 5;  // a node: two rows of five tiles (small enough to cull)
 constexpr int kNodesMax = 128;
 constexpr int kRingFrames = 720;  // one turn of the arena ring, model frames
 constexpr float kArenaCx = 0.0f, kArenaCy = ST3_STOP_Y + 20.0f, kArenaR = 24.0f;
@@ -73,8 +76,6 @@ struct Shape {
         Face({x1, y0, z0}, {x1, y1, z0}, {x1, y0, z1}, {x1, y1, z1}, {1, 0, 0}, sideX);
     }
 };
-
-nj::Model Build(const Shape& s) { return quadmodel::StripModelBuild(s.quads); }
 
 // ---- which models draw which row ----
 int LastFrame(int32_t hidden) { return hidden == ST3_NEVER ? ST3_MASTER_END + 1 : hidden; }
@@ -189,10 +190,10 @@ void Plates(Shape& s, int i, int j, float z) {
                             z + 2.8f + float(ai - 4) * 1.5f, 0x70e0ff);
         return;
     }
-    s.Top(x0, y0, x1, y1, z - 0.05f, 0x20242a);  // the seams show between the plates
-    s.Top(x0 + 0.25f, y0 + 0.25f, x1 - 0.25f, y1 - 0.25f, z + 0.1f, (ai + r) % 2 ? 0x5e6470 : 0x545a66);
-    s.Top(x0 + 0.05f, y0 + 0.05f, x0 + 0.2f, y1 - 0.05f, z, 0x60d8f0);  // lit seam
-    if (r == 1) s.Top(x0 + 0.05f, y0 + 0.05f, x1 - 0.05f, y0 + 0.2f, z, 0x60d8f0);
+    // The lit seams show between the plates: two quads a tile, as the puzzle holds this zone in
+    // view (drawn by two models at once) for the whole of its time limit.
+    s.Top(x0, y0, x1, y1, z - 0.05f, 0x3a98b0);
+    s.Top(x0 + 0.2f, y0 + 0.2f, x1 - 0.2f, y1 - 0.2f, z + 0.1f, (ai + r) % 2 ? 0x5e6470 : 0x545a66);
 }
 
 // The lava field: twelve rows repeat (the second wave section's loop).
@@ -240,28 +241,6 @@ void Tile(Shape& s, int i, int j, float z) {
     Canyon(s, i, j, z);
 }
 
-Bytes Tree(const Shape& root, const std::vector<std::pair<P3, Shape>>& children) {
-    std::vector<nj::Node> nodes(1);
-    std::vector<nj::Model> models;
-    if (!root.quads.empty()) {
-        nodes[0].model = 0;
-        models.push_back(Build(root));
-    }
-    for (size_t k = 0; k < children.size(); ++k) {
-        nj::Node n;
-        n.model = int(models.size());
-        n.pos[0] = children[k].first.x;
-        n.pos[1] = children[k].first.y;
-        n.pos[2] = children[k].first.z;
-        models.push_back(Build(children[k].second));
-        nodes.push_back(n);
-        const int at = int(nodes.size()) - 1;
-        if (k == 0) nodes[0].child = at;
-        else nodes[size_t(at - 1)].sibling = at;
-    }
-    return nj::File({nj::ModelTree(nodes, models)});
-}
-
 // The arena's rim: the pillars standing in the lava around the deck and their lamps.
 Shape Rim() {
     Shape s;
@@ -287,13 +266,16 @@ Shape Ring() {
 bool GroundKind(const Row& row, const Params&, Bytes* out) {
     const uint32_t id = row.id & 0x7FFFFFFFu;
     if (id < ST3_BG_FIRST || id > ST3_BG_LAST) return false;
-    std::map<std::pair<int, int>, Shape> groups;
+    // Tile groups by (pair of rows, layer, block of columns).
+    std::map<std::array<int, 3>, Shape> groups;
     for (const auto& [j, layers] : Owners())
         for (size_t k = 0; k < layers.size(); ++k) {
             if (layers[k] != id) continue;
-            Shape& g = groups[{int(std::floor(float(j) / kRowsPerNode)), int(k)}];
-            g.shrink = 0.03f * float(k);
-            for (int i = kColumnFirst; i < kColumnEnd; ++i) Tile(g, i, j, kLayerStep * float(k));
+            for (int i = kColumnFirst; i < kColumnEnd; ++i) {
+                Shape& g = groups[{int(std::floor(float(j) / kRowsPerNode)), int(k), (i - kColumnFirst) / kColumnsPerNode}];
+                g.shrink = 0.03f * float(k);
+                Tile(g, i, j, kLayerStep * float(k));
+            }
         }
     Shape root;
     std::vector<std::pair<P3, Shape>> children;
@@ -302,7 +284,7 @@ bool GroundKind(const Row& row, const Params&, Bytes* out) {
     for (auto& [key, g] : groups) children.push_back({{0, 0, 0}, g});
     if (root.quads.empty() && children.empty()) root.Block(-60.0f, 0, -59.0f, 1.0f, 0, 1.0f, 0x808080);
     if (int(children.size()) + 1 > kNodesMax) return false;
-    *out = Tree(root, children);
+    *out = quadmodel::TreeFileBuild(root, children);
     return true;
 }
 

@@ -11,10 +11,12 @@
 // view, so the ground stays whole while one model hands over to the next.
 //
 // Shading is baked into vertex colours (tops full, sides darker), the fog comes on top. Each
-// pair of tile rows of a model is a node of its own with one strip, so the drawer culls the rows
-// out of view and a row costs one packet. The engine has no model load scale: the data is stored
+// block of two tile rows by six columns of a model is a node of its own with one strip, so the
+// drawer culls the blocks out of view (its test is the node's bounding sphere grown by half: a
+// node as wide as the course would never leave the screen) and a block costs one packet. The engine has no model load scale: the data is stored
 // at world scale (inches x 0.0254).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -35,6 +37,7 @@ constexpr float kLayerStep = -0.04f;              // each further layer of a row
 constexpr int kLayersMax = 6;
 constexpr float kSeam = 0.12f;                    // tiles overlap by this much, so no crack shows
 constexpr int kRowsPerNode = 2;
+constexpr int kColumnsPerNode = 6;                // a node: two rows of six tiles (small enough to cull)
 constexpr float kPlateauStart = 200.0f, kApproachStart = 360.0f, kFortressStart = 430.0f;
 constexpr float kFortressHalfWidth = 3.0f * ST1_TILE;
 constexpr float kLayerDepth = -20.0f;  // the cloud layer below the fortress
@@ -67,6 +70,10 @@ using quadmodel::Sub;
 struct Shape {
     std::vector<Quad> quads;
     float shrink = 0;  // blocks and walls of a lower layer stand a little inside the ones above
+    // Ground seen only by the scenery camera, which stays over x = 0 and looks down and ahead
+    // (+y): a block's far side and the side turned away from the course are never in view
+    // (back faces), so they are left out.
+    bool seenFromCourse = false;
     void Face(P3 a, P3 b, P3 c, P3 d, P3 outward, uint32_t rgb) { quadmodel::FaceAdd(quads, a, b, c, d, outward, rgb); }
     // A ground tile; consecutive tiles of a row along +x share their edge in the strip.
     void Top(float x0, float y0, float x1, float y1, float z, uint32_t rgb) {
@@ -79,9 +86,9 @@ struct Shape {
         quads.push_back({{{x0, y1, z1}, {x0, y0, z1}, {x1, y1, z1}, {x1, y0, z1}}, rgb});
         const uint32_t sideX = Tint(rgb, 0.62f), sideY = Tint(rgb, 0.8f);
         Face({x0, y0, z0}, {x1, y0, z0}, {x0, y0, z1}, {x1, y0, z1}, {0, -1, 0}, sideY);
-        Face({x0, y1, z0}, {x1, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {0, 1, 0}, sideY);
-        Face({x0, y0, z0}, {x0, y1, z0}, {x0, y0, z1}, {x0, y1, z1}, {-1, 0, 0}, sideX);
-        Face({x1, y0, z0}, {x1, y1, z0}, {x1, y0, z1}, {x1, y1, z1}, {1, 0, 0}, sideX);
+        if (!seenFromCourse) Face({x0, y1, z0}, {x1, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {0, 1, 0}, sideY);
+        if (!seenFromCourse || x1 > 0.0f) Face({x0, y0, z0}, {x0, y1, z0}, {x0, y0, z1}, {x0, y1, z1}, {-1, 0, 0}, sideX);
+        if (!seenFromCourse || x0 < 0.0f) Face({x1, y0, z0}, {x1, y1, z0}, {x1, y0, z1}, {x1, y1, z1}, {1, 0, 0}, sideX);
     }
     // An upright wall along y at x from z0 to z1, facing nx (cliff edges).
     void WallX(float x, float y0, float y1, float z0, float z1, uint32_t rgb, float nx) {
@@ -240,29 +247,6 @@ const Animated kAnimated[] = {
     {0x5004A, {14.0f, 420.0f, 4.4f}, 4.2f, 1.8f, 0xe05050},
 };
 
-// Node 0 holds its own shape (or nothing); further nodes are its children in order.
-Bytes Tree(const Shape& root, const std::vector<std::pair<P3, Shape>>& children) {
-    std::vector<nj::Node> nodes(1);
-    std::vector<nj::Model> models;
-    if (!root.quads.empty()) {
-        nodes[0].model = 0;
-        models.push_back(Build(root));
-    }
-    for (size_t k = 0; k < children.size(); ++k) {
-        nj::Node n;
-        n.model = int(models.size());
-        n.pos[0] = children[k].first.x;
-        n.pos[1] = children[k].first.y;
-        n.pos[2] = children[k].first.z;
-        models.push_back(Build(children[k].second));
-        nodes.push_back(n);
-        const int at = int(nodes.size()) - 1;
-        if (k == 0) nodes[0].child = at;
-        else nodes[size_t(at - 1)].sibling = at;
-    }
-    return nj::File({nj::ModelTree(nodes, models)});
-}
-
 bool GroundKind(const Row& row, const Params&, Bytes* out) {
     const uint32_t id = row.id & 0x7FFFFFFFu;
     if (id < ST1_BG_FIRST || id > ST1_BG_LAST) return false;
@@ -294,14 +278,17 @@ bool GroundKind(const Row& row, const Params&, Bytes* out) {
         *out = nj::File({nj::ModelTree(nodes, models)});
         return int(nodes.size()) <= kNodesMax;
     }
-    // Row groups by (pair of rows, layer).
-    std::map<std::pair<int, int>, Shape> groups;
+    // Tile groups by (pair of rows, layer, block of columns).
+    std::map<std::array<int, 3>, Shape> groups;
     for (const auto& [j, layers] : Owners())
         for (size_t k = 0; k < layers.size(); ++k) {
             if (layers[k] != id) continue;
-            Shape& g = groups[{int(std::floor(float(j) / kRowsPerNode)), int(k)}];
-            g.shrink = 0.03f * float(k);
-            for (int i = kColumnFirst; i < kColumnEnd; ++i) Tile(g, i, j, kLayerStep * float(k));
+            for (int i = kColumnFirst; i < kColumnEnd; ++i) {
+                Shape& g = groups[{int(std::floor(float(j) / kRowsPerNode)), int(k), (i - kColumnFirst) / kColumnsPerNode}];
+                g.shrink = 0.03f * float(k);
+                g.seenFromCourse = true;
+                Tile(g, i, j, kLayerStep * float(k));
+            }
         }
     const Animated* anim = nullptr;
     for (const Animated& a : kAnimated)
@@ -319,7 +306,7 @@ bool GroundKind(const Row& row, const Params&, Bytes* out) {
     if (root.quads.empty() && children.empty())  // no ground fell to it: a marker stone off the course
         root.Block(-60.0f, 0, -59.0f, 1.0f, 0, 1.0f, 0x808080);
     if (int(children.size()) + 1 > kNodesMax) return false;
-    *out = Tree(root, children);
+    *out = quadmodel::TreeFileBuild(root, children);
     return true;
 }
 
