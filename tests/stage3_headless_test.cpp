@@ -25,6 +25,33 @@ const char kFirstMoves[] =
     "--press 2740:Right:35 --press 2775:Up:13 --press 2788:Down:13 --press 2803:Z:68 --press 2843:Up:24 "  // column 2
     "--press 2996:Right:21 --press 3017:Up:13 --press 3030:Down:13 --press 3045:Z:68 --press 3085:Up:24 "  // column 3
     "--press 3309:Left:21 --press 3330:Up:13 --press 3343:Down:13 --press 3358:Z:68 --press 3398:Up:24";   // column 2
+// The play goes on from the first moves to break and clear most of the board: at about frame
+// 7830 a cascade of rows clears 26 blocks within a few frames, each with its ring, shards and a
+// 64-point burst, over the full board, its bullets and the plate works.
+const char kCascadeMoves[] =
+    "--press 3665:Right:21 --press 3686:Up:13 --press 3699:Down:13 --press 3714:Z:68 "
+    "--press 3754:Up:24 --press 3907:Left:21 --press 3928:Up:13 --press 3941:Down:13 "
+    "--press 3956:Z:68 --press 3996:Up:24 --press 4164:Left:41 --press 4205:Up:13 "
+    "--press 4218:Down:13 --press 4233:Z:1 --press 4311:Z:68 --press 4351:Up:24 "
+    "--press 4568:Right:41 --press 4609:Up:13 --press 4622:Down:13 --press 4637:Z:58 "
+    "--press 4677:Up:14 --press 4895:Left:41 --press 4936:Up:13 --press 4949:Down:13 "
+    "--press 4964:Z:58 --press 5004:Up:14 --press 5232:Right:41 --press 5273:Up:13 "
+    "--press 5286:Down:13 --press 5301:Z:58 --press 5341:Up:14 --press 5529:Left:20 "
+    "--press 5549:Up:13 --press 5562:Down:13 --press 5577:Z:58 --press 5617:Up:14 "
+    "--press 5747:Right:41 --press 5788:Up:13 --press 5801:Down:13 --press 5816:Z:1 "
+    "--press 5871:Z:1 --press 5926:Z:58 --press 5966:Up:14 --press 6109:Left:41 "
+    "--press 6150:Up:13 --press 6163:Down:13 --press 6178:Z:1 --press 6233:Z:1 "
+    "--press 6288:Z:1 --press 6400:Z:1 --press 6455:Left:21 --press 6476:Up:13 "
+    "--press 6489:Down:13 --press 6504:Z:1 --press 6559:Z:48 --press 6599:Up:4 "
+    "--press 6719:Z:1 --press 6774:Z:1 --press 6829:Right:62 --press 6891:Up:13 "
+    "--press 6904:Down:13 --press 6919:Z:1 --press 6964:Z:1 --press 7004:Left:41 "
+    "--press 7045:Up:13 --press 7058:Down:13 --press 7073:Z:1 --press 7113:Z:1 "
+    "--press 7153:Z:1 --press 7189:Left:21 --press 7210:Up:13 --press 7223:Down:13 "
+    "--press 7238:Z:1 --press 7278:Z:1 --press 7318:Z:1 --press 7358:Right:21 "
+    "--press 7379:Up:13 --press 7392:Down:13 --press 7407:Z:1 --press 7627:Left:21 "
+    "--press 7648:Up:13 --press 7661:Down:13 --press 7676:Z:1 --press 7716:Z:1 "
+    "--press 7756:Z:48 --press 7796:Up:4 --press 7908:Right:21 --press 7929:Up:13 "
+    "--press 7942:Down:13 --press 7957:Z:1 ";
 constexpr int kFrames = 3700;
 // The rule banner at kBannerShot; kBareShot is whole rounds of the mid-boss's 46-position
 // background loop before it: the same scenery before the banner came.
@@ -94,3 +121,17 @@ TEST(Stage3Play, ThePuzzleShowsItsRulesAndTheSpecialBreaksTheRedBlocksIntoCleari
 }
 
 }  // namespace
+
+// The cascade's frame fills more draw records than any other of the stage; the program draws it
+// and plays on (a full record buffer would stop it).
+TEST(Stage3Play, ACascadeOfClearingRowsIsDrawnAndThePlayGoesOn) {
+    const std::string exe = ProgramFolder("st3cascade", true);
+    const PlayRun r = Play(exe, std::string("--start 3:3 --devflags 0x40 --frames 8300 ") + kFirstMoves + " " +
+                                    kCascadeMoves);
+    ASSERT_TRUE(r.result.ran()) << r.result.output;
+    EXPECT_EQ(r.result.status, 0) << r.result.output;
+    EXPECT_EQ(r.result.summary.at("exit"), 0) << "the program stopped before the window closed";
+    EXPECT_EQ(r.result.summary.at("asserts"), 0);
+    EXPECT_EQ(r.result.summary.at("leaks"), 0);
+    EXPECT_GT(r.trace.size(), size_t(8200)) << "the run ended before it passed the cascade";
+}

@@ -49,6 +49,7 @@
 #include "src/game/replaybrowser.h"
 #include "src/korun/deflate.h"
 #include "src/korun/krassert.h"
+#include "win/api/packet.h"
 #include "win/api/datafile.h"
 #include "src/title/title.h"
 
@@ -270,7 +271,8 @@ const char kHelp[] =
     "usage: vk_headless [option]... [-- game options...]\n"
     "Plays the real game with no display, audio device or controller, and prints a one-line\n"
     "summary (headless: frames=... steps=... quit=... boxes=... shots=... width=... height=...\n"
-    "windowed=... exit=... asserts=... pending=... refused=... maxrow=... loops=... leaks=...)\n"
+    "windowed=... exit=... asserts=... pending=... refused=... maxrow=... loops=... leaks=...\n"
+    "replays=... packetpeak=...: the most bytes of draw records one step filled)\n"
     "as its last line.\n"
     "\n"
     "  --frames N              stop after N presented frames (default 300): the window is closed\n"
@@ -454,12 +456,13 @@ int main(int argc, char** argv) {
                 CharSelectResult[2], CharSelectResult[3], CharSelectResult[4], CharSelectResult[5],
                 CharSelectResult[6], CharSelectResult[7]);
     std::printf("headless: frames=%llu steps=%llu quit=%d boxes=%d shots=%d width=%d height=%d "
-                "windowed=%d exit=%d asserts=%u pending=%d refused=%d maxrow=%d loops=%d leaks=%d replays=%d\n",
+                "windowed=%d exit=%d asserts=%u pending=%d refused=%d maxrow=%d loops=%d leaks=%d replays=%d "
+                "packetpeak=%zu\n",
                 static_cast<unsigned long long>(gPresented),
                 static_cast<unsigned long long>(gTotalGameSteps), gQuitCode,
                 compat::MessageBoxCount(), gShotsWritten, gLastWidth, gLastHeight, gLastWindowed, rc,
                 krAssertCount, GamePendingRefusals, SceneRefusals, gMaxRow, GameBaseline.passes,
-                GameBaseline.mismatches, gReplaysWritten);
+                GameBaseline.mismatches, gReplaysWritten, PacketBufferPeak());
     if (gQuitCode != 0) return 3;
     if (!gDemoOut.empty() && gDemosWritten == 0) {
         std::fprintf(stderr, "headless: no play ended, so no demo was written to %s\n", gDemoOut.c_str());

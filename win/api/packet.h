@@ -33,7 +33,11 @@ constexpr uint32_t PACKET_MODEL = 0x20000;
 constexpr uint32_t PACKET_KEY_MAX = 0x1FFFF;
 constexpr uint32_t PACKET_KEY_OVERLAY = 0x20000;
 constexpr int OT_BUCKETS = 512;          // depth buckets; bucket OT_BUCKETS holds the overlay packets
-constexpr size_t PACKET_BUFFER_SIZE = 770048;
+// One step's draw records. Twice the 770,048 bytes the records were first budgeted at: the
+// effects a boss death or a block cascade makes (point bursts of up to 1,024 points, one record
+// per point) over a full field and scenery filled the smaller buffer in ordinary play, and a full
+// buffer stops the program. The headless runner reports the peak (PacketBufferPeak).
+constexpr size_t PACKET_BUFFER_SIZE = 2 * 770048;
 
 // The head of a packet; its payload follows directly (vertices, or a PacketModelData).
 struct Packet {
@@ -206,3 +210,5 @@ int DrawPacketList(Packet* list);
 // Inspection for tests and the benchmark.
 Packet* OrderingTableBucket(int bucket);
 size_t PacketBufferUsed();
+// The most bytes one step has filled since the program started.
+size_t PacketBufferPeak();

@@ -22,6 +22,7 @@ namespace {
 // The buffer holds packets back to back, each head 8-byte aligned.
 alignas(16) uint8_t sBuffer[PACKET_BUFFER_SIZE];
 size_t sWrite = 0;          // start of the next packet
+size_t sPeak = 0;           // the most one step filled
 Packet* sCurrent = nullptr; // the packet begun last
 Packet* sTable[OT_BUCKETS + 1];
 
@@ -314,6 +315,7 @@ void PacketBufferReset(int drawFlag) {
     for (auto& b : sTable) b = nullptr;
     gDrawState.overlayWord = 0;
     gDrawState.depthOffWord = 0;
+    if (sWrite > sPeak) sPeak = sWrite;
     sWrite = 0;
     sCurrent = nullptr;
 }
@@ -371,3 +373,4 @@ Packet* OrderingTableBucket(int bucket) {
     return (bucket >= 0 && bucket <= OT_BUCKETS) ? sTable[bucket] : nullptr;
 }
 size_t PacketBufferUsed() { return sWrite; }
+size_t PacketBufferPeak() { return sWrite > sPeak ? sWrite : sPeak; }
