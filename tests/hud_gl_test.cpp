@@ -142,4 +142,32 @@ TEST_F(HudGlTest, ThePlayerPanelLandsWhereEachScreenModePutsIt) {
     }
 }
 
+// Two players in an upright mode: player 2's panel mirrors player 1's on the right border, over
+// the right side panel, with its own score.
+TEST_F(HudGlTest, BothPanelsStandOnTheirBordersInTheUprightModes) {
+    JikiSlot[1] = JikiSlot[0];
+    JikiSlot[1].bomb = 1;
+    gGameScreenMode = 1;
+    GameScreenModeApply();
+    HudCreate();
+    for (int i = 0; i < 3; ++i) HudUpdate();
+    ASSERT_TRUE(HudPanels[1].shown);
+    Frame([] {
+        krObjectDrawAll();
+        HudDraw();
+    }, [] {}, 0xFF000000u);
+    SavePicture("hud_two.png");
+    // Player 2's score from (490, 54) on its plate at (500, 44); player 1's as before.
+    const Box left = WhiteBox(0, 50, 134, 80), right = WhiteBox(500, 50, 634, 80);
+    EXPECT_GT(right.n, 20);
+    EXPECT_GT(right.x1 - right.x0, 2 * (right.y1 - right.y0));
+    EXPECT_NEAR(right.x1 - right.x0, left.x1 - left.x0, 2) << "the same digits, as wide";
+    EXPECT_NEAR(right.x0 - left.x0, 492, 2) << "the same place, 492 pixels to the right";
+    const uint8_t* plate = At(612, 48);
+    EXPECT_GT(plate[2], plate[0] + 12);
+    EXPECT_EQ(WhiteBox(141, 0, 499, 480).n, 0) << "nothing of either panel in the play band";
+    HudFree();
+    JikiSlot[1] = {};
+}
+
 }  // namespace
