@@ -85,7 +85,7 @@ void Place(KRSPRITE* s, int x, int y) {
         s->x = x;
         s->y = y;
         s->angle = 0;
-        s->flags |= KRSP_OVERLAY | KRSP_DEPTHOFF;
+        s->flags |= KRSP_OVERLAY;
     }
 }
 
