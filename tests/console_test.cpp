@@ -361,6 +361,43 @@ TEST_F(ConsoleTest, GlyphsAreDrawnAsSortedQuadsWhereTheyWereLaidOut) {
     PacketBufferReset(0);
 }
 
+// A text on the plain screen keeps its glyphs overlay packets without the depth test through a
+// re-print; a no-depth text only loses the depth test; a plain text keeps both; and the sprite
+// layer leaves the packet words as it found them.
+TEST_F(ConsoleTest, LayerFlagsReachEveryGlyphPacketAndSurviveAReprint) {
+    gPacketLinkMode = 2;
+    RenderDeviceSet(nullptr);
+    PacketBufferReset(0);
+    ConsoleText* screen = ConsolePrintf(10, 10, "AB");
+    ConsoleLayerSet(screen, CONSOLE_SCREEN | CONSOLE_ADDITIVE);
+    EXPECT_EQ(screen->flags & CONSOLE_ADDITIVE, 0u) << "only the layer bits are taken";
+    ConsolePrintfUpdate(screen, "ABC");  // new glyphs
+    ConsoleText* nodepth = ConsolePrintf(10, 40, "D");
+    ConsoleLayerSet(nodepth, CONSOLE_NODEPTH);
+    ConsoleText* plain = ConsolePrintf(10, 70, "E");
+    krSpriteDrawAll(nullptr, nullptr);
+    EXPECT_EQ(gPacketOverlayWord, 0u);
+    EXPECT_EQ(gPacketDepthOffWord, 0u);
+    int overlay = 0, sorted = 0;
+    for (int b = 0; b <= OT_BUCKETS; ++b)
+        for (Packet* p = OrderingTableBucket(b); p; p = p->next) {
+            const float x = reinterpret_cast<const PacketVertex*>(p + 1)[0].x;  // turned: x = 640 - y
+            const uint32_t layer = p->flags & (PACKET_OVERLAY | PACKET_DEPTHOFF);
+            if (x > 620) {
+                EXPECT_EQ(b, OT_BUCKETS);
+                EXPECT_EQ(layer, PACKET_OVERLAY | PACKET_DEPTHOFF);
+                ++overlay;
+            } else {
+                EXPECT_LT(b, OT_BUCKETS);
+                EXPECT_EQ(layer, x > 590 ? PACKET_DEPTHOFF : 0u) << "glyph at x " << x;
+                ++sorted;
+            }
+        }
+    EXPECT_EQ(overlay, 3);
+    EXPECT_EQ(sorted, 2);
+    PacketBufferReset(0);
+}
+
 // The system texture of the media tree carries the default font's 96 glyphs.
 TEST(ConsoleMedia, TheSystemTextureHoldsAGlyphPerCharacter) {
     gD3DDevice = compat::CreateRecordingDevice();

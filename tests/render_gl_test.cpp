@@ -229,10 +229,12 @@ TEST_F(RenderGlTest, SidePanelsAndBarsInEachScreenMode) {
         const uint8_t* l = &pixels[(size_t(120) * 640 + 70) * 4];
         const uint8_t* r = &pixels[(size_t(120) * 640 + 570) * 4];
         if (mode <= 2) {
-            // The panel picture (a red-brown gradient) on both sides.
-            EXPECT_GT(l[0], 30) << "mode " << mode << " left " << int(l[0]) << "," << int(l[1]) << "," << int(l[2]);
-            EXPECT_GT(l[0], l[2] + 10) << "mode " << mode;
-            EXPECT_GT(r[0], l[2] + 10) << "mode " << mode;
+            // The panel picture (picture 1: a dark purple bezel, red and blue over green) on
+            // both sides.
+            EXPECT_GT(l[2], l[1] + 15) << "mode " << mode << " left " << int(l[0]) << "," << int(l[1]) << "," << int(l[2]);
+            EXPECT_GT(l[0], l[1] + 8) << "mode " << mode;
+            EXPECT_GT(r[2], r[1] + 15) << "mode " << mode << " right " << int(r[0]) << "," << int(r[1]) << "," << int(r[2]);
+            EXPECT_GT(r[0], r[1] + 8) << "mode " << mode;
         } else if (mode == 3) {
             ExpectPixel(70, 120, 0, 0, 0);  // black panels
             ExpectPixel(570, 120, 0, 0, 0);

@@ -148,18 +148,18 @@ TEST(StageFieldPicture, StageThreePlaysThroughThePuzzleTimeOutWithinTheDrawBudge
 
 // Stage 3's puzzle mid-boss (from position 1410 on, frame 3000 holds it): its blocks fill the
 // upper field in their saturated colours while the scenery's grid shows below, and the ship is
-// there too.
+// there too. The rows above y 56 are left out: the boss gauge of the HUD runs there.
 TEST(StageFieldPicture, StageThreePuzzleBossStandsOverTheBackground) {
     const std::vector<Picture> shots = Shots("st3_field", "3:3", {3000});
     ASSERT_EQ(shots.size(), 1u);
     const Picture& p = shots[0];
     ASSERT_EQ(p.w, 640);
-    const int blocks = p.Count(150, 0, 490, 240, [](const uint8_t* q) {
+    const int blocks = p.Count(150, 56, 490, 240, [](const uint8_t* q) {
         const bool cyan = q[2] > 200 && q[1] > 200 && q[0] < 190;
         const bool red = q[0] > 130 && q[1] < 110 && q[2] < 100;
         return cyan || red;
     });
-    EXPECT_GT(blocks, 5000);
+    EXPECT_GT(blocks, 3900);
     double mean = 0, spread = 0;
     p.Luma(150, 250, 490, 330, &mean, &spread);
     EXPECT_GT(spread, 4.0);

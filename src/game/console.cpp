@@ -30,6 +30,11 @@ ConsoleText* ConsoleChain = nullptr;
 namespace {
 bool Printable(unsigned char c) { return c >= '!' && c <= '~'; }
 
+// The sprite flags a record's layer bits give its glyphs.
+uint32_t GlyphLayer(uint32_t flags) {
+    return (flags & CONSOLE_SCREEN) ? KRSP_OVERLAY | KRSP_DEPTHOFF : (flags & CONSOLE_NODEPTH) ? KRSP_DEPTHOFF : 0;
+}
+
 // The glyph index of a character in the font, or -1.
 int GlyphOf(const ConsoleFont* font, unsigned char c) {
     if (!font || !font->map || c < 32 || c > 127) return -1;
@@ -126,6 +131,7 @@ void ConsoleLayout(const char* text, ConsoleText* r) {
                 s->z = ConsoleDepth(r->priority);
                 s->scaleX = s->scaleY = r->scale;
                 if ((r->flags & CONSOLE_ADDITIVE) && s->mat) s->mat->blend = 2;
+                s->flags |= GlyphLayer(r->flags);
             }
             r->items[item] = {s, penX, penY};
             ++item;
@@ -223,6 +229,13 @@ void ConsoleShow(ConsoleText* r, int visible) {
         if (visible) s->flags = (s->flags | KRSP_DISP) & ~CONSOLE_GLYPH_HIDDEN;
         else s->flags = (s->flags & ~KRSP_DISP) | CONSOLE_GLYPH_HIDDEN;
     }
+}
+
+void ConsoleLayerSet(ConsoleText* r, uint32_t layer) {
+    if (!r) return;
+    r->flags |= layer & (CONSOLE_SCREEN | CONSOLE_NODEPTH);
+    for (int i = 0; i < r->itemCount && r->items; ++i)
+        if (KRSPRITE* s = r->items[i].sprite) s->flags |= GlyphLayer(r->flags);
 }
 
 void ConsolePrioritySet(ConsoleText* r, int priority) {

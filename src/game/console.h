@@ -18,6 +18,11 @@ constexpr int CONSOLE_MAP_SIZE = 96;    // glyph map entries for the characters 
 
 constexpr uint32_t CONSOLE_ADDITIVE = 0x2;  // the glyph sprites blend additively
 constexpr uint32_t CONSOLE_UPRIGHT = 0x4;   // upright layout; without it the text is turned
+// The glyphs are drawn on the plain 640 x 480 screen over everything else (overlay sprites without
+// the depth test), whatever way the picture is turned: texts on the side borders.
+constexpr uint32_t CONSOLE_SCREEN = 0x8;
+// The glyphs are drawn without the depth test (in depth order, over a plate drawn before them).
+constexpr uint32_t CONSOLE_NODEPTH = 0x10;
 // A glyph sprite's hidden flag (a game bit of the sprite flags), cleared whenever it is shown.
 constexpr uint32_t CONSOLE_GLYPH_HIDDEN = 0x20;
 
@@ -42,7 +47,7 @@ struct ConsoleItem {
 
 struct ConsoleText {
     ConsoleText* next;           // chain link (newest first)
-    uint32_t flags;              // CONSOLE_ADDITIVE, CONSOLE_UPRIGHT
+    uint32_t flags;              // CONSOLE_ADDITIVE, CONSOLE_UPRIGHT, CONSOLE_SCREEN, CONSOLE_NODEPTH
     char text[CONSOLE_TEXT_SIZE];
     int32_t x, y;                // the text origin
     int32_t itemCount;           // items allocated (one per printable character)
@@ -86,6 +91,11 @@ void ConsoleLayout(const char* text, ConsoleText* record);
 void ConsoleMove(int y, int x, ConsoleText* record);
 
 void ConsoleShow(ConsoleText* record, int visible);
+// Adds CONSOLE_SCREEN and/or CONSOLE_NODEPTH to the record: its glyphs, present and to come, are
+// drawn so. Other bits are ignored.
+void ConsoleLayerSet(ConsoleText* record, uint32_t layer);
+// ConsoleLayerSet with CONSOLE_SCREEN.
+inline void ConsoleScreenSet(ConsoleText* record) { ConsoleLayerSet(record, CONSOLE_SCREEN); }
 // Stores the priority; every glyph's depth becomes 1 + (256 - priority) / 256.
 void ConsolePrioritySet(ConsoleText* record, int priority);
 // Every glyph's alpha byte becomes (256 - fade) / 2 (fade 0 is opaque) and its blend normal.

@@ -166,6 +166,7 @@ void CreditTextsCreate(CreditRecord* r) {
     const int* pos = up ? kStatusUpright[r->player & 1] : kStatusTurned[r->player & 1];
     if (r->status) ConsoleDestroy(r->status);
     r->status = GameTextCreate(pos[0], pos[1], up, " ");
+    if (up) ConsoleScreenSet(r->status);  // on the side border
     TextShow(r->status, false);
 }
 
@@ -176,6 +177,8 @@ void CreditLineTextsCreate(CreditRecord* r) {
     if (up) {
         r->creditA = GameTextCreate(80, 300, true, " ");
         r->creditB = GameTextCreate(560, 300, true, " ");
+        ConsoleScreenSet(r->creditA);  // both on the side borders
+        ConsoleScreenSet(r->creditB);
         r->placementA = 0;
         r->placementB = 1;
     } else {

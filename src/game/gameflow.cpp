@@ -357,6 +357,7 @@ void GameFlowTaskCreate() {
         r.player = p;
         if (r.text) ConsoleDestroy(r.text);
         r.text = GameTextCreate(kContinueText[up][p][0], kContinueText[up][p][1], up, " ");
+        if (up) ConsoleScreenSet(r.text);  // on the side border
         if (r.text) ConsoleShow(r.text, 0);
     }
 }
@@ -725,6 +726,7 @@ void GchrselRestore() {
     for (Gchrsel& r : GchrselRecords)
         if (r.active && !r.open) {
             r.text = GameTextCreate(r.player ? 560 : 80, 200, Upright(), " ");
+            if (Upright()) ConsoleScreenSet(r.text);  // on the side border
             r.open = 1;
             SelectTextUpdate(&r);
         }
@@ -793,6 +795,7 @@ void GchrselTaskStep() {
             for (int tries = 0; tries < 7 && !GchrselChoosable(&r); ++tries) r.cursor = (r.cursor + 1) % 7;
             if (!GchrselHidden) {
                 r.text = GameTextCreate(p ? 560 : 80, 200, Upright(), " ");
+                if (Upright()) ConsoleScreenSet(r.text);  // on the side border
                 r.open = 1;
             }
         }

@@ -1,6 +1,12 @@
 // The HUD: player panels, the boss gauge and time-limit display, music plates and the stage
 // caption. Sprites and console texts in the turned layout (canvas point (x, y) shown at screen
 // (640 - y, x), angle 0xC000) or the upright one (screen (x, y)).
+//
+// The upright layout belongs to the screen modes whose picture the renderer turns by a quarter
+// into the band between the side panels; its parts stand on the side borders, in pixels of the
+// plain screen. So every upright part is drawn as an overlay without the depth test: overlay
+// packets are drawn in the plain screen projection after the side panels, and the panels and
+// the black border boxes would otherwise hide them by depth.
 #include "src/game/gamehud.h"
 
 #include <cstdio>
@@ -14,6 +20,7 @@
 #include "src/korun/krsprite.h"
 #include "src/korun/krtask.h"
 #include "src/korun/krtex.h"
+#include "win/api/packet.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -65,8 +72,11 @@ struct CaptionGlyph {
     int delay;
 } gCaption[8] = {};
 
+// Places a HUD sprite in the layout in force. HUD sprites are drawn without the depth test, in
+// depth order (a plate first, what stands on it after); upright ones as overlays.
 void Place(KRSPRITE* s, int x, int y) {
     if (!s) return;
+    s->flags |= KRSP_DEPTHOFF;
     if (gTurned) {
         s->x = 640 - y;
         s->y = x;
@@ -75,6 +85,7 @@ void Place(KRSPRITE* s, int x, int y) {
         s->x = x;
         s->y = y;
         s->angle = 0;
+        s->flags |= KRSP_OVERLAY;
     }
 }
 
@@ -111,6 +122,8 @@ void PanelBuild(int p) {
     h.counter = GameTextCreate(l.at[8].x, l.at[8].y, !gTurned, " ");
     if (h.score) ConsolePrioritySet(h.score, prio);
     if (h.counter) ConsolePrioritySet(h.counter, prio);
+    ConsoleLayerSet(h.score, gTurned ? CONSOLE_NODEPTH : CONSOLE_SCREEN);
+    ConsoleLayerSet(h.counter, gTurned ? CONSOLE_NODEPTH : CONSOLE_SCREEN);
     h.mark = HudSpriteCreate(gTex[1], p, 0, 0, prio);
     Place(h.mark, l.at[1].x, l.at[1].y);
     h.picture = HudSpriteCreate(gTex[2], 0, 0, 0, picPrio);
@@ -238,6 +251,10 @@ void BarQuad(const HudBar& b, int length) {
     uint32_t near = b.startColour;
     float z = ConsoleDepth(b.priority);
     float x0, y0, x1, y1;
+    // Without the depth test, as the HUD sprites; upright bars on the plain screen over the panels.
+    const uint32_t overlay = gPacketOverlayWord, depthOff = gPacketDepthOffWord;
+    gPacketOverlayWord = b.upright ? PACKET_OVERLAY : 0;
+    gPacketDepthOffWord = PACKET_DEPTHOFF;
     if (b.upright) {
         x0 = float(b.x);
         y0 = float(b.anchorY);
@@ -253,6 +270,8 @@ void BarQuad(const HudBar& b, int length) {
         KRPRIMVERTEX v[4] = {{sx0, y0, z, 0, 0, near}, {sx1, y0, z, 0, 0, near}, {sx0, y1, z, 0, 0, far}, {sx1, y1, z, 0, 0, far}};
         krPrimitiveDraw(v, nullptr, 4, KRPD_QUADLIST | KRPD_VERTEXCOLOUR | KRPD_TRANSLUCENT);
     }
+    gPacketOverlayWord = overlay;
+    gPacketDepthOffWord = depthOff;
 }
 }  // namespace
 
@@ -430,6 +449,8 @@ void HudBossTimerCreate() {
         Place(gTimer[i].sprite, d.item.x, d.item.y);
         HudTimerTexts[i][0] = GameTextCreate(d.sec.x, d.sec.y, up, " ");
         HudTimerTexts[i][1] = GameTextCreate(d.hun.x, d.hun.y, up, " ");
+        ConsoleLayerSet(HudTimerTexts[i][0], up ? CONSOLE_SCREEN : CONSOLE_NODEPTH);
+        ConsoleLayerSet(HudTimerTexts[i][1], up ? CONSOLE_SCREEN : CONSOLE_NODEPTH);
     }
     gTimerFade = 0;
     HudTimerState = 1;

@@ -296,6 +296,7 @@ void krSpriteDrawAll(KROBJECT*, void*) {
     sBlend = 0;
     sLastTex = -1;
     int link = gPacketLinkMode;
+    const uint32_t depthOff = gPacketDepthOffWord;
     gPacketLinkMode = 1;  // every sprite packet is sorted by depth
     for (KRSPRITE* s = krSpriteHead.next; s; s = s->next) {
         if (std::memcmp(s->magic, "#wKR", 4) != 0) {
@@ -306,6 +307,7 @@ void krSpriteDrawAll(KROBJECT*, void*) {
         // A displayed sprite without a texture has nothing to show.
         if (!s->mat || !s->mat->tex) continue;
         gPacketOverlayWord = s->flags & KRSP_OVERLAY;
+        gPacketDepthOffWord = (s->flags & KRSP_DEPTHOFF) ? PACKET_DEPTHOFF : depthOff;
         if (s->anim.data) DrawAnimated(s);
         else DrawPlain(s);
         ++krSpriteDrawCount;
@@ -315,4 +317,5 @@ void krSpriteDrawAll(KROBJECT*, void*) {
     krDeviceBlendModeSet(0);
     krMatrixPop(1);
     gPacketOverlayWord = 0;
+    gPacketDepthOffWord = depthOff;
 }

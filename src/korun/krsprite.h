@@ -41,6 +41,9 @@ struct KRSPRITE {
 
 constexpr uint32_t KRSP_MIRROR_X = 0x1, KRSP_MIRROR_Y = 0x2, KRSP_ONESHOT = 0x4, KRSP_ALWAYS = 0x8,
                    KRSP_DISP = 0x10, KRSP_OVERLAY = 0x10000;
+// Drawn without the depth test: with KRSP_OVERLAY the sprite shows over everything drawn before
+// it (the side panels and the border boxes included), whatever its depth.
+constexpr uint32_t KRSP_DEPTHOFF = 0x20000;
 constexpr uint16_t KRSP_OBJTYPE = KROB_OBJTYPE('S', 'P');
 constexpr int KGA_CEL_SIZE = 40;
 

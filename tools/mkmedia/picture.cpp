@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "tools/mkmedia/mkmedia.h"
@@ -87,7 +88,81 @@ void Blend(Image& img, int x, int y, uint32_t argb, unsigned coverage) {
 
 }  // namespace
 
+namespace {
+uint32_t Scaled(uint32_t argb, int num, int den, uint32_t alpha) {
+    uint32_t out = alpha << 24;
+    for (int sh = 0; sh < 24; sh += 8) out |= std::min(255u, ((argb >> sh) & 0xFF) * uint32_t(num) / uint32_t(den)) << sh;
+    return out;
+}
+void Put(Image& img, int x, int y, uint32_t argb) {
+    if (x >= 0 && y >= 0 && x < img.w && y < img.h) img.At(x, y) = argb;
+}
+
+// The shapes that are more than one flat colour.
+bool DrawRichShape(Image& img, const std::string& shape, int x0, int y0, int w, int h, uint32_t argb) {
+    if (shape == "plate") {
+        // A dark translucent plate with a thin bright border and a faint second line inside.
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const int e = std::min(std::min(x - x0, x0 + w - 1 - x), std::min(y - y0, y0 + h - 1 - y));
+                const int shade = 18 + 22 * (y0 + h - 1 - y) / std::max(1, h);  // lighter at the top
+                Put(img, x, y, e == 0 ? Scaled(argb, 1, 1, 255) : e == 2 ? Scaled(argb, 1, 3, 200) : Scaled(argb, shade, 100, 176));
+            }
+        return true;
+    }
+    if (shape == "bomb") {
+        // A round bomb: dark body lit from the top left, a bright rim, a fuse and its spark.
+        const int d = std::min(w, h), r2 = d * d / 4;
+        const double cx = x0 + d / 2.0 - 0.5, cy = y0 + d / 2.0 + 0.5, rr = d / 2.0 - 1.5;
+        for (int y = y0; y < y0 + d; ++y)
+            for (int x = x0; x < x0 + d; ++x) {
+                const double dx = x - cx, dy = y - cy, r = std::sqrt(dx * dx + dy * dy);
+                if (r > rr + 1.0) continue;
+                if (r > rr) Put(img, x, y, 0xFF101010u);
+                else if (r > rr - 1.0) Put(img, x, y, Scaled(argb, 1, 1, 255));
+                else {
+                    const double lit = std::max(0.0, 1.0 - std::sqrt((dx + rr / 2) * (dx + rr / 2) + (dy + rr / 2) * (dy + rr / 2)) / rr);
+                    Put(img, x, y, Scaled(0xFF506080u, int(40 + 160 * lit), 100, 255));
+                }
+            }
+        (void)r2;
+        for (int i = 0; i < d / 4; ++i) Put(img, int(cx) + d / 4 + i / 2, int(cy) - d / 2 + 1 - i, 0xFFD0B080u);  // fuse
+        const int sx = int(cx) + d / 4 + d / 8, sy = int(cy) - d / 2 - d / 4 + 2;
+        for (int k = -1; k <= 1; ++k) {
+            Put(img, sx + k, sy, 0xFFFFF060u);
+            Put(img, sx, sy + k, 0xFFFFF060u);
+        }
+        Put(img, sx, sy, 0xFFFFFFFFu);
+        return true;
+    }
+    if (shape == "glow") {
+        // A soft disc, its alpha falling off from the middle.
+        const double cx = x0 + w / 2.0, cy = y0 + h / 2.0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const double nx = (x + 0.5 - cx) / (w / 2.0), ny = (y + 0.5 - cy) / (h / 2.0), r = nx * nx + ny * ny;
+                if (r < 1.0) Put(img, x, y, Scaled(argb, 1, 1, uint32_t(255 * (1.0 - r))));
+            }
+        return true;
+    }
+    if (shape == "outline1") {  // a 1-pixel border only
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                if (x == x0 || y == y0 || x == x0 + w - 1 || y == y0 + h - 1) Put(img, x, y, argb);
+        return true;
+    }
+    if (shape == "bevel") {  // a bright bar with a lit top edge and a dark bottom edge
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                Put(img, x, y, y == y0 ? Scaled(argb, 3, 2, 255) : y == y0 + h - 1 ? Scaled(argb, 1, 3, 255) : argb);
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
 void DrawShape(Image& img, const std::string& shape, int x0, int y0, int w, int h, uint32_t argb) {
+    if (DrawRichShape(img, shape, x0, y0, w, h, argb)) return;
     const double cx = x0 + w / 2.0, cy = y0 + h / 2.0;
     const double rx = w / 2.0, ry = h / 2.0;
     const int edge = std::max(1, std::min(w, h) / 16);
@@ -254,6 +329,19 @@ Image PictureArt(const Row& row, const Params& p, std::vector<Bound>* bounds) {
         rest = bar == std::string::npos ? std::string() : rest.substr(bar + 1);
     }
     const int labelPx = p.Int("px", 0);
+    // shapes=a|b|c, rgbs=hex|hex, boxes=x,y,w,h|...: each cell (the whole picture when it has no
+    // bounds) its own shape, colour and box inside the cell for the shape and the label.
+    auto split = [](std::string rest) {
+        std::vector<std::string> out;
+        while (!rest.empty()) {
+            const size_t bar = rest.find('|');
+            out.push_back(rest.substr(0, bar));
+            rest = bar == std::string::npos ? std::string() : rest.substr(bar + 1);
+        }
+        return out;
+    };
+    const std::vector<std::string> cellShapes = split(p.Str("shapes")), cellRgbs = split(p.Str("rgbs")),
+                                   cellBoxes = split(p.Str("boxes"));
     if (shape == "gradient") {
         // A vertical blend from rgb (top) to rgb2 (bottom) over the whole picture.
         const uint32_t c2 = 0xFF000000u | p.Rgb("rgb2", 0x000000);
@@ -266,7 +354,20 @@ Image PictureArt(const Row& row, const Params& p, std::vector<Bound>* bounds) {
             for (int x = 0; x < w; ++x) img.At(x, y) = c;
         }
     }
-    if (!cellLabels.empty() && !bounds->empty()) {
+    if (!cellShapes.empty()) {
+        const std::vector<Bound> cells = bounds->empty() ? std::vector<Bound>{{0, 0, int16_t(w), int16_t(h)}} : *bounds;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const Bound& r = cells[i];
+            int bx = 0, by = 0, bw = r.w, bh = r.h;
+            if (i < cellBoxes.size()) std::sscanf(cellBoxes[i].c_str(), "%d,%d,%d,%d", &bx, &by, &bw, &bh);
+            const std::string& sh = i < cellShapes.size() ? cellShapes[i] : shape;
+            uint32_t c = colour;
+            if (i < cellRgbs.size() && !cellRgbs[i].empty()) c = 0xFF000000u | uint32_t(std::strtoul(cellRgbs[i].c_str(), nullptr, 16));
+            if (sh != "none" && sh != "gradient") DrawShape(img, sh, r.x + bx, r.y + by, bw, bh, c);
+            if (i < cellLabels.size() && !cellLabels[i].empty())
+                DrawLabel(img, r.x + bx, r.y + by, bw, bh, cellLabels[i], labelPx > 0 ? labelPx : std::max(8, bh * 3 / 4));
+        }
+    } else if (!cellLabels.empty() && !bounds->empty()) {
         for (size_t i = 0; i < bounds->size(); ++i) {
             const Bound& r = (*bounds)[i];
             if (shape != "gradient" && shape != "none") DrawShape(img, shape, r.x, r.y, r.w, r.h, colour);
