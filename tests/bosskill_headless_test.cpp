@@ -2,7 +2,8 @@
 // ship): the ship flies to the middle of the field and taps the shot until the stage is over.
 // Every boss must fall to it well inside its time limit, pay its kill score, run its
 // destruction sequence and be followed by the results tally; the same script gives the same
-// trace twice.
+// trace twice. In mid-fight the ship holds its fire for a moment and every boss is seen in a
+// picture where the enemy list says it is, in its own colours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,25 +23,38 @@ struct PlayRun {
     std::string text;
     std::vector<TraceFrame> trace;
     std::string dir;
+    std::vector<HeadlessPicture> pictures;            // one per frame asked for
+    std::vector<std::vector<HeadlessEnemy>> enemies;  // the enemy list of each of those frames
 };
 
-PlayRun Play(const std::string& exe, const std::string& args) {
+// Plays `args` with a trace, and a picture and the enemy list of each of `frames`.
+PlayRun Play(const std::string& exe, const std::string& args, const std::vector<int>& frames) {
     PlayRun r;
     r.dir = std::filesystem::path(exe).parent_path().string();
-    r.result = RunHeadless(args + " --trace '" + r.dir + "/trace.txt'", r.dir + "/lock", exe);
+    std::string extra = " --trace '" + r.dir + "/trace.txt'";
+    for (int f : frames) {
+        const std::string at = std::to_string(f) + ":'" + r.dir + "/f" + std::to_string(f);
+        extra += " --shot " + at + ".png' --enemies " + at + ".txt'";
+    }
+    r.result = RunHeadless(args + extra, r.dir + "/lock", exe);
     r.text = HeadlessReadAll(r.dir + "/trace.txt");
     r.trace = HeadlessTrace(r.text);
+    for (int f : frames) {
+        r.pictures.emplace_back();
+        EXPECT_TRUE(r.pictures.back().Load(r.dir + "/f" + std::to_string(f) + ".png")) << f;
+        r.enemies.push_back(HeadlessEnemies(HeadlessReadAll(r.dir + "/f" + std::to_string(f) + ".txt")));
+    }
     return r;
 }
 
 // The same command line twice at once, each in its own program folder. Both folders are made
 // before either run starts: a runner copy still open for writing while the other run forks
 // could not be started ("text file busy").
-std::pair<PlayRun, PlayRun> PlayTwice(const std::string& name, const std::string& args) {
+std::pair<PlayRun, PlayRun> PlayTwice(const std::string& name, const std::string& args, const std::vector<int>& frames) {
     const std::string exeA = ProgramFolder(name + "_a", true), exeB = ProgramFolder(name + "_b", true);
     std::pair<PlayRun, PlayRun> out;
-    std::thread second([&] { out.second = Play(exeB, args); });
-    out.first = Play(exeA, args);
+    std::thread second([&] { out.second = Play(exeB, args, frames); });
+    out.first = Play(exeA, args, frames);
     second.join();
     return out;
 }
@@ -82,6 +96,35 @@ size_t StageOver(const std::vector<TraceFrame>& t, size_t from) {
     return t.size();
 }
 
+// The boss of a picture's enemy list: the record of the large-enemy id counter with the most
+// parts (null when there is none).
+const HeadlessEnemy* Boss(const std::vector<HeadlessEnemy>& list) {
+    const HeadlessEnemy* best = nullptr;
+    for (const HeadlessEnemy& e : list)
+        if (!e.small() && !e.parts.empty() && (!best || e.parts.size() > best->parts.size())) best = &e;
+    return best;
+}
+
+// The boss is drawn where it is: at least `least` pixels of its colours (`pred`) in the 120 x 100
+// box around its first part's screen point, and under a quarter as many in the box of the same
+// size 220 pixels up or down the field (bullets and effects are about equally likely in both).
+template <class Pred>
+void ExpectBossSeen(const PlayRun& r, size_t shot, int least, Pred pred, const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_LT(shot, r.pictures.size());
+    const HeadlessPicture& p = r.pictures[shot];
+    ASSERT_EQ(p.w, 640);
+    const HeadlessEnemy* boss = Boss(r.enemies[shot]);
+    ASSERT_NE(boss, nullptr) << "no boss in the enemy list";
+    const int x = HeadlessScreenX(boss->parts[0].x), y = HeadlessScreenY(boss->parts[0].y);
+    ASSERT_TRUE(x >= 140 && x < 500 && y >= 0 && y < 480) << x << "," << y << " is off the field";
+    const int near = p.Count(x - 60, y - 50, x + 60, y + 50, pred);
+    const int farY = y < 240 ? y + 220 : y - 220;
+    const int far = p.Count(x - 60, farY - 50, x + 60, farY + 50, pred);
+    EXPECT_GE(near, least) << "at " << x << "," << y;
+    EXPECT_LT(far * 4, near) << "as much of its colour far from it";
+}
+
 // To the middle of the field (the ship starts 120 px left of it): the sideways move swings the
 // aim, and a vertical move without the shot brings it back straight ahead.
 const char kToTheMiddle[] = "--press 2300:Right:25 --press 2330:Up:13 --press 2343:Down:13";
@@ -89,11 +132,13 @@ const char kToTheMiddle[] = "--press 2300:Right:25 --press 2330:Up:13 --press 23
 // Stage 1: the mid-boss at 2250 breaks pool by pool (each pool pays its reward) and leaves the
 // background loop long before its 6600-frame limit, the section's results follow; the end boss
 // at 4850 falls (ST1B_KILL_SCORE, shown as a tenth, times the multiplier), explodes and the
-// stage's results are tallied before the stage ends, long before its 7200-frame limit.
+// stage's results are tallied before the stage ends, long before its 7200-frame limit. The ship
+// holds its fire for 40 frames before frames 3000 (the mid-boss above it: its red core lit dark
+// in the slate hull) and 7600 (the end boss: its violet body and wings).
 TEST(BossKill, StageOneBothBossesFallToAShipThatShootsAndTheResultsFollow) {
     const std::string script = std::string("--start 1:3 --devflags 0x40 --frames 10400 ") + kToTheMiddle +
-                               " --mash 2400:10400:Z";
-    auto runs = PlayTwice("kill_st1", script);
+                               " --mash 2400:2960:Z --mash 3002:7560:Z --mash 7602:10400:Z";
+    auto runs = PlayTwice("kill_st1", script, {3000, 7600});
     const PlayRun& r = runs.first;
     ASSERT_TRUE(r.result.ran()) << r.result.output;
     EXPECT_EQ(r.result.status, 0);
@@ -125,6 +170,10 @@ TEST(BossKill, StageOneBothBossesFallToAShipThatShootsAndTheResultsFollow) {
     EXPECT_GT(boss.tally, boss.kill) << "no results tally after the end boss";
     EXPECT_LT(long(over - boss.arrival), 7200) << "the end boss left by time-out";
     for (size_t i = boss.arrival; i < over; ++i) EXPECT_EQ(t[i].lives, 3) << t[i].frame;
+    ExpectBossSeen(r, 0, 300, [](const uint8_t* q) { return q[0] > 100 && q[0] < 200 && q[1] < 80 && q[2] < 50; },
+                   "the mid-boss's core");
+    ExpectBossSeen(r, 1, 3000, [](const uint8_t* q) { return q[2] > q[1] + 40 && q[0] > q[1] + 20; },
+                   "the end boss's violet");
 
     const PlayRun& b = runs.second;
     ASSERT_TRUE(b.result.ran()) << b.result.output;
@@ -133,11 +182,13 @@ TEST(BossKill, StageOneBothBossesFallToAShipThatShootsAndTheResultsFollow) {
 
 // Stage 2: boss21 (made at 1870) loses its segments (each pays) and falls, the section's results
 // follow; boss22 (made at 4700) loses its pods and falls, explodes, and the stage's results are
-// tallied before the stage ends.
+// tallied before the stage ends. The ship holds its fire for 40 frames before frames 4000
+// (boss21's three machines in a row above it, lit to white) and 8600 (boss22, white with its
+// pink arms).
 TEST(BossKill, StageTwoBothBossesFallToAShipThatShootsAndTheResultsFollow) {
     const std::string script = "--start 2:3 --devflags 0x40 --frames 11400 --press 400:Right:25 --press 430:Up:13 "
-                               "--press 443:Down:13 --mash 500:11400:Z";
-    auto runs = PlayTwice("kill_st2", script);
+                               "--press 443:Down:13 --mash 500:3960:Z --mash 4002:8560:Z --mash 8602:11400:Z";
+    auto runs = PlayTwice("kill_st2", script, {4000, 8600});
     const PlayRun& r = runs.first;
     ASSERT_TRUE(r.result.ran()) << r.result.output;
     EXPECT_EQ(r.result.status, 0);
@@ -165,6 +216,10 @@ TEST(BossKill, StageTwoBothBossesFallToAShipThatShootsAndTheResultsFollow) {
     long effects = 0;
     for (size_t i = at; i < std::min(over, at + 300); ++i) effects = std::max(effects, t[i].effects);
     EXPECT_GE(effects, 30) << "no destruction sequence";
+    ExpectBossSeen(r, 0, 1500, [](const uint8_t* q) { return q[0] >= 235 && q[1] >= 235 && q[2] >= 235; },
+                   "boss21's machines");
+    ExpectBossSeen(r, 1, 1000, [](const uint8_t* q) { return q[0] > 200 && q[2] > 200 && q[1] < 200; },
+                   "boss22's pink");
 
     const PlayRun& b = runs.second;
     ASSERT_TRUE(b.result.ran()) << b.result.output;

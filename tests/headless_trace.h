@@ -3,6 +3,7 @@
 #pragma once
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -58,6 +59,15 @@ struct HeadlessPicture {
         return png_image_finish_read(&img, nullptr, px.data(), 0, nullptr) != 0;
     }
     const uint8_t* At(int x, int y) const { return &px[(size_t(y) * size_t(w) + size_t(x)) * 3]; }
+    // The pixels of the rectangle [x0, x1) x [y0, y1), cut to the picture, that pass `pred`
+    // (given the pixel's r, g, b bytes).
+    template <class Pred>
+    int Count(int x0, int y0, int x1, int y1, Pred pred) const {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(w, x1); ++x) n += pred(At(x, y)) ? 1 : 0;
+        return n;
+    }
     // The pixels of the rectangle [x0, x1) x [y0, y1) that differ from the same pixel of `other`
     // by more than `by` in some channel.
     int Differing(const HeadlessPicture& other, int x0, int y0, int x1, int y1, int by) const {
@@ -74,3 +84,36 @@ struct HeadlessPicture {
         return n;
     }
 };
+
+// One record of a --enemies list: id, hp, and its parts' field positions (Fixed8) and radii.
+struct HeadlessEnemy {
+    long id = 0, hp = 0;
+    struct Part { long x = 0, y = 0, radius = 0; };
+    std::vector<Part> parts;
+    bool small() const { return id >= 10000; }  // the small-enemy id counter starts there
+};
+
+inline std::vector<HeadlessEnemy> HeadlessEnemies(const std::string& text) {
+    std::vector<HeadlessEnemy> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream l(line);
+        HeadlessEnemy e;
+        long flags = 0, count = 0;
+        if (!(l >> e.id >> e.hp >> flags >> count)) continue;
+        for (long i = 0; i < count; ++i) {
+            HeadlessEnemy::Part p;
+            long partFlags = 0;
+            if (!(l >> p.x >> p.y >> p.radius >> partFlags)) break;
+            e.parts.push_back(p);
+        }
+        out.push_back(e);
+    }
+    return out;
+}
+
+// Where a field position (Fixed8, as the trace and the enemy lists give it) is seen in the
+// headless runner's 640 x 480 picture: the field stands upright in the middle, three quarters
+// of a pixel to a field pixel, +y up the screen.
+inline int HeadlessScreenX(long fieldX) { return int(320.0 + double(fieldX) / 256.0 * 0.7758); }
+inline int HeadlessScreenY(long fieldY) { return int(240.0 - double(fieldY) / 256.0 * 0.7758); }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/headless_run.h"
+#include "tests/headless_trace.h"
 
 namespace {
 
@@ -94,6 +95,37 @@ TEST(StageFieldPicture, StageOneShowsItsGroundAndTheShipTogether) {
         EXPECT_LT(mean, 220.0);
         EXPECT_GT(ShipPixels(p), 40);
     }
+}
+
+// Stage 1 at frame 1600 with no input: a line of the light-blue box enemies comes down over the
+// dark green ground. Each one inside the field must be bright enough to read, not a dim shade of
+// the ground: most of the 21 x 21 pixels around its screen point have a channel above 150 (the
+// ground there has none).
+TEST(StageFieldPicture, StageOneSmallEnemiesAreBrightWhereTheyAre) {
+    const std::string exe = ProgramFolder("st1_small", true);
+    const std::string dir = std::filesystem::path(exe).parent_path().string();
+    const HeadlessResult r = RunHeadless("--start 1:3 --devflags 0x40 --frames 1602 --shot 1600:'" + dir +
+                                             "/f.png' --enemies 1600:'" + dir + "/f.txt'",
+                                         dir + "/lock", exe);
+    ASSERT_TRUE(r.ran()) << r.output;
+    EXPECT_EQ(r.summary.at("asserts"), 0);
+    HeadlessPicture p;
+    ASSERT_TRUE(p.Load(dir + "/f.png"));
+    ASSERT_EQ(p.w, 640);
+    int seen = 0;
+    for (const HeadlessEnemy& e : HeadlessEnemies(HeadlessReadAll(dir + "/f.txt"))) {
+        if (!e.small() || e.parts.empty()) continue;
+        const int x = HeadlessScreenX(e.parts[0].x), y = HeadlessScreenY(e.parts[0].y);
+        if (x < 170 || x >= 470 || y < 30 || y >= 450) continue;
+        ++seen;
+        const int bright = p.Count(x - 10, y - 10, x + 11, y + 11, [](const uint8_t* q) {
+            return std::max({q[0], q[1], q[2]}) > 150;
+        });
+        EXPECT_GT(bright, 220) << "the enemy " << e.id << " at " << x << "," << y << " is dim";
+    }
+    EXPECT_GE(seen, 5) << "the enemies were not in the field";
+    // The ground right of the line, away from every enemy, stays below that.
+    EXPECT_LT(p.Count(380, 240, 480, 360, [](const uint8_t* q) { return std::max({q[0], q[1], q[2]}) > 150; }), 200);
 }
 
 // Stage 1 with the shot held and the ship weaving and bombing every 262 frames (as the first

@@ -1,7 +1,8 @@
 // The headless runner: plays the real program with no display, audio device or controller.
 //
 //   vk_headless [--frames N] [--press FRAME:KEY[:HOLD]]... [--shot FRAME:FILE.png]...
-//               [--mash FIRST:LAST:KEY[,KEY]...]... [--player FRAME:N]... [--trace FILE] [--devflags N]
+//               [--enemies FRAME:FILE]... [--mash FIRST:LAST:KEY[,KEY]...]... [--player FRAME:N]...
+//               [--trace FILE] [--devflags N]
 //               [--start STAGE:CHAR[:TYPE]] [--record-demo FILE]
 //               [--answer ok|cancel] [--replay-out FILE] [--replay-in FILE] [--paced] [--window]
 //               [--help] [-- game options...]
@@ -18,7 +19,8 @@
 // slot 2 entry state, x, y, score, lives, bombs, tension, then the krRand draw counter, the live
 // enemy, enemy-bullet, player-shot, effect and particle counts, and a 64-bit FNV-1a hash (16 hex
 // digits) of the fields from the stage on, chained line to line and restarted at each stage's
-// first frame. --devflags sets the developer flags word at game start (N decimal or 0x hex).
+// first frame. --enemies writes the live enemy list as it stands when a presented frame is
+// captured (the moment --shot saves it), one record a line. --devflags sets the developer flags word at game start (N decimal or 0x hex).
 // --start sets the developer's direct start (GameDebugStart): the title loop is replaced by
 // plays of one stage with a chosen player-1 character.
 // The summary also counts soft assertions (asserts), refusals of parts not built yet (pending,
@@ -47,6 +49,7 @@
 #include "src/game/replayfile.h"
 #include "src/game/start.h"
 #include "src/game/replaybrowser.h"
+#include "src/game/teki.h"
 #include "src/korun/deflate.h"
 #include "src/korun/krassert.h"
 #include "win/api/packet.h"
@@ -67,6 +70,7 @@ struct Shot {
 
 std::vector<KeyEvent> gKeys;
 std::vector<Shot> gShots;
+std::vector<Shot> gEnemyLists;  // --enemies: the frames whose enemy list is written, and where
 // From each frame on, the keyboard feeds that player's pad (0 or 1).
 std::vector<std::pair<uint64_t, int>> gKeyboardPlayers;
 uint64_t gFrames = 300;
@@ -225,6 +229,22 @@ void InjectFor(uint64_t frame) {
             std::fprintf(stderr, "headless: unknown key name \"%s\"\n", k->key.c_str());
 }
 
+// The live enemies, one record a line: id, hp, record flags, part count, then x y (Fixed8 field
+// units) radius (field pixels) and flags of each part. Reads the list, changes nothing.
+bool WriteEnemyList(const std::string& file) {
+    FILE* f = std::fopen(file.c_str(), "w");
+    if (!f) return false;
+    for (const TekiRecord* e = TekiList; e; e = e->next) {
+        std::fprintf(f, "%u %d %u %d", unsigned(e->id), e->hp, unsigned(e->flags), e->partCount);
+        for (int i = 0; i < e->partCount; ++i) {
+            const TekiPart* p = e->part(i);
+            std::fprintf(f, " %d %d %d %u", p->x, p->y, int(p->radius), unsigned(p->flags));
+        }
+        std::fputc('\n', f);
+    }
+    return std::fclose(f) == 0;
+}
+
 void OnCapture(uint64_t presented) {
     for (auto& s : gShots) {
         if (s.frame != presented) continue;
@@ -237,6 +257,10 @@ void OnCapture(uint64_t presented) {
             std::fprintf(stderr, "headless: could not save frame %llu to %s\n",
                          static_cast<unsigned long long>(presented), s.file.c_str());
     }
+    for (const auto& s : gEnemyLists)
+        if (s.frame == presented && !WriteEnemyList(s.file))
+            std::fprintf(stderr, "headless: could not write the enemy list of frame %llu to %s\n",
+                         static_cast<unsigned long long>(presented), s.file.c_str());
 }
 
 void OnPresent(uint64_t presented) {
@@ -281,6 +305,10 @@ const char kHelp[] =
     "                          \"Alt+Return\", ...) before presented frame FRAME and hold it\n"
     "                          HOLD frames (default 2); may be given many times\n"
     "  --shot FRAME:FILE.png   save presented frame FRAME as a PNG picture; may be given many times\n"
+    "  --enemies FRAME:FILE    write the live enemies of presented frame FRAME (as --shot sees\n"
+    "                          them) to FILE, one a line: id hp flags parts, then per part x y\n"
+    "                          (Fixed8 field units: the ship's x y in the trace) radius flags;\n"
+    "                          may be given many times\n"
     "  --player FRAME:N        from presented frame FRAME on the keyboard feeds player N's pad\n"
     "                          (1 or 2; player 1 at start unless the settings say otherwise)\n"
     "  --answer ok|cancel      the answer every message box gets (default ok)\n"
@@ -356,6 +384,12 @@ int main(int argc, char** argv) {
             std::string file;
             if (!v || !ParseFrameArg(v, &f, &file)) return Usage();
             gShots.push_back({f, file});
+        } else if (a == "--enemies") {
+            const char* v = next();
+            uint64_t f;
+            std::string file;
+            if (!v || !ParseFrameArg(v, &f, &file)) return Usage();
+            gEnemyLists.push_back({f, file});
         } else if (a == "--answer") {
             const char* v = next();
             if (!v) return Usage();
