@@ -135,3 +135,113 @@ TEST(Stage3Play, ACascadeOfClearingRowsIsDrawnAndThePlayGoesOn) {
     EXPECT_EQ(r.result.summary.at("leaks"), 0);
     EXPECT_GT(r.trace.size(), size_t(8200)) << "the run ended before it passed the cascade";
 }
+
+namespace {
+
+// After the board, the ship moves to the middle (x 0, the aim brought back) and fires plain
+// shots, pressed every other frame, at the twins until they are down: they come in at frame
+// 14320 or so and fall at about 19870, the results follow and the stage ends at about 20480
+// (trace frames; the presented frames run ahead of them), then the next pass of the stage starts.
+const char kTwinMoves[] = "--press 12300:Right:10 --press 12310:Up:13 --press 12323:Down:13 --mash 12400:20000:Z";
+constexpr int kTwinFrames = 20900;
+// The board in mid-fight (blocks, the grid lines below them, two orbs over them) and the twins
+// (the knight above, the crab below it, both over the middle of the field).
+constexpr int kGridShot = 5000, kTwinShot = 15000;
+
+int CountPixels(const HeadlessPicture& p, int x0, int y0, int x1, int y1, bool (*match)(int r, int g, int b)) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* c = p.At(x, y);
+            n += match(c[0], c[1], c[2]) ? 1 : 0;
+        }
+    return n;
+}
+bool GridCyan(int r, int g, int b) { return b > 150 && g > 110 && r < 90; }
+bool BlockRed(int r, int g, int b) { return r > 190 && g < 70 && b < 70; }
+bool White(int r, int g, int b) { return r > 230 && g > 230 && b > 230; }
+bool SteelBlue(int r, int g, int b) { return b > 170 && b > r + 50 && g > r + 10 && r < 150; }
+bool Orange(int r, int g, int b) { return r > 200 && g > 90 && g < 190 && b < 90; }
+
+}  // namespace
+
+// The whole stage from the puzzle on with one key script: the board broken down to its last
+// blocks, the second section, the twins shot down from the middle, the results and the end of
+// the stage; two runs at once give the same trace.
+TEST(Stage3Play, TheBoardIsBrokenDownAndTheTwinsAreShotDownToTheResults) {
+    const std::string script = "--start 3:3 --devflags 0x40 --frames " + std::to_string(kTwinFrames) + " " +
+                               kFirstMoves + " " + kCascadeMoves + " " + kTwinMoves;
+    const std::string exeA = ProgramFolder("st3twins_a", true), exeB = ProgramFolder("st3twins_b", true);
+    const std::string dir = std::filesystem::path(exeA).parent_path().string();
+    const std::string shots = " --shot " + std::to_string(kGridShot) + ":'" + dir + "/grid.png' --shot " +
+                              std::to_string(kTwinShot) + ":'" + dir + "/twins.png'";
+    std::pair<PlayRun, PlayRun> runs;
+    std::thread second([&] { runs.second = Play(exeB, script); });
+    runs.first = Play(exeA, script + shots);
+    second.join();
+    const PlayRun& r = runs.first;
+    ASSERT_TRUE(r.result.ran()) << r.result.output;
+    EXPECT_EQ(r.result.status, 0) << r.result.output;
+    EXPECT_EQ(r.result.summary.at("exit"), 0);
+    EXPECT_EQ(r.result.summary.at("asserts"), 0) << r.result.output;
+    EXPECT_EQ(r.result.summary.at("leaks"), 0);
+    const std::vector<TraceFrame>& t = r.trace;
+    ASSERT_GT(t.size(), size_t(20500));
+
+    // The board: after the cascade only the boss and seven of its 168 blocks are left.
+    long fewest = 1000, secondFrom = -1;
+    for (const TraceFrame& f : t) {
+        if (f.section == 1 && f.frame >= 8000 && f.frame <= 9500) fewest = std::min(fewest, f.enemies);
+        if (f.section == 2 && secondFrom < 0) secondFrom = f.frame;
+    }
+    EXPECT_LE(fewest, 8) << "the board was not broken down";
+    ASSERT_GT(secondFrom, 0) << "the second section never came";
+
+    // The twins: both in the field, then one kill score (5,000,000 times the multiplier, paid
+    // once for the pair) in section 2; the field empties, the results pay and the stage ends.
+    size_t kill = 0, twinsIn = 0;
+    for (size_t i = 1; i < t.size(); ++i) {
+        if (t[i].section != 2 || t[i].position < 0) continue;
+        if (!twinsIn && t[i].enemies == 2) twinsIn = i;
+        if (t[i - 1].enemies > 0 && t[i].score - t[i - 1].score >= 2500000) {
+            EXPECT_EQ(kill, 0u) << "a second kill score at frame " << t[i].frame;
+            if (!kill) kill = i;
+        }
+    }
+    ASSERT_GT(twinsIn, 0u) << "the twins never came";
+    ASSERT_GT(kill, twinsIn) << "the twins were not shot down";
+    long after = -1, endedAt = -1;
+    for (size_t i = kill + 1; i < t.size() && endedAt < 0; ++i) {
+        if (t[i].position < 0) endedAt = t[i].frame;
+        else if (t[i].enemies == 0 && after < 0) after = t[i].frame;
+    }
+    EXPECT_GT(after, 0) << "the field did not empty after the twins";
+    ASSERT_GT(endedAt, 0) << "the stage did not end after the twins";
+    long atEnd = 0;
+    for (const TraceFrame& f : t)
+        if (f.frame < endedAt && f.stage == 3) atEnd = f.score;
+    EXPECT_GT(atEnd, t[kill].score + 1000000) << "the results paid nothing";
+    for (const TraceFrame& f : t) {
+        if (f.position >= 0) {
+            EXPECT_EQ(f.lives, 3) << f.frame;
+        }
+    }
+
+    HeadlessPicture grid, twins;
+    ASSERT_TRUE(grid.Load(dir + "/grid.png"));
+    ASSERT_TRUE(twins.Load(dir + "/twins.png"));
+    ASSERT_EQ(grid.w, 640);
+    ASSERT_EQ(twins.w, 640);
+    EXPECT_GT(CountPixels(grid, 150, 240, 490, 340, GridCyan), 200) << "no grid lines below the blocks";
+    EXPECT_EQ(CountPixels(twins, 150, 240, 490, 340, GridCyan), 0) << "grid lines outlived the puzzle";
+    EXPECT_GT(CountPixels(grid, 150, 0, 490, 240, BlockRed), 8000) << "no red blocks";
+    EXPECT_GT(CountPixels(grid, 150, 0, 490, 240, White), 6000) << "no white blocks";
+    EXPECT_GT(CountPixels(grid, 220, 60, 260, 100, White), 150) << "no orb on the left";
+    EXPECT_GT(CountPixels(grid, 380, 60, 420, 100, White), 100) << "no orb on the right";
+    EXPECT_GT(CountPixels(twins, 260, 10, 380, 100, SteelBlue), 400) << "no steel-blue knight";
+    EXPECT_GT(CountPixels(twins, 270, 130, 390, 200, Orange), 1200) << "no orange crab";
+
+    const PlayRun& b = runs.second;
+    ASSERT_TRUE(b.result.ran()) << b.result.output;
+    EXPECT_EQ(r.text, b.text) << "two runs of one script differ";
+}

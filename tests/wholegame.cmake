@@ -1,7 +1,9 @@
-# Properties of the whole-game tests (tests/wholegame_test.cpp), read by ctest after the
+# Properties of the whole-game tests (tests/wholegame_test.cpp) and of the longest stage play
+# (tests/stage3_headless_test.cpp), read by ctest after the
 # discovered tests.
 foreach(name
     WholeGame.AGameOverOnStageOneGoesToTheResultNameEntryAndThePassword
-    WholeGame.EasyFromBootThroughTheThreeStagesToTheClosingPictureTheResultNameEntryAndTheRanking)
+    WholeGame.EasyFromBootThroughTheThreeStagesToTheClosingPictureTheResultNameEntryAndTheRanking
+    Stage3Play.TheBoardIsBrokenDownAndTheTwinsAreShotDownToTheResults)
   set_tests_properties(${name} PROPERTIES LABELS wholegame TIMEOUT 2400 COST 10000)
 endforeach()
