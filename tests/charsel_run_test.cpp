@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/headless_run.h"
+#include "tests/headless_trace.h"
 
 namespace {
 
@@ -45,12 +46,6 @@ std::vector<int> SelectRecord(const std::string& output) {
     return r;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 // The scene rows in the order the trace shows them (runs collapsed), and the entry state of
 // player 1 (field 6) on the last frame of each run.
@@ -80,33 +75,10 @@ int IndexOf(const std::vector<RowRun>& rows, int row, int from = 0) {
     return -1;
 }
 
-struct Rgb {
-    int r, g, b;
-};
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    bool Load(const std::string& path) {
-        png_image img{};
-        img.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-        img.format = PNG_FORMAT_RGB;
-        px.resize(PNG_IMAGE_SIZE(img));
-        w = int(img.width);
-        h = int(img.height);
-        return png_image_finish_read(&img, nullptr, px.data(), 0, nullptr) != 0;
-    }
-    Rgb At(int x, int y) const {
-        const size_t i = (size_t(y) * size_t(w) + size_t(x)) * 3;
-        return {px[i], px[i + 1], px[i + 2]};
-    }
-    template <class Pred>
-    int Count(int x0, int y0, int x1, int y1, Pred pred) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += pred(At(x, y)) ? 1 : 0;
-        return n;
-    }
+using Rgb = HeadlessRgb;
+// The pictures, read as Rgb pixels.
+struct Picture : HeadlessPicture {
+    Rgb At(int x, int y) const { return Colour(x, y); }
 };
 
 }  // namespace
@@ -136,7 +108,7 @@ TEST(CharacterSelectRun, KeyScriptsFromBootGiveTheirSelectRecordsAndTheGameGoesO
         EXPECT_TRUE(std::filesystem::exists(dir + "/config.dat")) << row.what;
         EXPECT_EQ(SelectRecord(r.output), row.record) << row.what;
         EXPECT_EQ(r.summary.at("leaks"), 0) << row.what;
-        const auto trace = Rows(ReadAll(dir + "/trace.txt"));
+        const auto trace = Rows(HeadlessReadAll(dir + "/trace.txt"));
         const int select = IndexOf(trace, 16);
         ASSERT_GE(select, 0) << row.what;
         EXPECT_GE(IndexOf(trace, 15), 0) << row.what;
@@ -169,7 +141,7 @@ TEST(CharacterSelectRun, ACardWithoutAShipIsRefusedAndThePictureShowsThePreviewF
     ASSERT_TRUE(r.ran()) << r.output;
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(SelectRecord(r.output), (std::vector<int>{0, 128, 0, 0, 0, 128, 1, 0})) << "nothing was chosen";
-    const auto trace = Rows(ReadAll(dir + "/trace.txt"));
+    const auto trace = Rows(HeadlessReadAll(dir + "/trace.txt"));
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ(trace.back().row, 16) << "still on character select";
     EXPECT_EQ(r.summary.at("asserts"), 0);
@@ -214,7 +186,7 @@ TEST(CharacterSelectRun, TheSecondPlayerJoinsLateWithStartAndTheScreenTurnsToTwo
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.summary.at("asserts"), 0);
     // Player 2's entry state (field 13) becomes 1 on character select.
-    std::istringstream in(ReadAll(dir + "/trace.txt"));
+    std::istringstream in(HeadlessReadAll(dir + "/trace.txt"));
     int joinedRow = -1;
     for (std::string line; std::getline(in, line);) {
         std::istringstream l(line);

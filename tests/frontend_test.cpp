@@ -14,48 +14,21 @@
 #include <vector>
 
 #include "tests/headless_run.h"
+#include "tests/headless_trace.h"
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using Rgb = HeadlessRgb;
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    bool Load(const std::string& path) {
-        png_image img{};
-        img.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-        img.format = PNG_FORMAT_RGB;
-        px.resize(PNG_IMAGE_SIZE(img));
-        w = int(img.width);
-        h = int(img.height);
-        return png_image_finish_read(&img, nullptr, px.data(), 0, nullptr) != 0;
-    }
-    Rgb At(int x, int y) const {
-        const size_t i = (size_t(y) * size_t(w) + size_t(x)) * 3;
-        return {px[i], px[i + 1], px[i + 2]};
-    }
+// The pictures, read as Rgb pixels.
+struct Picture : HeadlessPicture {
+    Rgb At(int x, int y) const { return Colour(x, y); }
     // Pixels of the rectangle whose three channels are all at least `level`.
     int Bright(int x0, int y0, int x1, int y1, int level) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const Rgb c = At(x, y);
-                n += c.r >= level && c.g >= level && c.b >= level;
-            }
-        return n;
+        return Count(x0, y0, x1, y1, [&](Rgb c) { return c.r >= level && c.g >= level && c.b >= level; });
     }
 };
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 // The scene row of each trace line (field 2), run-length encoded: {row, frames}.
 std::vector<std::pair<int, int>> Rows(const std::string& trace) {
@@ -91,7 +64,7 @@ TEST(FrontEnd, BootShowsTheLogoThenTheTitleAndTimesOutToTheAttractDemo) {
     ASSERT_TRUE(r.ran()) << r.output;
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.summary.at("leaks"), 0);
-    auto rows = Rows(ReadAll(dir + "/trace.txt"));
+    auto rows = Rows(HeadlessReadAll(dir + "/trace.txt"));
     ASSERT_GE(rows.size(), 2u);
     // The logo runs before any scene row: 65 frames in, 65 held, 33 out (and the set-up).
     EXPECT_EQ(rows[0].first, -1);
@@ -107,7 +80,7 @@ TEST(FrontEnd, BootShowsTheLogoThenTheTitleAndTimesOutToTheAttractDemo) {
     // The demo's stage is active as in a game: the trace shows its background position, which
     // starts at the stage's beginning and moves on.
     {
-        std::istringstream in(ReadAll(dir + "/trace.txt"));
+        std::istringstream in(HeadlessReadAll(dir + "/trace.txt"));
         int first = -2, last = -2, inactive = 0;
         for (std::string line; std::getline(in, line);) {
             std::istringstream l(line);
@@ -170,7 +143,7 @@ TEST(FrontEnd, StartThroughTheMenusToGameSelectAndBackToTheTitle) {
     EXPECT_TRUE(std::filesystem::exists(dir + "/config.dat"));
     EXPECT_EQ(std::filesystem::file_size(dir + "/config.dat"), 44560u);
 
-    auto rows = Rows(ReadAll(dir + "/trace.txt"));
+    auto rows = Rows(HeadlessReadAll(dir + "/trace.txt"));
     for (int row : {25, 31, 10, 14, 15, 16}) EXPECT_TRUE(Reached(rows, row)) << row;
     // Game select came back after the cancelled character select, then game start again, and the
     // title's menu once more.
@@ -214,7 +187,7 @@ TEST(FrontEnd, OneKeyScriptThroughTheMenusGivesTheSameTraceTwice) {
     std::filesystem::remove(dir + "/config.dat");
     auto b = RunHeadless(std::string("--frames 1200 ") + kPathKeys + " --trace '" + dir + "/b.txt'", dir + "/lock", exe);
     ASSERT_TRUE(a.ran() && b.ran()) << a.output << b.output;
-    const std::string ta = ReadAll(dir + "/a.txt"), tb = ReadAll(dir + "/b.txt");
+    const std::string ta = HeadlessReadAll(dir + "/a.txt"), tb = HeadlessReadAll(dir + "/b.txt");
     EXPECT_FALSE(ta.empty());
     EXPECT_EQ(ta, tb);
 }
@@ -228,7 +201,7 @@ TEST(FrontEnd, GameStartWithoutInputRunsTheAttractLoopCompanyTitleDemoRankingsAn
                          dir + "/lock", exe);
     ASSERT_TRUE(r.ran()) << r.output;
     EXPECT_EQ(r.summary.at("leaks"), 0);
-    auto rows = Rows(ReadAll(dir + "/trace.txt"));
+    auto rows = Rows(HeadlessReadAll(dir + "/trace.txt"));
     // The company screen ends after 341 frames (and its clean-up), the arcade title after 601,
     // then the demo play (the shipped demo 1: the overlay's 3600 frames of stage 1) and the
     // rankings' tour (the page's two boards, 2510 frames, and the fade-out), then the company again.
@@ -284,7 +257,7 @@ TEST(FrontEnd, TheReplayBrowserOpensOnItsFirstCategoryAndRowEachTimeFromTheMenu)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.summary.at("asserts"), 0);
     EXPECT_EQ(r.summary.at("leaks"), 0);
-    auto rows = Rows(ReadAll(dir + "/trace.txt"));
+    auto rows = Rows(HeadlessReadAll(dir + "/trace.txt"));
     // The browser (row 32), the arcade menu (31), the browser again.
     std::vector<int> seen;
     for (const auto& row : rows)

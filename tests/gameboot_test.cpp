@@ -14,15 +14,10 @@
 #include <vector>
 
 #include "tests/headless_run.h"
+#include "tests/headless_trace.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;
@@ -55,7 +50,7 @@ TEST(GameBoot, BootsToTheTitleRowWithResourcesBackAtBaseline) {
     EXPECT_GE(r.summary.at("loops"), 1);
     EXPECT_EQ(r.summary.at("leaks"), 0);
 
-    auto lines = Lines(ReadAll(dir + "/trace.txt"));
+    auto lines = Lines(HeadlessReadAll(dir + "/trace.txt"));
     ASSERT_GE(lines.size(), 390u);  // one line per game frame after the first pass
     bool sawTitle = false, sawDemo = false;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -81,7 +76,7 @@ TEST(GameBoot, OneKeyScriptGivesTheSameTraceTwice) {
     auto a = RunHeadless("--frames 300 " + keys + " --trace '" + dir + "/a.txt'", dir + "/lock", exe);
     auto b = RunHeadless("--frames 300 " + keys + " --trace '" + dir + "/b.txt'", dir + "/lock", exe);
     ASSERT_TRUE(a.ran() && b.ran()) << a.output << b.output;
-    std::string ta = ReadAll(dir + "/a.txt"), tb = ReadAll(dir + "/b.txt");
+    std::string ta = HeadlessReadAll(dir + "/a.txt"), tb = HeadlessReadAll(dir + "/b.txt");
     EXPECT_FALSE(ta.empty());
     EXPECT_EQ(ta, tb);
 }
@@ -101,7 +96,7 @@ TEST(GameBoot, ACorruptConfigDatAndEveryButtonOnEveryFrame) {
     EXPECT_EQ(r.summary.at("quit"), 0);
     ExpectOnlyRefusals(r);
     EXPECT_EQ(r.summary.at("leaks"), 0);
-    EXPECT_EQ(ReadAll(dir + "/config.dat"), junk);  // nothing written that was not asked
+    EXPECT_EQ(HeadlessReadAll(dir + "/config.dat"), junk);  // nothing written that was not asked
 }
 
 TEST(GameBoot, AMissingSceneArchiveShowsTheReadErrorAndGoesOnOnceItIsBack) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 inline std::string HeadlessReadAll(const std::string& path) {
@@ -44,6 +45,10 @@ inline std::vector<TraceFrame> HeadlessTrace(const std::string& text) {
     return out;
 }
 
+struct HeadlessRgb {
+    int r, g, b;
+};
+
 // An RGB picture read from a PNG file.
 struct HeadlessPicture {
     int w = 0, h = 0;
@@ -59,13 +64,20 @@ struct HeadlessPicture {
         return png_image_finish_read(&img, nullptr, px.data(), 0, nullptr) != 0;
     }
     const uint8_t* At(int x, int y) const { return &px[(size_t(y) * size_t(w) + size_t(x)) * 3]; }
+    HeadlessRgb Colour(int x, int y) const {
+        const uint8_t* p = At(x, y);
+        return {p[0], p[1], p[2]};
+    }
     // The pixels of the rectangle [x0, x1) x [y0, y1), cut to the picture, that pass `pred`
-    // (given the pixel's r, g, b bytes).
+    // (given the pixel's r, g, b bytes, or its HeadlessRgb).
     template <class Pred>
     int Count(int x0, int y0, int x1, int y1, Pred pred) const {
         int n = 0;
         for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(w, x1); ++x) n += pred(At(x, y)) ? 1 : 0;
+            for (int x = std::max(0, x0); x < std::min(w, x1); ++x) {
+                if constexpr (std::is_invocable_v<Pred, HeadlessRgb>) n += pred(Colour(x, y)) ? 1 : 0;
+                else n += pred(At(x, y)) ? 1 : 0;
+            }
         return n;
     }
     // The pixels of the rectangle [x0, x1) x [y0, y1) that differ from the same pixel of `other`

@@ -13,15 +13,10 @@
 #include <vector>
 
 #include "tests/headless_run.h"
+#include "tests/headless_trace.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 // One trace line's fields: frame, row, stage, section, position, then slot 1 entry x y score
 // lives bombs tension, slot 2 the same, draws, enemies, bullets, shots, effects, particles, hash.
@@ -33,7 +28,7 @@ enum { F_FRAME, F_ROW, F_STAGE, F_SECTION, F_POS, F_ENTRY, F_SCORE = 8, F_LIVES,
 
 std::vector<Frame> Trace(const std::string& path) {
     std::vector<Frame> out;
-    std::istringstream in(ReadAll(path));
+    std::istringstream in(HeadlessReadAll(path));
     for (std::string line; std::getline(in, line);) {
         std::istringstream l(line);
         std::vector<std::string> f;
@@ -56,7 +51,7 @@ PlayRun Play(const std::string& name, const std::string& args) {
     std::string dir = std::filesystem::path(exe).parent_path().string();
     PlayRun r;
     r.result = RunHeadless("--start 1:3 " + args + " --trace '" + dir + "/trace.txt'", dir + "/lock", exe);
-    r.text = ReadAll(dir + "/trace.txt");
+    r.text = HeadlessReadAll(dir + "/trace.txt");
     r.trace = Trace(dir + "/trace.txt");
     return r;
 }
@@ -231,7 +226,7 @@ TEST(Stage1Play, TheAttractDemosPlayTheShippedRecordingsAndGiveEverythingBack) {
     // Three stretches of a stage's row (stage n runs in row n + 1), each the overlay's length,
     // with the title's row between.
     std::vector<std::vector<std::vector<std::string>>> stretches(1);
-    std::istringstream in(ReadAll(dir + "/trace.txt"));
+    std::istringstream in(HeadlessReadAll(dir + "/trace.txt"));
     for (std::string line; std::getline(in, line);) {
         std::istringstream l(line);
         long frame = 0, row = 0, stage = 0;
@@ -251,7 +246,7 @@ TEST(Stage1Play, TheAttractDemosPlayTheShippedRecordingsAndGiveEverythingBack) {
         EXPECT_GE(played.size(), 3600u);
         EXPECT_LE(played.size(), 3700u);
         std::vector<std::vector<std::string>> recorded;
-        std::istringstream rec(ReadAll(std::string(VK_BUILD_DIR) + "/demorec/demo" + std::to_string(d + 1) + "/trace.txt"));
+        std::istringstream rec(HeadlessReadAll(std::string(VK_BUILD_DIR) + "/demorec/demo" + std::to_string(d + 1) + "/trace.txt"));
         for (std::string line; std::getline(rec, line);) {
             std::istringstream l(line);
             long frame = 0, row = 0, stage = 0, section = 0, position = -1;

@@ -18,20 +18,7 @@
 
 namespace {
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    bool Load(const std::string& path) {
-        png_image img{};
-        img.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-        img.format = PNG_FORMAT_RGB;
-        px.resize(PNG_IMAGE_SIZE(img));
-        w = int(img.width);
-        h = int(img.height);
-        return png_image_finish_read(&img, nullptr, px.data(), 0, nullptr) != 0;
-    }
-    const uint8_t* At(int x, int y) const { return &px[(size_t(y) * size_t(w) + size_t(x)) * 3]; }
+struct Picture : HeadlessPicture {
     // Mean brightness and mean absolute difference from it over a rectangle.
     void Luma(int x0, int y0, int x1, int y1, double* mean, double* spread) const {
         std::vector<double> l;
@@ -43,13 +30,6 @@ struct Picture {
         *mean = *spread = 0;
         for (double v : l) *mean += v / double(l.size());
         for (double v : l) *spread += std::abs(v - *mean) / double(l.size());
-    }
-    template <class Pred>
-    int Count(int x0, int y0, int x1, int y1, Pred pred) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += pred(At(x, y)) ? 1 : 0;
-        return n;
     }
 };
 

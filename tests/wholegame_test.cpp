@@ -21,37 +21,15 @@
 #include "src/game/replayfile.h"
 #include "src/game/scorerec.h"
 #include "tests/headless_run.h"
+#include "tests/headless_trace.h"
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using Rgb = HeadlessRgb;
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    bool Load(const std::string& path) {
-        png_image img{};
-        img.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-        img.format = PNG_FORMAT_RGB;
-        px.resize(PNG_IMAGE_SIZE(img));
-        w = int(img.width);
-        h = int(img.height);
-        return png_image_finish_read(&img, nullptr, px.data(), 0, nullptr) != 0;
-    }
-    Rgb At(int x, int y) const {
-        const size_t i = (size_t(y) * size_t(w) + size_t(x)) * 3;
-        return {px[i], px[i + 1], px[i + 2]};
-    }
-    template <class Pred>
-    int Count(int x0, int y0, int x1, int y1, Pred pred) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += pred(At(x, y)) ? 1 : 0;
-        return n;
-    }
+// The pictures, read as Rgb pixels.
+struct Picture : HeadlessPicture {
+    Rgb At(int x, int y) const { return Colour(x, y); }
     // The characters of a line of light text in the band: runs of columns holding a light grey
     // pixel (all channels at least `level`, at most `spread` apart), a gap of `apart` columns
     // or more between two characters.
