@@ -482,6 +482,9 @@ int main(int argc, char** argv) {
         SceneTable[SCENE_REPLAY].entry = BrowserForReplay;
     }
     std::string line = paced ? options : "-vsync=no " + options;
+    // Without pacing the run's seconds are its game steps at 60 a second: a busy machine does not
+    // make the game's recording look slow.
+    if (!paced) gTimerSecondsSource = [] { return double(gTotalGameSteps) / 60.0; };
     LoopSetGameEntry(GameFrameLoop);
     int rc = WinMain(nullptr, nullptr, line.data(), 1);
     if (gTrace) std::fclose(gTrace);

@@ -124,8 +124,11 @@ void TimerStart() {
     gDiskReadBytes = 0;
 }
 
+double (*gTimerSecondsSource)() = nullptr;
+
 double TimerSeconds() {
     if (gTimerPeriod == 0.0) TimerStart();
+    if (gTimerSecondsSource) return gTimerSecondsSource();
     return double(CounterNow() - gTimerStartCount) * gTimerPeriod;
 }
 

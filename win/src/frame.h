@@ -38,6 +38,10 @@ double FrameTimeForSpeed(double frames);
 
 void TimerStart();
 // TimerSeconds (win/api/loop.h): seconds since TimerStart.
+// A runner without pacing may give the time itself (the headless runner counts game steps at
+// 60 a second), so what is measured in seconds (the recording rate, the frame statistics)
+// does not depend on how busy the machine is. Null: the performance counter.
+extern double (*gTimerSecondsSource)();
 void PaceFrame(double frames, int adaptiveMode);
 void AdaptFrameSkip(int msAhead);
 void FpsStatsUpdate(int steps);
