@@ -2,7 +2,8 @@
 // the rule banner comes up over the scenery, then the player's first moves: three summon
 // specials steered onto the lowest row of the columns of kind-2 blocks (no plain shot breaks
 // them) break them as they fall in, and the rows that come together in one kind clear
-// themselves and pay. The same script gives the same trace twice.
+// themselves and pay. A longer script solves the puzzle and plays the stage on through the twins
+// to its end. The same script gives the same trace twice.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,7 +100,9 @@ TEST(Stage3Play, ThePuzzleShowsItsRulesAndTheSpecialBreaksTheRedBlocksIntoCleari
     for (size_t i = 1; i < t.size(); ++i) {
         if (t[i].frame == 2740) before = t[i].score;
         if (t[i].frame > 2740) clearing = std::max(clearing, t[i].score - t[i - 1].score);
-        if (t[i].position >= 0) EXPECT_EQ(t[i].lives, 3) << t[i].frame;
+        if (t[i].position >= 0) {
+            EXPECT_EQ(t[i].lives, 3) << t[i].frame;
+        }
     }
     ASSERT_GE(before, 0);
     EXPECT_GE(clearing, 10000) << "no row cleared";
@@ -138,15 +141,50 @@ TEST(Stage3Play, ACascadeOfClearingRowsIsDrawnAndThePlayGoesOn) {
 
 namespace {
 
-// After the board, the ship moves to the middle (x 0, the aim brought back) and fires plain
-// shots, pressed every other frame, at the twins until they are down: they come in at frame
-// 14320 or so and fall at about 19870, the results follow and the stage ends at about 20480
-// (trace frames; the presented frames run ahead of them), then the next pass of the stage starts.
-const char kTwinMoves[] = "--press 12300:Right:10 --press 12310:Up:13 --press 12323:Down:13 --mash 12400:20000:Z";
-constexpr int kTwinFrames = 20900;
-// The board in mid-fight (blocks, the grid lines below them, two orbs over them) and the twins
-// (the knight above, the crab below it, both over the middle of the field).
-constexpr int kGridShot = 5000, kTwinShot = 15000;
+// The puzzle solved, and the twins shot down. The moves follow one rule from the opening of the
+// fight: a column whose lowest block is kind 2 gets a summon special steered onto that block (one
+// summon at a time; it breaks the kind-2 blocks that fall in after it too), a column whose lowest
+// block is kind 1 gets plain shots, pressed every other frame, until its lowest block is of
+// another kind, and a column resting on kind 3 is left alone. Each move starts with the sideways
+// flight to the column and the aim brought back straight. Once every column rests on kind 3
+// that row clears, so no kind-3 block is ever stranded: the board is empty at frame 7357, long
+// before the time limit (which runs out at about frame 11730). Then the ship goes to the middle
+// and fires plain shots to the end: at the small enemies of the second section, then at the
+// twins, which come in at about frame 9900 and fall at about 15470; the results follow and the
+// stage ends at about 16450 (trace frames), when the next pass of the stage starts.
+const char kSolveMoves[] =
+    "--press 2736:Right:35 --press 2772:Up:12 --press 2784:Down:12 --press 2797:Z:63 "
+    "--press 2836:Up:24 --press 2865:Left:20 --press 2886:Up:10 --press 2896:Down:10 "
+    "--mash 2907:2961:Z --press 2965:Left:21 --press 2987:Up:11 --press 2998:Down:11 "
+    "--mash 3010:3096:Z --press 3101:Z:63 --press 3140:Up:24 --mash 3220:3232:Z --press 3284:Z:63 "
+    "--press 3323:Up:24 --press 3352:Right:41 --press 3394:Up:12 --press 3406:Down:12 "
+    "--mash 3419:3445:Z --press 3449:Left:41 --press 3491:Up:12 --press 3503:Down:12 "
+    "--mash 3516:3546:Z --press 3552:Z:63 --press 3591:Up:24 --press 3636:Right:21 "
+    "--press 3658:Up:10 --press 3668:Down:10 --mash 3679:3689:Z --press 3693:Left:21 "
+    "--press 3715:Up:10 --press 3725:Down:10 --mash 3736:3770:Z --press 3773:Right:21 "
+    "--press 3795:Up:10 --press 3805:Down:10 --press 3816:Z:63 --press 3855:Up:24 --mash 3935:4097:Z "
+    "--press 4101:Right:20 --press 4122:Up:10 --press 4132:Down:10 --press 4143:Z:63 "
+    "--press 4182:Up:24 --press 4326:Z:63 --press 4365:Up:24 --press 4509:Z:53 --press 4548:Up:14 "
+    "--press 4682:Z:53 --press 4721:Up:14 --press 4853:Right:21 --press 4875:Up:11 "
+    "--press 4886:Down:11 --press 4898:Z:53 --press 4937:Up:14 --press 5071:Z:53 --press 5110:Up:14 "
+    "--mash 5132:5148:Z --mash 5210:5236:Z --press 5244:Z:53 --press 5283:Up:14 --mash 5356:5366:Z "
+    "--press 5417:Z:53 --press 5456:Up:14 --press 5607:Left:21 --press 5629:Up:11 "
+    "--press 5640:Down:11 --mash 5652:5666:Z --press 5669:Right:21 --press 5691:Up:11 "
+    "--press 5702:Down:11 --mash 5714:5724:Z --press 5817:Left:62 --press 5880:Up:12 "
+    "--press 5892:Down:12 --mash 5905:5933:Z --press 5936:Right:41 --press 5978:Up:12 "
+    "--press 5990:Down:12 --press 6003:Z:53 --press 6042:Up:14 --press 6061:Left:20 "
+    "--press 6082:Up:10 --press 6092:Down:10 --mash 6103:6113:Z --press 6176:Z:53 --press 6215:Up:14 "
+    "--press 6347:Left:21 --press 6369:Up:11 --press 6380:Down:11 --press 6392:Z:43 "
+    "--press 6431:Up:4 --press 6553:Right:62 --press 6616:Up:12 --press 6628:Down:12 "
+    "--press 6641:Z:43 --press 6680:Up:4 --press 6804:Z:43 --press 6843:Up:4 --mash 6873:6879:Z "
+    "--press 6965:Left:21 --press 6987:Up:10 --press 6997:Down:10 --press 7008:Z:43 "
+    "--press 7047:Up:4 --mash 7059:7073:Z --press 7169:Left:20 --press 7190:Up:10 "
+    "--press 7200:Down:10 --press 7211:Z:43 --press 7250:Up:4 --mash 7262:7270:Z "
+    "--press 7831:Right:10 --press 7842:Up:5 --press 7847:Down:5 --mash 7853:15599:Z ";
+constexpr int kSolveFrames = 16700;
+// The board in mid-fight (blocks of both breakable kinds, the grid lines below them, two orbs over
+// them) and the twins (the knight on the left, the crab on the right).
+constexpr int kGridShot = 3600, kTwinShot = 11000;
 
 int CountPixels(const HeadlessPicture& p, int x0, int y0, int x1, int y1, bool (*match)(int r, int g, int b)) {
     int n = 0;
@@ -165,16 +203,16 @@ bool Orange(int r, int g, int b) { return r > 200 && g > 90 && g < 190 && b < 90
 
 }  // namespace
 
-// The whole stage from the puzzle on with one key script: the board broken down to its last
-// blocks, the second section, the twins shot down from the middle, the results and the end of
-// the stage; two runs at once give the same trace.
-TEST(Stage3Play, TheBoardIsBrokenDownAndTheTwinsAreShotDownToTheResults) {
-    const std::string script = "--start 3:3 --devflags 0x40 --frames " + std::to_string(kTwinFrames) + " " +
-                               kFirstMoves + " " + kCascadeMoves + " " + kTwinMoves;
-    const std::string exeA = ProgramFolder("st3twins_a", true), exeB = ProgramFolder("st3twins_b", true);
+// The whole stage from the puzzle on with one key script: the puzzle solved well inside its time
+// limit, the second section with its six rounds of the background loop, the twins shot down from
+// the middle, the results and the end of the stage; two runs at once give the same trace.
+TEST(Stage3Play, ThePuzzleIsSolvedAndTheTwinsAreShotDownToTheResults) {
+    const std::string script = "--start 3:3 --devflags 0x40 --frames " + std::to_string(kSolveFrames) + " " + kSolveMoves;
+    const std::string exeA = ProgramFolder("st3solve_a", true), exeB = ProgramFolder("st3solve_b", true);
     const std::string dir = std::filesystem::path(exeA).parent_path().string();
     const std::string shots = " --shot " + std::to_string(kGridShot) + ":'" + dir + "/grid.png' --shot " +
-                              std::to_string(kTwinShot) + ":'" + dir + "/twins.png'";
+                              std::to_string(kTwinShot) + ":'" + dir + "/twins.png' --enemies " +
+                              std::to_string(kTwinShot) + ":'" + dir + "/twins.txt'";
     std::pair<PlayRun, PlayRun> runs;
     std::thread second([&] { runs.second = Play(exeB, script); });
     runs.first = Play(exeA, script + shots);
@@ -186,24 +224,43 @@ TEST(Stage3Play, TheBoardIsBrokenDownAndTheTwinsAreShotDownToTheResults) {
     EXPECT_EQ(r.result.summary.at("asserts"), 0) << r.result.output;
     EXPECT_EQ(r.result.summary.at("leaks"), 0);
     const std::vector<TraceFrame>& t = r.trace;
-    ASSERT_GT(t.size(), size_t(20500));
+    ASSERT_GT(t.size(), size_t(16500));
 
-    // The board: after the cascade only the boss and seven of its 168 blocks are left.
-    long fewest = 1000, secondFrom = -1;
+    // The puzzle: every one of its 168 blocks is gone (the boss is the only enemy left) while its
+    // time limit still runs, so it was solved; a time-out would break the last blocks itself at
+    // about frame 11730. The blocks pay as they go: a row clear pays 10,000 a block at least.
+    long solvedAt = -1, secondFrom = -1, scoreAtFight = -1;
     for (const TraceFrame& f : t) {
-        if (f.section == 1 && f.frame >= 8000 && f.frame <= 9500) fewest = std::min(fewest, f.enemies);
-        if (f.section == 2 && secondFrom < 0) secondFrom = f.frame;
+        if (f.section == 1 && f.frame == 2733) scoreAtFight = f.score;
+        if (f.section == 1 && f.frame >= 3000 && f.enemies == 1 && solvedAt < 0) solvedAt = f.frame;
+        if (f.section == 2 && f.position >= 0 && secondFrom < 0) secondFrom = f.frame;
     }
-    EXPECT_LE(fewest, 8) << "the board was not broken down";
-    ASSERT_GT(secondFrom, 0) << "the second section never came";
+    ASSERT_GT(solvedAt, 0) << "the board was never emptied";
+    EXPECT_LT(solvedAt, 11000) << "the board was emptied by the time-out, not solved";
+    ASSERT_GT(secondFrom, solvedAt) << "the second section never came";
+    ASSERT_GE(scoreAtFight, 0);
+    long atSolve = 0;
+    for (const TraceFrame& f : t)
+        if (f.frame == solvedAt) atSolve = f.score;
+    EXPECT_GT(atSolve - scoreAtFight, 40 * 10000) << "the kind-3 rows paid nothing";
 
-    // The twins: both in the field, then one kill score (5,000,000 times the multiplier, paid
-    // once for the pair) in section 2; the field empties, the results pay and the stage ends.
+    // The second section: the background loop goes round six times (position 2500 back to 2200)
+    // before the section runs on to the twins' arena.
+    int rounds = 0;
+    for (size_t i = 1; i < t.size(); ++i)
+        if (t[i].section == 2 && t[i - 1].position >= 2400 && t[i - 1].position < 2600 &&
+            t[i].position >= 0 && t[i].position < t[i - 1].position - 200)
+            ++rounds;
+    EXPECT_EQ(rounds, 6);
+
+    // The twins (they come at position 2750): both in the field, then one kill score (5,000,000
+    // times the multiplier, paid once for the pair, a tenth of it on the score) in section 2; the
+    // field empties, the results pay and the stage ends.
     size_t kill = 0, twinsIn = 0;
     for (size_t i = 1; i < t.size(); ++i) {
         if (t[i].section != 2 || t[i].position < 0) continue;
-        if (!twinsIn && t[i].enemies == 2) twinsIn = i;
-        if (t[i - 1].enemies > 0 && t[i].score - t[i - 1].score >= 2500000) {
+        if (!twinsIn && t[i].position >= 2750 && t[i].enemies == 2) twinsIn = i;
+        if (twinsIn && t[i - 1].enemies > 0 && t[i].score - t[i - 1].score >= 500000) {
             EXPECT_EQ(kill, 0u) << "a second kill score at frame " << t[i].frame;
             if (!kill) kill = i;
         }
@@ -234,12 +291,25 @@ TEST(Stage3Play, TheBoardIsBrokenDownAndTheTwinsAreShotDownToTheResults) {
     ASSERT_EQ(twins.w, 640);
     EXPECT_GT(CountPixels(grid, 150, 240, 490, 340, GridCyan), 200) << "no grid lines below the blocks";
     EXPECT_EQ(CountPixels(twins, 150, 240, 490, 340, GridCyan), 0) << "grid lines outlived the puzzle";
-    EXPECT_GT(CountPixels(grid, 150, 0, 490, 240, BlockRed), 8000) << "no red blocks";
+    EXPECT_GT(CountPixels(grid, 150, 0, 490, 240, BlockRed), 6000) << "no red blocks";
     EXPECT_GT(CountPixels(grid, 150, 0, 490, 240, White), 6000) << "no white blocks";
     EXPECT_GT(CountPixels(grid, 220, 60, 260, 100, White), 150) << "no orb on the left";
     EXPECT_GT(CountPixels(grid, 380, 60, 420, 100, White), 100) << "no orb on the right";
-    EXPECT_GT(CountPixels(twins, 260, 10, 380, 100, SteelBlue), 400) << "no steel-blue knight";
-    EXPECT_GT(CountPixels(twins, 270, 130, 390, 200, Orange), 1200) << "no orange crab";
+    // Each twin is drawn where the enemy list puts it, in its own colours: the knight steel blue,
+    // the crab orange, in the 120 x 100 box around its screen point.
+    const std::vector<HeadlessEnemy> pair = HeadlessEnemies(HeadlessReadAll(dir + "/twins.txt"));
+    ASSERT_EQ(pair.size(), 2u);
+    int knight = 0, crab = 0;
+    for (const HeadlessEnemy& e : pair) {
+        ASSERT_FALSE(e.parts.empty());
+        const int x = HeadlessScreenX(e.parts[0].x), y = HeadlessScreenY(e.parts[0].y);
+        knight = std::max(knight, CountPixels(twins, std::max(0, x - 60), std::max(0, y - 50), std::min(640, x + 60),
+                                              std::min(480, y + 50), SteelBlue));
+        crab = std::max(crab, CountPixels(twins, std::max(0, x - 60), std::max(0, y - 50), std::min(640, x + 60),
+                                          std::min(480, y + 50), Orange));
+    }
+    EXPECT_GT(knight, 700) << "no steel-blue knight where a twin is";
+    EXPECT_GT(crab, 1500) << "no orange crab where a twin is";
 
     const PlayRun& b = runs.second;
     ASSERT_TRUE(b.result.ran()) << b.result.output;

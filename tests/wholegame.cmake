@@ -4,6 +4,6 @@
 foreach(name
     WholeGame.AGameOverOnStageOneGoesToTheResultNameEntryAndThePassword
     WholeGame.EasyFromBootThroughTheThreeStagesToTheClosingPictureTheResultNameEntryAndTheRanking
-    Stage3Play.TheBoardIsBrokenDownAndTheTwinsAreShotDownToTheResults)
+    Stage3Play.ThePuzzleIsSolvedAndTheTwinsAreShotDownToTheResults)
   set_tests_properties(${name} PROPERTIES LABELS wholegame TIMEOUT 2400 COST 10000)
 endforeach()
