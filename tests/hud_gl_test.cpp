@@ -135,7 +135,7 @@ TEST_F(HudGlTest, ThePlayerPanelLandsWhereEachScreenModePutsIt) {
         EXPECT_GT(plate[2], plate[0] + 12);
         EXPECT_LT(plate[2], 140) << "the plate is translucent";
         // Nothing of the panel where the layout puts none of it (the side panels of the upright
-        // modes keep their white to the title and the lit inner edges, outside these rectangles).
+        // modes keep their white to the lit inner edges, outside these rectangles).
         EXPECT_EQ(WhiteBox(row.ex0, row.ey0, row.ex1, row.ey1).n, 0) << "all white in (" << all.x0 << ", " << all.y0
                                                                      << ")-(" << all.x1 << ", " << all.y1 << ")";
         HudFree();
@@ -168,6 +168,61 @@ TEST_F(HudGlTest, BothPanelsStandOnTheirBordersInTheUprightModes) {
     EXPECT_EQ(WhiteBox(141, 0, 499, 480).n, 0) << "nothing of either panel in the play band";
     HudFree();
     JikiSlot[1] = {};
+}
+
+// In an upright mode the boss gauge's caption and a music plate stand whole on the borders: the
+// caption on the right one, not cut by the screen's edge, the plate on the left one between the
+// time display and the bomb row. Each is found as what it adds to a frame of the panels alone.
+TEST_F(HudGlTest, TheBossCaptionAndTheMusicPlateStandWholeOnTheBordersUpright) {
+    gGameScreenMode = 1;
+    GameScreenModeApply();
+    HudCreate();
+    for (int i = 0; i < 3; ++i) HudUpdate();
+    auto draw = [] {
+        krObjectDrawAll();
+        HudDraw();
+    };
+    Frame(draw, [] {}, 0xFF000000u);
+    const std::vector<uint8_t> bare = pixels;
+    GameStage = 2;
+    GameSection = 1;
+    const int values[1] = {100};
+    HudBossGaugeCreate(1, values);
+    std::fill(std::begin(HudPlateShownOnce), std::end(HudPlateShownOnce), uint8_t(0));
+    HudMusicPlateShow(3);
+    for (int i = 0; i < 20; ++i) HudUpdate();  // the plate has faded in
+    Frame(draw, [] {}, 0xFF000000u);
+    SavePicture("hud_caption_plate.png");
+    // The bounding box of the pixels that changed inside the rectangle.
+    auto changed = [&](int x0, int y0, int x1, int y1) {
+        Box b;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* a = At(x, y);
+                const uint8_t* o = &bare[(size_t(y) * 640 + size_t(x)) * 4];
+                if (std::abs(a[0] - o[0]) + std::abs(a[1] - o[1]) + std::abs(a[2] - o[2]) > 30) {
+                    b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y);
+                    b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
+                    ++b.n;
+                }
+            }
+        return b;
+    };
+    // (The gauge itself runs along the top from behind player 1's plate: the left border is read
+    // from below it.)
+    const Box caption = changed(500, 0, 640, 480), plate = changed(0, 90, 140, 480);
+    EXPECT_GT(caption.n, 1500) << "no caption on the right border";
+    EXPECT_GE(caption.x0, 500);
+    EXPECT_LT(caption.x1, 636) << "the caption runs past the screen's edge";
+    EXPECT_GT(caption.x1 - caption.x0, 90) << "the caption is cut";
+    EXPECT_GT(plate.n, 1500) << "no plate on the left border";
+    EXPECT_GT(plate.y0, 110) << "the plate covers the time display";
+    EXPECT_LT(plate.y1, 215) << "the plate covers the status texts or the bomb row";
+    EXPECT_GT(plate.x1 - plate.x0, 90) << "the plate is cut";
+    HudBossGaugeFree();
+    HudFree();
+    GameStage = 0;
+    GameSection = 0;
 }
 
 }  // namespace

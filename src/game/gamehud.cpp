@@ -400,7 +400,10 @@ void HudBossGaugeCreate(int count, const int* values) {
     int sn = GameSection + 2 * GameStage - 3;
     HudGauge.caption = HudSpriteCreate(gTex[3], sn >= 1 && sn <= 9 ? sn : 0, 0, 0, 61);
     if (HudGauge.caption) HudGauge.caption->scaleX = HudGauge.caption->scaleY = 1.76f;
-    Place(HudGauge.caption, 590, 31);
+    // Upright, the caption stands on the right border under the second player's time display
+    // (the turned spot would put most of it past the screen's right edge).
+    if (gTurned) Place(HudGauge.caption, 590, 31);
+    else Place(HudGauge.caption, 513, 116);
 }
 
 void HudBossTimerClose() {
@@ -475,7 +478,10 @@ void HudMusicPlateShow(int n) {
     gPlate = HudSpriteCreate(row.texture == 0 ? gTex[6] : gTex[4], row.bound, 0, 0, 61);
     if (!gPlate) return;
     gPlate->scaleX = gPlate->scaleY = 1.76f;
-    Place(gPlate, 77, 343);
+    // Upright, the plate stands on the left border between the time display and the status
+    // texts (the turned spot would cover the bomb row and the field's edge).
+    if (gTurned) Place(gPlate, 77, 343);
+    else Place(gPlate, 14, 150);
     SpriteAlpha(gPlate, 256);
     gPlateCount = 0;
     HudPlateState = 0;

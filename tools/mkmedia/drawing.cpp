@@ -98,7 +98,8 @@ bool PanelKind(const Row& row, const Params& p, Bytes* out) {
                     for (int dx = -6; dx <= 6; ++dx)
                         if (std::abs(dx) + std::abs(dy) <= 6) set(x0 + cx + dx, band + dy, 128 + 60 + 8 * (6 - std::abs(dx) - std::abs(dy)));
             }
-        // The title down the middle (turned clockwise: the text's top faces the outer edge).
+        // The title down the middle (turned clockwise: the text's top faces the outer edge), in
+        // the base colour: a watermark that the HUD's texts and plates stay readable over.
         const int ty0 = (h - tw) / 2, tx0 = 70 - text.h / 2;
         for (int ty = 0; ty < text.h; ++ty)
             for (int tx = 0; tx < text.w; ++tx) {
@@ -107,7 +108,7 @@ bool PanelKind(const Row& row, const Params& p, Bytes* out) {
                 if (a < 40) continue;
                 const unsigned lum = (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 3;
                 const int X = tx0 + (text.h - 1 - ty), Y = ty0 + tx;
-                set(x0 + X, Y, lum < 60 ? 2 : 128 + 40 + int(lum) * 87 / 255);
+                set(x0 + X, Y, lum < 60 ? 6 : 58 + int(lum) * 40 / 255);
             }
         for (int sy = 0; sy < sub.h; ++sy)
             for (int sx = 0; sx < sub.w; ++sx) {
