@@ -258,7 +258,8 @@ TEST(BossKill, StageTwoBothBossesFallToAShipThatShootsAndTheResultsFollow) {
              return q[2] >= q[0] + 25 && q[2] <= q[0] + 65 && q[1] >= q[0] && q[1] < q[0] + 35 && q[2] < 200;
          },
          "boss21's slate machines"},
-        {1, 40, [](const uint8_t* q) { return q[0] > q[1] + 40 && q[2] > q[1] + 20 && std::min({q[0], q[1], q[2]}) < 200; },
+        {1, 40,
+         [](const uint8_t* q) { return q[0] > q[1] + 40 && q[2] > q[1] + 20 && std::min({q[0], q[1], q[2]}) < 200; },
          "boss22's magenta body"},
     };
     ExpectBossSeen(r, 0, 1500, lit[0].pred, lit[0].what);

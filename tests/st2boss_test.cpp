@@ -406,8 +406,10 @@ TEST_F(St2BossTest, Boss22FlashesByColourForOneFrameThroughTheHitFlashSlots) {
         if (part == 1) {
             // The struck satellite's light is the slot light that took the hit colour.
             l = nullptr;
-            for (KROBJECT* s : HitFlashSlot)
-                if (s && static_cast<KRLIGHT*>(s->typeData)->colour[0] == HitFlashHitColour[0]) l = static_cast<KRLIGHT*>(s->typeData);
+            for (KROBJECT* s : HitFlashSlot) {
+                KRLIGHT* k = s ? static_cast<KRLIGHT*>(s->typeData) : nullptr;
+                if (k && k->colour[0] == HitFlashHitColour[0]) l = k;
+            }
             ASSERT_NE(l, nullptr) << "no slot light took the hit colour";
             EXPECT_NE(l, body);
         }

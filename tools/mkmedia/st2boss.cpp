@@ -1,9 +1,10 @@
 // Kinds "st2model" and "st2motion": the stage-2 boss models and their motions, built from the
 // node tables of src/st2/st2data.h (parameter shape = b21r0, b21r1, b21r2, b22body, b22sat).
 // A model is one lit box per node with geometry (parameters: how the boxes take the light,
-// below), each node placed in its parent's frame, so a node's id is its row in the table. A motion (parameters shape, frames, gain) swings every
-// node about its axis by its amplitude x gain with its period, keyed every 8 frames and at the
-// last frame, so the whole length is a keyed run.
+// below), each node placed in its parent's frame, so a node's id is its row in the table. A
+// motion (parameters shape, frames, gain) swings every node about its axis by its amplitude x
+// gain with its period, keyed every 8 frames and at the last frame, so the whole length is a
+// keyed run.
 #include <cmath>
 #include <cstring>
 
@@ -121,7 +122,8 @@ bool St2ModelKind(const Row&, const Params& p, Bytes* out) {
     l.specular = p.Int("specular", 0);
     l.taper = p.Int("taper", 100);
     l.bake = p.Int("bake", 0) != 0;
-    if (l.ambient < 0 || l.rootAmbient < 0 || l.diffuse < 0 || l.specular < 0 || l.taper < 10 || l.taper > 100) return false;
+    if (l.ambient < 0 || l.rootAmbient < 0 || l.diffuse < 0 || l.specular < 0) return false;
+    if (l.taper < 10 || l.taper > 100) return false;
     std::vector<nj::Node> nodes(size_t(sh.count));
     std::vector<nj::Model> models;
     for (int i = 0; i < sh.count; ++i) {
