@@ -3,7 +3,8 @@
 // Every boss must fall to it well inside its time limit, pay its kill score, run its
 // destruction sequence and be followed by the results tally; the same script gives the same
 // trace twice. In mid-fight the ship holds its fire for a moment and every boss is seen in a
-// picture where the enemy list says it is, in its own colours.
+// picture where the enemy list says it is, in its own colours (stage 2's also lit with shading,
+// not washed out to white).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,6 +126,39 @@ void ExpectBossSeen(const PlayRun& r, size_t shot, int least, Pred pred, const c
     EXPECT_LT(far * 4, near) << "as much of its colour far from it";
 }
 
+// The boss is lit, not washed out: in the same box around its first part's screen point its
+// own hue (`pred`, which must leave out near-white) is not outnumbered by near-white pixels
+// (every channel 235 or more: a material lit far past full), and those pixels are shaded:
+// their brightness spreads over at least `spread` levels between the tenth and the ninetieth
+// percentile (faces that take the light differently, parts that stand apart).
+struct LitCase {
+    size_t shot;
+    int spread;
+    bool (*pred)(const uint8_t*);
+    const char* what;
+};
+void ExpectBossLit(const PlayRun& r, const LitCase& c) {
+    SCOPED_TRACE(c.what);
+    ASSERT_LT(c.shot, r.pictures.size());
+    const HeadlessPicture& p = r.pictures[c.shot];
+    const HeadlessEnemy* boss = Boss(r.enemies[c.shot]);
+    ASSERT_NE(boss, nullptr) << "no boss in the enemy list";
+    const int x = HeadlessScreenX(boss->parts[0].x), y = HeadlessScreenY(boss->parts[0].y);
+    std::vector<double> luma;
+    int white = 0;
+    for (int yy = std::max(0, y - 50); yy < std::min(p.h, y + 50); ++yy)
+        for (int xx = std::max(0, x - 60); xx < std::min(p.w, x + 60); ++xx) {
+            const uint8_t* q = p.At(xx, yy);
+            white += q[0] >= 235 && q[1] >= 235 && q[2] >= 235 ? 1 : 0;
+            if (c.pred(q)) luma.push_back(0.3 * q[0] + 0.59 * q[1] + 0.11 * q[2]);
+        }
+    ASSERT_FALSE(luma.empty()) << "none of its hue at " << x << "," << y;
+    EXPECT_LT(white * 4, int(luma.size())) << "washed out to white at " << x << "," << y;
+    std::sort(luma.begin(), luma.end());
+    const double low = luma[luma.size() / 10], high = luma[luma.size() * 9 / 10];
+    EXPECT_GE(high - low, c.spread) << "flat: brightness " << low << ".." << high;
+}
+
 // To the middle of the field (the ship starts 120 px left of it): the sideways move swings the
 // aim, and a vertical move without the shot brings it back straight ahead.
 const char kToTheMiddle[] = "--press 2300:Right:25 --press 2330:Up:13 --press 2343:Down:13";
@@ -183,8 +217,8 @@ TEST(BossKill, StageOneBothBossesFallToAShipThatShootsAndTheResultsFollow) {
 // Stage 2: boss21 (made at 1870) loses its segments (each pays) and falls, the section's results
 // follow; boss22 (made at 4700) loses its pods and falls, explodes, and the stage's results are
 // tallied before the stage ends. The ship holds its fire for 40 frames before frames 4000
-// (boss21's three machines in a row above it, lit to white) and 8600 (boss22, white with its
-// pink arms).
+// (boss21's three machines in a row above it: slate wings, red pods, brown arms, green guns)
+// and 8600 (boss22: a faceted magenta cross), each in its own colours and shaded.
 TEST(BossKill, StageTwoBothBossesFallToAShipThatShootsAndTheResultsFollow) {
     const std::string script = "--start 2:3 --devflags 0x40 --frames 11400 --press 400:Right:25 --press 430:Up:13 "
                                "--press 443:Down:13 --mash 500:3960:Z --mash 4002:8560:Z --mash 8602:11400:Z";
@@ -216,10 +250,21 @@ TEST(BossKill, StageTwoBothBossesFallToAShipThatShootsAndTheResultsFollow) {
     long effects = 0;
     for (size_t i = at; i < std::min(over, at + 300); ++i) effects = std::max(effects, t[i].effects);
     EXPECT_GE(effects, 30) << "no destruction sequence";
-    ExpectBossSeen(r, 0, 1500, [](const uint8_t* q) { return q[0] >= 235 && q[1] >= 235 && q[2] >= 235; },
-                   "boss21's machines");
-    ExpectBossSeen(r, 1, 1000, [](const uint8_t* q) { return q[0] > 200 && q[2] > 200 && q[1] < 200; },
-                   "boss22's pink");
+    // boss21: the slate blue-grey of its wings and hulls (not the scenery's saturated blue boxes
+    // nor the teal channels between them); boss22: the magenta of its body and vanes.
+    const LitCase lit[] = {
+        {0, 25,
+         [](const uint8_t* q) {
+             return q[2] >= q[0] + 25 && q[2] <= q[0] + 65 && q[1] >= q[0] && q[1] < q[0] + 35 && q[2] < 200;
+         },
+         "boss21's slate machines"},
+        {1, 40,
+         [](const uint8_t* q) { return q[0] > q[1] + 40 && q[2] > q[1] + 20 && std::min({q[0], q[1], q[2]}) < 200; },
+         "boss22's magenta body"},
+    };
+    ExpectBossSeen(r, 0, 1500, lit[0].pred, lit[0].what);
+    ExpectBossSeen(r, 1, 2000, lit[1].pred, lit[1].what);
+    for (const LitCase& c : lit) ExpectBossLit(r, c);
 
     const PlayRun& b = runs.second;
     ASSERT_TRUE(b.result.ran()) << b.result.output;

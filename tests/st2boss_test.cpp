@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "src/game/gamehud.h"
+#include "src/game/hiteff.h"
 #include "src/game/gamepending.h"
 #include "src/game/item_pending.h"
 #include "src/game/bossdestroy.h"
@@ -19,6 +20,7 @@
 #include "src/game/fade.h"
 #include "src/game/particle.h"
 #include "src/game/tamakind.h"
+#include "src/korun/krcamera.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krmodel.h"
 #include "src/korun/krmotion.h"
@@ -375,6 +377,52 @@ TEST_F(St2BossTest, Boss22SatelliteInFormationTakesAFifth) {
     EXPECT_FALSE(sat->flags & TEKI_PART_HITTABLE);
     EXPECT_EQ(Boss22Hp(e), before);  // the body took nothing
     EXPECT_EQ(JikiCalls.lastScore, 500000);
+}
+
+// Boss22 is drawn with three lights, which read its flash light's colour: a hit on the body or a
+// satellite gives that light the hit colour, the stage's colour call (every frame) gives it the
+// rest colour again, and the lights live in the hit-flash slots only while the boss does.
+TEST_F(St2BossTest, Boss22FlashesByColourForOneFrameThroughTheHitFlashSlots) {
+    HitFlashInit();
+    TekiRecord* e = Boss22Fighting();
+    for (int f = 0; f < 140; ++f) Frame();  // satellite 0 out and hittable
+    ASSERT_TRUE(e->part(1)->flags & TEKI_PART_HITTABLE);
+    auto flashOf = [](KROBJECT* model) {
+        KROBJECT* l = model ? static_cast<KRMODEL*>(model->typeData)->light[3] : nullptr;
+        return l ? static_cast<KRLIGHT*>(l->typeData) : nullptr;
+    };
+    auto inSlot = [](const KRLIGHT* l) {
+        for (KROBJECT* s : HitFlashSlot)
+            if (s && s->typeData == l) return true;
+        return false;
+    };
+    KRLIGHT* body = flashOf(e->model);
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(inSlot(body));
+    for (int part : {0, 1}) {
+        SCOPED_TRACE(part);
+        Hit(e, part, 10);
+        KRLIGHT* l = body;
+        if (part == 1) {
+            // The struck satellite's light is the slot light that took the hit colour.
+            l = nullptr;
+            for (KROBJECT* s : HitFlashSlot) {
+                KRLIGHT* k = s ? static_cast<KRLIGHT*>(s->typeData) : nullptr;
+                if (k && k->colour[0] == HitFlashHitColour[0]) l = k;
+            }
+            ASSERT_NE(l, nullptr) << "no slot light took the hit colour";
+            EXPECT_NE(l, body);
+        }
+        EXPECT_FLOAT_EQ(l->colour[0], HitFlashHitColour[0]);
+        EXPECT_FLOAT_EQ(l->colour[2], HitFlashHitColour[2]);
+        Frame();
+        EXPECT_FLOAT_EQ(l->colour[0], HitFlashHitColour[0]) << "drawn lit for the frame after the hit";
+        HitFlashColorApply();
+        EXPECT_FLOAT_EQ(l->colour[0], HitFlashNormalColour[0]);
+        EXPECT_FLOAT_EQ(l->colour[1], HitFlashNormalColour[1]);
+    }
+    TekiFreeAll(nullptr, nullptr);
+    for (KROBJECT* s : HitFlashSlot) EXPECT_EQ(s, nullptr) << "a destroyed boss left its light in a slot";
 }
 
 // Two runs of one fight from one seed give one trace.

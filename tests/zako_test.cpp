@@ -331,6 +331,37 @@ TEST_F(ZakoTest, HitFlashLastsUntilTheUpdateAfterNext) {
     EXPECT_FLOAT_EQ(level(), 0.2f) << "an invulnerable enemy never flashes";
 }
 
+// Every kind rests with its flash light lit: at its listed level, and a kind listed with none
+// (kind 9) at the level of a model without a flash light, 0.3; never 0, where the model has
+// neither ambient nor key light and draws black. The level comes back after a flash, and the
+// growing moves (types 9 and 10) scale it but never to 0.
+TEST_F(ZakoTest, EveryKindRestsLitAfterSpawnFlashAndGrowth) {
+    static ZakoDesc descs[ZAKO_KINDS];
+    for (int kind = 0; kind < ZAKO_KINDS; ++kind) {
+        SCOPED_TRACE(kind);
+        descs[kind] = kStillDesc;
+        descs[kind].kind = kind;
+        TekiRecord* e = ZakoSpawn(0, 0, &descs[kind]);
+        ASSERT_NE(e, nullptr);
+        auto level = [&] { return static_cast<KRLIGHT*>(ZakoWorkOf(e)->model->flashLight->typeData)->level; };
+        const float listed = ZakoKindTable[kind].lightLevel, rest = listed > 0 ? listed : 0.3f;
+        EXPECT_FLOAT_EQ(level(), rest) << "at spawn";
+        HitContext = {};
+        HitContext.kind = HIT_KIND_SHOT;
+        HitContext.shot = Shot(0, 0, 2, 1);
+        HitContext.player = 0;
+        ZakoHitFlash(e);
+        ZakoUpdate(e);
+        ZakoUpdate(e);
+        EXPECT_FLOAT_EQ(level(), rest) << "after a flash";
+        ZakoLightsByScale(e, 256);
+        EXPECT_FLOAT_EQ(level(), 0.2f * rest) << "small and far";
+        ZakoLightsByScale(e, 4096);
+        EXPECT_FLOAT_EQ(level(), 2.0f * rest) << "twice the size";
+        TekiFreeAll(nullptr, nullptr);
+    }
+}
+
 TEST_F(ZakoTest, FacingTurnsAndBanks) {
     EXPECT_EQ(ZakoTurnToward(0, 10000), 182 + 1250);
     EXPECT_EQ(ZakoTurnToward(0, 100), 100) << "snaps when closer than a step";

@@ -74,6 +74,10 @@ ZakoModelState* StateOf(TekiRecord* e) {
     return w ? w->model : nullptr;
 }
 KRLIGHT* LightOf(KROBJECT* light) { return light ? static_cast<KRLIGHT*>(light->typeData) : nullptr; }
+// The flash light's level between flashes. A kind listed with level 0 has no flash level of its
+// own: its model rests at the level a model without a flash light is drawn at (0.3), never at
+// 0, which would leave it with neither ambient nor key light (black).
+float RestLevel(const ZakoKindRow& k) { return k.lightLevel > 0.0f ? k.lightLevel : 0.3f; }
 float HalfRadians(int angle) { return float(int16_t(uint16_t(angle & 0xFFFF))) * 3.14159265f / 65536.0f; }
 // Clip tables of the looping kinds: {0, 40} for kind 1, {0, 39} for the others.
 const MotionClipRow kClip39[1] = {{0, 39}};
@@ -117,7 +121,7 @@ void ZakoModelCreate(TekiRecord* e, int kind) {
     m->flashLight = krLightCreate();
     if (m->flashLight) {
         krLightColorRGBSet(m->flashLight, 1.0f, 1.0f, 1.0f);
-        if (KRLIGHT* r = LightOf(m->flashLight)) r->level = k.lightLevel;
+        if (KRLIGHT* r = LightOf(m->flashLight)) r->level = RestLevel(k);
     }
     m->keyLight = ZakoKeyLightCreate(kind);
     if (!model) return;
@@ -252,7 +256,7 @@ void ZakoFlashLevelSet(TekiRecord* e, float level) {
 void ZakoFlashLevelRestore(TekiRecord* e) {
     ZakoModelState* m = StateOf(e);
     if (!m) return;
-    ZakoFlashLevelSet(e, ZakoKindTable[m->kind].lightLevel);
+    ZakoFlashLevelSet(e, RestLevel(ZakoKindTable[m->kind]));
     ZakoWork* w = ZakoWorkOf(e);
     if (w && w->move && (w->move->type == 9 || w->move->type == 10)) ZakoLightsByScale(e, w->move->scale);
 }
@@ -283,7 +287,7 @@ void ZakoLightsByScale(TekiRecord* e, int scale) {
     const ZakoKindRow& k = ZakoKindTable[m->kind];
     if (KRLIGHT* r = LightOf(m->keyLight))
         for (int i = 0; i < 4; ++i) r->dir[i] = k.keyLight[i] * factor;
-    if (KRLIGHT* r = LightOf(m->flashLight)) r->level = factor * k.lightLevel;
+    if (KRLIGHT* r = LightOf(m->flashLight)) r->level = factor * RestLevel(k);
 }
 
 void ZakoModelSizeByScale(TekiRecord* e, int scale) {

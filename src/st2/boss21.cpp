@@ -80,6 +80,7 @@ const FinalRow kFinal[18] = {
 const int kPartCount[3] = {18, 7, 9};
 const uint32_t kModel[3] = {0x6101E, 0x6101F, 0x61020}, kMotion[3] = {0x61021, 0x61022, 0x61023};
 const int kPodNode[4] = {5, 10, 3, 8};
+constexpr float kFlashRest = 0.3f;  // the level of the seven flash lights between hits
 
 MotionClipRow gClips[3][6];
 
@@ -409,14 +410,16 @@ void Place(Boss21Work* w) {
             row.rec->part(0)->x = row.x;
             row.rec->part(0)->y = row.y;
         }
+        // A hit lights the row for the one frame drawn next, then it rests again: under a
+        // steady stream of shots the machines flicker and keep their colours.
         if (row.flash)
             if (auto* l = static_cast<KRLIGHT*>(row.flash->typeData)) l->level = row.flashLevel;
-        if (row.flashLevel > 0.3f) row.flashLevel -= 0.1f;
+        row.flashLevel = kFlashRest;
     }
     for (Pod& pod : w->pod) {
         if (pod.light)
             if (auto* l = static_cast<KRLIGHT*>(pod.light->typeData)) l->level = pod.level;
-        if (pod.level > 0.3f) pod.level -= 0.1f;
+        pod.level = kFlashRest;
     }
 }
 

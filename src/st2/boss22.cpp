@@ -21,6 +21,7 @@
 #include "src/game/game.h"
 #include "src/game/scorepop.h"
 #include "src/game/hit.h"
+#include "src/game/hiteff.h"
 #include "src/game/jiki.h"
 #include "src/game/tama.h"
 #include "src/game/tamakind.h"
@@ -61,7 +62,7 @@ struct Sat {
     int aim, firing;
     KROBJECT* model;
     KROBJECT* flash;
-    float flashLevel;
+    int flashSlot;
     int32_t trail[10][2];
     int trailLen;
     float scale;
@@ -79,7 +80,7 @@ struct Boss22Work {
     int32_t x, y;
     KROBJECT* light;
     KROBJECT* flash;
-    float flashLevel;
+    int flashSlot;
     struct {
         int mode;
         int32_t tx, ty, sx, sy, ox, oy;
@@ -113,6 +114,29 @@ const uint8_t kSatByte[SATS] = {12, 10, 8, 7, 6, 5};
 const int16_t kSpeedTable[8] = {742, 793, 844, 896, 844, 793, 742, 0};
 
 Boss22Work* WorkOf(const TekiRecord* e) { return e ? static_cast<Boss22Work*>(e->work) : nullptr; }
+
+// The hit-flash lights of the body and the satellites live in the hit-flash slots: the stage's
+// frame wait gives every slot the rest colour each frame, and a hit gives its light the hit
+// colour for the frame drawn next. The models are drawn with three lights, which read the
+// flash light's colour (not its level).
+KROBJECT* FlashLightCreate(int* slot) {
+    *slot = HitFlashFreeGet();
+    KROBJECT* l = krLightCreate();
+    if (!l) return nullptr;
+    krLightColorRGBSet(l, HitFlashNormalColour[0], HitFlashNormalColour[1], HitFlashNormalColour[2]);
+    if (auto* r = static_cast<KRLIGHT*>(l->typeData)) r->level = HitFlashNormalLevel;
+    if (*slot >= 0) HitFlashSlot[*slot] = l;
+    return l;
+}
+// Takes the light out of its slot (the slot is free again) and destroys it.
+void FlashLightDestroy(KROBJECT** light, int slot) {
+    if (slot >= 0 && slot < HITFLASH_SLOTS && HitFlashSlot[slot] == *light) HitFlashSlot[slot] = nullptr;
+    if (*light) krObjectDestroy(*light);
+    *light = nullptr;
+}
+void FlashLightHit(KROBJECT* light) {
+    if (light) krLightColorRGBSet(light, HitFlashHitColour[0], HitFlashHitColour[1], HitFlashHitColour[2]);
+}
 bool Easy() { return GameMode == GAMEMODE_EASY; }
 void Sound(uint32_t id) {
     if (!GameOverFlag) GameSoundPlay(id);
@@ -647,9 +671,6 @@ void SatellitesStep(Boss22Work* w) {
         }
         if (s.weapon) s.weapon(w, i);
         ++s.counter;
-        if (s.flashLevel > 0.3f) s.flashLevel -= 0.1f;
-        if (s.flash)
-            if (auto* l = static_cast<KRLIGHT*>(s.flash->typeData)) l->level = s.flashLevel;
     }
 }
 
@@ -1054,9 +1075,7 @@ void Boss22Init(TekiRecord* e) {
         m->scale[0] = m->scale[1] = m->scale[2] = 0.00015f;
         QuatFromAxisAngle(&m->quat, int(0.436f * 10430.378f), 1, 0, 0);
     }
-    w->flash = krLightCreate();
-    if (w->flash) krLightColorRGBSet(w->flash, 1, 1, 1);
-    w->flashLevel = 0.3f;
+    w->flash = FlashLightCreate(&w->flashSlot);
     w->light = krLightCreate();
     if (w->light) {
         krLightColorRGBSet(w->light, 1.0f, 1.0f, 1.0f);
@@ -1092,10 +1111,8 @@ void Boss22Init(TekiRecord* e) {
         p->kind = uint32_t(i + 1);
         p->radius = 30;
         p->flags = 0;
-        s.flash = krLightCreate();
-        if (s.flash) krLightColorRGBSet(s.flash, 1, 0.8f, 0.6f);
+        s.flash = FlashLightCreate(&s.flashSlot);
         if (s.model) krModelLightSet(3, s.model, s.flash);
-        s.flashLevel = 0.3f;
         s.value90 = 90;
     }
     for (int i = 0; i < 7; ++i) e->part(i)->flags = 0;
@@ -1112,12 +1129,12 @@ void Boss22Destroy(TekiRecord* e) {
     if (e->model) krObjectDestroy(e->model);
     e->model = nullptr;
     if (w) {
-        if (w->flash) krObjectDestroy(w->flash);
+        FlashLightDestroy(&w->flash, w->flashSlot);
         if (w->light) krObjectDestroy(w->light);
         for (Sat& s : w->sat) {
             if (s.model) krObjectDestroy(s.model);
-            if (s.flash) krObjectDestroy(s.flash);
-            s.model = s.flash = nullptr;
+            FlashLightDestroy(&s.flash, s.flashSlot);
+            s.model = nullptr;
         }
         krMallocFree(w->vertices);
         w->vertices = nullptr;
@@ -1138,7 +1155,7 @@ void Boss22Hit(TekiRecord* e) {
     const int n = part && part != e->part(0) ? int(part->kind) : 0;
     if (n >= 1 && n <= SATS) {
         Sat& s = w->sat[n - 1];
-        s.flashLevel = 2.0f;
+        FlashLightHit(s.flash);
         s.hp -= s.row <= 8 ? damage / 5 : damage;
         TekiHitScoreAdd();
         if (s.hp <= 0) {
@@ -1153,7 +1170,7 @@ void Boss22Hit(TekiRecord* e) {
             RowSet(w, n - 1, 16);
         }
     } else {
-        w->flashLevel = 2.0f;
+        FlashLightHit(w->flash);
         w->hp -= damage;
         TekiHitScoreAdd();
         // The gauge's segments: 34 % (the remainder) goes last, the two 33 % parts first.
@@ -1221,9 +1238,6 @@ void Boss22Update(TekiRecord* e) {
     body->x = w->x;
     body->y = w->y;
     if (e->model) CoordObjectPosSet(e->model, w->x, w->y, -1.53f);
-    if (w->flashLevel > 0.3f) w->flashLevel -= 0.1f;
-    if (w->flash)
-        if (auto* l = static_cast<KRLIGHT*>(w->flash->typeData)) l->level = w->flashLevel;
     CounterFireStep(w->x, 0, w->y);
 }
 

@@ -9,8 +9,10 @@
 namespace st2data {
 
 // One node of a boss model: its parent (-1 for node 0), its place in the parent's frame, the
-// half extents of its box (0 = no geometry), its colour (0xRRGGBB), and the swing of its motion
-// (axis 0 x, 1 y, 2 z; amplitude in Angle16 units; period in motion frames; phase in Angle16).
+// half extents of its box (0 = no geometry), its colour (0xRRGGBB), the swing of its motion
+// (axis 0 x, 1 y, 2 z; amplitude in Angle16 units; period in motion frames; phase in Angle16),
+// and the centre of its box in the node's own frame (a part that reaches out along its arm
+// keeps its node, the pivot the code and the motion turn it about, at its root).
 struct ShapeNode {
     int8_t parent;
     float x, y, z;
@@ -20,41 +22,42 @@ struct ShapeNode {
     int16_t amplitude;
     int16_t period;
     int16_t phase;
+    float cx = 0, cy = 0, cz = 0;
 };
 
 // ---- boss21: three linked machines ----
 // Row 0 (0x6101E): the wide machine; nodes 1-5 its right wing (2 root, 3 arm with pod 2, 4 tip,
 // 5 pod 0), nodes 6-10 the left wing (7 root, 8 arm with pod 3, 9 tip, 10 pod 1).
 inline constexpr ShapeNode kBoss21Row0[] = {
-    {-1, 0, 0, 0, 46, 30, 22, 0x7088a8, 1, 0, 240, 0},
+    {-1, 0, 0, 0, 62, 42, 26, 0x7088a8, 1, 0, 240, 0},
     {0, 30, 0, 0, 0, 0, 0, 0, 2, 1200, 120, 0},
-    {1, 50, 0, 0, 44, 18, 14, 0x5a6e90, 2, 900, 120, 0},
-    {2, 40, 14, 0, 50, 12, 10, 0x8090b0, 2, 1400, 80, 4096},
-    {3, 80, 20, 0, 34, 8, 8, 0xc0c8e0, 2, 2000, 80, 8192},
-    {2, 10, 22, 0, 24, 16, 16, 0xd06040, 0, 3000, 60, 0},
+    {1, 50, 0, 0, 70, 24, 18, 0x50688c, 2, 900, 120, 0, 40, 0, 0},
+    {2, 40, 14, 0, 130, 16, 14, 0x6a7a8c, 2, 1400, 80, 4096, 120, 24, 0},
+    {3, 80, 20, 0, 70, 10, 10, 0x8c8c8c, 2, 2000, 80, 8192, 60, 8, 10},
+    {2, 10, 22, 0, 62, 22, 20, 0x8c2c1c, 0, 3000, 60, 0, 78, 25, 8},
     {0, -30, 0, 0, 0, 0, 0, 0, 2, -1200, 120, 0},
-    {6, -50, 0, 0, 44, 18, 14, 0x5a6e90, 2, -900, 120, 0},
-    {7, -40, -14, 0, 50, 12, 10, 0x8090b0, 2, -1400, 80, 4096},
-    {8, -80, -20, 0, 34, 8, 8, 0xc0c8e0, 2, -2000, 80, 8192},
-    {7, -10, -22, 0, 24, 16, 16, 0xd06040, 0, -3000, 60, 0},
+    {6, -50, 0, 0, 70, 24, 18, 0x50688c, 2, -900, 120, 0, -40, 0, 0},
+    {7, -40, -14, 0, 130, 16, 14, 0x6a7a8c, 2, -1400, 80, 4096, -120, -24, 0},
+    {8, -80, -20, 0, 70, 10, 10, 0x8c8c8c, 2, -2000, 80, 8192, -60, -8, 10},
+    {7, -10, -22, 0, 62, 22, 20, 0x8c2c1c, 0, -3000, 60, 0, -78, -25, 8},
 };
 // Row 1 (0x6101F): the heavy core with two long arms (3 and 5) that carry the twelve muzzles.
 inline constexpr ShapeNode kBoss21Row1[] = {
-    {-1, 0, 0, 0, 56, 56, 30, 0x887060, 2, 600, 240, 0},
+    {-1, 0, 0, 0, 70, 70, 34, 0x887060, 2, 600, 240, 0},
     {0, 0, -40, 0, 0, 0, 0, 0, 0, 1400, 90, 0},
-    {1, 0, -20, 0, 20, 20, 20, 0x605048, 1, 2000, 60, 0},
-    {1, 0, -30, 0, 14, 60, 12, 0xb09070, 2, 2400, 120, 0},
+    {1, 0, -20, 0, 26, 26, 26, 0x584840, 1, 2000, 60, 0},
+    {1, 0, -30, 0, 18, 75, 14, 0x8c6c48, 2, 2400, 120, 0, 0, -55, 8},
     {0, 0, 40, 0, 0, 0, 0, 0, 0, -1400, 90, 0},
-    {4, 0, 30, 0, 14, 60, 12, 0xb09070, 2, -2400, 120, 0},
+    {4, 0, 30, 0, 18, 75, 14, 0x8c6c48, 2, -2400, 120, 0, 0, 55, 8},
 };
 // Row 2 (0x61020): the gun platform; 2 and 3 its two cannons, 4 and 5 the fins.
 inline constexpr ShapeNode kBoss21Row2[] = {
-    {-1, 0, 0, 0, 36, 30, 30, 0x70a070, 1, 800, 240, 0},
+    {-1, 0, 0, 0, 40, 34, 32, 0x70a070, 1, 800, 240, 0},
     {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 240, 0},
-    {0, 40, 0, 24, 44, 10, 10, 0x90c090, 1, 2600, 80, 0},
-    {0, -40, 0, -24, 44, 10, 10, 0x90c090, 1, -2600, 80, 0},
-    {0, 15, 0, -50, 10, 8, 34, 0x508050, 0, 3000, 100, 0},
-    {0, -15, 0, 50, 10, 8, 34, 0x508050, 0, -3000, 100, 0},
+    {0, 40, 0, 24, 62, 12, 12, 0x6c8c5c, 1, 2600, 80, 0, 50, 0, 2},
+    {0, -40, 0, -24, 62, 12, 12, 0x6c8c5c, 1, -2600, 80, 0, -50, 0, -2},
+    {0, 15, 0, -50, 14, 12, 40, 0x4c7448, 0, 3000, 100, 0, 0, 0, 10},
+    {0, -15, 0, 50, 14, 12, 40, 0x4c7448, 0, -3000, 100, 0, 0, 0, -10},
 };
 inline constexpr int kBoss21Nodes[3] = {11, 6, 6};
 // Motion frames of each row's motion (one file each).
