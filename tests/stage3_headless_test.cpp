@@ -73,19 +73,29 @@ PlayRun Play(const std::string& exe, const std::string& args) {
     return r;
 }
 
+// The same script twice at once, each in its own program folder (`name`_a and _b); the first run
+// also gets `firstOnly(dir)`, given its folder (the pictures it saves, which the second does not
+// need). Both folders are made before either run starts: a runner copy still open for writing
+// while the other run forks could not be started ("text file busy").
+template <class Extra>
+std::pair<PlayRun, PlayRun> PlayTwice(const std::string& name, const std::string& script, Extra firstOnly) {
+    const std::string exeA = ProgramFolder(name + "_a", true), exeB = ProgramFolder(name + "_b", true);
+    std::pair<PlayRun, PlayRun> runs;
+    std::thread second([&] { runs.second = Play(exeB, script); });
+    runs.first = Play(exeA, script + firstOnly(std::filesystem::path(exeA).parent_path().string()));
+    second.join();
+    return runs;
+}
+
 TEST(Stage3Play, ThePuzzleShowsItsRulesAndTheSpecialBreaksTheRedBlocksIntoClearingRows) {
     const std::string script =
         "--start 3:3 --devflags 0x40 --frames " + std::to_string(kFrames) + " " + kFirstMoves;
-    // Both program folders are made before either run starts: a runner copy still open for
-    // writing while the other run forks could not be started ("text file busy").
-    const std::string exeA = ProgramFolder("st3play_a", true), exeB = ProgramFolder("st3play_b", true);
-    const std::string dir = std::filesystem::path(exeA).parent_path().string();
-    const std::string shots = " --shot " + std::to_string(kBareShot) + ":'" + dir + "/bare.png' --shot " +
-                              std::to_string(kBannerShot) + ":'" + dir + "/banner.png'";
-    std::pair<PlayRun, PlayRun> runs;
-    std::thread second([&] { runs.second = Play(exeB, script); });
-    runs.first = Play(exeA, script + shots);
-    second.join();
+    std::string dir;
+    const auto runs = PlayTwice("st3play", script, [&](const std::string& at) {
+        dir = at;
+        return " --shot " + std::to_string(kBareShot) + ":'" + dir + "/bare.png' --shot " +
+               std::to_string(kBannerShot) + ":'" + dir + "/banner.png'";
+    });
     const PlayRun& r = runs.first;
     ASSERT_TRUE(r.result.ran()) << r.result.output;
     EXPECT_EQ(r.result.status, 0);
@@ -208,15 +218,13 @@ bool Orange(int r, int g, int b) { return r > 200 && g > 90 && g < 190 && b < 90
 // the middle, the results and the end of the stage; two runs at once give the same trace.
 TEST(Stage3Play, ThePuzzleIsSolvedAndTheTwinsAreShotDownToTheResults) {
     const std::string script = "--start 3:3 --devflags 0x40 --frames " + std::to_string(kSolveFrames) + " " + kSolveMoves;
-    const std::string exeA = ProgramFolder("st3solve_a", true), exeB = ProgramFolder("st3solve_b", true);
-    const std::string dir = std::filesystem::path(exeA).parent_path().string();
-    const std::string shots = " --shot " + std::to_string(kGridShot) + ":'" + dir + "/grid.png' --shot " +
-                              std::to_string(kTwinShot) + ":'" + dir + "/twins.png' --enemies " +
-                              std::to_string(kTwinShot) + ":'" + dir + "/twins.txt'";
-    std::pair<PlayRun, PlayRun> runs;
-    std::thread second([&] { runs.second = Play(exeB, script); });
-    runs.first = Play(exeA, script + shots);
-    second.join();
+    std::string dir;
+    const auto runs = PlayTwice("st3solve", script, [&](const std::string& at) {
+        dir = at;
+        return " --shot " + std::to_string(kGridShot) + ":'" + dir + "/grid.png' --shot " +
+               std::to_string(kTwinShot) + ":'" + dir + "/twins.png' --enemies " + std::to_string(kTwinShot) +
+               ":'" + dir + "/twins.txt'";
+    });
     const PlayRun& r = runs.first;
     ASSERT_TRUE(r.result.ran()) << r.result.output;
     EXPECT_EQ(r.result.status, 0) << r.result.output;
