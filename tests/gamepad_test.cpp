@@ -119,7 +119,7 @@ TEST_F(GamePadTest, SegmentsEndWithEndRecordsAndTheNextOffsetFollows) {
     EXPECT_EQ(Word(s + 4), 1u);
     GamePadReplayStop();
     EXPECT_EQ(StreamLength(), StageOffset(1) + 8 + 64);
-    EXPECT_EQ(StageOffset(2), REPLAY_NO_STAGE);
+    EXPECT_EQ(StageOffset(2), 0u);  // never reached: left 0
     EXPECT_EQ(Word(REPLAY_MAGIC_OFFSET), REPLAY_MAGIC);
 }
 
@@ -169,8 +169,8 @@ TEST_F(GamePadTest, StageStartsAfterTheFirstRecordAndReplayFromThatStage) {
     GamePadRecordStage(3);
     GamePadRecordFrame(0x5, 0x0, 9);
     GamePadReplayStop();
-    EXPECT_EQ(StageOffset(0), REPLAY_NO_STAGE);
-    EXPECT_EQ(StageOffset(2), 0u);
+    EXPECT_EQ(StageOffset(0), 0u);  // before the first stage: no segment, left 0
+    EXPECT_EQ(StageOffset(2), 0u);  // the first stage's segment starts the stream
     gReplaySettings = REPLAY_SETTINGS_DEFAULT;
     ASSERT_EQ(GamePadReplayTake(), 0);
     EXPECT_EQ(GamePadReplayFirstStage(), 2);
@@ -197,6 +197,34 @@ TEST_F(GamePadTest, StageStartsAfterTheFirstRecordAndReplayFromThatStage) {
     GamePadReplayFeed(&p1, &p2);
     EXPECT_EQ(p1, 0x5u);
     EXPECT_EQ(krRandGame.count, 9u);
+}
+
+// Only the first stage's segment starts at offset 0; the other stages a recording never
+// reached read as no segment, whether left 0 or marked REPLAY_NO_STAGE as earlier builds did.
+TEST_F(GamePadTest, StagesNeverReachedHaveNoSegmentInEitherMarking) {
+    GamePadRecordStage(1);  // a game started at stage 2
+    GamePadRecordFrame(0x3, 0, 0);
+    GamePadRecordStage(2);
+    GamePadRecordFrame(0x4, 0, 0);
+    GamePadReplayStop();
+    for (int s : {0, 3, 9}) EXPECT_EQ(StageOffset(s), 0u) << s;
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "marked REPLAY_NO_STAGE" : "left 0");
+        if (earlier)
+            for (int s : {0, 3, 4, 5, 6, 7, 8, 9})
+                std::memcpy(gReplayImage + REPLAY_STAGE_OFFSETS + 4 * size_t(s), &REPLAY_NO_STAGE, 4);
+        ASSERT_EQ(GamePadReplayTake(), 0);
+        GamePadReplayStart(1);
+        uint32_t p1 = 0, p2 = 0;
+        GamePadReplayFeed(&p1, &p2);
+        EXPECT_EQ(p1, 0x3u);
+        GamePadReplayStart(2);
+        GamePadReplayFeed(&p1, &p2);
+        EXPECT_EQ(p1, 0x4u);
+        GamePadReplayStart(3);  // never reached: the playback ends instead of replaying stage 2
+        EXPECT_EQ(gGamePad.mode, GAMEPAD_OFF);
+        GamePadReplayStop();
+    }
 }
 
 TEST_F(GamePadTest, ImagesWithoutSettingsWordsPlayWithTheDefaults) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -130,6 +131,42 @@ TEST(HeadlessReplay, AReplayFileIsPlayedAsTheBrowsersChoice) {
 
 namespace {
 
+uint32_t ImageWord(size_t at) {
+    const uint8_t* p = gReplayImage + at;
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+// The text header a replay file carries: "REPL", the mode letter, a date, the stage text.
+void ExpectReplayHeader(const uint8_t* image, char mode, const char* stage) {
+    const char* t = reinterpret_cast<const char*>(image);
+    EXPECT_STREQ(t, "REPL");
+    EXPECT_EQ(t[5], mode);
+    EXPECT_EQ(std::strlen(t + 17), 8u) << "no date: " << t + 17;
+    EXPECT_EQ(std::string(t + 49).rfind(stage, 0), 0u) << t + 49;
+}
+
+}  // namespace
+
+// The attract demos the build records are whole replay files: the text header filled (dated
+// 00/01/01, so the same script gives the same bytes), and the stages they never reached 0.
+TEST(HeadlessReplay, TheShippedDemosCarryTheirTextHeader) {
+    const struct { const char* file; const char* stage; } kDemos[] = {
+        {"media/cdimg/demo1.dat", "STAGE 1-"}, {"media/cdimg/demo2.dat", "STAGE 1-"}, {"media/cdimg/demo3.dat", "STAGE 3-"}};
+    for (const auto& d : kDemos) {
+        SCOPED_TRACE(d.file);
+        const std::vector<uint8_t> file = ReadBytes(d.file);
+        ASSERT_EQ(ReplayFileDecode(file.data(), file.size(), gReplayImage, REPLAY_IMAGE_SIZE), int32_t(REPLAY_IMAGE_SIZE));
+        ExpectReplayHeader(gReplayImage, 'N', d.stage);
+        EXPECT_STREQ(reinterpret_cast<const char*>(gReplayImage) + 17, "00/01/01");
+        EXPECT_EQ(GamePadReplayValidate(gReplayImage, REPLAY_IMAGE_SIZE), 0);
+        const int first = GamePadReplayFirstStage();
+        for (int stage = 0; stage < 10; ++stage) {
+            if (stage != first) EXPECT_EQ(ImageWord(REPLAY_STAGE_OFFSETS + 4 * stage), 0u) << stage;
+        }
+    }
+}
+
+namespace {
+
 // The recorded game, as keys from boot: START on the title, ARCADE MODE, GAME START, the
 // game-start menu confirmed with shot; on the game select EASY (down) with the story off
 // (right), confirmed; MARVET (card 3) on the character select. In the game shot is mashed, the
@@ -212,6 +249,8 @@ TEST(HeadlessReplay, ARecordedGamePlaysBackToTheSameStageTraces) {
     // The file holds the game's settings, and playback takes them from it.
     const std::vector<uint8_t> file = ReadBytes(dir + "/game.dat");
     ASSERT_EQ(ReplayFileDecode(file.data(), file.size(), gReplayImage, REPLAY_IMAGE_SIZE), int32_t(REPLAY_IMAGE_SIZE));
+    ExpectReplayHeader(gReplayImage, 'N', "STAGE 2-");
+    for (int stage = 2; stage < 10; ++stage) EXPECT_EQ(ImageWord(REPLAY_STAGE_OFFSETS + 4 * stage), 0u) << stage;
     ASSERT_EQ(GamePadReplayTake(), 0);
     const ReplaySettings& s = gReplaySettings;
     EXPECT_EQ(s.mode, GAMEMODE_EASY);

@@ -227,8 +227,7 @@ void GamePadRecordStart() {
     SetWord(REPLAY_MAGIC_OFFSET, REPLAY_MAGIC);
     SetWord(REPLAY_MARK_OFFSET, kMark);
     SetWord(REPLAY_BUFF_OFFSET, kBuff);
-    WriteSettings();
-    for (int i = 0; i < REPLAY_STAGES; ++i) SetWord(REPLAY_STAGE_OFFSETS + 4 * i, REPLAY_NO_STAGE);
+    WriteSettings();  // every stage offset stays 0: no segment
     GamePadState& g = gGamePad;
     g = GamePadState{};
     g.cursor = REPLAY_STREAM_OFFSET;
@@ -409,6 +408,23 @@ void GamePadReplayHeaderBuild(uint8_t* image, const PlayResult& r, const int dat
 
 // ---- playback ----
 
+namespace {
+// The first stage index of the recording an image holds (its settings word; 0 without them).
+int ImageFirstStage(const uint8_t* image) {
+    if (Get32(image + REPLAY_SETTINGS_OFFSET) != REPLAY_SETTINGS_TAG) return 0;
+    const uint32_t s = Get32(image + REPLAY_SETTINGS_OFFSET + 36);
+    return s < uint32_t(REPLAY_STAGES) ? int(s) : 0;
+}
+// Whether stage index has a segment. A recording leaves the offsets of stages it never
+// reached 0; only the first stage's segment begins at the stream start, so a 0 anywhere else
+// is no segment. Files of earlier builds marked those offsets REPLAY_NO_STAGE, read the same.
+bool ReplayStageRecorded(const uint8_t* image, int index) {
+    const uint32_t off = Get32(image + REPLAY_STAGE_OFFSETS + 4 * size_t(index));
+    if (off == REPLAY_NO_STAGE) return false;
+    return off != 0 || index == ImageFirstStage(image);
+}
+}  // namespace
+
 int GamePadReplayValidate(const uint8_t* image, size_t size) {
     if (!image || size < REPLAY_STREAM_OFFSET) return -1;
     if (Get32(image + REPLAY_MAGIC_OFFSET) != REPLAY_MAGIC) return -2;
@@ -419,7 +435,7 @@ int GamePadReplayValidate(const uint8_t* image, size_t size) {
     bool any = false;
     for (int i = 0; i < REPLAY_STAGES; ++i) {
         const uint32_t off = Get32(image + REPLAY_STAGE_OFFSETS + 4 * i);
-        if (off == REPLAY_NO_STAGE) continue;
+        if (!ReplayStageRecorded(image, i)) continue;
         if (off % 4 || off >= length) return -5;
         any = true;
         size_t pos = REPLAY_STREAM_OFFSET + off;
@@ -449,11 +465,7 @@ int GamePadReplayTake() {
     return 0;
 }
 
-int GamePadReplayFirstStage() {
-    if (ImageWord(REPLAY_SETTINGS_OFFSET) != REPLAY_SETTINGS_TAG) return 0;
-    const uint32_t s = ImageWord(REPLAY_SETTINGS_OFFSET + 36);
-    return s < uint32_t(REPLAY_STAGES) ? int(s) : 0;
-}
+int GamePadReplayFirstStage() { return ImageFirstStage(gReplayImage); }
 
 void GamePadStageSeek(int index) {
     if (index < 0 || index >= REPLAY_STAGES) {
@@ -468,7 +480,7 @@ void GamePadStageSeek(int index) {
     g.systemPending = false;
     g.system = REPLAY_SYSTEM_DEFAULT;
     g.playerVoice = 0;
-    if (off == REPLAY_NO_STAGE || off >= StreamLength()) {
+    if (!ReplayStageRecorded(gReplayImage, index) || off >= StreamLength()) {
         SetMode(GAMEPAD_OFF);
         g.cursor = 0;
         return;

@@ -35,7 +35,8 @@
 //      616   12  zero
 //      628    4  "MARK"
 //      632   40  ten u32 stage offsets (index = stage - 1) from the stream start;
-//                REPLAY_NO_STAGE for a stage the recording never reached or began after
+//                0 for a stage the recording never reached or began after (files of
+//                earlier builds hold REPLAY_NO_STAGE there; both read as no segment)
 //      672    4  zero
 //      676    4  stream length: bytes from the stream start to the end of the last segment's
 //                end records, every segment and its end records included
@@ -191,7 +192,7 @@ extern uint8_t gReplayImage[REPLAY_IMAGE_SIZE];
 
 // ---- recording ----
 // Clears the image, writes magic, "MARK", "BUFF", the option and settings words of
-// gReplaySettings, every stage offset REPLAY_NO_STAGE; resets the cursor, limit, pads, counters,
+// gReplaySettings, every stage offset 0; resets the cursor, limit, pads, counters,
 // remembered values (-1) and the rate, and notes the start time.
 void GamePadRecordStart();
 // Stage start while recording. Index 0, or any index when no game is being recorded (a game

@@ -335,6 +335,7 @@ void FillAt(PlayResult* r, int stage, int section) {
 }  // namespace
 
 void PlayResultFillGame() { FillAt(&gPlayResult, GameStage, GameSection); }
+void PlayResultFillNow(PlayResult* r) { FillAt(r, GameStage, GameSection); }
 
 void PlayResultRunReset() {
     PlayResultJoinedLate = 0;

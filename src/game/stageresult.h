@@ -41,5 +41,7 @@ bool StageResultShowing();
 // gPlayResult from the game in progress: the statistics, stage and section, the players who
 // count by the players mode, and the grade.
 void PlayResultFillGame();
+// The same fill into r, leaving gPlayResult alone (a recording's header made mid-game).
+void PlayResultFillNow(PlayResult* r);
 // A new game: the continue flag and the remembered grade cleared.
 void PlayResultRunReset();

@@ -46,7 +46,9 @@
 #include "win/src/winmain.h"
 #include "src/game/gamepending.h"
 #include "src/game/gamepad.h"
+#include "src/game/playresult.h"
 #include "src/game/replayfile.h"
+#include "src/game/stageresult.h"
 #include "src/game/start.h"
 #include "src/game/replaybrowser.h"
 #include "src/game/teki.h"
@@ -85,9 +87,16 @@ int gReplaysWritten = 0;
 std::string gDemoOut;  // --record-demo: where the direct start's recording goes
 int gDemosWritten = 0;
 
-// The recording just ended: its image, as the replay file layer stores it, to path.
-bool ReplayImageWrite(const std::string& path) {
+// The recording just ended: its image, as the replay file layer stores it, to path, with the
+// text header a saved replay carries (the play as it stands now, dated today; a demo, which must
+// come out byte for byte the same from the same script, is dated 00/01/01).
+bool ReplayImageWrite(const std::string& path, bool demo) {
     static uint8_t file[REPLAY_IMAGE_SIZE + DEFLATE_OUTPUT_SLACK];
+    PlayResult result{};
+    PlayResultFillNow(&result);
+    int date[5] = {2000, 1, 1, 0, 0};
+    if (!demo) ReplayLocalDateTime(date);
+    GamePadReplayHeaderBuild(gReplayImage, result, date);
     const int32_t n = ReplayFileEncode(gReplayImage, REPLAY_IMAGE_SIZE, file, sizeof file);
     FILE* f = n > 0 ? std::fopen(path.c_str(), "wb") : nullptr;
     const bool ok = f && std::fwrite(file, 1, size_t(n), f) == size_t(n);
@@ -96,7 +105,7 @@ bool ReplayImageWrite(const std::string& path) {
     return ok;
 }
 void ReplayWrite() {
-    if (ReplayImageWrite(gReplayOut)) ++gReplaysWritten;
+    if (ReplayImageWrite(gReplayOut, false)) ++gReplaysWritten;
 }
 // A demo file is shipped content and must come out byte for byte the same from the same key
 // script: the only wall-clock value a recording holds, the milliseconds word of each timing
@@ -126,7 +135,7 @@ void DemoImageTimeless() {
 void SaveDemo() {
     if (gDemosWritten) return;
     DemoImageTimeless();
-    if (ReplayImageWrite(gDemoOut)) ++gDemosWritten;
+    if (ReplayImageWrite(gDemoOut, true)) ++gDemosWritten;
 }
 
 // The --replay-in file is played the way a player plays a stored replay: the top title's first
