@@ -39,6 +39,29 @@ TEST(ScanCodes, KeyEventsKeepTheStateUntilFocusIsLost) {
     EXPECT_EQ(compat::KeyboardStateByte(DIK_LEFT), 0);
 }
 
+// A key the window takes with Alt (its menu commands) never reaches the game's keyboard state
+// in that press, and reaches it again once pressed alone; Alt with any other key is a game key.
+TEST(ScanCodes, KeysTheWindowTakesWithAltAreNoGameKeys) {
+    const struct {
+        int dik;
+        bool taken;
+    } cases[] = {{DIK_RETURN, true}, {0x13 /* R */, true}, {DIK_X, true}, {0x3E /* F4 */, true}, {DIK_Z, false}, {DIK_LEFT, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(KeyCodeName(c.dik));
+        compat::KeyboardClearState();
+        const int sdl = compat::SdlScancodeFromDik(c.dik);
+        compat::DispatchKeyEvent(sdl, true, true);
+        EXPECT_EQ(compat::KeyboardStateByte(c.dik), c.taken ? 0 : 0x80);
+        compat::DispatchKeyEvent(sdl, true, false);  // Alt let go first: still the same press
+        EXPECT_EQ(compat::KeyboardStateByte(c.dik), c.taken ? 0 : 0x80);
+        compat::DispatchKeyEvent(sdl, false, false);
+        EXPECT_EQ(compat::KeyboardStateByte(c.dik), 0);
+        compat::DispatchKeyEvent(sdl, true, false);
+        EXPECT_EQ(compat::KeyboardStateByte(c.dik), 0x80);
+        compat::DispatchKeyEvent(sdl, false, false);
+    }
+}
+
 using PadTest = InputDirTest;
 
 TEST_F(PadTest, KeyboardDirectionsAndButtonsReachTheGameBits) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/headless_run.h"
+#include "tests/headless_trace.h"
 #include "win/compat/windows.h"
 
 namespace {
@@ -189,6 +190,31 @@ TEST(ProgramRun, FullScreenTogglesAndEscapeReturnsToAWindowBeforeAsking) {
     EXPECT_EQ(esc.summary["boxes"], 1);
     EXPECT_EQ(esc.summary["windowed"], 1);  // Cancel keeps the game running, windowed
     EXPECT_EQ(esc.summary["frames"], 80);
+}
+
+// Enter is START, which opens the pause menu in a stage (the scroll stands still); Alt+Enter
+// is the window's full-screen command only: the stage goes on.
+TEST(ProgramRun, AltEnterSwitchesTheScreenWithoutPausingTheStage) {
+    struct Case {
+        const char* key;
+        bool pauses;
+        int windowed;
+    } cases[] = {{"Return", true, 1}, {"Alt+Return", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::string exe = ProgramFolder(std::string("altenter_") + (c.pauses ? "plain" : "alt"), true);
+        std::string dir = std::filesystem::path(exe).parent_path();
+        auto r = RunHeadless(std::string("--start 1:0 --frames 500 --press 300:") + c.key + " --trace '" + dir +
+                                 "/trace.txt'",
+                             dir + "/lock", exe);
+        ASSERT_TRUE(r.ran()) << r.output;
+        EXPECT_EQ(r.summary["windowed"], c.windowed);
+        const auto trace = HeadlessTrace(HeadlessReadAll(dir + "/trace.txt"));
+        ASSERT_GE(trace.size(), 480u);
+        EXPECT_GT(trace[299].position, 0) << "the stage was not running when the key came";
+        const bool scrolled = trace[479].position > trace[319].position;
+        EXPECT_EQ(scrolled, !c.pauses) << "position " << trace[319].position << " then " << trace[479].position;
+    }
 }
 
 TEST(ProgramRun, FullScreenEntryOfConfigIniStartsInFullScreen) {

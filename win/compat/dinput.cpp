@@ -68,6 +68,7 @@ constexpr ScanPair kScanTable[] = {
 };
 
 BYTE gKeys[256];
+bool gTakenByWindow[256];  // pressed as a window command: not down for the game until let go
 bool gListening = false;
 
 void OnSdlEvent(const SDL_Event& e) {
@@ -75,7 +76,17 @@ void OnSdlEvent(const SDL_Event& e) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             int dik = compat::DikFromSdlScancode(e.key.keysym.scancode);
-            if (dik) gKeys[dik] = e.type == SDL_KEYDOWN ? 0x80 : 0x00;
+            if (!dik) break;
+            if (e.type == SDL_KEYUP) {
+                gKeys[dik] = 0x00;
+                gTakenByWindow[dik] = false;
+            } else if (compat::IsWindowCommandKey(e.key) || gTakenByWindow[dik]) {
+                // Alt+Enter and the other window commands belong to the window, not the game;
+                // the key stays out of the game's state until it is released.
+                gTakenByWindow[dik] = true;
+            } else {
+                gKeys[dik] = 0x80;
+            }
             break;
         }
         case SDL_WINDOWEVENT:
@@ -584,17 +595,33 @@ int SdlScancodeFromDik(int dik) {
     return SDL_SCANCODE_UNKNOWN;
 }
 
-void DispatchKeyEvent(int sdlScancode, bool down) {
+namespace {
+// The key of a scan code on a US layout, for key events made before SDL has a key map (no
+// video subsystem): letters, Enter and the function keys, the keys the window commands use.
+SDL_Keycode UsKeycode(int sc) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return SDL_Keycode('a' + (sc - SDL_SCANCODE_A));
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return SDL_Keycode(SDLK_F1 + (sc - SDL_SCANCODE_F1));
+    if (sc == SDL_SCANCODE_RETURN) return SDLK_RETURN;
+    return SDLK_UNKNOWN;
+}
+}  // namespace
+
+void DispatchKeyEvent(int sdlScancode, bool down, bool alt) {
     Listen();
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.mod = alt ? KMOD_LALT : KMOD_NONE;
     e.key.keysym.scancode = SDL_Scancode(sdlScancode);
     e.key.keysym.sym = SDL_GetKeyFromScancode(SDL_Scancode(sdlScancode));
+    if (e.key.keysym.sym == SDLK_UNKNOWN) e.key.keysym.sym = UsKeycode(sdlScancode);
     SdlDispatchToListeners(e);
 }
 BYTE KeyboardStateByte(int dik) { return dik >= 0 && dik < 256 ? gKeys[dik] : 0; }
-void KeyboardClearState() { std::memset(gKeys, 0, sizeof gKeys); }
+void KeyboardClearState() {
+    std::memset(gKeys, 0, sizeof gKeys);
+    std::memset(gTakenByWindow, 0, sizeof gTakenByWindow);
+}
 
 uint32_t ControllerChangeCount() {
     SyncControllers();

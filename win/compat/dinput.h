@@ -210,9 +210,11 @@ int DikFromSdlScancode(int sdlScancode);
 int SdlScancodeFromDik(int dik);
 
 // Shows a key press or release, by SDL scan code, to the layer's listeners exactly as the
-// message pump shows SDL's own key events. For tests without a window.
-void DispatchKeyEvent(int sdlScancode, bool down);
-// The keyboard state as the keyboard device reads it (bit 0x80 when down).
+// message pump shows SDL's own key events, with Alt held when alt is set. For tests without a
+// window.
+void DispatchKeyEvent(int sdlScancode, bool down, bool alt = false);
+// The keyboard state as the keyboard device reads it (bit 0x80 when down). A key pressed as
+// a window command (Alt+Enter, Alt+R, Alt+X, Alt+F4) is not down until it is pressed again.
 BYTE KeyboardStateByte(int dik);
 // Lets every key go (as on losing the window's focus).
 void KeyboardClearState();

@@ -13,6 +13,14 @@ using SdlEventListener = void (*)(const SDL_Event& e);
 void SdlAddEventListener(SdlEventListener listener);
 void SdlDispatchToListeners(const SDL_Event& e);
 
+// True for a key press the window takes as one of its menu commands (Alt+Enter full screen,
+// Alt+R window size, Alt+X quit, Alt+F4 close): it is not a game key in the same press.
+inline bool IsWindowCommandKey(const SDL_KeyboardEvent& k) {
+    if (k.type != SDL_KEYDOWN || !(k.keysym.mod & KMOD_ALT)) return false;
+    const SDL_Keycode c = k.keysym.sym;
+    return c == SDLK_RETURN || c == SDLK_r || c == SDLK_x || c == SDLK_F4;
+}
+
 }  // namespace compat
 
 #include <deque>

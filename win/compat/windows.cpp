@@ -111,7 +111,8 @@ void Translate(const SDL_Event& e) {
             bool down = e.type == SDL_KEYDOWN;
             bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
             SDL_Keycode k = e.key.keysym.sym;
-            if (down && alt && !e.key.repeat) {
+            if (down && compat::IsWindowCommandKey(e.key)) {
+                if (e.key.repeat) break;
                 // The window menu's commands, which SDL cannot show as a menu.
                 if (k == SDLK_RETURN) { Post(w, WM_COMMAND, 40003, 0); break; }
                 if (k == SDLK_r) { Post(w, WM_COMMAND, 40007, 0); break; }
