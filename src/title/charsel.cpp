@@ -5,8 +5,8 @@
 // enemy that never dies, with the collision pass running). The choices end in the 8-byte select
 // result record, which CharacterSelectApply copies into the player slots.
 //
-// A card whose ship has no module (no row in JikiCharTable) shows its card and portrait but no
-// preview ship, and confirming on it is refused with the refusal sound.
+// A card whose ship has no module (its JikiCharTable row holds no definition) shows its card
+// and portrait but no preview ship, and confirming on it is refused with the refusal sound.
 #include <cstring>
 
 #include "src/game/backup.h"
