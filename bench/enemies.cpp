@@ -231,7 +231,7 @@ void BM_EnemyFieldFrameBothShips(benchmark::State& state) {
     JikiGameStart();
     for (int p = 0; p < 2; ++p) {
         JikiRespawn(1, p);
-        while (JikiSlot[p].mode == 1) JkmarvUpdate(&JikiSlot[p]);
+        while (JikiSlot[p].mode == 1) JkSlotUpdate(&JikiSlot[p]);
         JikiSlot[p].y = -61440;  // the bottom of the field, below most enemy rows
         JikiSlot[p].invincible = JIKI_INVINCIBLE_HELD;  // hit tests run in full; no life is lost
     }
@@ -245,8 +245,8 @@ void BM_EnemyFieldFrameBothShips(benchmark::State& state) {
         GameInput[0] = GameInput[1] = {held, pressed};
         ++frame;
         TopUpBullets();
-        for (int p = 0; p < 2; ++p) JkmarvUpdate(&JikiSlot[p]);
-        while (JtamaFreeList.next) JkmarvShotFire(&JikiSlot[frame & 1]);
+        for (int p = 0; p < 2; ++p) JkSlotUpdate(&JikiSlot[p]);
+        while (JtamaFreeList.next) JkmarvShotFire(*JikiCharDef(JikiSlot[frame & 1].chara), &JikiSlot[frame & 1]);
         shotsLive = JtamaLiveCount[0] + JtamaLiveCount[1];
         TekiUpdateAll(nullptr, nullptr);
         TamaUpdateAll(nullptr, nullptr);

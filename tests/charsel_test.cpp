@@ -85,14 +85,12 @@ protected:
         CreditRecords[0].entryState = ENTRY_JOIN;
         CreditDisplayOn = CREDIT_DISPLAY | CREDIT_JOIN;
         std::memcpy(savedChars, JikiCharTable, sizeof savedChars);
-        std::memcpy(savedPreviews, JikiPreviewTable, sizeof savedPreviews);
         std::memset(GameRecordCurrent->chosen, 0, sizeof GameRecordCurrent->chosen);
         Settle();
         before = GameResourceCountsNow();
     }
     void TearDown() override {
         std::memcpy(JikiCharTable, savedChars, sizeof savedChars);
-        std::memcpy(JikiPreviewTable, savedPreviews, sizeof savedPreviews);
         PendingZakoRelease();
         GameResourcesReleaseIfLoaded();
         FadeDestroy();
@@ -111,7 +109,6 @@ protected:
     // that row (its media set serves any row but the small variant's).
     static void ShipStandIn(int chara) {
         JikiCharTable[chara] = JikiCharTable[3];
-        JikiPreviewTable[chara] = JikiPreviewTable[3];
     }
     // Runs the screen one game frame per turn (task pass, object pass) until it returns or
     // frames run out; returns the frames run.
@@ -139,7 +136,6 @@ protected:
     int system = -1;
     GameResourceCounts before{};
     JikiCharRow savedChars[JIKI_CHARAS];
-    JikiMessageFunc savedPreviews[JIKI_CHARAS];
 };
 
 // Key scripts for player 1 alone, each ending in a confirm, and the record they give.

@@ -12,6 +12,7 @@
 #include "src/game/console.h"
 #include "src/game/game.h"
 #include "src/game/jiki.h"
+#include "src/game/jkmarv.h"
 #include "src/game/gamehud.h"
 #include "src/game/gamepending.h"
 #include "src/game/start.h"
@@ -552,14 +553,14 @@ TEST_F(SystemTask, PlayTimeCountsOnlyInPlay) {
     GamePlayFrames = saved;
 }
 
-// Every character with a ship of its own for the select's rules (rows without one get a
-// stand-in handler); the table is given back afterwards.
+// Every character with a ship of its own for the select's rules (rows without one get the
+// built ship's definition); the table is given back afterwards.
 struct AllShips {
     JikiCharRow saved[JIKI_CHARAS];
     AllShips() {
         std::memcpy(saved, JikiCharTable, sizeof saved);
         for (JikiCharRow& row : JikiCharTable)
-            if (!row.message) row.message = [](JikiSlotRecord*, int) {};
+            if (!row.def) row.def = &JkmarvDef;
     }
     ~AllShips() { std::memcpy(JikiCharTable, saved, sizeof saved); }
 };
@@ -600,8 +601,8 @@ TEST_F(SystemTask, AJoiningPlayerCannotTakeTheOtherPlayersCharacter) {
 // frame) is given back with its credit; with the ship free, the select opens on it and skips the
 // cards without one.
 TEST_F(SystemTask, AJoinWithNoShipLeftIsRefusedWithoutTakingACredit) {
-    ASSERT_NE(JikiCharTable[3].message, nullptr);
-    ASSERT_EQ(JikiCharTable[1].message, nullptr);
+    ASSERT_NE(JikiCharTable[3].def, nullptr);
+    ASSERT_EQ(JikiCharTable[1].def, nullptr);
     gStageActive = 1;
     JikiSlot[0].message = [](JikiSlotRecord*, int) {};
     JikiSlot[0].chara = 3;

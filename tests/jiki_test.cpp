@@ -561,7 +561,7 @@ TEST_F(JikiTest, RespawnEntersIn46CallsAndTheFanShotTurnsWithAim) {
     JikiRespawn(1, 0);
     int calls = 0;
     while (s.mode == 1 && calls < 100) {
-        JkmarvUpdate(&s);
+        JkSlotUpdate(&s);
         ++calls;
     }
     EXPECT_EQ(calls, 46);
@@ -590,7 +590,7 @@ TEST_F(JikiTest, RespawnEntersIn46CallsAndTheFanShotTurnsWithAim) {
     ASSERT_NE(w, nullptr);
     s.x = 0;
     s.y = 0;
-    JkmarvShotFire(&s);
+    JkmarvShotFire(JkmarvDef, &s);
     std::vector<JTAMA*> shots;
     for (JTAMA* t = JtamaList1.next; t; t = t->next) shots.push_back(t);
     ASSERT_EQ(shots.size(), 3u);
@@ -622,7 +622,7 @@ TEST_F(JikiTest, BombRunsItsCourseAndACancelEndsIt) {
     JikiGameStart();
     JikiSlotRecord& s = JikiSlot[0];
     JikiRespawn(1, 0);
-    while (s.mode == 1) JkmarvUpdate(&s);
+    while (s.mode == 1) JkSlotUpdate(&s);
     // No bombs: nothing starts.
     s.bomb = 0;
     JkAttack(JkmarvDef, &s, 4);
@@ -659,7 +659,7 @@ TEST_F(JikiTest, SummonSpecialOpensSteersAndReleases) {
     JikiGameStart();
     JikiSlotRecord& s = JikiSlot[0];
     JikiRespawn(1, 0);
-    while (s.mode == 1) JkmarvUpdate(&s);
+    while (s.mode == 1) JkSlotUpdate(&s);
     JkmarvWork* w = JkmarvWorkOf(&s);
     GameInput[0].held = KRPAD_SHOT;
     JkAttack(JkmarvDef, &s, 2);
@@ -791,23 +791,23 @@ TEST_F(JikiTest, PreviewLoadsFiresEveryFourthCallAndFrees) {
     s.player = 0;
     s.chara = 3;
     s.archive = -1;
-    JikiPreviewTable[3](&s, 0);
+    JkSlotPreview(&s, 0);
     ASSERT_NE(s.pwork, nullptr);
     ASSERT_NE(s.pbody, nullptr);
     EXPECT_EQ(s.mode, 2);
     std::vector<int> fired;
     for (int i = 0; i < 8; ++i) {
         const int before = JtamaLiveCount[0];
-        JikiPreviewTable[3](&s, 2);
+        JkSlotPreview(&s, 2);
         fired.push_back(JtamaLiveCount[0] - before);
     }
     EXPECT_EQ(fired, (std::vector<int>{0, 0, 0, 3, 0, 0, 0, 3}));
     // Direction bits by code (6 + bits), then the demo update turns the aim.
-    JikiPreviewTable[3](&s, 6 + 4);
+    JkSlotPreview(&s, 6 + 4);
     const int aim = JkmarvWorkOf(&s)->aim;
-    JkmarvDemoUpdate(&s);
+    JkSlotDemoUpdate(&s);
     EXPECT_EQ(JkmarvWorkOf(&s)->aim, aim + 2);
-    JikiPreviewTable[3](&s, 1);
+    JkSlotPreview(&s, 1);
     EXPECT_EQ(s.pwork, nullptr);
     EXPECT_EQ(s.pbody, nullptr);
     EXPECT_EQ(JtamaLiveCount[0], 0) << "the preview's shots go with it";

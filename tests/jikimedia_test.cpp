@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "src/korun/krfile.h"
@@ -172,6 +173,27 @@ TEST_F(JikiMedia, BothShipsInBothCostumesLoadWithTheirMotionsAndTextures) {
     EXPECT_NE(JkmarvMediaOf(3, 0).models[0], JkmarvMediaOf(3, 1).models[0]);
     EXPECT_NE(JkmarvMediaOf(7, 1).textures[11], JkmarvMediaOf(3, 1).textures[11]);
     EXPECT_EQ(&JkmarvMediaOf(3, 5), &JkmarvMediaOf(3, 1));
+}
+
+// Each ship archive's ids lie in one file-id group of its own, and none in the groups that the
+// other characters' archives (0xA2-0xAB) and NOVI's textures (0xAC, 0xAD) take: an id there would
+// be found in place of theirs once their archives load beside these.
+TEST(JikiMediaIds, EachShipArchiveKeepsToAGroupNoOtherArchiveUses) {
+    auto group = [](uint32_t id) { return int((id >> 12) & 0xFF); };
+    for (const char* kar : {KAR_MKQ1, KAR_MKQ2, KAR_TJQ1, KAR_TJQ2}) {
+        SCOPED_TRACE(kar);
+        int own = -1, entries = 0;
+        for (const MediaCatalogRow* r = kMediaCatalog; r->id; ++r) {
+            if (std::strcmp(r->archive, kar) != 0) continue;
+            ++entries;
+            if (own < 0) own = group(r->id);
+            EXPECT_EQ(group(r->id), own) << std::hex << r->id;
+            EXPECT_FALSE(group(r->id) >= 0xA2 && group(r->id) <= 0xAD) << std::hex << r->id;
+        }
+        EXPECT_EQ(entries, 23);
+        for (const MediaCatalogRow* r = kMediaCatalog; r->id; ++r)
+            if (std::strcmp(r->archive, kar) != 0) EXPECT_NE(group(r->id), own) << r->archive << " " << r->name;
+    }
 }
 
 }  // namespace

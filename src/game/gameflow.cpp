@@ -685,7 +685,7 @@ bool GchrselIsTaken(const Gchrsel* r) {
 
 bool GchrselChoosable(const Gchrsel* r) {
     const int c = kChrList[r->cursor];
-    return c >= 0 && c < JIKI_CHARAS && JikiCharTable[c].message && !GchrselIsTaken(r);
+    return JikiCharBuilt(c) && !GchrselIsTaken(r);
 }
 
 bool GchrselChoiceLeft(int player) {

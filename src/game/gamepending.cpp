@@ -83,7 +83,7 @@ void PendingJikiDemoUpdate(int player) {
     // drives it); a slot without a character, or a character without that handler, refuses.
     if (player < 0 || player >= JIKI_SLOTS) return;
     JikiSlotRecord& s = JikiSlot[player];
-    JikiStepFunc demo = s.chara >= 0 && s.chara < JIKI_CHARAS ? JikiCharTable[s.chara].demoUpdate : nullptr;
+    JikiStepFunc demo = JikiCharDemoUpdate(s.chara);
     if (!demo) {
         GAME_PENDING("demo update handler");
         return;

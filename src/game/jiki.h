@@ -117,17 +117,23 @@ struct JikiStatsRecord {
 extern JikiStatsRecord JikiStats;
 constexpr uint32_t JIKI_SCORE_CAP = 2099999999u;
 
-// A character row: {message, update, draw, demo update}; rows 3 and 7 share one module.
+// A character row: its name and its ship's definition (src/game/jkchar.h), null while the
+// ship is not built; rows 3 and 7 share one module. The slot handlers (JkSlot*) dispatch on it.
+struct JkCharDef;
 struct JikiCharRow {
-    JikiMessageFunc message;
-    JikiStepFunc update;
-    JikiStepFunc draw;
-    JikiStepFunc demoUpdate;
+    const char* name;
+    const JkCharDef* def;
 };
 constexpr int JIKI_CHARAS = 8;
 constexpr int JIKI_CHARA_NONE = 128;
-extern JikiCharRow JikiCharTable[JIKI_CHARAS];       // rows not built yet are all null
-extern JikiMessageFunc JikiPreviewTable[JIKI_CHARAS];
+extern JikiCharRow JikiCharTable[JIKI_CHARAS];  // src/game/jkchars.cpp
+// True when the row's ship is built (a definition in the table).
+bool JikiCharBuilt(int chara);
+// The handlers a slot of the row takes: {message, update, draw}, all null for a row not built.
+void JikiCharHandlers(int chara, JikiMessageFunc* message, JikiStepFunc* update, JikiStepFunc* draw);
+// The row's demo update (tutorial and previews) and preview handler; null for a row not built.
+JikiStepFunc JikiCharDemoUpdate(int chara);
+JikiMessageFunc JikiCharPreview(int chara);
 
 // Credit entry states the player code reads and writes (GameCreditEntry).
 constexpr uint8_t JIKI_ENTRY_NONE = 0, JIKI_ENTRY_PLAYING = 2, JIKI_ENTRY_CONTINUE_OFFERED = 3,

@@ -1,5 +1,5 @@
 // The player life cycle, movement and attack decoding: both slots, the shared statistics, the
-// character tables, start / continue / respawn / join, damage and the death sequence, removal,
+// handlers from the character table, start / continue / respawn / join, damage and the death sequence, removal,
 // the stage-end hold, and the JIKI engine object that steps and draws both slots.
 #include <cstring>
 
@@ -11,7 +11,6 @@
 #include "src/game/jiki.h"
 #include "src/game/replaylive.h"
 #include "src/game/jtama.h"
-#include "src/game/jkmarv.h"
 #include "src/game/particle.h"
 #include "src/korun/krcamera.h"
 #include "src/korun/krdevice.h"
@@ -28,12 +27,6 @@
 #include "src/korun/krdeterm.h"
 
 JikiStatsRecord JikiStats;
-// Rows 3 and 7 (MARVET and TINNOMARV) share one module; the other rows come with their ships.
-JikiCharRow JikiCharTable[JIKI_CHARAS] = {
-    {}, {}, {}, {JkmarvMessage, JkmarvUpdate, JkmarvDraw, JkmarvDemoUpdate}, {}, {}, {},
-    {JkmarvMessage, JkmarvUpdate, JkmarvDraw, JkmarvDemoUpdate}};
-JikiMessageFunc JikiPreviewTable[JIKI_CHARAS] = {nullptr, nullptr, nullptr, JkmarvPreview,
-                                                 nullptr, nullptr, nullptr, JkmarvPreview};
 JikiServiceLog JikiCalls;
 int32_t JikiFieldXLimits[2] = {-208, 208};
 int JikiStarter = 3;
@@ -65,10 +58,7 @@ void JoinedStep() {
 }
 
 void HandlersFromRow(JikiSlotRecord& s) {
-    const JikiCharRow& row = JikiCharTable[s.chara];
-    s.message = row.message;
-    s.update = row.update;
-    s.draw = row.draw;
+    JikiCharHandlers(s.chara, &s.message, &s.update, &s.draw);
 }
 
 bool Demo() { return GameReplayMode == 1; }

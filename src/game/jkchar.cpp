@@ -2,7 +2,11 @@
 
 #include "src/game/coord.h"
 #include "src/game/game.h"
+#include "src/game/jtama.h"
 #include "src/korun/krmotion.h"
+#include "src/korun/krsprite.h"
+#include "src/korun/krtex.h"
+#include "win/api/sound.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -100,12 +104,59 @@ int JkEnter(const JkCharDef& def, JikiSlotRecord* s) {
 
 void JkMove(const JkCharDef& def, JikiSlotRecord* s, int bits) {
     JkWorkHead* h = JkHead(s);
-    if (h && h->specialon) return;
+    const JkMoveScale scale = h && h->specialon ? def.specialMove[s->type ? 1 : 0] : JkMoveScale{1, 1};
+    if (scale.num == 0) return;
     if (bits < 0) bits = JikiPadDirection(s);
     const JikiMoveRow& row = def.moveTable[bits & 15];
-    s->x += row.dx;
-    s->y += row.dy;
+    s->x += row.dx * scale.num / scale.den;
+    s->y += row.dy * scale.num / scale.den;
     if (s->motion != def.busyStates[0] && s->motion != def.busyStates[1]) JkMotionRequest(def, s, row.motion);
+}
+
+void JkShotFan(const JkShotTable& table, JikiSlotRecord* s, int aim, KRTEXTURE* tex) {
+    const JkShotPattern& pat = table.burst[s->hightension ? 1 : 0];
+    if (pat.cap > 0 && JtamaLiveCount[s->player & 1] >= pat.cap) return;
+    const int C = GameSineTable[(aim + 128) & 511], S = -GameSineTable[aim & 511];
+    for (int i = 0; i < pat.count; ++i) {
+        const JkShotEntry& e = pat.shots[i];
+        const JkShotKind& kind = table.kinds[e.kind];
+        JTAMA* t = JtamaAlloc();
+        if (!t) continue;
+        t->message = table.message;
+        t->update = table.update;
+        t->draw = nullptr;
+        t->powner = s;
+        ++JtamaLiveCount[s->player & 1];
+        if (table.turned) {
+            t->x = s->x + e.dx * S - e.dy * C;
+            t->y = s->y + e.dx * C + e.dy * S;
+            t->heading = aim;
+        } else {
+            t->x = s->x + e.dx * 256;
+            t->y = s->y + e.dy * 256;
+            t->heading = e.heading;
+        }
+        t->radius = kind.radius;
+        t->radiusy = 0;
+        t->speed = pat.speed;
+        t->power = int16_t(JikiBothPlaying ? e.power * 2 / 3 : e.power);
+        t->flags |= kind.flags;
+        t->kind[0] = e.kind;
+        if (!tex) continue;
+        if (KRSPRITE* sp = krSpriteCreate()) {
+            krMaterialTextureSet(tex, sp->mat);
+            krMaterialRectSet(sp->mat, 0, 0, table.rectW, table.rectH);
+            sp->flags |= KRSP_DISP;
+            sp->originX = kind.originX;
+            sp->originY = kind.originY;
+            sp->scaleX = sp->scaleY = kind.scale;
+            sp->angle = table.turned ? (aim - 128) * 128 : 0;
+            t->psprite = sp;
+            JtamaSpritePlace(t);
+        }
+    }
+    s->burstgap = pat.burstgap;
+    GameSoundPlay(pat.cue);
 }
 
 void JkAttack(const JkCharDef& def, JikiSlotRecord* s, int request) {
@@ -128,7 +179,7 @@ void JkAttack(const JkCharDef& def, JikiSlotRecord* s, int request) {
     if (s->attack == 2) {
         if (def.bombRun(s)) s->attack = 0;
     } else if (s->attack == 0 && request == 1) {
-        def.shotFire(s);
+        def.shotFire(def, s);
     }
     def.specialStep(s, -1);
 }
@@ -239,7 +290,7 @@ void JkPreview(const JkCharDef& def, JikiSlotRecord* s, int code) {
         s->attack = 0;
         if (s->burstwait-- <= 0) {
             s->burstwait = 3;
-            def.shotFire(s);
+            def.shotFire(def, s);
         }
         break;
     case 3:

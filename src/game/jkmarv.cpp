@@ -29,27 +29,26 @@
 
 namespace {
 // ---- tables ----
-struct ShotEntry {
-    int16_t dx, dy, power, kind;  // kind 5 ends a list
+// The fan of three by row (3, 7) and tension: {dx, dy, power, kind, heading (unused: the fan
+// turns with the aim)}; kinds {scale, radius, origin, flags} 0 and 2 are not fired by this ship.
+constexpr JkShotEntry kFan[2][2][3] = {
+    {{{0, -50, 20, 1, 0}, {-16, -18, 20, 1, 0}, {16, -18, 20, 1, 0}},
+     {{0, -54, 26, 3, 0}, {-25, -8, 26, 3, 0}, {25, -8, 26, 3, 0}}},
+    {{{0, -50, 13, 1, 0}, {-16, -18, 13, 1, 0}, {16, -18, 13, 1, 0}},
+     {{0, -54, 15, 3, 0}, {-25, -8, 15, 3, 0}, {25, -8, 15, 3, 0}}},
 };
-struct ShotPattern {
-    ShotEntry shots[4];
-    int16_t kind;
-    uint16_t speed;
-    int16_t burstgap;
-};
-// [row 3 / row 7][normal / high tension]
-constexpr ShotPattern kPattern[2][2] = {
-    {{{{0, -50, 20, 1}, {-16, -18, 20, 1}, {16, -18, 20, 1}, {0, 0, 0, 5}}, 1, 5120, 3},
-     {{{0, -54, 26, 3}, {-25, -8, 26, 3}, {25, -8, 26, 3}, {0, 0, 0, 5}}, 3, 9216, 2}},
-    {{{{0, -50, 13, 1}, {-16, -18, 13, 1}, {16, -18, 13, 1}, {0, 0, 0, 5}}, 1, 5120, 3},
-     {{{0, -54, 15, 3}, {-25, -8, 15, 3}, {25, -8, 15, 3}, {0, 0, 0, 5}}, 3, 9216, 2}},
-};
-struct ShotKind {
-    float scale;
-    int16_t radius;
-};
-constexpr ShotKind kShotKind[4] = {{0.74f, 10}, {1.0f, 14}, {0.74f, 16}, {1.0f, 24}};
+constexpr JkShotKind kShotKind[4] = {
+    {0.74f, 10, 14, 54, 0}, {1.0f, 14, 14, 54, 0}, {0.74f, 16, 14, 54, 0}, {1.0f, 24, 27, 69, 0}};
+constexpr JkShotTable FanOf(int r) {
+    return {{{kFan[r][0], 3, 5120, 3, 0, JKMARV_CUE_SHOT}, {kFan[r][1], 3, 9216, 2, 0, JKMARV_CUE_SHOT_HIGH}},
+            kShotKind,
+            32,
+            128,
+            true,
+            JkboskShotMessage,
+            JtamaSpriteShotUpdate};
+}
+constexpr JkShotTable kShots[2] = {FanOf(0), FanOf(1)};
 
 constexpr JkMotionRow kMotions[] = {
     // request, state, start, end, loop, next, fade, after
@@ -68,7 +67,6 @@ constexpr int kSummonPower[2][2] = {{80, 30}, {150, 70}};
 constexpr int kColumnKey[5][3] = {{0, 0, 0}, {10, -116, 1}, {10, 115, 2}, {20, -223, 3}, {20, 222, 4}};
 constexpr int kStrikePlace[6][2] = {{150, -300}, {-150, -180}, {150, -60}, {-150, 60}, {150, 180}, {-150, 300}};
 
-int RowIndex(const JikiSlotRecord* s) { return s->chara == 7 ? 1 : 0; }
 int R16() { return int(krRand() & 0xFFFF); }
 int Sin9(int a) { return GameSineTable[a & 511]; }
 int Cos9(int a) { return GameSineTable[(a + 128) & 511]; }
@@ -80,36 +78,42 @@ void Load(JikiSlotRecord* s);
 void ArchivesFree(JikiSlotRecord* s);
 void Unload(JikiSlotRecord* s);
 void DrawPlay(JikiSlotRecord* s);
+
+constexpr JkCharDef DefOf(const char* name, const JkShotTable* shots) {
+    return {name,
+            sizeof(JkmarvWork),
+            JikiMoveTable,
+            {{0, 1}, {0, 1}},  // the summon's opening and steering hold the ship still
+            shots,
+            {30720, -15360},
+            kMotions,
+            int(sizeof kMotions / sizeof kMotions[0]),
+            14,
+            {12, 13},
+            Load,
+            ArchivesFree,
+            Unload,
+            JkmarvAttackReset,
+            JkmarvAttackStop,
+            JkmarvSpecialStart,
+            JkmarvSpecialStop,
+            JkmarvSpecialStep,
+            JkmarvBombStart,
+            JkmarvBombRun,
+            JkmarvShotFire,
+            JkmarvAim,
+            DrawPlay,
+            JkmarvSpecialEnd};
+}
 }  // namespace
 
-const JkCharDef JkmarvDef = {
-    "jkmarv",
-    sizeof(JkmarvWork),
-    JikiMoveTable,
-    kMotions,
-    int(sizeof kMotions / sizeof kMotions[0]),
-    14,
-    {12, 13},
-    Load,
-    ArchivesFree,
-    Unload,
-    JkmarvAttackReset,
-    JkmarvAttackStop,
-    JkmarvSpecialStart,
-    JkmarvSpecialStop,
-    JkmarvSpecialStep,
-    JkmarvBombStart,
-    JkmarvBombRun,
-    JkmarvShotFire,
-    JkmarvAim,
-    DrawPlay,
-    JkmarvSpecialEnd,
-};
+const JkCharDef JkmarvDef = DefOf("jkmarv", &kShots[0]);
+const JkCharDef JkmarvSmallDef = DefOf("jkmarv", &kShots[1]);
 
 JkmarvWork* JkmarvWorkOf(JikiSlotRecord* s) { return W(s); }
 
 int JkmarvShotPower(int row, bool high, bool both) {
-    const int p = kPattern[row == 7 ? 1 : 0][high ? 1 : 0].shots[0].power;
+    const int p = kFan[row == 7 ? 1 : 0][high ? 1 : 0][0].power;
     return both ? p * 2 / 3 : p;
 }
 int JkmarvSummonPower(int row, int type, bool both) {
@@ -120,12 +124,6 @@ int JkmarvBombDamage(int row, bool both) {
     const int d = row == 7 ? 150 : 260;
     return both ? d * 2 / 3 : d;
 }
-
-void JkmarvMessage(JikiSlotRecord* s, int code) { JkMessage(JkmarvDef, s, code); }
-void JkmarvUpdate(JikiSlotRecord* s) { JkModeStep(JkmarvDef, s); }
-void JkmarvDraw(JikiSlotRecord* s) { JkDraw(JkmarvDef, s); }
-void JkmarvDemoUpdate(JikiSlotRecord* s) { JkDemoUpdate(JkmarvDef, s); }
-void JkmarvPreview(JikiSlotRecord* s, int code) { JkPreview(JkmarvDef, s, code); }
 
 
 namespace {
@@ -231,44 +229,9 @@ void JkmarvAim(JikiSlotRecord* s, int bits) {
     }
 }
 
-void JkmarvShotFire(JikiSlotRecord* s) {
+void JkmarvShotFire(const JkCharDef& def, JikiSlotRecord* s) {
     JkmarvWork* w = W(s);
-    if (!w) return;
-    const ShotPattern& pat = kPattern[RowIndex(s)][s->hightension ? 1 : 0];
-    const int C = Cos9(w->aim), S = -Sin9(w->aim);
-    for (const ShotEntry* e = pat.shots; e->kind != 5; ++e) {
-        JTAMA* t = JtamaAlloc();
-        if (!t) continue;
-        t->message = JkboskShotMessage;
-        t->update = JtamaSpriteShotUpdate;
-        t->draw = nullptr;
-        t->powner = s;
-        ++JtamaLiveCount[s->player & 1];
-        t->x = s->x + e->dx * S - e->dy * C;
-        t->y = s->y + e->dx * C + e->dy * S;
-        t->radius = kShotKind[e->kind].radius;
-        t->radiusy = 0;
-        t->heading = w->aim;
-        t->speed = pat.speed;
-        t->power = int16_t(JikiBothPlaying ? e->power * 2 / 3 : e->power);
-        t->kind[0] = e->kind;
-        if (KRTEXTURE* tex = w->ptex[0]) {
-            KRSPRITE* sp = krSpriteCreate();
-            if (sp) {
-                krMaterialTextureSet(tex, sp->mat);
-                krMaterialRectSet(sp->mat, 0, 0, 32, 128);
-                sp->flags |= KRSP_DISP;
-                sp->originX = e->kind == 3 ? 27 : 14;
-                sp->originY = e->kind == 3 ? 69 : 54;
-                sp->scaleX = sp->scaleY = kShotKind[e->kind].scale;
-                sp->angle = (w->aim - 128) * 128;
-                t->psprite = sp;
-                JtamaSpritePlace(t);
-            }
-        }
-    }
-    s->burstgap = pat.burstgap;
-    GameSoundPlay(s->hightension ? JKMARV_CUE_SHOT_HIGH : JKMARV_CUE_SHOT);
+    if (w && def.shots) JkShotFan(*def.shots, s, w->aim, w->ptex[0]);
 }
 
 // ---- the summon special attack ----

@@ -56,16 +56,13 @@ struct JkmarvSummonWork {
     int32_t spare[10];
 };
 
+// Row 3's and row 7's definitions: the same hooks and motions, each row its own shot fan.
 extern const JkCharDef JkmarvDef;
-void JkmarvMessage(JikiSlotRecord* slot, int code);
-void JkmarvUpdate(JikiSlotRecord* slot);
-void JkmarvDraw(JikiSlotRecord* slot);
-void JkmarvDemoUpdate(JikiSlotRecord* slot);
-void JkmarvPreview(JikiSlotRecord* slot, int code);
+extern const JkCharDef JkmarvSmallDef;
 
 JkmarvWork* JkmarvWorkOf(JikiSlotRecord* slot);
 void JkmarvAim(JikiSlotRecord* slot, int bits);
-void JkmarvShotFire(JikiSlotRecord* slot);
+void JkmarvShotFire(const JkCharDef& def, JikiSlotRecord* slot);
 int JkmarvSpecialStart(JikiSlotRecord* slot);
 void JkmarvSpecialStep(JikiSlotRecord* slot, int bits);
 void JkmarvSpecialEnd(JikiSlotRecord* slot);

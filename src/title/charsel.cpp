@@ -5,8 +5,8 @@
 // enemy that never dies, with the collision pass running). The choices end in the 8-byte select
 // result record, which CharacterSelectApply copies into the player slots.
 //
-// A card whose ship has no module (no row in JikiCharTable) shows its card and portrait but no
-// preview ship, and confirming on it is refused with the refusal sound.
+// A card whose ship has no module (its JikiCharTable row holds no definition) shows its card
+// and portrait but no preview ship, and confirming on it is refused with the refusal sound.
 #include <cstring>
 
 #include "src/game/backup.h"
@@ -203,7 +203,7 @@ KRSPRITE* Make(int priority, uint32_t texture, int bound, int x, int y) {
 int CardChar(int p, int card) { return CharSelectCards[p][card]; }
 int CursorChar(int p) { return CardChar(p, gPl[p].cursor); }
 bool Built(int chara) {
-    return chara >= 0 && chara < JIKI_CHARAS && JikiCharTable[chara].message && JikiPreviewTable[chara];
+    return JikiCharBuilt(chara);
 }
 bool BothJoined() { return gPl[0].joined && gPl[1].joined; }
 // The label side of a player: 0 left, 1 right. Both joined: player 1 left; alone: the other side.
@@ -264,8 +264,8 @@ void PreviewStart(int p) {
     s->mode = 5;
     if (!Built(chara)) return;  // no ship module: the card shows no preview ship
     JikiStart(p);
-    s->update = JikiCharTable[chara].demoUpdate;
-    P.handler = JikiPreviewTable[chara];
+    s->update = JikiCharDemoUpdate(chara);
+    P.handler = JikiCharPreview(chara);
     P.scriptState = 0;
     P.scriptTimer = 0;
     P.handler(s, 0);

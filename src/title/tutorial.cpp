@@ -5,8 +5,9 @@
 // ship, the enemies and the bullets only while it runs and gives back everything it made.
 //
 // The ship is flown through the shared character framework (JkPreview / JkAttack of its
-// character's definition). A character whose ship module is not built yet has no definition
-// here: the scene then runs without a ship (the player set-up has refused it already).
+// character's definition in the character table, which also says where the ship starts). A
+// character whose ship module is not built yet has no definition: the scene then runs without
+// a ship (the player set-up has refused it already).
 #include "src/title/ending.h"
 
 #include <iconv.h>
@@ -25,7 +26,6 @@
 #include "src/game/hiteff.h"
 #include "src/game/jiki.h"
 #include "src/game/jkchar.h"
-#include "src/game/jkmarv.h"
 #include "src/game/tama.h"
 #include "src/game/tamakind.h"
 #include "src/game/teki.h"
@@ -78,14 +78,11 @@ void Spawn(int32_t x, int32_t y, const ZakoDesc* desc, int hp) {
 }
 
 // ---- the ship ----
-// The framework definition of each character whose ship is built.
-const JkCharDef* const kShipDefs[JIKI_CHARAS] = {nullptr, nullptr, nullptr, &JkmarvDef,
-                                                 nullptr, nullptr, nullptr, &JkmarvDef};
 JikiSlotRecord& Ship() { return JikiSlot[0]; }
+// The definition from the character table of the ship in play; null without one.
 const JkCharDef* ShipDef() {
     const JikiSlotRecord& s = Ship();
-    if (!s.message || s.chara < 0 || s.chara >= JIKI_CHARAS) return nullptr;
-    return kShipDefs[s.chara];
+    return s.message ? JikiCharDef(s.chara) : nullptr;
 }
 void ShipPreview(int code) {
     if (const JkCharDef* d = ShipDef()) JkPreview(*d, &Ship(), code);
@@ -368,11 +365,11 @@ int TutorialEntry() {
     GameTutorialSetup();
     JikiSlotRecord& s = Ship();
     s.collision = 1;
-    if (ShipDef()) {
+    if (const JkCharDef* d = ShipDef()) {
         s.pbody = nullptr;  // the set-up's load makes the body
         ShipPreview(kPreviewSetUp);
-        s.x = 30720;
-        s.y = -15360;
+        s.x = d->tutorial.x;
+        s.y = d->tutorial.y;
     }
 
     TutorialScript();

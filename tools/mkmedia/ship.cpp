@@ -1,10 +1,14 @@
 // Kinds for the player ships' data:
-//   "ship"      the body model of MARVET / TINNOMARV: a lofted hull with canopy and tail fin
-//               (node 1), two swept wings with tip pods (nodes 2 and 3, children of the hull,
-//               pivoting at their roots) and the engine flame (node 4); node 0 is the model
-//               object's own placement and holds no model. Model units are field pixels, the
-//               nose along +z, the top along +y, the wings along x. Lit and textured from a
-//               swatch picture named by the texture list. Parameters: skin (the picture's
+//   "ship"      a body model built from a hull description, one row of kHulls: its node
+//               tree, and per node model the lofted bodies (cross-section tables), thin fins
+//               and swept wings with tip pods it is made of, each face painted with a swatch,
+//               and the material colours. Row "marvet" (MARVET / TINNOMARV): a lofted hull with
+//               canopy and tail fin (node 1), two swept wings with tip pods (nodes 2 and 3,
+//               children of the hull, pivoting at their roots) and the engine flame (node 4);
+//               node 0 is the model object's own placement and holds no model. Model units are
+//               field pixels, the nose along +z, the top along +y, the wings along x. Lit and
+//               textured from a swatch picture named by the texture list. Parameters: hull (the
+//               row's name, "marvet" by default; an unknown name fails), skin (the picture's
 //               name without extension).
 //   "shipskin"  that swatch picture (".kpt", 64 x 64, eight 16 x 32 swatches): hull, hull
 //               shade, trim, canopy, wing, wing edge, glow, metal. Parameters: hull, trim,
@@ -62,7 +66,7 @@ struct Mesh {
         Tri3(a, b, c, s);
         Tri3(a, c, d, s);
     }
-    nj::Model Build() const {
+    nj::Model Build(uint32_t diffuse = 0xFFFFFFFFu, uint32_t ambient = 0xFFC0C0C0u) const {
         nj::Model m;
         std::vector<nj::VertexPN> v;
         std::vector<std::vector<nj::StripEntry>> strips;
@@ -82,7 +86,7 @@ struct Mesh {
         nj::VNormals(m.vlist, 0, v);
         nj::VEnd(m.vlist);
         nj::PTexture(m.plist, 0);
-        nj::PMaterial(m.plist, 19, 0, {0xFFFFFFFFu, 0xFFC0C0C0u});
+        nj::PMaterial(m.plist, 19, 0, {diffuse, ambient});
         nj::PStrips(m.plist, 65, 0, strips);
         nj::PEnd(m.plist);
         m.radius = r;
@@ -92,6 +96,59 @@ struct Mesh {
 
 enum Swatch { kHull, kHullShade, kTrim, kCanopy, kWing, kWingEdge, kGlow, kMetal };
 
+// ---- hull descriptions ----
+// A body of revolution-like shape: cross-sections from front to back, each an elliptic ring
+// {z, half width, half height, centre height} of `ring` points; band i (section i to i + 1) is
+// painted with swatches[i]; the front and back caps with their swatches (-1: open).
+struct Section {
+    float z, w, h, y;
+};
+struct LoftDesc {
+    std::vector<Section> sections;
+    std::vector<int> swatches;
+    int capFront, capBack;
+    int ring;
+};
+// A thin blade standing on the x = 0 plane, `half` thick: its four corners {y, z} (root front,
+// root back, tip back, tip front) and the swatches of its sides, top edge, leading and
+// trailing edge.
+struct FinDesc {
+    float half;
+    float corner[4][2];
+    int side, top, lead, trail;
+};
+// A swept wing from its root (x = 0) out to `sign` (-1 left, +1 right): root and tip leading /
+// trailing edges (z), span, root and tip thickness, tip height; a pod `podGap` beyond the tip,
+// lofted along z at the tip's height.
+struct WingDesc {
+    float sign;
+    float rootLead, rootTrail, tipLead, tipTrail, span, rootT, tipT, tipY;
+    float podGap;
+    LoftDesc pod;
+};
+// One model of the tree: its lofts, then its fins, then its wings, in that order of triangles.
+struct PartDesc {
+    std::vector<LoftDesc> lofts;
+    std::vector<FinDesc> fins;
+    std::vector<WingDesc> wings;
+};
+// One node: the model it draws (-1 none), its first child and next sibling (-1 none), its rest
+// position and scale.
+struct NodeDesc {
+    int model, child, sibling;
+    float pos[3];
+    float scale[3];
+};
+// A hull: its name (the "hull" parameter), the node tree, the models, and the material
+// colours {diffuse, ambient} every model is lit with.
+struct HullDesc {
+    const char* name;
+    std::vector<NodeDesc> nodes;
+    std::vector<PartDesc> parts;
+    uint32_t diffuse, ambient;
+};
+
+// ---- shape builders ----
 // A closed loft through cross-sections (each a ring of points, all of one count), capped at
 // both ends with fans to the rings' centres.
 void Loft(Mesh& m, const std::vector<std::vector<V3>>& rings, const std::vector<int>& swatches, int capFront,
@@ -120,7 +177,7 @@ void Loft(Mesh& m, const std::vector<std::vector<V3>>& rings, const std::vector<
 
 // An elliptic ring of n points at z, half width w, half height h, centre height y; counter-
 // clockwise seen from +z.
-std::vector<V3> Ring(float z, float w, float h, float y = 0, int n = 10) {
+std::vector<V3> Ring(float z, float w, float h, float y, int n) {
     std::vector<V3> r;
     for (int i = 0; i < n; ++i) {
         const double a = 2 * M_PI * (i + 0.5) / n;
@@ -129,42 +186,37 @@ std::vector<V3> Ring(float z, float w, float h, float y = 0, int n = 10) {
     return r;
 }
 
-Mesh Hull() {
-    Mesh m;
-    // Nose to tail: the nose cone, the widest part, the engine housing.
-    const float sec[][4] = {{30, 0.6f, 0.5f, 0}, {22, 4, 3, 0.5f}, {10, 7, 5.5f, 1},  {-2, 8.5f, 6, 1},
-                            {-12, 7.5f, 5.5f, 0.5f}, {-19, 5.5f, 4.5f, 0}};
+// The loft's rings, each moved dx along x.
+void LoftBuild(Mesh& m, const LoftDesc& d, float dx = 0) {
     std::vector<std::vector<V3>> rings;
-    for (const auto& s : sec) rings.push_back(Ring(s[0], s[1], s[2], s[3], 12));
-    Loft(m, rings, {kTrim, kHull, kHull, kHull, kHullShade}, kTrim, kMetal);
-    // The canopy: a dome on the top from z 16 to z 0.
-    std::vector<std::vector<V3>> dome;
-    const float cs[][3] = {{17, 0.5f, 0.4f}, {13, 3, 2.6f}, {6, 3.6f, 3.2f}, {0, 2.4f, 2.0f}, {-3, 0.6f, 0.4f}};
-    for (const auto& c : cs) dome.push_back(Ring(c[0], c[1], c[2], 5.2f, 10));
-    Loft(m, dome, {kCanopy, kCanopy, kCanopy, kCanopy}, kCanopy, kCanopy);
-    // The tail fin: a thin swept blade on the top.
-    const V3 a{-0.8f, 5, -4}, b{-0.8f, 5, -18}, c{-0.8f, 15, -20}, d{-0.8f, 14, -14};
-    const V3 a2{0.8f, 5, -4}, b2{0.8f, 5, -18}, c2{0.8f, 15, -20}, d2{0.8f, 14, -14};
-    m.Quad(a, d, c, b, kTrim);        // -x side
-    m.Quad(a2, b2, c2, d2, kTrim);    // +x side
-    m.Quad(d, d2, c2, c, kWingEdge);  // the top edge
-    m.Quad(a, a2, d2, d, kWingEdge);  // the leading edge
-    m.Quad(c, c2, b2, b, kMetal);     // the trailing edge
-    return m;
+    for (const Section& s : d.sections) {
+        std::vector<V3> r = Ring(s.z, s.w, s.h, s.y, d.ring);
+        if (dx != 0)
+            for (V3& p : r) p.x += dx;
+        rings.push_back(r);
+    }
+    Loft(m, rings, d.swatches, d.capFront, d.capBack);
 }
 
-// A wing from its root (x = 0) outward to the side sign (-1 left, +1 right).
-Mesh Wing(float sign) {
-    Mesh m;
-    // Outline: root leading / trailing edge, tip leading / trailing edge; top and bottom faces.
-    const float rootLead = 8, rootTrail = -14, tipLead = -8, tipTrail = -17, span = 26, rootT = 1.6f, tipT = 0.6f,
-                tipY = 3;
+void FinBuild(Mesh& m, const FinDesc& f) {
+    auto P = [&](float x, int k) { return V3{x, f.corner[k][0], f.corner[k][1]}; };
+    const V3 a = P(-f.half, 0), b = P(-f.half, 1), c = P(-f.half, 2), d = P(-f.half, 3);
+    const V3 a2 = P(f.half, 0), b2 = P(f.half, 1), c2 = P(f.half, 2), d2 = P(f.half, 3);
+    m.Quad(a, d, c, b, f.side);     // -x side
+    m.Quad(a2, b2, c2, d2, f.side);  // +x side
+    m.Quad(d, d2, c2, c, f.top);    // the top edge
+    m.Quad(a, a2, d2, d, f.lead);   // the leading edge
+    m.Quad(c, c2, b2, b, f.trail);  // the trailing edge
+}
+
+void WingBuild(Mesh& m, const WingDesc& w) {
+    const float sign = w.sign;
     auto P = [&](float x, float y, float z) { return V3{sign * x, y, z}; };
-    const V3 rlT = P(0, rootT, rootLead), rtT = P(0, rootT, rootTrail), tlT = P(span, tipY + tipT, tipLead),
-             ttT = P(span, tipY + tipT, tipTrail);
-    const V3 rlB = P(0, -rootT, rootLead), rtB = P(0, -rootT, rootTrail), tlB = P(span, tipY - tipT, tipLead),
-             ttB = P(span, tipY - tipT, tipTrail);
-    const V3 midT = P(span * 0.55f, (tipY * 0.55f) + 1.4f, -3), midB = P(span * 0.55f, tipY * 0.55f - 1.2f, -3);
+    const V3 rlT = P(0, w.rootT, w.rootLead), rtT = P(0, w.rootT, w.rootTrail),
+             tlT = P(w.span, w.tipY + w.tipT, w.tipLead), ttT = P(w.span, w.tipY + w.tipT, w.tipTrail);
+    const V3 rlB = P(0, -w.rootT, w.rootLead), rtB = P(0, -w.rootT, w.rootTrail),
+             tlB = P(w.span, w.tipY - w.tipT, w.tipLead), ttB = P(w.span, w.tipY - w.tipT, w.tipTrail);
+    const V3 midT = P(w.span * 0.55f, (w.tipY * 0.55f) + 1.4f, -3), midB = P(w.span * 0.55f, w.tipY * 0.55f - 1.2f, -3);
     // The corners below are given clockwise seen from outside for the right wing; the mirrored
     // left wing turns the other way.
     auto Q = [&](V3 a, V3 b, V3 c, V3 d, int s) {
@@ -189,46 +241,95 @@ Mesh Wing(float sign) {
     Q(rlB, rlT, tlT, tlB, kTrim);
     Q(tlB, tlT, ttT, ttB, kTrim);
     Q(ttB, ttT, rtT, rtB, kMetal);
-    // The tip pod: a small lofted capsule along z at the tip, glowing at its front.
-    std::vector<std::vector<V3>> pod;
-    const float ps[][3] = {{-2, 0.4f, 0.4f}, {-5, 1.8f, 1.8f}, {-14, 2.0f, 2.0f}, {-19, 1.2f, 1.2f}};
-    for (const auto& s : ps) {
-        std::vector<V3> r = Ring(s[0], s[1], s[2], tipY, 8);
-        for (V3& p : r) p.x += sign * (span + 0.5f);
-        pod.push_back(r);
-    }
-    Loft(m, pod, {kGlow, kMetal, kMetal}, kGlow, kGlow);
+    // The tip pod.
+    LoftBuild(m, w.pod, sign * (w.span + w.podGap));
+}
+
+Mesh PartBuild(const PartDesc& p) {
+    Mesh m;
+    for (const LoftDesc& l : p.lofts) LoftBuild(m, l);
+    for (const FinDesc& f : p.fins) FinBuild(m, f);
+    for (const WingDesc& w : p.wings) WingBuild(m, w);
     return m;
 }
 
-Mesh Flame() {
-    Mesh m;
-    std::vector<std::vector<V3>> cone;
-    const float fs[][2] = {{0, 3.6f}, {-4, 2.9f}, {-9, 1.3f}, {-13, 0.2f}};
-    for (const auto& f : fs) cone.push_back(Ring(f[0], f[1], f[1] * 0.85f, 0, 10));
-    Loft(m, cone, {kGlow, kGlow, kGlow}, kGlow, kGlow);
-    return m;
+// ---- the hulls ----
+// A swept wing of the first hull to the side sign; its pod is a small capsule glowing at its front.
+WingDesc SweptWing(float sign) {
+    constexpr float tipY = 3;
+    return {sign, 8, -14, -8, -17, 26, 1.6f, 0.6f, tipY, 0.5f,
+            {{{-2, 0.4f, 0.4f, tipY}, {-5, 1.8f, 1.8f, tipY}, {-14, 2.0f, 2.0f, tipY}, {-19, 1.2f, 1.2f, tipY}},
+             {kGlow, kMetal, kMetal},
+             kGlow,
+             kGlow,
+             8}};
+}
+
+const HullDesc kHulls[] = {
+    // MARVET and TINNOMARV: a lofted hull with canopy and tail fin (node 1), two swept wings
+    // with tip pods (nodes 2 and 3, children of the hull, pivoting at their roots), the engine
+    // flame (node 4, a rest scale other than 1 so that the flame's scale keys apply).
+    {"marvet",
+     {{-1, 1, -1, {0, 0, 0}, {1, 1, 1}},
+      {0, 2, -1, {0, 0, 0}, {1, 1, 1}},
+      {1, -1, 3, {-6.5f, 0, -1}, {1, 1, 1}},
+      {2, -1, 4, {6.5f, 0, -1}, {1, 1, 1}},
+      {3, -1, -1, {0, 0, -19}, {1, 1, 0.8f}}},
+     {{// Nose to tail: the nose cone, the widest part, the engine housing; the canopy, a dome on
+       // the top from z 16 to z 0.
+       {{{{30, 0.6f, 0.5f, 0}, {22, 4, 3, 0.5f}, {10, 7, 5.5f, 1}, {-2, 8.5f, 6, 1}, {-12, 7.5f, 5.5f, 0.5f},
+          {-19, 5.5f, 4.5f, 0}},
+         {kTrim, kHull, kHull, kHull, kHullShade},
+         kTrim,
+         kMetal,
+         12},
+        {{{17, 0.5f, 0.4f, 5.2f}, {13, 3, 2.6f, 5.2f}, {6, 3.6f, 3.2f, 5.2f}, {0, 2.4f, 2.0f, 5.2f},
+          {-3, 0.6f, 0.4f, 5.2f}},
+         {kCanopy, kCanopy, kCanopy, kCanopy},
+         kCanopy,
+         kCanopy,
+         10}},
+       // The tail fin: a thin swept blade on the top.
+       {{0.8f, {{5, -4}, {5, -18}, {15, -20}, {14, -14}}, kTrim, kWingEdge, kWingEdge, kMetal}},
+       {}},
+      {{}, {}, {SweptWing(-1)}},
+      {{}, {}, {SweptWing(1)}},
+      {{{{{0, 3.6f, 3.6f * 0.85f, 0}, {-4, 2.9f, 2.9f * 0.85f, 0}, {-9, 1.3f, 1.3f * 0.85f, 0},
+          {-13, 0.2f, 0.2f * 0.85f, 0}},
+         {kGlow, kGlow, kGlow},
+         kGlow,
+         kGlow,
+         10}},
+       {},
+       {}}},
+     0xFFFFFFFFu,
+     0xFFC0C0C0u},
+};
+
+const HullDesc* HullOf(const std::string& name) {
+    for (const HullDesc& h : kHulls)
+        if (name == h.name) return &h;
+    return nullptr;
 }
 
 bool ShipKind(const Row&, const Params& p, Bytes* out) {
-    std::vector<nj::Node> n(5);
-    n[0].child = 1;
-    n[1].model = 0;
-    n[1].child = 2;
-    n[2].model = 1;
-    n[2].pos[0] = -6.5f;
-    n[2].pos[2] = -1;
-    n[2].sibling = 3;
-    n[3].model = 2;
-    n[3].pos[0] = 6.5f;
-    n[3].pos[2] = -1;
-    n[3].sibling = 4;
-    n[4].model = 3;
-    n[4].pos[2] = -19;
-    n[4].scale[2] = 0.8f;  // a rest scale other than 1, so that the flame's scale keys apply
+    const HullDesc* hull = HullOf(p.Str("hull", "marvet"));
+    if (!hull) return false;
+    std::vector<nj::Node> n(hull->nodes.size());
+    for (size_t i = 0; i < n.size(); ++i) {
+        const NodeDesc& d = hull->nodes[i];
+        n[i].model = d.model;
+        n[i].child = d.child;
+        n[i].sibling = d.sibling;
+        for (int k = 0; k < 3; ++k) {
+            n[i].pos[k] = d.pos[k];
+            n[i].scale[k] = d.scale[k];
+        }
+    }
+    std::vector<nj::Model> models;
+    for (const PartDesc& part : hull->parts) models.push_back(PartBuild(part).Build(hull->diffuse, hull->ambient));
     const std::string skin = p.Str("skin", "shipskin");
-    *out = nj::File({nj::TextureList({skin}),
-                     nj::ModelTree(n, {Hull().Build(), Wing(-1).Build(), Wing(1).Build(), Flame().Build()})});
+    *out = nj::File({nj::TextureList({skin}), nj::ModelTree(n, models)});
     return true;
 }
 
