@@ -10,12 +10,12 @@
 #include "src/game/effect.h"
 #include "src/game/game.h"
 #include "src/game/jiki.h"
+#include "src/game/scenehelp.h"
 #include "src/game/scorerec.h"
 #include "src/korun/krpad.h"
 #include "src/korun/krscene.h"
 #include "src/korun/krsprite.h"
 #include "src/korun/krtex.h"
-#include "src/title/title.h"
 
 #include "src/korun/krdeterm.h"
 
