@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything (installing missing packages first) and runs every test:
-# the release build's tests, then the ASan+UBSan build's tests, then the fuzz targets
-# for a bounded time.
+# the release build's tests, the clang build's replays and media, then the ASan+UBSan build's
+# tests, then the fuzz targets for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -11,6 +11,17 @@ export SDL_AUDIODRIVER=dummy
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The clang pass: the game built by the other compiler (Release: other optimisations too) plays
+# the same. Only what the checks need is built (vk_replay_check: the headless runner, the media
+# tree and the attract demos): the media tree against the stored digests, the stored replays,
+# and the attract demos the clang-built game recorded against the release build's, byte for byte.
+CC=clang CXX=clang++ cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build-clang -j "$jobs" --target vk_replay_check
+ctest --test-dir build-clang --output-on-failure -j "$jobs" -L 'replay|media'
+for demo in build/media/cdimg/demo*.dat; do
+  cmp "$demo" "build-clang/media/cdimg/$(basename "$demo")"
+done
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVK_SANITIZE=ON
 cmake --build build-asan -j "$jobs"

@@ -374,7 +374,7 @@ TEST_F(ConsoleTest, LayerFlagsReachEveryGlyphPacketAndSurviveAReprint) {
     ConsolePrintfUpdate(screen, "ABC");  // new glyphs
     ConsoleText* nodepth = ConsolePrintf(10, 40, "D");
     ConsoleLayerSet(nodepth, CONSOLE_NODEPTH);
-    ConsoleText* plain = ConsolePrintf(10, 70, "E");
+    ConsolePrintf(10, 70, "E");  // plain
     krSpriteDrawAll(nullptr, nullptr);
     EXPECT_EQ(gPacketOverlayWord, 0u);
     EXPECT_EQ(gPacketDepthOffWord, 0u);

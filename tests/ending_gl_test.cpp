@@ -538,7 +538,7 @@ TEST_F(TutorialGlTest, StartOnThePadOfAnEnteringPlayerEndsItAtOnceWithTheFullCle
             EXPECT_EQ(TutorialLast.frames, 0);
             EXPECT_EQ(TutorialLast.pages, 1);
         }
-        if (!c.ends) EXPECT_EQ(TutorialLast.frames, kScriptFrames);
+        if (!c.ends) { EXPECT_EQ(TutorialLast.frames, kScriptFrames); }
         ExpectCleanEnd(0);
     }
 }

@@ -30,8 +30,9 @@ std::vector<std::string> Lines(const std::string& text) {
 void ExpectOnlyRefusals(const HeadlessResult& r) {
     EXPECT_EQ(r.summary.at("asserts"), r.summary.at("pending") + r.summary.at("refused"));
     for (const std::string& line : Lines(r.output))
-        if (line.rfind("assertion failed:", 0) == 0)
+        if (line.rfind("assertion failed:", 0) == 0) {
             EXPECT_NE(line.find("not built"), std::string::npos) << line;
+        }
 }
 
 TEST(GameBoot, BootsToTheTitleRowWithResourcesBackAtBaseline) {

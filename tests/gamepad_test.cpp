@@ -321,7 +321,7 @@ TEST_F(GamePadTest, DriftIsRepairedForTheGeneratorScoreAndTension) {
         uint32_t p1, p2;
         GamePadReplayFeed(&p1, &p2);
         if (gGamePad.lastCode) codes.push_back(gGamePad.lastCode), gGamePad.lastCode = 0;
-        if (f == 59) EXPECT_EQ(gLive.slot[0].tension, tension58);
+        if (f == 59) { EXPECT_EQ(gLive.slot[0].tension, tension58); }
         if (f == 20) gLive.score += 1000, krRand();  // drift: points and a stray draw
         GameStep(p1, p2);
         if (f == 58) gLive.slot[0].tension = 1;

@@ -68,7 +68,7 @@ TEST_F(JikiMedia, CommonModelsTexturesAndAnimations) {
         KRMODEL* m = Model(id);
         EXPECT_NE(m->root, nullptr) << std::hex << id;
         EXPECT_EQ(m->nodeCount, 1) << std::hex << id;
-        if (id != JKMARV_SUMMON_MODEL) EXPECT_EQ(FirstVertexCount(m), 18);  // the colours the rings fade
+        if (id != JKMARV_SUMMON_MODEL) { EXPECT_EQ(FirstVertexCount(m), 18); }  // the colours the rings fade
     }
     // Textures: the barrier ring around its origin (63, 63), the spark and item cels.
     struct Tex {

@@ -385,7 +385,7 @@ TEST_F(KrModel, AModelWithoutTexturesNeverDrawsInTheLastModelsTexture) {
     for (int pass = 0; pass < 2; ++pass) {
         int boxStrips = 0;
         for (Packet* k : Draw()) {
-            if (k->count == 4) EXPECT_EQ(k->texture, handle);
+            if (k->count == 4) { EXPECT_EQ(k->texture, handle); }
             if (k->count == 8) {
                 ++boxStrips;
                 EXPECT_LT(k->texture, 0) << pass;

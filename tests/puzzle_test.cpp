@@ -314,7 +314,7 @@ TEST_F(PuzzleWorld, TheFloorMovesAfterTheWarningAndEveryBlockFallsARow) {
         Frame();
         EXPECT_EQ(b->floorRow, s.floor) << s.timer;
         EXPECT_EQ(EffectUser<PuzzleShakeUser>(PuzzleShakeRecord)->on, s.shaking ? 1 : 0) << s.timer;
-        if (s.shaking) EXPECT_TRUE(Heard(PUZZLE_SOUND_WARNING)) << s.timer;
+        if (s.shaking) { EXPECT_TRUE(Heard(PUZZLE_SOUND_WARNING)) << s.timer; }
     }
     // With the floor at row 7 the first column settles three rows lower.
     ASSERT_TRUE(RunUntil([b] { return BlockAt(b, 0, 7) && BlockAt(b, 0, 7)->drop == 0; }, 300));

@@ -414,7 +414,6 @@ TEST_F(ResultScreens, ChosenStageAndContinuedGamesAreKeptOutOfTheRankings) {
 
 // ---- the stage-clear results ----
 int gFrames = 0;
-std::vector<uint8_t>* gShot = nullptr;
 std::function<void()> gShotFn;
 void StageFrame() {
     ++gFrames;

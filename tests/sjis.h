@@ -1,19 +1,14 @@
-// UTF-8 test texts as the game's Shift-JIS (CP932) bytes.
+// UTF-8 test texts as the game's Shift-JIS (CP932) bytes, through the game's own converter
+// (tests/sjis_test.cpp holds it to known bytes).
 #pragma once
-#include <iconv.h>
-
+#include <cstring>
 #include <string>
 
+#include "src/sys/sjis.h"
+
 inline std::string Sjis(const std::string& utf8) {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    if (cd == iconv_t(-1)) return {};
-    std::string out(utf8.size() * 2 + 4, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    size_t inLeft = utf8.size(), outLeft = out.size();
-    char* o = out.data();
-    const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    if (r == size_t(-1)) return {};
-    out.resize(out.size() - outLeft);
+    std::string out(utf8.size() + 1, '\0');  // no character takes more bytes in Shift-JIS
+    SjisFromUtf8(out.data(), out.size(), utf8.c_str());
+    out.resize(std::strlen(out.c_str()));
     return out;
 }

@@ -75,7 +75,7 @@ TEST_F(St1BgGlTest, TheFlightReadsAsAPlaceInFog) {
         EXPECT_LT(s.luma, 220.0) << p;
         // Where the fog closes in, the far side (right: the flight goes toward the top of the turned
         // field) fades into it.
-        if (krFog.end / krFog.density < 100.0f) EXPECT_LT(s.fogFar, s.fogNear * 0.9) << p;
+        if (krFog.end / krFog.density < 100.0f) { EXPECT_LT(s.fogFar, s.fogNear * 0.9) << p; }
     }
     bgExit();
 }
@@ -100,7 +100,7 @@ TEST_F(St1BgGlTest, TheFightLoopsJumpWithoutAVisibleSeam) {
         Draw(pr.after + 20);
         const double moved = MeanDifference(a, pixels);
         EXPECT_LT(same, 3.0) << pr.before;
-        if (pr.before < 5000) EXPECT_GT(moved, 3.0 * same + 2.0) << pr.before;  // the scroll itself shows
+        if (pr.before < 5000) { EXPECT_GT(moved, 3.0 * same + 2.0) << pr.before; }  // the scroll itself shows
     }
     bgExit();
 }

@@ -74,7 +74,7 @@ TEST_F(St1Bg, TheTimelineRowsAreTheSpans) {
     int shows = 0, hides = 0;
     for (int r = 0; St1ModelTimeline[r].position != BG_ROW_END; ++r) {
         const StageModelTimeline& row = St1ModelTimeline[r];
-        if (r > 0) EXPECT_LE(St1ModelTimeline[r - 1].position, row.position) << r;
+        if (r > 0) { EXPECT_LE(St1ModelTimeline[r - 1].position, row.position) << r; }
         const St1BgSpan* span = nullptr;
         for (const St1BgSpan& s : ST1_BG_SPANS)
             if (s.id == uint32_t(row.modelId)) span = &s;

@@ -79,11 +79,11 @@ TEST_F(St2Bg, TheModelRowsAreTheLayout) {
     std::set<int32_t> shown;
     for (int r = 0; St2ModelTimeline[r].position != BG_ROW_END; ++r) {
         const StageModelTimeline& row = St2ModelTimeline[r];
-        if (r > 0) EXPECT_LE(St2ModelTimeline[r - 1].position, row.position) << r;
+        if (r > 0) { EXPECT_LE(St2ModelTimeline[r - 1].position, row.position) << r; }
         const St2BgSpan& span = ST2_BG_SPANS[size_t(uint32_t(row.modelId) - ST2_BG_FIRST)];
         EXPECT_EQ(row.position, row.show ? span.shown : span.hidden) << r;
-        if (!row.show) EXPECT_GT(span.hidden, span.shown) << std::hex << row.modelId;
-        if (row.show) EXPECT_TRUE(shown.insert(row.modelId).second) << "shown once";
+        if (!row.show) { EXPECT_GT(span.hidden, span.shown) << std::hex << row.modelId; }
+        if (row.show) { EXPECT_TRUE(shown.insert(row.modelId).second) << "shown once"; }
         (row.show ? shows : hides)++;
     }
     EXPECT_EQ(shows + hides, ST2_MODEL_ROWS);
@@ -155,7 +155,7 @@ TEST_F(St2Bg, TheStageFliesFromZeroTo6870WithEveryRowInPlace) {
             ASSERT_EQ(Shown(s.id), ShownBySpan(s, p)) << std::hex << s.id << " at " << std::dec << p;
         ASSERT_EQ(St2RainRecord != nullptr, p >= 120 && p < 2000) << p;
         ASSERT_EQ(St2StripRecord != nullptr, p >= 4330 && p < 4990) << p;
-        if (p == 4340) EXPECT_NE(St2StripRecord->user[0].p, nullptr) << "the strip texture is held";
+        if (p == 4340) { EXPECT_NE(St2StripRecord->user[0].p, nullptr) << "the strip texture is held"; }
         ASSERT_EQ(St2BeamRecord != nullptr, p >= 4500) << p;
         for (const FogAt& f : fogs)
             if (f.position == p) {
@@ -165,7 +165,7 @@ TEST_F(St2Bg, TheStageFliesFromZeroTo6870WithEveryRowInPlace) {
                 EXPECT_NEAR(krFog.end, f.end * BG_LOAD_SCALE, 1e-2f) << p;
             }
         // The last row's blend of 800 is over in about 400 frames, not 800.
-        if (p == 4880) EXPECT_GT(krFog.density, 0.1f + 1e-3f);
+        if (p == 4880) { EXPECT_GT(krFog.density, 0.1f + 1e-3f); }
     }
     EXPECT_EQ(fogsSeen.size(), fogs.size());
     EXPECT_EQ(jumps, (std::vector<int>{1850}));  // reaching 1850 runs the jump to 1980

@@ -173,7 +173,7 @@ TEST_F(St3BossTest, TimesOutCleanlyWithNoInput) {
         Frame();
         states.insert(St3TwinPhase);
         maxBullets = std::max(maxBullets, Bullets());
-        if (St3TwinPhase == 19) EXPECT_EQ(ProcessingLoadBonus, 3000);
+        if (St3TwinPhase == 19) { EXPECT_EQ(ProcessingLoadBonus, 3000); }
     }
     ASSERT_EQ(St3BossDone, 1) << "state " << St3TwinPhase;
     EXPECT_GT(f, 8900);
@@ -346,7 +346,7 @@ TEST_F(St3BossTest, HitsAfterTheTimeUpTakeNothing) {
 // Two runs of the same fight from the same seed make the same frames: positions, states, pool
 // and bullet counts.
 TEST_F(St3BossTest, RunsRepeat) {
-    auto run = [this]() {
+    auto run = []() {
         krRandSeed(7);
         std::vector<int64_t> trace;
         St3TwinBossCreate();

@@ -268,7 +268,7 @@ TEST_F(ZakoTest, AFinishedBeamIsLetGoOf) {
         for (TamaListHead* l : {&TamaListOrdinary, &TamaListShootable, &TamaListLaser})
             for (TamaRecord* b = l->next; b; b = b->next) b->draw = nullptr;
         TamaDrawAll(nullptr, nullptr);  // frees the finished records
-        if (f == 2) ASSERT_NE(s->beams[0] && s->beams[0]->bullet, false) << "the beam started";
+        if (f == 2) { ASSERT_NE(s->beams[0] && s->beams[0]->bullet, false) << "the beam started"; }
         if (f > 2 && TamaLiveCount == 0) break;
     }
     ASSERT_LT(f, 3000) << "the beam finished";

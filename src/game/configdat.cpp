@@ -1,8 +1,6 @@
 // "config.dat", its check words and the system notices (see configdat.h).
 #include "src/game/configdat.h"
 
-#include <iconv.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +8,7 @@
 #include "src/korun/krbytes.h"
 #include "src/game/replayfile.h"
 #include "src/korun/krtask.h"
+#include "src/sys/sjis.h"
 #include "src/sys/syswindow.h"
 #include "win/api/datafile.h"
 #include "win/api/loop.h"
@@ -36,27 +35,12 @@ void Frames(int n) {
     for (int i = 0; i < n; ++i) gHooks.yield();
 }
 
-// UTF-8 source text to the game's Shift-JIS into out (room bytes, NUL-terminated); the text as
-// far as it converted when it does not fit.
-char* Sjis(char* out, size_t room, const char* utf8) {
-    out[0] = 0;
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    if (cd == iconv_t(-1)) return out;
-    char* in = const_cast<char*>(utf8);
-    size_t inLeft = std::strlen(utf8), outLeft = room - 1;
-    char* o = out;
-    iconv(cd, &in, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    *o = 0;
-    return out;
-}
-
 // Appends the UTF-8 lines, each ended by a new line, converted, to out (room bytes).
 void AppendLines(char* out, size_t room, const char* const* lines, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         const size_t used = std::strlen(out);
         if (used + 2 >= room) return;
-        Sjis(out + used, room - used - 1, lines[i]);
+        SjisFromUtf8(out + used, room - used - 1, lines[i]);
         std::strcat(out, "\n");
     }
 }
@@ -305,11 +289,11 @@ char* FreeBlocksText(char* out) {
                          {"ハードディスクの空きブロック", ConfigDatFreeBlocks},
                          {"ハードディスク全体のブロック", ConfigDatTotalBlocks}};
     char word[64], count[16];
-    Sjis(word, sizeof word, "ブロック");
+    SjisFromUtf8(word, sizeof word, "ブロック");
     out[0] = 0;
     for (const Row& r : rows) {
         char title[128];
-        Sjis(title, sizeof title, r.title);
+        SjisFromUtf8(title, sizeof title, r.title);
         const size_t used = std::strlen(out);
         std::snprintf(out + used, 512 - used, "%s\n%s%s\n", title, BlockCountText(count, r.count), word);
     }
@@ -337,7 +321,7 @@ int SaveSpaceAsk(int needed) {
                                            "ハイスコアが保存できません。よろしいですか？"};
     char ask[1024] = "", confirm[1536] = "", line[256], format[256];
     AppendLines(ask, sizeof ask, kAskBefore, 2);
-    Sjis(format, sizeof format, "%d の空きブロックを確保する必要があります。");
+    SjisFromUtf8(format, sizeof format, "%d の空きブロックを確保する必要があります。");
     std::snprintf(line, sizeof line, format, needed);
     std::strcat(ask, line);
     std::strcat(ask, "\n \x07\n");
@@ -346,7 +330,8 @@ int SaveSpaceAsk(int needed) {
     AppendLines(confirm, sizeof confirm, kConfirm, 3);
     char yes[16], no[16], blocks[512];
     std::snprintf(confirm + std::strlen(confirm), sizeof confirm - std::strlen(confirm), "\x07%s\n\x07%s\n\n\n%s",
-                  Sjis(yes, sizeof yes, "はい"), Sjis(no, sizeof no, "いいえ"), FreeBlocksText(blocks));
+                  SjisFromUtf8(yes, sizeof yes, "はい"), SjisFromUtf8(no, sizeof no, "いいえ"),
+                  FreeBlocksText(blocks));
     for (;;) {
         if (SysNoticeAsk(ask, SYSWIN_SEL_NOCHOICE | SYSWIN_SEL_CANCEL, 0) == -1) return 1;
         Frames(16);
@@ -360,7 +345,7 @@ void SysMessageShow(int n) {
     char text[1024] = "", ok[16];
     AppendLines(text, sizeof text, kNotices[n].lines, kNotices[n].count);
     std::strcat(text, " \x07");
-    std::strcat(text, Sjis(ok, sizeof ok, "ＯＫ"));
+    std::strcat(text, SjisFromUtf8(ok, sizeof ok, "ＯＫ"));
     SysNoticeAsk(text, 0, 0);
 }
 

@@ -30,8 +30,6 @@
 #include "src/game/fade.h"
 #include "src/game/scorerec.h"
 #include "src/game/stageresult.h"
-#include "src/title/hiscore.h"
-#include "src/title/title.h"
 #include "win/api/pad.h"
 
 #include "src/korun/krdeterm.h"

@@ -1,8 +1,6 @@
 // The pause menu: RESTART, WAIT ON/OFF, MAIN MENU, EXIT GAME and RESUME over a frozen game, the
 // confirmation of the three items that end it, and the notices of the stop warning and the
 // replay-playback prompt. Runs in the frame loop itself, between the pause check and the render.
-#include <iconv.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +8,7 @@
 #include "src/game/game.h"
 #include "src/korun/krpad.h"
 #include "src/korun/krscene.h"
+#include "src/sys/sjis.h"
 #include "src/sys/syssprite.h"
 #include "win/api/sound.h"
 
@@ -32,18 +31,6 @@ constexpr int kReducedItems[3] = {kItemWait, kItemExit, kItemResume};
 // The two notices (held as UTF-8 here; shown as Shift-JIS).
 const char kNoticeReplay[] = "リプレイ再生を続ける場合はＳボタンを、\n中止する場合はＡボタンを押してください\n";
 const char kNoticeStop[] = "ゲームを中止します。今回のプレイの\n記録は保存できません。よろしいですか？\n";
-
-void ToSjis(char* out, size_t room, const char* utf8) {
-    out[0] = 0;
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    if (cd == iconv_t(-1)) return;
-    char* in = const_cast<char*>(utf8);
-    size_t inLeft = std::strlen(utf8), outLeft = room - 1;
-    char* o = out;
-    iconv(cd, &in, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    *o = 0;
-}
 
 ConsoleFont gPauseFont = {};
 ConsoleText* gMenuText = nullptr;
@@ -156,7 +143,7 @@ void NoticeSet(int kind) {
     for (auto& c : gNotice->colour) c = 0x00000000u;
     gNotice->textColour = 0x80808080u;
     char sjis[256];
-    ToSjis(sjis, sizeof sjis, kind == 4 ? kNoticeReplay : kNoticeStop);
+    SjisFromUtf8(sjis, sizeof sjis, kind == 4 ? kNoticeReplay : kNoticeStop);
     SysSpriteSetText(0, sjis, gNotice, 8, 8);
 }
 

@@ -2,8 +2,6 @@
 
 #include "src/demo/demo.h"
 #include "src/sys/tgafonts.h"
-#include "src/title/hiscore.h"
-#include "src/title/title.h"
 
 #include "src/game/counter.h"
 #include "src/game/effect.h"

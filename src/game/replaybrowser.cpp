@@ -1,8 +1,6 @@
 // Replay browser logic (see replaybrowser.h).
 #include "src/game/replaybrowser.h"
 
-#include <iconv.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +9,7 @@
 #include "src/korun/krassert.h"
 #include "src/korun/krpad.h"
 #include "src/korun/krtask.h"
+#include "src/sys/sjis.h"
 #include "src/sys/syswindow.h"
 #include "win/api/sound.h"
 #include "src/korun/krdeterm.h"
@@ -33,19 +32,6 @@ ReplayBrowserHooks gHooks = kDefaults;
 
 constexpr uint32_t kUp = 0x01, kDown = 0x02, kNext = 0x04, kPrev = 0x08, kShot = 0x10, kStart = 0x80;
 constexpr uint32_t kCancelBits = 0x220, kConfirmBits = 0x90;
-
-char* Sjis(char* out, size_t room, const char* utf8) {
-    out[0] = 0;
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    if (cd == iconv_t(-1)) return out;
-    char* in = const_cast<char*>(utf8);
-    size_t inLeft = std::strlen(utf8), outLeft = room - 1;
-    char* o = out;
-    iconv(cd, &in, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    *o = 0;
-    return out;
-}
 
 void Sound(uint32_t id) {
     if (gHooks.sound) gHooks.sound(id);
@@ -151,7 +137,7 @@ void ReplayBrowserDeleteDialog() {
     char text[512] = "", line[128];
     const char* const lines[] = {"このリプレイデータを削除しますか？", "（削除したリプレイデータは失われます）", "", "\x07はい", "\x07いいえ"};
     for (const char* l : lines) {
-        std::strncat(text, Sjis(line, sizeof line, l), sizeof text - std::strlen(text) - 2);
+        std::strncat(text, SjisFromUtf8(line, sizeof line, l), sizeof text - std::strlen(text) - 2);
         std::strcat(text, "\n");
     }
     if (gHooks.ask(text, 0, 1) != 0) return;
@@ -197,7 +183,7 @@ int ReplayBrowserMakeRoom(const PlayResult& result) {
     char text[256] = "", line[128];
     const char* const lines[] = {"このリプレイデータに上書きしても", "よいですか？", "\x07はい", "\x07いいえ"};
     for (const char* l : lines) {
-        std::strncat(text, Sjis(line, sizeof line, l), sizeof text - std::strlen(text) - 2);
+        std::strncat(text, SjisFromUtf8(line, sizeof line, l), sizeof text - std::strlen(text) - 2);
         std::strcat(text, "\n");
     }
     for (;;) {

@@ -10,12 +10,12 @@
 #include "src/game/effect.h"
 #include "src/game/game.h"
 #include "src/game/jiki.h"
+#include "src/game/scenehelp.h"
 #include "src/game/scorerec.h"
 #include "src/korun/krpad.h"
 #include "src/korun/krscene.h"
 #include "src/korun/krsprite.h"
 #include "src/korun/krtex.h"
-#include "src/title/title.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -147,7 +147,7 @@ void Build() {
     const SectionTally& t = StageResultTally;
     s.fontTexture = krTextureGetByID(kMenuFont);
     s.font = {15, 24, s.fontTexture, MenuFontMap};
-    char buf[64], top[64];
+    char buf[16], top[64];  // an amount is at most 11 characters
     const uint32_t values[4] = {t.timeBonus, t.itemsBonus, t.x8Bonus, t.sectionScore};
     const uint32_t tops[4] = {t.timeTop, t.itemsTop, t.x8Top, t.recordScore};
     for (int i = 0; i < kRows; ++i) {

@@ -85,3 +85,20 @@ int IrPasswordEntry();
 int PracticeModeEntry();
 int ArcadeModeEntry();
 int ReplayEntry();
+
+// The front end's calls the game loop makes between its scenes (each defined with its screen
+// under src/title).
+// The start-up logo (needs "cs_title.kar" open): fade in, hold while the sound banks load,
+// fade out. Returns when done.
+void TitleLogoSequence();
+// For each player the select result record says joined: the slot's character, voice variant and
+// type from the record, and the entry state 5 (join request; 0 for character 128).
+void CharacterSelectApply();
+void CharSelectChoiceRemember();  // the select result record into the remembered copy
+void CharSelectChoiceRestore();   // the remembered copy back into the record
+// Releases the game-wide resources when they are loaded and clears the flag.
+void GameResourcesReleaseIfLoaded();
+// The game end's reset of the ranking display: the first board page and the page of the mode
+// just played.
+void HiscoreRankingPageReset(int mode);
+extern unsigned char TitleMenuNotice;  // the title menu's notice byte, cleared at the start of every game

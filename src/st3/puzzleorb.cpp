@@ -27,7 +27,6 @@ int32_t PuzzleOrbCount = 0;
 
 namespace {
 constexpr int kTilt = 0xEA9C;
-constexpr float kToWorld = 1.0f / 2560000.0f;
 
 uint32_t Rand16() { return krRand() & 0xFFFF; }
 

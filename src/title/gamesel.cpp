@@ -32,7 +32,6 @@
 
 #include "src/korun/krdeterm.h"
 
-int GameResourcesLoaded = 0;
 int GameAltMusic = 0;
 int GameStartMenuOpen = 0;
 

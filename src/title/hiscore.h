@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "src/game/console.h"
+#include "src/game/start.h"
 
 struct KRSPRITE;
 struct RankEntry;
@@ -119,8 +120,7 @@ int HiscoreDisplayStep();  // 0 running, 1 ended by time or cancel, 2 by START
 void HiscoreDisplayEnd();
 void HiscoreCharacterPageSet(int chara);
 void HiscoreModePageSet(int mode);
-// The game end's reset: the first board page and the page of the mode just played.
-void HiscoreRankingPageReset(int mode);
+// HiscoreRankingPageReset, the game end's reset, is declared with the scene table (src/game/start.h).
 // A row of the display as shown (tests): rank, y, highlight, name of slot 0 and the score text.
 struct HiscoreRowView {
     int rank, y, state, highlight;

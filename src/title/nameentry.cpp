@@ -38,7 +38,7 @@ void NameWordFilter(char* name) {
 
 namespace {
 constexpr uint32_t kCursorPicture = 0x800D8006, kIcons = 0x800D800D;
-constexpr int kCols = 10, kGridRows = 5;
+constexpr int kCols = 10;
 
 struct MessageRow {
     int kind, x, y, fade, n, delay, level;

@@ -4,8 +4,6 @@
 // Every random draw here comes from the presentation generator (krRandMode non-zero), mixed
 // with the frame counter and the result itself: the game generator, which a replay seeks,
 // is never touched, and two results or two showings get their own scrambles.
-#include <iconv.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +19,7 @@
 #include "src/korun/krrand.h"
 #include "src/korun/krsprite.h"
 #include "src/korun/krtex.h"
+#include "src/sys/sjis.h"
 #include "src/title/hiscore.h"
 #include "src/title/replaysel.h"
 #include "src/title/title.h"
@@ -196,18 +195,6 @@ uint32_t Directions() {
     return pressed;
 }
 
-char* Sjis(char* out, size_t room, const char* utf8) {
-    out[0] = 0;
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    if (cd == iconv_t(-1)) return out;
-    char* in = const_cast<char*>(utf8);
-    size_t inLeft = std::strlen(utf8), outLeft = room - 1;
-    char* o = out;
-    iconv(cd, &in, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    *o = 0;
-    return out;
-}
 }  // namespace
 
 const char* PasswordScreenText() { return gP.text; }
@@ -367,7 +354,7 @@ void ResultReplaySaveOffer() {
     const int chara = r.chara[0] != PLAY_RESULT_NO_PLAYER ? r.chara[0] : r.chara[1];
     if (!one || chara < 0 || chara > 7) return;
     char text[512];
-    Sjis(text, sizeof text,
+    SjisFromUtf8(text, sizeof text,
          "リプレイデータを保存しますか？\n\n（１キャラにつき１０プレイまで保存します）\n\n\aはい\n\aいいえ\n\n");
     for (;;) {
         if (SysNoticeAsk(text, 0, 0) != 0) return;

@@ -10,8 +10,6 @@
 // a ship (the player set-up has refused it already).
 #include "src/title/ending.h"
 
-#include <iconv.h>
-
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -38,6 +36,7 @@
 #include "src/korun/krtask.h"
 #include "src/korun/krtex.h"
 #include "src/media/mediaid.h"
+#include "src/sys/sjis.h"
 #include "src/title/title.h"
 #include "win/api/sound.h"
 
@@ -182,18 +181,6 @@ void TutorialSpritesCreate(TutorialUser* u) {
 WindowsSlot* gWindow = nullptr;
 bool gStopped = false;
 
-void ToSjis(char* out, size_t room, const char* utf8) {
-    out[0] = 0;
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    if (cd == iconv_t(-1)) return;
-    char* in = const_cast<char*>(utf8);
-    size_t inLeft = std::strlen(utf8), outLeft = room - 1;
-    char* o = out;
-    iconv(cd, &in, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    *o = 0;
-}
-
 // Clears the window and prints two lines (UTF-8; %s in a line is the button name given).
 void Page(const char* line1, const char* line2, const char* button = nullptr) {
     if (!gWindow) return;
@@ -201,7 +188,7 @@ void Page(const char* line1, const char* line2, const char* button = nullptr) {
     for (const char* line : {line1, line2}) {
         char utf8[256], sjis[256];
         std::snprintf(utf8, sizeof utf8, line, button ? button : "", button ? button : "");
-        ToSjis(sjis, sizeof sjis, utf8);
+        SjisFromUtf8(sjis, sizeof sjis, utf8);
         WindowsPrint(sjis, gWindow, 0);
     }
     ++TutorialLast.pages;

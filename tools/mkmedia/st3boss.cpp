@@ -89,7 +89,7 @@ bool St3MotionKind(const Row&, const Params& p, Bytes* out) {
     const int file = p.Int("file", -1);
     if (file < 0 || file >= files) return false;
     const int base = file * (frames + 1);  // the list's frame of this file's frame 0
-    std::vector<njm::NodeKeys> nodes(size_t(st3data::kTwinNodes));
+    std::vector<njm::NodeKeys> nodes(static_cast<size_t>(st3data::kTwinNodes));
     for (int i = 0; i < st3data::kTwinNodes; ++i) {
         const st3data::TwinNode& r = sh[i];
         if (r.amplitude == 0 || r.period <= 0) continue;
