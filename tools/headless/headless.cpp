@@ -5,6 +5,7 @@
 //               [--trace FILE] [--devflags N]
 //               [--start STAGE:CHAR[:TYPE]] [--record-demo FILE]
 //               [--answer ok|cancel] [--replay-out FILE] [--replay-in FILE] [--paced] [--window]
+//               [--logic-only]
 //               [--help] [-- game options...]
 // (vk_headless --help describes each option.)
 //
@@ -20,7 +21,9 @@
 // enemy, enemy-bullet, player-shot, effect and particle counts, and a 64-bit FNV-1a hash (16 hex
 // digits) of the fields from the stage on, chained line to line and restarted at each stage's
 // first frame. --enemies writes the live enemy list as it stands when a presented frame is
-// captured (the moment --shot saves it), one record a line. --devflags sets the developer flags word at game start (N decimal or 0x hex).
+// captured (the moment --shot saves it), one record a line. --logic-only draws only the frames
+// --shot saves; every other frame is stepped and its draw records built, but nothing is drawn
+// or presented (the trace is byte for byte the one a drawn run writes). --devflags sets the developer flags word at game start (N decimal or 0x hex).
 // --start sets the developer's direct start (GameDebugStart): the title loop is replaced by
 // plays of one stage with a chosen player-1 character.
 // The summary also counts soft assertions (asserts), refusals of parts not built yet (pending,
@@ -263,6 +266,11 @@ void OnCapture(uint64_t presented) {
                          static_cast<unsigned long long>(presented), s.file.c_str());
 }
 
+// --logic-only: the frames still drawn are the ones a --shot saves.
+bool ShotWanted(uint64_t presented) {
+    return std::any_of(gShots.begin(), gShots.end(), [&](const Shot& s) { return s.frame == presented; });
+}
+
 void OnPresent(uint64_t presented) {
     gPresented = presented;
     compat::BackBufferSize(&gLastWidth, &gLastHeight);
@@ -313,6 +321,9 @@ const char kHelp[] =
     "                          (1 or 2; player 1 at start unless the settings say otherwise)\n"
     "  --answer ok|cancel      the answer every message box gets (default ok)\n"
     "  --paced                 keep the game's frame pacing (off by default: run flat out)\n"
+    "  --logic-only            draw nothing but the frames --shot saves: the game steps and\n"
+    "                          builds its draw records as ever (the trace is the one a drawn run\n"
+    "                          writes), but no other frame is cleared, drawn or presented\n"
     "  --window                open a real window on the display instead of running headless\n"
     "  --mash FIRST:LAST:KEYS  press each of the comma-separated KEYS every other frame from\n"
     "                          FIRST to LAST\n"
@@ -453,6 +464,8 @@ int main(int argc, char** argv) {
             DevFlags = uint32_t(std::strtoul(v, nullptr, 0));
         } else if (a == "--paced") {
             paced = true;
+        } else if (a == "--logic-only") {
+            compat::SetLogicOnly(ShotWanted);
         } else if (a == "--window") {
             window = true;
         } else if (a == "--") {
