@@ -25,7 +25,9 @@
 // enemy, enemy-bullet, player-shot, effect and particle counts, and a 64-bit FNV-1a hash (16 hex
 // digits) of the fields from the stage on, chained line to line and restarted at each stage's
 // first frame. --enemies writes the live enemy list as it stands when a presented frame is
-// captured (the moment --shot saves it), one record a line. --logic-only draws only the frames
+// captured (the moment --shot saves it), one record a line. Without --paced the sound mixer
+// follows game time (1/60 s of sound a game step), not the audio device's clock, so one key
+// script gives one trace however fast the machine runs it. --logic-only draws only the frames
 // --shot saves; every other frame is stepped and its draw records built, but nothing is drawn
 // or presented (the trace is byte for byte the one a drawn run writes). --devflags sets the developer flags word at game start (N decimal or 0x hex).
 // --start sets the developer's direct start (GameDebugStart): the title loop is replaced by
@@ -47,6 +49,7 @@
 #include "src/game/game.h"
 #include "win/compat/compat.h"
 #include "win/compat/d3d8.h"
+#include "win/compat/dsound.h"
 #include "win/compat/windows.h"
 #include "win/src/app.h"
 #include "win/src/frame.h"
@@ -321,8 +324,25 @@ bool ShotWanted(uint64_t presented) {
     return std::any_of(gShots.begin(), gShots.end(), [&](const Shot& s) { return s.frame == presented; });
 }
 
+// Unpaced runs hear by game time: the mixer is moved on by 1/60 s of sound per game step when a
+// frame is presented, never by the audio device's clock, so a voice ends on the same game frame
+// however fast the run goes (the game waits on the voice after the last life is lost).
+bool gMixByGameTime = false;
+uint64_t gMixedFrames = 0;  // sample frames mixed so far
+void MixGameTime() {
+    const uint64_t due = gTotalGameSteps * uint64_t(compat::kSoundRate) / 60;
+    static std::vector<int16_t> out;
+    while (gMixedFrames < due) {
+        const int n = int(std::min<uint64_t>(due - gMixedFrames, 4096));
+        out.resize(size_t(n) * 2);
+        compat::SoundMix(out.data(), n);
+        gMixedFrames += uint64_t(n);
+    }
+}
+
 void OnPresent(uint64_t presented) {
     gPresented = presented;
+    if (gMixByGameTime) MixGameTime();
     compat::BackBufferSize(&gLastWidth, &gLastHeight);
     if (gApp) gLastWindowed = gApp->windowed ? 1 : 0;
     for (const auto& [frame, player] : gKeyboardPlayers)
@@ -393,7 +413,8 @@ const char kHelp[] =
     "  --player FRAME:N        from presented frame FRAME on the keyboard feeds player N's pad\n"
     "                          (1 or 2; player 1 at start unless the settings say otherwise)\n"
     "  --answer ok|cancel      the answer every message box gets (default ok)\n"
-    "  --paced                 keep the game's frame pacing (off by default: run flat out)\n"
+    "  --paced                 keep the game's frame pacing (off by default: run flat out, the\n"
+    "                          sound following game time, 1/60 s a game step)\n"
     "  --logic-only            draw nothing but the frames --shot saves: the game steps and\n"
     "                          builds its draw records as ever (the trace is the one a drawn run\n"
     "                          writes), but no other frame is cleared, drawn or presented\n"
@@ -569,6 +590,8 @@ int main(int argc, char** argv) {
     compat::CatchStopSignals();
     // No audio device either: sound runs on SDL's dummy driver unless told otherwise.
     if (!window) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    gMixByGameTime = !paced;
+    compat::SoundSetManualMix(gMixByGameTime);
     compat::SetPresentHook(OnPresent);
     compat::SetCaptureHook(OnCapture);
     GameFrameHook = OnGameFrame;
