@@ -78,7 +78,7 @@ int PixelsApart(const HeadlessPicture& a, const HeadlessPicture& b, int toleranc
 TEST(LogicOnly, AStagePlaysToTheDrawnRunsTraceAndPictures) {
     const std::string script =
         "--start 1:3 --frames 4000 --mash 10:3990:Z --mash 200:1200:Left --mash 1201:2200:Right "
-        "--mash 2201:2600:Up --press 2800:X --shot 1500:@DIR@/a.png --shot 3300:@DIR@/b.png";
+        "--mash 2201:2600:Up --press 1500:X:3 --shot 1520:@DIR@/a.png --shot 3300:@DIR@/b.png";
     const std::vector<Played> runs = PlayAll("logiconly_stage", {script, script + " --logic-only"});
     const Played &drawn = runs[0], &logic = runs[1];
     for (const Played* p : {&drawn, &logic}) {
@@ -88,11 +88,20 @@ TEST(LogicOnly, AStagePlaysToTheDrawnRunsTraceAndPictures) {
         EXPECT_EQ(p->result.summary.at("shots"), 2) << p->result.output;
     }
     EXPECT_EQ(logic.result.summary.at("frames"), 4000);
-    // The script plays: the ship moved, scored and bombed.
+    // The script plays: the ship moves, scores, bombs (one bomb fewer with no life lost) and dies.
     const std::vector<TraceFrame> trace = HeadlessTrace(drawn.trace);
     ASSERT_GE(trace.size(), 3900u);
     EXPECT_GT(trace.back().score, 0);
-    EXPECT_LT(trace.back().bombs, trace[2700].bombs);
+    bool moved = false, bombed = false, died = false;
+    for (size_t i = 1; i < trace.size(); ++i) {
+        const TraceFrame &was = trace[i - 1], &is = trace[i];
+        moved = moved || is.x != was.x;
+        bombed = bombed || (is.bombs < was.bombs && is.lives == was.lives);
+        died = died || is.lives < was.lives;
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_TRUE(bombed);
+    EXPECT_TRUE(died);
     EXPECT_EQ(FirstDifference(drawn.trace, logic.trace), "");
     for (const char* name : {"a.png", "b.png"}) {
         HeadlessPicture d, l;

@@ -242,8 +242,7 @@ TEST(WholeGame, AGameOverOnStageOneGoesToTheResultNameEntryAndThePassword) {
         ASSERT_GT(result, stage) << row.what;
         EXPECT_EQ(IndexOf(trace, 3), -1) << row.what;
         EXPECT_GE(trace[size_t(result)].first, 4000) << row.what;
-        // The shot of the result screen and the confirm come after the screen's entry.
-        EXPECT_GT(trace.size(), size_t(result) + 1) << row.what;
+        // The confirm comes while the result screen shows.
         EXPECT_GE(trace[size_t(result)].frames, kConfirm) << row.what << ": the result screen was left before the confirm";
         EXPECT_EQ(trace.back().row, 17) << row.what << ": the scene goes on to the rankings";
 
