@@ -266,7 +266,8 @@ TEST(Stage1Play, TheAttractDemosPlayTheShippedRecordingsAndGiveEverythingBack) {
         }
         // Equal through the overlay's time; only the stage's last frames, its tear-down at the
         // demo's end, may differ.
-        EXPECT_GE(best, 3590u) << "demo " << d + 1 << ": the playback leaves the recording at stage frame " << best;
+        EXPECT_GE(best, 3590u) << "demo " << d + 1 << ": the playback leaves the recording at stage frame " << best
+                               << " (lined up " << bestOffset << " frames on)";
     }
 }
 
