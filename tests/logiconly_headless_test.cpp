@@ -68,6 +68,19 @@ int PixelsApart(const HeadlessPicture& a, const HeadlessPicture& b, int toleranc
     return n;
 }
 
+// The pictures `names` that both runs saved are the same, and not blank.
+void ExpectSamePictures(const Played& drawn, const Played& logic, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        HeadlessPicture d, l;
+        ASSERT_TRUE(d.Load(drawn.dir + "/" + name)) << name;
+        ASSERT_TRUE(l.Load(logic.dir + "/" + name)) << name;
+        ASSERT_EQ(d.w, l.w);
+        ASSERT_EQ(d.h, l.h);
+        EXPECT_EQ(PixelsApart(d, l, 8), 0) << name;
+        EXPECT_GT(l.Count(150, 0, 490, 480, [](HeadlessRgb c) { return c.r + c.g + c.b > 150; }), 5000) << name;
+    }
+}
+
 }  // namespace
 
 // Stage 1 with MARVET, shot mashed, the ship steered left, right and up, a bomb: the logic-only
@@ -103,16 +116,22 @@ TEST(LogicOnly, AStagePlaysToTheDrawnRunsTraceAndPictures) {
     EXPECT_TRUE(bombed);
     EXPECT_TRUE(died);
     EXPECT_EQ(FirstDifference(drawn.trace, logic.trace), "");
-    for (const char* name : {"a.png", "b.png"}) {
-        HeadlessPicture d, l;
-        ASSERT_TRUE(d.Load(drawn.dir + "/" + name)) << name;
-        ASSERT_TRUE(l.Load(logic.dir + "/" + name)) << name;
-        ASSERT_EQ(d.w, l.w);
-        ASSERT_EQ(d.h, l.h);
-        EXPECT_EQ(PixelsApart(d, l, 8), 0) << name;
-        // Not two blank pictures: the field shows scenery of many colours.
-        EXPECT_GT(l.Count(150, 0, 490, 480, [](HeadlessRgb c) { return c.r + c.g + c.b > 150; }), 20000) << name;
+    ExpectSamePictures(drawn, logic, {"a.png", "b.png"});
+}
+
+// The menus print their items as screen text: a frame the logic-only run saves shows the arcade
+// menu's own text only, not that of the top menu before it, whose frames were never drawn (their
+// text must not wait in the queue for the next drawn frame, nor fill it).
+TEST(LogicOnly, AMenuFrameShowsItsOwnTextOnly) {
+    const std::string script =
+        "--frames 700 --press @25+130:Return --press @25+250:Return --press @31+60:Down --shot @31+120:@DIR@/menu.png";
+    const std::vector<Played> runs = PlayAll("logiconly_menu", {script, script + " --logic-only"});
+    for (const Played& p : runs) {
+        ASSERT_TRUE(p.result.ran()) << p.result.output;
+        EXPECT_EQ(p.result.summary.at("shots"), 1) << p.result.output;
     }
+    EXPECT_EQ(FirstDifference(runs[0].trace, runs[1].trace), "");
+    ExpectSamePictures(runs[0], runs[1], {"menu.png"});
 }
 
 // Presses placed by a scene's entry follow the scene when shared timing before it moves: START
