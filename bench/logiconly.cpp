@@ -1,10 +1,11 @@
 // Game steps per second of a logic-only run (nothing drawn or presented; the game steps and
-// builds its draw records): the real program, headless with pacing off, plays stage 1 from the
-// direct start with MARVET (invulnerable, so the run is one play) and shot pressed every other
-// frame. "steps_per_s" counts from the first stage frame on, so loading the stage is left out;
-// "run_steps_per_s" is the whole run, start-up and shutdown included; "steps_per_cpu_s" counts
-// the same steps as "steps_per_s" against the main thread's processor time, the figure that a
-// busy machine changes least.
+// builds its sprite and effect records, as on the undrawn steps of a fast-forward): the real
+// program, headless with pacing off, plays stage 1 from the direct start with MARVET
+// (invulnerable, so the run is one play) and shot pressed every other frame. "steps_per_s"
+// counts from the first stage frame on, so loading the stage is left out; "run_steps_per_s" is
+// the whole run, start-up and shutdown included; "steps_per_cpu_s" counts the same steps as
+// "steps_per_s" against the main thread's processor time, the figure that a busy machine
+// changes least.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
