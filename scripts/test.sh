@@ -32,7 +32,8 @@ export ASAN_OPTIONS=intercept_tls_get_addr=0:detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The whole-game runs (label wholegame) take too long under the sanitizers; the release pass
-# runs them.
+# runs them. The other plays of the program (label headless) run here as in the release pass,
+# logic-only where they are about play.
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE wholegame
 
 if [ -d tests/fuzz ] && ls tests/fuzz/*.cpp >/dev/null 2>&1; then

@@ -48,6 +48,38 @@ inline HeadlessResult RunHeadless(const std::string& args, const std::string& lo
     return r;
 }
 
+// Starts a program in the background with the environment changes given ("NAME=value" sets,
+// "NAME" alone removes), its output into a file; returns its process id.
+inline pid_t ProcessSpawn(const std::string& exe, const std::vector<std::string>& args,
+                          const std::vector<std::string>& env, const std::string& out) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    for (const auto& e : env) {
+        const size_t eq = e.find('=');
+        if (eq == std::string::npos) unsetenv(e.c_str());
+        else setenv(e.substr(0, eq).c_str(), e.c_str() + eq + 1, 1);
+    }
+    FILE* f = std::freopen(out.c_str(), "w", stdout);
+    if (f) dup2(fileno(stdout), 2);
+    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(exe.c_str(), argv.data());
+    _exit(127);
+}
+
+// The exit status, or -1 when the program has not ended within the time (it is killed then).
+inline int ProcessWait(pid_t pid, int ms) {
+    for (int waited = 0; waited < ms; waited += 10) {
+        int st = 0;
+        if (waitpid(pid, &st, WNOHANG) == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
 // The folders TestTempDir made, removed when the test program ends, however its tests ended
 // (a failed assertion returns normally). Folders "vk_<name>_<pid>" left by a program that
 // no longer runs (one that crashed) are removed when the next one starts.

@@ -50,7 +50,8 @@ PlayRun Play(const std::string& name, const std::string& args) {
     std::string exe = ProgramFolder(name, true);
     std::string dir = std::filesystem::path(exe).parent_path().string();
     PlayRun r;
-    r.result = RunHeadless("--start 1:3 " + args + " --trace '" + dir + "/trace.txt'", dir + "/lock", exe);
+    // Play, not pictures: logic-only runs (the trace is a drawn run's).
+    r.result = RunHeadless("--logic-only --start 1:3 " + args + " --trace '" + dir + "/trace.txt'", dir + "/lock", exe);
     r.text = HeadlessReadAll(dir + "/trace.txt");
     r.trace = Trace(dir + "/trace.txt");
     return r;
@@ -215,7 +216,7 @@ std::vector<std::string> PlayFields(const std::string& line) {
 TEST(Stage1Play, TheAttractDemosPlayTheShippedRecordingsAndGiveEverythingBack) {
     std::string exe = ProgramFolder("st1_attract", true);
     std::string dir = std::filesystem::path(exe).parent_path().string();
-    auto r = RunHeadless("--frames 13000 --trace '" + dir + "/trace.txt'", dir + "/lock", exe);
+    auto r = RunHeadless("--logic-only --frames 13000 --trace '" + dir + "/trace.txt'", dir + "/lock", exe);
     ASSERT_TRUE(r.ran()) << r.output;
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.summary.at("asserts"), 0) << r.output;
@@ -266,7 +267,7 @@ TEST(Stage1Play, TheAttractDemosPlayTheShippedRecordingsAndGiveEverythingBack) {
         // Equal through the overlay's time; only the stage's last frames, its tear-down at the
         // demo's end, may differ.
         EXPECT_GE(best, 3590u) << "demo " << d + 1 << ": the playback leaves the recording at stage frame " << best
-                             << " (lined up " << bestOffset << " frames late)";
+                               << " (lined up " << bestOffset << " frames on)";
     }
 }
 

@@ -67,7 +67,8 @@ struct PlayRun {
 PlayRun Play(const std::string& exe, const std::string& args) {
     const std::string dir = std::filesystem::path(exe).parent_path().string();
     PlayRun r;
-    r.result = RunHeadless(args + " --trace '" + dir + "/trace.txt'", dir + "/lock", exe);
+    // Logic-only: only the frames a test saves are drawn (the trace is a drawn run's).
+    r.result = RunHeadless("--logic-only " + args + " --trace '" + dir + "/trace.txt'", dir + "/lock", exe);
     r.text = HeadlessReadAll(dir + "/trace.txt");
     r.trace = HeadlessTrace(r.text);
     return r;

@@ -2,8 +2,10 @@
 // START, the menus, game select, character select (MARVET, card 3), the stages, the result
 // screen, name entry, the password screen and the rankings. Checked from the trace, from the
 // files the program writes into its own folder (config.dat, the saved replay) and from
-// pictures by probe pixels. These runs take minutes each: tests/wholegame.cmake gives them their
-// own time limit and the label by which the sanitizer pass leaves them out.
+// pictures by probe pixels. The runs are logic-only (only the frames they save are drawn) and
+// press their keys from each scene's entry, so a change of timing before a scene leaves the
+// keys in it where they belong. The file's name gives them the label "wholegame" and their own
+// time limit (tests/labels.cmake), by which the sanitizer pass leaves them out.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -103,20 +105,29 @@ std::vector<int> Sequence(const std::vector<RowRun>& rows) {
     return s;
 }
 
-// From boot to the first stage: START on the title, ARCADE MODE, GAME START, START on the
-// company screen, the game-start menu confirmed; game select (EASY when asked, story off)
-// confirmed; character select down to MARVET (card 3), type A. Stage 1 starts at frame 1032.
+// From boot to the first stage, each key from its scene's entry (the scene rows 25 title, 31
+// arcade menu, 10 company, 14 game-start menu, 15 game select, 16 character select): the title's
+// intro skipped and START, ARCADE MODE, GAME START, START on the company screen, the game-start
+// menu confirmed; game select (EASY when asked, story off) confirmed; character select down to
+// MARVET (card 3), type A. Stage 1 starts at about frame 1040.
 std::string BootToStageOne(bool easy) {
-    return std::string("--press 300:Return --press 420:Return --press 560:Return --press 600:Return --press 720:Z ") +
-           (easy ? "--press 805:Down " : "") +
-           "--press 820:Right --press 850:Z --press 940:Down --press 955:Down --press 970:Down --press 985:Z ";
+    return std::string("--logic-only --press @25+130:Return --press @25+250:Return --press @31+140:Return "
+                       "--press @10+40:Return --press @14+117:Z ") +
+           (easy ? "--press @15+44:Down " : "") +
+           "--press @15+59:Right --press @15+89:Z --press @16+43:Down --press @16+58:Down --press @16+73:Down "
+           "--press @16+88:Z ";
 }
 
-// Key presses 12 frames apart from `from`.
+constexpr int kResultRow = 17;  // the result screen, with name entry and the rankings
+
+// A press or shot argument `after` frames after the result screen's entry.
+std::string AfterResult(int after) { return "@" + std::to_string(kResultRow) + "+" + std::to_string(after); }
+
+// Key presses 12 frames apart, from `from` frames after the result screen's entry.
 std::string Keys(int from, const std::vector<std::string>& keys) {
     std::string s;
     for (const std::string& k : keys) {
-        s += "--press " + std::to_string(from) + ":" + k + " ";
+        s += "--press " + AfterResult(from) + ":" + k + " ";
         from += 12;
     }
     return s;
@@ -185,9 +196,9 @@ TEST(WholeGame, AGameOverOnStageOneGoesToTheResultNameEntryAndThePassword) {
         {"ASS, a refused word", {"Z", "Down", "Left", "Left", "Z", "Z", "Down", "Down", "Down", "Right", "Z"}, "????"},
         {"ASH, a name", {"Z", "Down", "Left", "Left", "Z", "Up", "Left", "Z", "Up", "Right", "Right", "Z"}, "ASH "},
     };
-    // The result screen shows from frame 4308: confirmed at 4508; the grid takes keys from about
-    // 4610; the password screen is open about 90 frames after the name.
-    constexpr int kConfirm = 4508, kKeys = 4650;
+    // From the result screen's entry (about frame 4310): confirmed 200 frames on; the grid takes
+    // keys from about 300; the password screen is open about 90 frames after the name.
+    constexpr int kConfirm = 200, kKeys = 342;
     struct Run {
         std::string exe, dir;
         std::future<HeadlessResult> result;
@@ -204,12 +215,12 @@ TEST(WholeGame, AGameOverOnStageOneGoesToTheResultNameEntryAndThePassword) {
         Run& run = runs[i];
         run.named = kKeys + 12 * int(rows[i].keys.size() - 1);
         // Shot on the password screen, "yes" to the replay-save question, OK on its notice.
-        auto at = [&](int after) { return std::to_string(run.named + after); };
-        const std::string args = "--frames " + at(1000) + " " + BootToStageOne(false) + "--press " +
-                                 std::to_string(kConfirm) + ":Z " + Keys(kKeys, rows[i].keys) + "--press " + at(200) +
-                                 ":Z --press " + at(266) + ":Z --press " + at(366) + ":Z --shot 4420:" + run.dir +
-                                 "/result.png --shot " + at(120) + ":" + run.dir + "/password.png --trace '" +
-                                 run.dir + "/trace.txt'";
+        auto at = [&](int after) { return AfterResult(run.named + after); };
+        const std::string args = "--frames " + std::to_string(4310 + run.named + 1000) + " " + BootToStageOne(false) +
+                                 "--press " + AfterResult(kConfirm) + ":Z " + Keys(kKeys, rows[i].keys) + "--press " +
+                                 at(200) + ":Z --press " + at(266) + ":Z --press " + at(366) + ":Z --shot " +
+                                 AfterResult(112) + ":" + run.dir + "/result.png --shot " + at(120) + ":" + run.dir +
+                                 "/password.png --trace '" + run.dir + "/trace.txt'";
         run.result = std::async(std::launch::async, [args, dir = run.dir, exe = run.exe] {
             return RunHeadless(args, dir + "/lock", exe);
         });
@@ -225,13 +236,14 @@ TEST(WholeGame, AGameOverOnStageOneGoesToTheResultNameEntryAndThePassword) {
         EXPECT_EQ(r.summary.at("leaks"), 0) << row.what;
         // Character select, stage 1, then straight to the result screen: no stage 2.
         const auto trace = Rows(ReadAll(run.dir + "/trace.txt"));
-        const int select = IndexOf(trace, 16), stage = IndexOf(trace, 2), result = IndexOf(trace, 17);
+        const int select = IndexOf(trace, 16), stage = IndexOf(trace, 2), result = IndexOf(trace, kResultRow);
         ASSERT_GE(select, 0) << row.what;
         ASSERT_GT(stage, select) << row.what;
         ASSERT_GT(result, stage) << row.what;
         EXPECT_EQ(IndexOf(trace, 3), -1) << row.what;
         EXPECT_GE(trace[size_t(result)].first, 4000) << row.what;
-        EXPECT_LE(trace[size_t(result)].first, kConfirm - 150) << row.what << ": the confirm came too early";
+        // The confirm comes while the result screen shows.
+        EXPECT_GE(trace[size_t(result)].frames, kConfirm) << row.what << ": the result screen was left before the confirm";
         EXPECT_EQ(trace.back().row, 17) << row.what << ": the scene goes on to the rankings";
 
         EXPECT_EQ(SavedReplayName(run.dir + "/replay/marvet"), row.name) << row.what;
@@ -264,20 +276,20 @@ TEST(WholeGame, AGameOverOnStageOneGoesToTheResultNameEntryAndThePassword) {
 // "ABC ", and the ranking display showing the entry; config.dat holds it on the EASY TOTAL board
 // at first place. EASY results do not qualify for the password, and EASY has no staff roll.
 TEST(WholeGame, EasyFromBootThroughTheThreeStagesToTheClosingPictureTheResultNameEntryAndTheRanking) {
-    // The result screen shows from frame kResult (the trace says so; a change to the stages or
-    // the players moves it and this test names the frame it found).
-    constexpr int kMashEnd = 60000, kResult = 62876, kConfirm = kResult + 200, kKeys = kResult + 342;
+    // The result screen shows from about frame 62880; its keys and shots count from its entry,
+    // the closing picture's shot from the closing scene's (row 24, about frame 62440).
+    constexpr int kMashEnd = 60000, kConfirm = 200, kKeys = 342;
     // The rankings scroll up from the last place to the new entry; config.dat is written when
-    // the game's scenes are over (about frame 65900).
-    constexpr int kClosingShot = 62600, kResultShot = 63000, kRankingShot = 64500, kFrames = 66100;
+    // the game's scenes are over (about 3020 frames after the result screen's entry).
+    constexpr int kClosingShot = 165, kResultShot = 124, kRankingShot = 1624, kFrames = 66100;
     std::string exe = ProgramFolder("wholegame_easy", true);
     std::string dir = std::filesystem::path(exe).parent_path().string();
     const std::string args =
         "--frames " + std::to_string(kFrames) + " --devflags 0x40 " + BootToStageOne(true) + "--mash 1100:" +
-        std::to_string(kMashEnd) + ":Z --press " + std::to_string(kConfirm) + ":Z " +
-        Keys(kKeys, {"Z", "Right", "Z", "Right", "Z", "Up", "Left", "Left", "Left", "Z"}) + "--shot " +
-        std::to_string(kClosingShot) + ":" + dir + "/closing.png --shot " + std::to_string(kResultShot) + ":" + dir +
-        "/result.png --shot " + std::to_string(kRankingShot) + ":" + dir + "/ranking.png --trace '" + dir + "/trace.txt'";
+        std::to_string(kMashEnd) + ":Z --press " + AfterResult(kConfirm) + ":Z " +
+        Keys(kKeys, {"Z", "Right", "Z", "Right", "Z", "Up", "Left", "Left", "Left", "Z"}) + "--shot @24+" +
+        std::to_string(kClosingShot) + ":" + dir + "/closing.png --shot " + AfterResult(kResultShot) + ":" + dir +
+        "/result.png --shot " + AfterResult(kRankingShot) + ":" + dir + "/ranking.png --trace '" + dir + "/trace.txt'";
     auto r = RunHeadless(args, dir + "/lock", exe);
     ASSERT_TRUE(r.ran()) << r.output;
     EXPECT_EQ(r.status, 0);
@@ -299,9 +311,9 @@ TEST(WholeGame, EasyFromBootThroughTheThreeStagesToTheClosingPictureTheResultNam
         EXPECT_EQ(trace[size_t(i)].stage, row - 1) << "the stage field of row " << row;
         EXPECT_GT(trace[size_t(i)].frames, 10000) << "stage " << row - 1 << " was cut short";
     }
-    const int result = IndexOf(trace, 17);
+    const int result = IndexOf(trace, kResultRow);
     ASSERT_GE(result, 0);
-    EXPECT_EQ(trace[size_t(result)].first, kResult) << "the result screen moved: the keys after it must follow";
+    EXPECT_EQ(r.summary.at("shots"), 3) << "a scene the shots count from was not entered";
     const long long score = trace[size_t(result) - 1].score;
     EXPECT_GT(score, 1000000);
 

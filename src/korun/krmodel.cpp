@@ -484,6 +484,12 @@ void krModelDraw(KROBJECT* obj, void* data) {
             n->quat[2] = o->quat.z;
             n->qw = o->quat.w;
         }
+    // A step that is not drawn builds no records: the colours, lights and tree walk below only
+    // make records (the walk restores the matrix it moves), so they are left out.
+    if (!gPacketDrawFlag) {
+        krMatrixPop(1);
+        return;
+    }
     if (m->colourEnable) {
         auto ch = [](float v) { return uint32_t(std::lround(std::fmax(0.0f, v) * 127.0f)) & 0xFF; };
         float a = m->colour[0] * 256.0f;
@@ -500,7 +506,7 @@ void krModelDraw(KROBJECT* obj, void* data) {
     // Sub-models (no node table) draw their own node's model; a tree is walked from its root.
     auto draw = [&]() {
         if (m->nodes) njCnkObjectDraw(m->root);
-        else if (gPacketDrawFlag) njCnkModelDraw(m->root->model);
+        else njCnkModelDraw(m->root->model);
     };
     switch (m->drawMode) {
         case 1: OneLight(m, obj, 0.7f, 1); draw(); break;

@@ -1,13 +1,18 @@
 // The headless runner: plays the real program with no display, audio device or controller.
 //
-//   vk_headless [--frames N] [--press FRAME:KEY[:HOLD]]... [--shot FRAME:FILE.png]...
+//   vk_headless [--frames N] [--press FRAME|@ROW[#K]+N:KEY[:HOLD]]... [--shot FRAME|@ROW[#K]+N:FILE.png]...
 //               [--enemies FRAME:FILE]... [--mash FIRST:LAST:KEY[,KEY]...]... [--player FRAME:N]...
 //               [--trace FILE] [--devflags N]
 //               [--start STAGE:CHAR[:TYPE]] [--record-demo FILE]
 //               [--answer ok|cancel] [--replay-out FILE] [--replay-in FILE] [--paced] [--window]
+//               [--logic-only]
 //               [--help] [-- game options...]
 // (vk_headless --help describes each option.)
 //
+// Presses and shots may also be placed by a scene's entry instead of a frame number:
+// --press @ROW+N:KEY[:HOLD] presses N frames (N >= 1) after the frame in which the game first
+// entered scene row ROW (the trace's row column), @ROW#K+N after its K-th entry; --shot takes
+// the same @ROW[#K]+N. Such scripts keep working when shared timing before the scene moves.
 // Key presses are SDL key names ("Z", "Return", "Escape", "Left", "Alt+Return") queued as key
 // events before
 // the given presented frame, so they travel the program's real input path; HOLD is the
@@ -20,7 +25,12 @@
 // enemy, enemy-bullet, player-shot, effect and particle counts, and a 64-bit FNV-1a hash (16 hex
 // digits) of the fields from the stage on, chained line to line and restarted at each stage's
 // first frame. --enemies writes the live enemy list as it stands when a presented frame is
-// captured (the moment --shot saves it), one record a line. --devflags sets the developer flags word at game start (N decimal or 0x hex).
+// captured (the moment --shot saves it), one record a line. Without --paced the sound mixer
+// follows game time (1/60 s of sound a game step), not the audio device's clock, so one key
+// script gives one trace however fast the machine runs it. --logic-only draws only the frames
+// --shot saves; every other frame is stepped as a frame whose draw step is not drawn (sprite
+// and effect records built, no model records), and nothing of it is drawn or presented (the
+// trace is byte for byte the one a drawn run writes). --devflags sets the developer flags word at game start (N decimal or 0x hex).
 // --start sets the developer's direct start (GameDebugStart): the title loop is replaced by
 // plays of one stage with a chosen player-1 character.
 // The summary also counts soft assertions (asserts), refusals of parts not built yet (pending,
@@ -30,6 +40,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +50,7 @@
 #include "src/game/game.h"
 #include "win/compat/compat.h"
 #include "win/compat/d3d8.h"
+#include "win/compat/dsound.h"
 #include "win/compat/windows.h"
 #include "win/src/app.h"
 #include "win/src/frame.h"
@@ -72,6 +84,25 @@ struct Shot {
 
 std::vector<KeyEvent> gKeys;
 std::vector<Shot> gShots;
+// A frame given by a scene's entry: N frames after the K-th entry (from 1) into scene row ROW.
+struct SceneMark {
+    int row;
+    int entry;
+    uint64_t after;
+};
+struct MarkedPress {
+    SceneMark at;
+    std::string key;
+    uint64_t hold;
+};
+struct MarkedShot {
+    SceneMark at;
+    std::string file;
+};
+std::vector<MarkedPress> gMarkedPresses;  // each becomes a press when its scene is entered
+std::vector<MarkedShot> gMarkedShots;
+std::vector<int> gRowEntries;  // entries into each scene row so far
+int gLastRow = -2;             // the row of the last game frame (-2: none yet)
 std::vector<Shot> gEnemyLists;  // --enemies: the frames whose enemy list is written, and where
 // From each frame on, the keyboard feeds that player's pad (0 or 1).
 std::vector<std::pair<uint64_t, int>> gKeyboardPlayers;
@@ -197,8 +228,34 @@ int BrowserForReplay() {
     return gBrowserEntry();
 }
 
+// A key event added while the run plays, behind the events of its frame given before.
+void KeyAdd(uint64_t frame, const std::string& key, bool down) {
+    auto at = std::upper_bound(gKeys.begin(), gKeys.end(), frame,
+                               [](uint64_t f, const KeyEvent& k) { return f < k.frame; });
+    gKeys.insert(at, {frame, key, down});
+}
+void PressAdd(uint64_t frame, const std::string& key, uint64_t hold) {
+    KeyAdd(frame, key, true);
+    KeyAdd(frame + (hold ? hold : 1), key, false);
+}
+
+// The game frame that will be presented as `frame` has entered scene row `row`: the presses and
+// shots marked from this entry get their frames.
+void SceneEntered(int row, uint64_t frame) {
+    if (size_t(row) >= gRowEntries.size()) gRowEntries.resize(size_t(row) + 1);
+    const int entry = ++gRowEntries[size_t(row)];
+    for (const MarkedPress& p : gMarkedPresses)
+        if (p.at.row == row && p.at.entry == entry) PressAdd(frame + p.at.after, p.key, p.hold);
+    for (const MarkedShot& s : gMarkedShots)
+        if (s.at.row == row && s.at.entry == entry) gShots.push_back({frame + s.at.after, s.file});
+}
+
 void OnGameFrame() {
     if (SceneCurrentRow > gMaxRow) gMaxRow = SceneCurrentRow;
+    if (SceneCurrentRow != gLastRow) {
+        gLastRow = SceneCurrentRow;
+        if (SceneCurrentRow >= 0) SceneEntered(SceneCurrentRow, gPresented + 1);
+    }
     if (!gReplayOut.empty() && gLastPadMode == GAMEPAD_RECORD && gGamePad.mode != GAMEPAD_RECORD) ReplayWrite();
     gLastPadMode = gGamePad.mode;
     if (gGamePad.mode == GAMEPAD_PLAY) ++gReplayFramesPlayed;
@@ -272,8 +329,30 @@ void OnCapture(uint64_t presented) {
                          static_cast<unsigned long long>(presented), s.file.c_str());
 }
 
+// --logic-only: the frames still drawn are the ones a --shot saves.
+bool ShotWanted(uint64_t presented) {
+    return std::any_of(gShots.begin(), gShots.end(), [&](const Shot& s) { return s.frame == presented; });
+}
+
+// Unpaced runs hear by game time: the mixer is moved on by 1/60 s of sound per game step when a
+// frame is presented, never by the audio device's clock, so a voice ends on the same game frame
+// however fast the run goes (the game waits on the voice after the last life is lost).
+bool gMixByGameTime = false;
+uint64_t gMixedFrames = 0;  // sample frames mixed so far
+void MixGameTime() {
+    const uint64_t due = gTotalGameSteps * uint64_t(compat::kSoundRate) / 60;
+    static std::vector<int16_t> out;
+    while (gMixedFrames < due) {
+        const int n = int(std::min<uint64_t>(due - gMixedFrames, 4096));
+        out.resize(size_t(n) * 2);
+        compat::SoundMix(out.data(), n);
+        gMixedFrames += uint64_t(n);
+    }
+}
+
 void OnPresent(uint64_t presented) {
     gPresented = presented;
+    if (gMixByGameTime) MixGameTime();
     compat::BackBufferSize(&gLastWidth, &gLastHeight);
     if (gApp) gLastWindowed = gApp->windowed ? 1 : 0;
     for (const auto& [frame, player] : gKeyboardPlayers)
@@ -288,6 +367,24 @@ void OnPresent(uint64_t presented) {
         }
         PostMessageA(gMainWindow, WM_CLOSE, 0, 0);
     }
+}
+
+// "@ROW+N:REST" or "@ROW#K+N:REST" (N at least 1: the entry is seen while its frame is built).
+bool ParseMarkArg(const char* arg, SceneMark* mark, std::string* rest) {
+    int row = -1, entry = 1, used = 0;
+    unsigned long long after = 0;
+    if (std::sscanf(arg, "@%d#%d+%llu:%n", &row, &entry, &after, &used) != 3 || used == 0) {
+        entry = 1;
+        used = 0;
+        if (std::sscanf(arg, "@%d+%llu:%n", &row, &after, &used) != 2 || used == 0) return false;
+    }
+    // sscanf's %d and %llu take signs and spaces: only digits are numbers here.
+    for (const char* c = arg + 1; c < arg + used - 1; ++c)
+        if (!std::isdigit(static_cast<unsigned char>(*c)) && *c != '#' && *c != '+') return false;
+    if (row < 0 || entry < 1 || after < 1) return false;
+    *mark = {row, entry, after};
+    *rest = arg + used;
+    return !rest->empty();
 }
 
 bool ParseFrameArg(const char* arg, uint64_t* frame, std::string* rest) {
@@ -313,7 +410,12 @@ const char kHelp[] =
     "  --press FRAME:KEY[:HOLD] press the SDL key KEY (\"Z\", \"Return\", \"Escape\", \"Left\",\n"
     "                          \"Alt+Return\", ...) before presented frame FRAME and hold it\n"
     "                          HOLD frames (default 2); may be given many times\n"
+    "  --press @ROW+N:KEY[:HOLD] the same, N frames (1 or more) after the frame in which the\n"
+    "                          game entered scene row ROW (the trace's second column) the first\n"
+    "                          time; @ROW#K+N: after its K-th entry (K from 1). A press marked\n"
+    "                          from an entry that never comes is never made\n"
     "  --shot FRAME:FILE.png   save presented frame FRAME as a PNG picture; may be given many times\n"
+    "  --shot @ROW[#K]+N:FILE.png  the same, N frames after that entry into scene row ROW\n"
     "  --enemies FRAME:FILE    write the live enemies of presented frame FRAME (as --shot sees\n"
     "                          them) to FILE, one a line: id hp flags parts, then per part x y\n"
     "                          (Fixed8 field units: the ship's x y in the trace) radius flags;\n"
@@ -321,7 +423,12 @@ const char kHelp[] =
     "  --player FRAME:N        from presented frame FRAME on the keyboard feeds player N's pad\n"
     "                          (1 or 2; player 1 at start unless the settings say otherwise)\n"
     "  --answer ok|cancel      the answer every message box gets (default ok)\n"
-    "  --paced                 keep the game's frame pacing (off by default: run flat out)\n"
+    "  --paced                 keep the game's frame pacing (off by default: run flat out, the\n"
+    "                          sound following game time, 1/60 s a game step)\n"
+    "  --logic-only            draw nothing but the frames --shot saves: every other frame is\n"
+    "                          stepped as ever (the trace is the one a drawn run writes) but\n"
+    "                          not cleared, drawn or presented, and like the undrawn steps of\n"
+    "                          a fast-forward builds no model records\n"
     "  --window                open a real window on the display instead of running headless\n"
     "  --mash FIRST:LAST:KEYS  press each of the comma-separated KEYS every other frame from\n"
     "                          FIRST to LAST\n"
@@ -376,23 +483,36 @@ int main(int argc, char** argv) {
             gFrames = std::strtoull(v, nullptr, 10);
         } else if (a == "--press") {
             const char* v = next();
-            uint64_t f;
+            uint64_t f = 0;
+            SceneMark mark{};
             std::string rest;
-            if (!v || !ParseFrameArg(v, &f, &rest)) return Usage();
+            const bool marked = v && v[0] == '@';
+            if (!v || !(marked ? ParseMarkArg(v, &mark, &rest) : ParseFrameArg(v, &f, &rest))) return Usage();
             uint64_t hold = 2;
             auto c = rest.rfind(':');
             if (c != std::string::npos) {
                 hold = std::strtoull(rest.c_str() + c + 1, nullptr, 10);
                 rest.resize(c);
             }
-            gKeys.push_back({f, rest, true});
-            gKeys.push_back({f + (hold ? hold : 1), rest, false});
+            if (marked) {
+                gMarkedPresses.push_back({mark, rest, hold});
+            } else {
+                gKeys.push_back({f, rest, true});
+                gKeys.push_back({f + (hold ? hold : 1), rest, false});
+            }
         } else if (a == "--shot") {
             const char* v = next();
-            uint64_t f;
+            uint64_t f = 0;
+            SceneMark mark{};
             std::string file;
-            if (!v || !ParseFrameArg(v, &f, &file)) return Usage();
-            gShots.push_back({f, file});
+            if (!v) return Usage();
+            if (v[0] == '@') {
+                if (!ParseMarkArg(v, &mark, &file)) return Usage();
+                gMarkedShots.push_back({mark, file});
+            } else {
+                if (!ParseFrameArg(v, &f, &file)) return Usage();
+                gShots.push_back({f, file});
+            }
         } else if (a == "--enemies") {
             const char* v = next();
             uint64_t f;
@@ -462,6 +582,8 @@ int main(int argc, char** argv) {
             DevFlags = uint32_t(std::strtoul(v, nullptr, 0));
         } else if (a == "--paced") {
             paced = true;
+        } else if (a == "--logic-only") {
+            compat::SetLogicOnly(ShotWanted);
         } else if (a == "--window") {
             window = true;
         } else if (a == "--") {
@@ -479,6 +601,8 @@ int main(int argc, char** argv) {
     compat::CatchStopSignals();
     // No audio device either: sound runs on SDL's dummy driver unless told otherwise.
     if (!window) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    gMixByGameTime = !paced;
+    compat::SoundSetManualMix(gMixByGameTime);
     compat::SetPresentHook(OnPresent);
     compat::SetCaptureHook(OnCapture);
     GameFrameHook = OnGameFrame;

@@ -5,8 +5,9 @@
 //
 // Screen text is printed glyph by glyph into the text queue during the game steps and drawn
 // after everything else on the draw step (TextQueueFlush, from DrawFrameOutput), as textured
-// rectangles from the three built-in font pages. Nothing but TextQueueFlush empties the queue,
-// so text queued on steps that are not drawn is drawn with the draw step's text.
+// rectangles from the three built-in font pages. Nothing but TextQueueFlush (or TextQueueDrop
+// on a draw step whose frame is skipped) empties the queue, so text queued on steps that are
+// not drawn is drawn with the draw step's text.
 //
 // Japanese text for windows and sprites is drawn into images from the glyph file "font.bin"
 // (layout in FontBinInstall below), whose 20 x 20 glyph bitmaps are LZ-compressed
@@ -73,6 +74,9 @@ int PrintText(int x, int y, const char* format, ...) __attribute__((format(print
 int GlyphAdvance(uint32_t code, uint32_t flags);
 // Draws every queued glyph in queue order and empties the queue.
 void TextQueueFlush();
+// Empties the queue as TextQueueFlush does, drawing nothing: the frame driver's, for a draw
+// step whose frame is not drawn (logic-only runs), so the next drawn frame holds its own text.
+void TextQueueDrop();
 // Draws one glyph at once: the shadow (TEXT_SHADOW), then the glyph. Nothing is drawn from a
 // page without texture or for a glyph without a rectangle.
 void DrawGlyph(uint32_t flags, uint32_t code, int x, int y, int depth, uint32_t colour, int xScale, int yScale);

@@ -15,6 +15,11 @@ compat::PresentHook gPresentHook = nullptr;
 compat::CaptureHook gCaptureHook = nullptr;
 IDirect3DDevice8* gDevice = nullptr;
 int gSimulatedLoss = -1;  // -1: no simulated loss; >0 lost presents left; 0 waiting for reset
+bool gLogicOnly = false;
+compat::FrameWanted gFrameWanted = nullptr;  // the frames the logic-only path still draws
+
+// Whether the frame that will be presented as number `presented` is drawn.
+bool DrawsFrame(uint64_t presented) { return !gLogicOnly || (gFrameWanted && gFrameWanted(presented)); }
 
 struct ModeKey {
     UINT w, h;
@@ -126,6 +131,18 @@ bool WindowBufferFits(CompatDeviceState* s) {
 void BindTarget(CompatDeviceState* s) {
     s->direct = WindowBufferFits(s);
     glBindFramebuffer(GL_FRAMEBUFFER, s->direct ? 0 : s->fbo);
+}
+
+// The end of every present, drawn or skipped: its time, its number, the present hook, and
+// whether the next frame is drawn.
+HRESULT PresentCounted(CompatDeviceState* s) {
+    auto& clock = compat::GetClock();
+    s->presentTimes.push_back(double(clock.Counter()) / double(clock.Frequency()));
+    if (s->presentTimes.size() > 32) s->presentTimes.erase(s->presentTimes.begin());
+    ++s->presents;
+    if (gPresentHook) gPresentHook(s->presents);
+    s->drawing = DrawsFrame(s->presents + 1);
+    return D3D_OK;
 }
 
 // Applies windowed or full-screen presentation to the SDL window.
@@ -260,6 +277,7 @@ HRESULT IDirect3D8::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow
     }
     ApplyPresentation(s, *pp);
     BindTarget(s);
+    s->drawing = DrawsFrame(1);
     auto* dev = new IDirect3DDevice8;
     dev->state_ = s;
     gDevice = dev;
@@ -300,6 +318,11 @@ HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* pp) {
 HRESULT IDirect3DDevice8::Present(const RECT*, const RECT*, HWND, const void*) {
     auto* s = state_;
     if (gSimulatedLoss >= 0) return D3DERR_DEVICELOST;
+    if (!s->drawing) {
+        // A skipped frame: no picture to hand over, only the count and the hooks.
+        if (gCaptureHook) gCaptureHook(s->presents + 1);
+        return PresentCounted(s);
+    }
     CompatDrawFlush(this);
     CompatDrawForget(this);
     if (gCaptureHook) gCaptureHook(s->presents + 1);
@@ -325,12 +348,7 @@ HRESULT IDirect3DDevice8::Present(const RECT*, const RECT*, HWND, const void*) {
     s->lastFrame = frame;
     SDL_GL_SwapWindow(s->window->sdl);
     BindTarget(s);
-    auto& clock = compat::GetClock();
-    s->presentTimes.push_back(double(clock.Counter()) / double(clock.Frequency()));
-    if (s->presentTimes.size() > 32) s->presentTimes.erase(s->presentTimes.begin());
-    ++s->presents;
-    if (gPresentHook) gPresentHook(s->presents);
-    return D3D_OK;
+    return PresentCounted(s);
 }
 
 HRESULT IDirect3DDevice8::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface8** surface) {
@@ -353,6 +371,7 @@ HRESULT IDirect3DDevice8::GetDeviceCaps(D3DCAPS8* caps) {
 }
 
 HRESULT IDirect3DDevice8::Clear(DWORD, const void*, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
+    if (!state_->drawing) return D3D_OK;
     CompatDrawFlush(this);
     CompatDrawForget(this);
     GLbitfield bits = 0;
@@ -450,4 +469,10 @@ bool PresentPacesAt60Hz() {
     return avg > 1.0 / 62.0 && avg < 1.0 / 58.0;
 }
 uint64_t PresentCount() { return gDevice ? gDevice->state_->presents : 0; }
+void SetLogicOnly(FrameWanted drawn) {
+    gLogicOnly = true;
+    gFrameWanted = drawn;
+}
+bool LogicOnly() { return gLogicOnly; }
+bool FrameDrawn() { return !gDevice || gDevice->state_->drawing; }
 }  // namespace compat

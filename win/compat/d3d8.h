@@ -290,6 +290,18 @@ void SimulateDeviceLoss(int lostFrames);
 bool PresentPacesAt60Hz();
 // Presents counted by the live device.
 uint64_t PresentCount();
+// The logic-only draw path, chosen once before the program starts: the device takes every
+// call and keeps its state as ever, but a frame `drawn` does not name (given the number the
+// frame will have when presented, 1 for the first) is neither cleared, drawn nor presented:
+// no OpenGL drawing, no picture, no swap. Presents are counted and both hooks run as for a
+// drawn frame; the back buffer of a skipped frame holds nothing worth reading. Textures are
+// still uploaded, so a frame `drawn` names is the picture a drawn run makes. Null `drawn`:
+// no frame is drawn.
+using FrameWanted = bool (*)(uint64_t presented);
+void SetLogicOnly(FrameWanted drawn);
+bool LogicOnly();
+// Whether the live device draws the frame being built now (true without logic-only mode).
+bool FrameDrawn();
 // Off: every draw goes to OpenGL as a draw of its own, in the order given (for comparing
 // pictures); on (the default): draws whose pixels cannot meet join earlier draws of the same state.
 void SetDrawMerging(bool on);

@@ -1269,6 +1269,7 @@ HRESULT IDirect3DDevice8::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveC
         Log(s, compat::RecordedCall::Draw, DWORD(s->rec->draws.size() - 1));
         return D3D_OK;
     }
+    if (!state_->drawing) return D3D_OK;  // a frame the logic-only path skips
     Queue(this, s, type, n, data, stride);
     return D3D_OK;
 }

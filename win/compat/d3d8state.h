@@ -30,6 +30,7 @@ struct CompatDeviceState {
     int windowBufferFits = -1;  // -1 not asked yet; else whether the window's buffer has the channels
     UINT width = 0, height = 0;
     uint64_t presents = 0;
+    bool drawing = true;  // this frame is drawn (false: skipped by the logic-only path)
     unsigned resets = 0;
     std::vector<double> presentTimes;  // seconds of the last presents, oldest first
 };

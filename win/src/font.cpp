@@ -194,6 +194,11 @@ void DrawGlyph(uint32_t flags, uint32_t code, int x, int y, int depth, uint32_t 
     DrawTexturedRect(texture, float(x), float(y), z, w, h, u0, v0, u1, v1, colours);
 }
 
+void TextQueueDrop() {
+    for (int i = 0; i < gTextQueueCount; ++i) gTextQueue[i].inUse = 0;
+    gTextQueueCount = 0;
+}
+
 void TextQueueFlush() {
     for (int i = 0; i < gTextQueueCount; ++i) {
         const TextQueueEntry& e = gTextQueue[i];

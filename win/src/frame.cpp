@@ -301,9 +301,13 @@ HRESULT AppRenderFrame(D3DApp* app) {
     RenderFramePrepare();
     int steps = FrameStepCount();
     double frameTime = 0.0;
+    // A frame the device skips (logic-only runs) has no draw step for the renderer: its last
+    // step builds no model records and draws nothing, as every step before it, while the game
+    // still sees its draw step.
+    const bool drawn = compat::FrameDrawn();
     for (int i = 0; i < steps; ++i) {
         gDrawStep = i == steps - 1;
-        RenderStepPrepare(gDrawStep);
+        RenderStepPrepare(gDrawStep && drawn);
         if (!gGameContextCreated) {
             GameTaskCreate(gGameStackBase + GAME_STACK_REGION_SIZE - 0x40, 1,
                            gRegisteredEntry ? gRegisteredEntry : GameQuitLoop);
@@ -315,6 +319,7 @@ HRESULT AppRenderFrame(D3DApp* app) {
             gFrameWeight = 0;
         }
         DrawFrameOutput();
+        if (gDrawStep && !drawn) TextQueueDrop();
         if (gPostStepHook) gPostStepHook();
         RenderStepEnd();
         if (gQuitCode != 0) break;

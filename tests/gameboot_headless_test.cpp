@@ -2,7 +2,8 @@
 // soft assertion a refusal of a part not built yet, every pass of the top-level loop comes back
 // to the same object, texture, archive, file and heap counts, one key script gives the same
 // trace twice, and bad input (a corrupt config.dat, a missing scene archive, every button on
-// every frame) neither crashes nor writes anything unasked.
+// every frame) neither crashes nor writes anything unasked. These are plays with no pictures:
+// the runs are logic-only, but for the one that waits on the clock.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -29,16 +30,17 @@ std::vector<std::string> Lines(const std::string& text) {
 // Every "assertion failed" line of the run names a part that is not built yet.
 void ExpectOnlyRefusals(const HeadlessResult& r) {
     EXPECT_EQ(r.summary.at("asserts"), r.summary.at("pending") + r.summary.at("refused"));
-    for (const std::string& line : Lines(r.output))
+    for (const std::string& line : Lines(r.output)) {
         if (line.rfind("assertion failed:", 0) == 0) {
             EXPECT_NE(line.find("not built"), std::string::npos) << line;
         }
+    }
 }
 
 TEST(GameBoot, BootsToTheTitleRowWithResourcesBackAtBaseline) {
     std::string exe = ProgramFolder("boot", true);
     std::string dir = std::filesystem::path(exe).parent_path().string();
-    auto r = RunHeadless("--frames 2500 --trace '" + dir + "/trace.txt'", dir + "/lock", exe);
+    auto r = RunHeadless("--logic-only --frames 2500 --trace '" + dir + "/trace.txt'", dir + "/lock", exe);
     ASSERT_TRUE(r.ran()) << r.output;
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.summary.at("quit"), 0);
@@ -74,8 +76,8 @@ TEST(GameBoot, OneKeyScriptGivesTheSameTraceTwice) {
     std::string exe = ProgramFolder("trace2", true);
     std::string dir = std::filesystem::path(exe).parent_path().string();
     const std::string keys = "--press 30:Return --press 61:Z:5 --press 90:Up --press 150:Return --devflags 0x40";
-    auto a = RunHeadless("--frames 300 " + keys + " --trace '" + dir + "/a.txt'", dir + "/lock", exe);
-    auto b = RunHeadless("--frames 300 " + keys + " --trace '" + dir + "/b.txt'", dir + "/lock", exe);
+    auto a = RunHeadless("--logic-only --frames 300 " + keys + " --trace '" + dir + "/a.txt'", dir + "/lock", exe);
+    auto b = RunHeadless("--logic-only --frames 300 " + keys + " --trace '" + dir + "/b.txt'", dir + "/lock", exe);
     ASSERT_TRUE(a.ran() && b.ran()) << a.output << b.output;
     std::string ta = HeadlessReadAll(dir + "/a.txt"), tb = HeadlessReadAll(dir + "/b.txt");
     EXPECT_FALSE(ta.empty());
@@ -91,7 +93,7 @@ TEST(GameBoot, ACorruptConfigDatAndEveryButtonOnEveryFrame) {
         std::ofstream f(dir + "/config.dat", std::ios::binary);
         f << junk;
     }
-    auto r = RunHeadless("--frames 10000 --mash 1:10000:Return,Z,X,C,Up,Down,Left,Right", dir + "/lock", exe);
+    auto r = RunHeadless("--logic-only --frames 10000 --mash 1:10000:Return,Z,X,C,Up,Down,Left,Right", dir + "/lock", exe);
     ASSERT_TRUE(r.ran()) << r.output.substr(0, 2000);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.summary.at("quit"), 0);
@@ -114,6 +116,7 @@ TEST(GameBoot, AMissingSceneArchiveShowsTheReadErrorAndGoesOnOnceItIsBack) {
         std::this_thread::sleep_for(std::chrono::milliseconds(4000));
         std::filesystem::rename(archive + ".away", archive);
     });
+    // Drawn frames: the archive comes back by the clock, so the run must take seconds.
     auto r = RunHeadless("--frames 15000 --mash 1:15000:Z", dir + "/lock", exe);
     restore.join();
     ASSERT_TRUE(r.ran()) << r.output.substr(0, 2000);

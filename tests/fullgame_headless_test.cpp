@@ -1,6 +1,8 @@
 // Long plays through the headless runner with an invulnerable ship and no input (the bosses
 // leave by time-out): a stage must play within a frame's draw-record budget (an overfilled
-// frame stops the program) and give back everything it took.
+// frame stops the program) and give back everything it took. The budget run draws every frame
+// (a logic-only run builds no model records on the frames it skips); the story run is play
+// alone and runs logic-only.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,9 +46,11 @@ TEST(FullGame, StageTwoPlaysThroughItsZonesWithinTheDrawBudget) {
 TEST(FullGame, WithTheStoryOnTheStageOneStoryDemoPlaysBetweenTheTutorialAndTheStage) {
     std::string exe = ProgramFolder("fullgame_story", true);
     std::string dir = std::filesystem::path(exe).parent_path().string();
-    auto r = RunHeadless("--frames 5000 --devflags 0x40 --press 300:Return --press 420:Return --press 560:Return "
-                         "--press 600:Return --press 720:Z --press 820:Down --press 850:Z --press 940:Down "
-                         "--press 955:Down --press 970:Down --press 985:Z --trace '" + dir + "/trace.txt'",
+    // The title's intro skipped, START, then each scene's keys from its own entry.
+    auto r = RunHeadless("--logic-only --frames 5000 --devflags 0x40 --press @25+130:Return --press @25+250:Return "
+                         "--press @31+140:Return --press @10+40:Return --press @14+117:Z --press @15+59:Down "
+                         "--press @15+89:Z --press @16+43:Down --press @16+58:Down --press @16+73:Down "
+                         "--press @16+88:Z --trace '" + dir + "/trace.txt'",
                          dir + "/lock", exe);
     ASSERT_TRUE(r.ran()) << r.output;
     EXPECT_EQ(r.status, 0) << r.output;

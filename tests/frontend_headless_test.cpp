@@ -183,9 +183,11 @@ TEST(FrontEnd, StartThroughTheMenusToGameSelectAndBackToTheTitle) {
 TEST(FrontEnd, OneKeyScriptThroughTheMenusGivesTheSameTraceTwice) {
     std::string exe = ProgramFolder("front_twice", true);
     std::string dir = std::filesystem::path(exe).parent_path().string();
-    auto a = RunHeadless(std::string("--frames 1200 ") + kPathKeys + " --trace '" + dir + "/a.txt'", dir + "/lock", exe);
+    auto a = RunHeadless(std::string("--logic-only --frames 1200 ") + kPathKeys + " --trace '" + dir + "/a.txt'",
+                         dir + "/lock", exe);
     std::filesystem::remove(dir + "/config.dat");
-    auto b = RunHeadless(std::string("--frames 1200 ") + kPathKeys + " --trace '" + dir + "/b.txt'", dir + "/lock", exe);
+    auto b = RunHeadless(std::string("--logic-only --frames 1200 ") + kPathKeys + " --trace '" + dir + "/b.txt'",
+                         dir + "/lock", exe);
     ASSERT_TRUE(a.ran() && b.ran()) << a.output << b.output;
     const std::string ta = HeadlessReadAll(dir + "/a.txt"), tb = HeadlessReadAll(dir + "/b.txt");
     EXPECT_FALSE(ta.empty());
