@@ -110,32 +110,6 @@ KROBJECT* Light(float colour, float level, float dx, float dy, float dz) {
 }
 
 // The material colour of one node's own polygon list (the glow cells).
-void NodeColourSet(KROBJECT* model, KROBJECT* node, uint32_t argb) {
-    auto* m = model ? static_cast<KRMODEL*>(model->typeData) : nullptr;
-    if (!m || !m->nodes || model->objtype != KROB_OBJTYPE('M', 'O')) return;
-    for (int i = 0; i < m->nodeCount; ++i) {
-        if (m->nodes[i].obj != node) continue;
-        NJS_CNK_OBJECT* n = m->nodes[i].node;
-        if (!n || !n->model || !n->model->plist) return;
-        auto* p = const_cast<uint16_t*>(n->model->plist);
-        while (true) {
-            const int type = p[0] & 0xFF;
-            if (type == 255 || type >= 128) break;
-            if (type < 8) { p += 1; continue; }
-            if (type < 16) { p += 2; continue; }
-            if (type >= 17 && type <= 23) {
-                const bool d = type == 17 || type == 19 || type == 21 || type == 23;
-                const bool a = type == 18 || type == 19 || type == 22 || type == 23;
-                uint16_t* c = p + 2;
-                if (d) { c[0] = uint16_t(argb & 0xFFFF), c[1] = uint16_t(argb >> 16); c += 2; }
-                if (a) { c[0] = uint16_t(argb & 0xFFFF), c[1] = uint16_t(argb >> 16); }
-            }
-            p += 2 + ((type >= 32 && type < 56) ? p[2] : p[1]);
-        }
-        return;
-    }
-}
-
 void TrailDrawCall(KROBJECT* prim, intptr_t arg) {
     auto* t = reinterpret_cast<TrailBlock*>(arg);
     if (t->maxFrames > 0) TrailDrawShrink(prim, t);
@@ -165,7 +139,8 @@ void GlowStep(TekiRecord* twin, St3TwinGlow* glow) {
         uint32_t rgb[3];
         for (int k = 0; k < 3; ++k) rgb[k] = uint32_t(float(g.start[k]) * (1.0f - g.phase) + float(g.end[k]) * g.phase) & 0xFF;
         const uint32_t alpha = uint32_t(64 + ((St3TwinRand16() * 96) >> 16));
-        NodeColourSet(twin->model, g.node, alpha << 24 | rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
+        const uint32_t argb = alpha << 24 | rgb[0] << 16 | rgb[1] << 8 | rgb[2];
+        krModelNodeMaterialColorSet(twin->model, g.node, 0, argb, argb, 3);
     }
 }
 
@@ -348,10 +323,6 @@ void TwinUpdate(TekiRecord* twin) {
 
 // ---- controller helpers ----
 int VoiceBit() { return (krRand() >> 15) & 1; }
-void Both(void (*f)(TekiRecord*)) {
-    for (TekiRecord* t : St3TwinRec)
-        if (t) f(t);
-}
 TekiRecord* A() { return St3TwinRec[0]; }
 TekiRecord* B() { return St3TwinRec[1]; }
 St3TwinWork* WA() { return St3TwinW[0]; }
