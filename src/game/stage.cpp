@@ -193,7 +193,10 @@ void StageSectionClose(StageFrameFn wait, int frames, unsigned flags) {
     GameSectionEnd();
 }
 
-void StageFightTimerSet(const StageFight& fight, int state) { GameBossTimerRun = StageFightTimerRuns(fight, state) ? 1 : 0; }
+void StageFightTimerSet(const StageFight& fight, int state) {
+    if (state >= 0 && state < 64 && ((fight.timerKept >> state) & 1u) != 0) return;
+    GameBossTimerRun = StageFightTimerRuns(fight, state) ? 1 : 0;
+}
 
 void StageFightTimerOpen(const StageFight& fight) {
     HudBossTimerCreate();

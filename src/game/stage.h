@@ -131,6 +131,8 @@ void StageSectionClose(StageFrameFn wait, int frames, unsigned flags);
 struct StageFight {
     int timeLimit;         // frames on GameBossTimer when the fight opens
     uint64_t timerStates;  // bit s set: the limit runs while the boss is in state s (0..63)
+    uint64_t timerKept;    // bit s set: state s keeps the flag as the step before left it (a state
+                           // entered from a running and from a stopped state)
     int32_t hp;            // base hit points of the whole fight, before GameHpScale
     int gaugeSegments;     // the HUD gauge's segments
     int32_t killScore;     // paid on the kill, times the killer's multiplier (0: none of its own)
@@ -145,8 +147,8 @@ constexpr uint64_t StageFightStates(int first, int last) {
 constexpr bool StageFightTimerRuns(const StageFight& fight, int state) {
     return state >= 0 && state < 64 && ((fight.timerStates >> state) & 1u) != 0;
 }
-// GameBossTimerRun for the boss's state: a boss calls it once per step, after its state step,
-// so the timer steps of the frames that follow see the state the step left.
+// GameBossTimerRun for the boss's state (unchanged in a kept state): a boss calls it once per
+// step at one fixed point, and the timer steps that follow see the state its step left.
 void StageFightTimerSet(const StageFight& fight, int state);
 // Opens the fight's limit: the HUD's timer, then GameBossTimer = timeLimit.
 void StageFightTimerOpen(const StageFight& fight);

@@ -57,7 +57,7 @@ constexpr float TO_FIELD = 2560000.0f;
 constexpr StageFight kFight = {7200,
                                StageFightStates(2, 3) | StageFightStates(8, 9) | StageFightStates(14, 15) |
                                    StageFightStates(20, 29),
-                               4000 + 5000 + 6000 + 12000, 4, 1000000};
+                               0, 4000 + 5000 + 6000 + 12000, 4, 1000000};
 constexpr int32_t kSegmentHp[4] = {4000, 5000, 6000, 12000};  // the gauge's four, row 2's first
 
 

@@ -50,8 +50,8 @@ constexpr float SAT_SCALE = 0.0004f;
 
 // The fight: the time limit runs in the six attacks (1, 2, 4, 5, 7, 8), not in the entry, the
 // two stuns or the defeat; the gauge's three segments split the body's hit points 34/33/33.
-constexpr StageFight kFight = {9000, StageFightStates(1, 2) | StageFightStates(4, 5) | StageFightStates(7, 8), 23000,
-                               3, 3500000};
+constexpr StageFight kFight = {9000, StageFightStates(1, 2) | StageFightStates(4, 5) | StageFightStates(7, 8), 0,
+                               23000, 3, 3500000};
 
 struct Boss22Work;
 struct Sat;
