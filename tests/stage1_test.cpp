@@ -21,6 +21,7 @@
 #include "src/korun/krinit.h"
 #include "src/korun/krobject.h"
 #include "src/korun/krpad.h"
+#include "src/korun/krrand.h"
 #include "src/korun/krrefer.h"
 #include "src/korun/krtask.h"
 #include "src/korun/krtex.h"
@@ -44,6 +45,8 @@ class Stage1 : public ::testing::Test {
 protected:
     void SetUp() override {
         world.Open(1);
+        JikiStats = {};  // no score or draws left by an earlier test: the results pay on the score
+        krRandSeed(0);
         StageBgCall = StandInClock::calls;
         // Bosses that cannot be made: the hand-overs count their fights as over at once.
         St1BossCall = {[]() -> TekiRecord* { return nullptr; }, []() -> TekiRecord* { return nullptr; }};
@@ -92,6 +95,7 @@ TEST_F(Stage1, TheWholeTimeLineRunsAndUnloadsAndTracesTheSameTwice) {
     GameSection = 1;
     GameRecordCurrent->furthestSection = 0;
     JikiSlot[0].x = JikiSlot[0].y = 0;  // where the first run's slot began, as a new program
+    JikiStats = {};
     FadeInit();
     RunResult b = Run(Entry, 20000);
     ASSERT_TRUE(gDone) << "stopped at position " << (gFrame16 >> 16);
