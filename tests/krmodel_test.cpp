@@ -476,8 +476,8 @@ uint32_t MaterialWord(const KRMODEL* m, int node, int k) {
 }
 
 TEST_F(KrModel, OneNodesMaterialColoursAreRewrittenAndTheOthersKeepTheirs) {
-    Archive({{"two.nj", 0x00004003u,
-              nj::File({nj::ModelTree(ThreeLevels(), {nj::Box(1, 0xFF102030u), nj::Box(1, 0xFF405060u, 0xFF708090u)})})}});
+    const nj::Model plain = nj::Box(1, 0xFF102030u), withAmbient = nj::Box(1, 0xFF405060u, 0xFF708090u);
+    Archive({{"two.nj", 0x00004003u, nj::File({nj::ModelTree(ThreeLevels(), {plain, withAmbient})})}});
     KROBJECT* o = Model(0x80004003u);
     auto* m = static_cast<KRMODEL*>(o->typeData);
     ASSERT_EQ(m->nodeCount, 4);
@@ -491,6 +491,7 @@ TEST_F(KrModel, OneNodesMaterialColoursAreRewrittenAndTheOthersKeepTheirs) {
         {o, m->nodes[1].obj, 3, 0xFF102030u, 0xFFAABBCCu, 0xFFAABBCCu},       // both words of node 1 only
         {o, m->nodes[1].obj, 2, 0xFF102030u, 0xFFAABBCCu, 0x11223344u},       // the ambient alone
         {o, m->nodes[0].obj, 1, 0x11223344u, 0xFFAABBCCu, 0x11223344u},       // the root node
+        // A node object of another model object: nothing.
         {o, static_cast<KRMODEL*>(other->typeData)->nodes[1].obj, 3, 0x11223344u, 0xFFAABBCCu, 0x11223344u},
         {nullptr, m->nodes[1].obj, 3, 0x11223344u, 0xFFAABBCCu, 0x11223344u},  // no model: nothing
         {m->nodes[2].obj, m->nodes[2].obj, 3, 0x11223344u, 0xFFAABBCCu, 0x11223344u},  // no model object

@@ -1056,7 +1056,8 @@ void StunToC(Boss22Work* w) { Stun(w, 4); }
 void StunToE(Boss22Work* w) { Stun(w, 7); }
 
 using StateFn = void (*)(Boss22Work*);
-constexpr StateFn kStates[10] = {Entrance, AttackA, AttackB, StunToC, AttackC, AttackD, StunToE, AttackE, AttackF, Defeat};
+constexpr StateFn kStates[10] = {Entrance, AttackA, AttackB, StunToC, AttackC,
+                                 AttackD,  StunToE, AttackE, AttackF, Defeat};
 
 void StateStep(Boss22Work* w) {
     if (w->state >= 0 && w->state < 10) kStates[w->state](w);
