@@ -21,7 +21,6 @@
 #include "src/korun/krinit.h"
 #include "src/korun/krobject.h"
 #include "src/korun/krpad.h"
-#include "src/korun/krrand.h"
 #include "src/korun/krrefer.h"
 #include "src/korun/krtask.h"
 #include "src/korun/krtex.h"
@@ -45,8 +44,6 @@ class Stage1 : public ::testing::Test {
 protected:
     void SetUp() override {
         world.Open(1);
-        JikiStats = {};  // no score or draws left by an earlier test: the results pay on the score
-        krRandSeed(0);
         StageBgCall = StandInClock::calls;
         // Bosses that cannot be made: the hand-overs count their fights as over at once.
         St1BossCall = {[]() -> TekiRecord* { return nullptr; }, []() -> TekiRecord* { return nullptr; }};
