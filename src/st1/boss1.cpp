@@ -59,7 +59,7 @@ constexpr MotionClipRow kClips[9] = {
     {St1BossClips[8].start, St1BossClips[8].end}};
 constexpr int kTrailNode = 22;
 // The fight: the time limit runs from the sway to the spiral (1-6), not in the entry, the stun or
-// the defeat; the gauge's three segments are a third of the hit points each.
+// the defeat; the gauge's three segments are 33 % of the hit points each.
 constexpr StageFight kFight = {ST1B_TIME_LIMIT, StageFightStates(1, 6), 0, 19000, 3, ST1B_KILL_SCORE};
 
 int ModeIndex() { return GameMode == GAMEMODE_EASY ? 1 : GameMode == GAMEMODE_EXTREME ? 2 : 0; }

@@ -57,10 +57,11 @@ constexpr float TO_WORLD = 1.0f / 2560000.0f;
 constexpr float DEPTH = -1.53f;
 constexpr uint32_t SND_LOOP = 0xB792;
 
-// The fight: the time limit runs in the pair's attacks, not while they come in, settle between
-// the phases or merge; the first frame of each phase's end and the two attacks the pair comes
-// back to (the opening, phase 1) keep the flag as it stood. The gauge's four segments are 20,
-// 20, 30 and 30 % of the pair's hit points.
+// The fight: the time limit runs in the pair's attacks and once they have merged (27), not while
+// they come in or settle between the phases; each phase's end (its first frame), the time-up,
+// the defeat and the two states the pair comes back to from a running attack (4, 10) keep the
+// flag as the step before left it. The gauge's four segments are 20, 20, 30 and 30 % of the
+// pair's hit points.
 constexpr StageFight kFight = {9000,
                                StageFightStates(5, 7) | StageFightStates(11, 15) | StageFightStates(19, 19) |
                                    StageFightStates(23, 23) | StageFightStates(27, 27),
@@ -122,7 +123,6 @@ KROBJECT* Light(float colour, float level, float dx, float dy, float dz) {
     return o;
 }
 
-// The material colour of one node's own polygon list (the glow cells).
 void TrailDrawCall(KROBJECT* prim, intptr_t arg) {
     auto* t = reinterpret_cast<TrailBlock*>(arg);
     if (t->maxFrames > 0) TrailDrawShrink(prim, t);
