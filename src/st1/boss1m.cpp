@@ -60,8 +60,8 @@ constexpr PartRow kParts[ST1M_PARTS] = {
     {4, 20, 11, 0, 0, 0},  {4, 20, 12, 0, 0, 0},   {5, 15, 8, -25, 0, 0}, {6, 15, 7, 25, 0, 0},
 };
 constexpr int kPoolBase[ST1M_POOLS] = {10000, 1500, 2000, 1500, 2000, 1000, 1000};
-// The fight: the time limit runs in states 1 to 4, not in the entry or after the break; the gauge
-// shows the core's pool in three segments (30, 30 and 40 %).
+// The fight: the time limit runs in the attack (1-4), not in the approach, the stun or the end; the
+// gauge shows the core's pool in three segments (30, 30 and 40 %).
 constexpr StageFight kFight = {ST1M_TIME_LIMIT, StageFightStates(1, 4), 0, kPoolBase[0], 3, ST1M_KILL_SCORE};
 // Pods by pool 1..4: main, lost at 33 %, lost at 66 %, three frame nodes.
 constexpr int kPodNodes[5][6] = {
