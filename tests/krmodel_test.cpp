@@ -469,6 +469,44 @@ TEST_F(KrModel, PolygonListChunks) {
         }
 }
 
+// The material words of a node's first chunk (a type 17 or 19 material): diffuse, then ambient.
+uint32_t MaterialWord(const KRMODEL* m, int node, int k) {
+    const uint16_t* p = m->nodes[node].node->model->plist;
+    return uint32_t(p[2 + 2 * k]) | uint32_t(p[3 + 2 * k]) << 16;
+}
+
+TEST_F(KrModel, OneNodesMaterialColoursAreRewrittenAndTheOthersKeepTheirs) {
+    const nj::Model plain = nj::Box(1, 0xFF102030u), withAmbient = nj::Box(1, 0xFF405060u, 0xFF708090u);
+    Archive({{"two.nj", 0x00004003u, nj::File({nj::ModelTree(ThreeLevels(), {plain, withAmbient})})}});
+    KROBJECT* o = Model(0x80004003u);
+    auto* m = static_cast<KRMODEL*>(o->typeData);
+    ASSERT_EQ(m->nodeCount, 4);
+    KROBJECT* other = Model(0x80004003u);
+    struct Case {
+        KROBJECT* model;
+        KROBJECT* node;
+        int mask;
+        uint32_t first, diffuse, ambient;  // node 0's diffuse, node 1's diffuse and ambient after
+    } cases[] = {
+        {o, m->nodes[1].obj, 3, 0xFF102030u, 0xFFAABBCCu, 0xFFAABBCCu},       // both words of node 1 only
+        {o, m->nodes[1].obj, 2, 0xFF102030u, 0xFFAABBCCu, 0x11223344u},       // the ambient alone
+        {o, m->nodes[0].obj, 1, 0x11223344u, 0xFFAABBCCu, 0x11223344u},       // the root node
+        // A node object of another model object: nothing.
+        {o, static_cast<KRMODEL*>(other->typeData)->nodes[1].obj, 3, 0x11223344u, 0xFFAABBCCu, 0x11223344u},
+        {nullptr, m->nodes[1].obj, 3, 0x11223344u, 0xFFAABBCCu, 0x11223344u},  // no model: nothing
+        {m->nodes[2].obj, m->nodes[2].obj, 3, 0x11223344u, 0xFFAABBCCu, 0x11223344u},  // no model object
+    };
+    uint32_t colour = 0xFFAABBCCu;
+    for (const Case& c : cases) {
+        krModelNodeMaterialColorSet(c.model, c.node, 0xFFFFFFFFu, colour, colour, c.mask);
+        colour = 0x11223344u;
+        EXPECT_EQ(MaterialWord(m, 0, 0), c.first) << c.mask;
+        EXPECT_EQ(MaterialWord(m, 1, 0), c.diffuse) << c.mask;
+        EXPECT_EQ(MaterialWord(m, 1, 1), c.ambient) << c.mask;
+    }
+    EXPECT_EQ(krAssertCount, assertsAtStart);
+}
+
 TEST_F(KrModel, DeepTreesDrawPastTheMatrixStack) {
     std::vector<nj::Node> n(40);
     for (int i = 0; i < 40; ++i) {

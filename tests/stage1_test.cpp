@@ -92,6 +92,7 @@ TEST_F(Stage1, TheWholeTimeLineRunsAndUnloadsAndTracesTheSameTwice) {
     GameSection = 1;
     GameRecordCurrent->furthestSection = 0;
     JikiSlot[0].x = JikiSlot[0].y = 0;  // where the first run's slot began, as a new program
+    JikiStats = {};
     FadeInit();
     RunResult b = Run(Entry, 20000);
     ASSERT_TRUE(gDone) << "stopped at position " << (gFrame16 >> 16);

@@ -21,6 +21,7 @@
 #include "src/korun/krinit.h"
 #include "src/korun/krobject.h"
 #include "src/korun/krpad.h"
+#include "src/korun/krrand.h"
 #include "src/korun/krrefer.h"
 #include "src/korun/krtask.h"
 #include "src/korun/krtex.h"
@@ -67,6 +68,10 @@ public:
         GameReplayMode = REPLAYMODE_LIVE;
         GameStage = stage;
         GameSection = 1;
+        // No score or draws left by an earlier test: the results pay on the score, and the trace
+        // counts the draws.
+        JikiStats = {};
+        krRandSeed(0);
         GamePracticeFlag = 0;
         GameTutorialInput = 0;
         GameStoryOff = 1;

@@ -7,7 +7,13 @@
 #include "src/game/effect01.h"
 #include "src/game/fade.h"
 #include "src/game/game.h"
+#include "src/game/gamehud.h"
 #include "src/game/gamepending.h"
+#include "src/game/hiteff.h"
+#include "src/game/jiki.h"
+#include "src/game/stageresult.h"
+#include "src/game/tama.h"
+#include "src/game/zako.h"
 #include "src/korun/krobject.h"
 #include "src/korun/krpad.h"
 #include "src/korun/krtask.h"
@@ -87,3 +93,112 @@ int StageSectionDebugSelect(void (*frame)()) {
 }
 
 void StageFade(int frames, int target) { FadeFadeStart(frames, target, 0, 0, 0, -1.0f / -1.43f); }
+
+// ---- The skeleton ----
+
+namespace { int gDebugStart = -1; }
+
+int StageEntryRun(void (*load)(), int (*body)(), void (*unload)()) {
+    gDebugStart = -1;
+    if (DevFlags & DEVFLAG_SECSEL) gDebugStart = StageSectionDebugSelect(nullptr);
+    load();
+    StageAbortGuard(body);  // the abort point: the jump comes back here
+    unload();
+    return 0;
+}
+
+int StageDebugStart() { return gDebugStart; }
+
+int StageStartSection(int practiceStart) {
+    if (gDebugStart >= 0) return gDebugStart;
+    return GamePracticeFlag && GameSection == GAMESECTION_2 ? practiceStart : -1;
+}
+
+void StageStartJump(const StageStartRow* rows, int count, int start, StageFrameFn wait) {
+    if (start < 0 || start >= count) return;
+    const StageStartRow& row = rows[start];
+    if (row.position >= 0) StageBgJump(row.position);
+    if (row.fogSeek) bgFogTimelineSeek();
+    if (row.music >= 0) StageBgmStart(row.music, wait);
+    if (row.section) GameSection = row.section;
+}
+
+void StageFrameBegin(unsigned flash) {
+    krTaskYield();
+    if (flash & STAGE_FLASH_LEVEL) HitFlashLevelApply();
+    if (flash & STAGE_FLASH_COLOUR) HitFlashColorApply();
+    GameCollisionStep();
+    GameFrameUpdate();
+}
+
+void StagePositionPublish() { gGameCounts.bgPosition = StagePosition(); }
+
+void StageWaitFrames(StageFrameFn wait, int n) {
+    for (int i = 0; i < n; ++i) wait();
+}
+
+void StageWaitUntil(StageFrameFn wait, int32_t position) {
+    while (StagePosition() < position) wait();
+}
+
+void StageWaitFor(StageFrameFn wait, const int* flag) {
+    while (!*flag) wait();
+}
+
+void StageWaitWhile(StageFrameFn wait, bool (*keep)()) {
+    while (keep()) wait();
+}
+
+void StageWavesUntil(int32_t position, StageFrameFn wait, void (*before)(), void (*after)()) {
+    ZakoScriptStart(GameStage, GameSection);
+    while (StagePosition() < position) {
+        wait();
+        if (before) before();
+        ZakoFrame();
+        if (after) after();
+    }
+}
+
+void StageWavesDrain(StageFrameFn wait) {
+    ZakoDrain(wait);
+    ZakoRemoveAllGRPPROC();
+}
+
+void StageBgmStart(int music, StageFrameFn wait) {
+    GameBgmStop();
+    GameBgmOpen(music);  // the wrappers stay silent while muted or fast-forwarding
+    StageWaitFrames(wait, 20);
+    GameBgmPlay();
+    GameBgmLevelSet(128);
+}
+
+void StageSectionBegin(int section) {
+    GameSection = section;
+    GameRecordProgressUpdate();
+    if (section != GAMESECTION_2) return;
+    JikiStageBegin();
+    GameHuntersAllowed = 1;
+}
+
+void StageSectionClose(StageFrameFn wait, int frames, unsigned flags) {
+    StageWaitFrames(wait, frames);
+    GameBgmFade(8000, 0);
+    if (flags & STAGE_CLOSE_BULLETS) {
+        TamaListClear(&TamaListOrdinary);
+        TamaListClear(&TamaListShootable);
+        TamaListClear(&TamaListLaser);
+    }
+    if (flags & STAGE_CLOSE_COVER) StageFade(120, 255);
+    StageResultRun(wait);
+    GameSectionEnd();
+}
+
+void StageFightTimerSet(const StageFight& fight, int state) {
+    if (state >= 0 && state < 64 && ((fight.timerKept >> state) & 1u) != 0) return;
+    GameBossTimerRun = StageFightTimerRuns(fight, state) ? 1 : 0;
+}
+
+void StageFightTimerOpen(const StageFight& fight) {
+    HudBossTimerCreate();
+    GameBossTimer = fight.timeLimit;
+}

@@ -1,6 +1,10 @@
-// The stage skeleton's shared services: the game-record progress update,
-// the shared stage resources of stages 2 to 4, the stage position read from the background
-// master and its jumps, and the overlay fade the stage loads and ends use.
+// The stage skeleton every stage task is written on: the entry (debug start choice, load, body
+// under the abort guard, unload), the start jumps, the frame opening and the waits built on a
+// stage's own frame function, the wave runs, the music start and the section opening and close;
+// and the shared services: the game-record progress update, the shared stage resources of
+// stages 2 to 4, the stage position read from the background master and its jumps, and the
+// overlay fade the stage loads and ends use. A stage keeps only its frame waits, its sections
+// and its tables.
 #pragma once
 #include <cstdint>
 
@@ -53,3 +57,98 @@ int StageSectionDebugSelect(void (*frame)());
 
 // The stage overlay fade: the fade layer toward target over frames, black, at depth -1.43.
 void StageFade(int frames, int target);
+
+// ---- The skeleton ----
+
+// A stage's frame function: one stage frame (its own steps and, unless it is a no-abort variant,
+// the abort jump, which throws StageAbort to the guard of StageEntryRun).
+using StageFrameFn = void (*)();
+
+// The scene function's frame every stage shares: the debug start choice (StageSectionDebugSelect
+// when DEVFLAG_SECSEL is set, else -1, read back by StageDebugStart), load, body under the abort
+// guard (an abort anywhere in it comes back here), unload. Always returns 0.
+int StageEntryRun(void (*load)(), int (*body)(), void (*unload)());
+// The choice StageEntryRun made before the load: -1 none, 0..3 a debug section.
+int StageDebugStart();
+// Where this run begins: the debug choice, else practiceStart in a practice run of section 2,
+// else -1.
+int StageStartSection(int practiceStart);
+
+// One start row: the background's whole position to jump to (negative: no jump), whether the
+// fog timeline is sought to it, the music started there through the stage's wait (negative:
+// none), and the section the start stands in (0: GameSection stays; a start past a section's
+// opening stands in that section, the result screens rate the section they end).
+struct StageStartRow {
+    int32_t position;
+    bool fogSeek;
+    int music;
+    int section;
+};
+// Applies rows[start] in that order (nothing for a start outside 0..count-1).
+void StageStartJump(const StageStartRow* rows, int count, int start, StageFrameFn wait);
+
+// The opening of every stage frame: the task yield, the hit-flash calls flash asks for (level
+// before colour), the collision pass and the common frame step. The stage then steps its
+// background and its loops and publishes the position (StagePositionPublish).
+enum : unsigned { STAGE_FLASH_LEVEL = 1u, STAGE_FLASH_COLOUR = 2u };
+void StageFrameBegin(unsigned flash);
+// The position the trace and the HUD read for this frame (gGameCounts.bgPosition).
+void StagePositionPublish();
+
+// Waits, each frame through wait: n frames; until the stage position is position or more;
+// until *flag is not 0; while keep() holds. Each tests before its first frame.
+void StageWaitFrames(StageFrameFn wait, int n);
+void StageWaitUntil(StageFrameFn wait, int32_t position);
+void StageWaitFor(StageFrameFn wait, const int* flag);
+void StageWaitWhile(StageFrameFn wait, bool (*keep)());
+
+// A run of small-enemy waves: ZakoScriptStart for GameStage and GameSection, then each frame
+// wait, before (when not null), ZakoFrame and after (when not null), until the stage position is
+// position or more (tested before each frame).
+void StageWavesUntil(int32_t position, StageFrameFn wait, void (*before)() = nullptr, void (*after)() = nullptr);
+// The end of a wave run: the small enemies drain through wait, then every enemy process goes.
+void StageWavesDrain(StageFrameFn wait);
+
+// The music start: GameBgmStop, GameBgmOpen(music) (silent while muted or fast-forwarding), 20
+// frames of wait, GameBgmPlay, level 128. An abort in the 20 frames unwinds as any wait's does.
+void StageBgmStart(int music, StageFrameFn wait);
+
+// A section's opening: GameSection = section and GameRecordProgressUpdate; section 2 also begins
+// the players' stage (JikiStageBegin) and sets the time-limit warning flag (GameHuntersAllowed).
+// The caption is the stage's own call (StageCaptionShow with its frame wait).
+void StageSectionBegin(int section);
+
+// A section's close after its fight: frames frames of wait, the music faded out over 8000 ms,
+// then with STAGE_CLOSE_BULLETS the three enemy-bullet lists cleared, with STAGE_CLOSE_COVER the
+// overlay covered over 120 frames, then the result screens through wait and GameSectionEnd.
+enum : unsigned { STAGE_CLOSE_COVER = 1u, STAGE_CLOSE_BULLETS = 2u };
+void StageSectionClose(StageFrameFn wait, int frames, unsigned flags);
+
+// ---- Boss fights ----
+
+// One boss fight as data, one row per fight beside the boss's attack tables: its time limit,
+// the states in which the limit runs, its gauge and its kill score.
+struct StageFight {
+    int timeLimit;         // frames on GameBossTimer when the fight opens
+    uint64_t timerStates;  // bit s set: the limit runs while the boss is in state s (0..63)
+    uint64_t timerKept;    // bit s set: state s keeps the flag as the step before left it (a state
+                           // entered from a running and from a stopped state)
+    int32_t hp;            // base hit points of the whole fight, before GameHpScale
+    int gaugeSegments;     // the HUD gauge's segments
+    int32_t killScore;     // paid on the kill, times the killer's multiplier (0: none of its own)
+};
+// The bits of the states first..last, for StageFight::timerStates.
+constexpr uint64_t StageFightStates(int first, int last) {
+    uint64_t bits = 0;
+    for (int s = first; s <= last; ++s) bits |= uint64_t(1) << s;
+    return bits;
+}
+// Whether the fight's limit runs in state (never outside 0..63).
+constexpr bool StageFightTimerRuns(const StageFight& fight, int state) {
+    return state >= 0 && state < 64 && ((fight.timerStates >> state) & 1u) != 0;
+}
+// GameBossTimerRun for the boss's state (unchanged in a kept state): a boss calls it once per
+// step at one fixed point, and the timer steps that follow see the state its step left.
+void StageFightTimerSet(const StageFight& fight, int state);
+// Opens the fight's limit: the HUD's timer, then GameBossTimer = timeLimit.
+void StageFightTimerOpen(const StageFight& fight);

@@ -327,35 +327,51 @@ void krModelColorEnable(KROBJECT* obj, int on) {
     ForRingModels(obj, [&](KRMODEL* m) { m->colourEnable = int16_t(on); });
 }
 
-void krModelMaterialColorSet(KROBJECT* obj, uint32_t specular, uint32_t diffuse, uint32_t ambient, int mask) {
-    KRMODEL* m = ModelOf(obj);
-    if (!m || !m->nodes) return;
+namespace {
+// Rewrites the material colours of one node's polygon list (mask bit 0 diffuse, bit 1 ambient,
+// bit 2 specular); the walk stops at the end chunk or at the first chunk it does not know.
+void NodeMaterialColorSet(NJS_CNK_OBJECT* n, uint32_t specular, uint32_t diffuse, uint32_t ambient, int mask) {
+    if (!n || !n->model || !n->model->plist) return;
     // A colour goes in as the ARGB word the drawer reads back (blue, green, red, alpha bytes).
     auto put = [](uint16_t* at, uint32_t c) {
         at[0] = uint16_t(c & 0xFFFF);
         at[1] = uint16_t(c >> 16);
     };
-    for (int i = 0; i < m->nodeCount; ++i) {
-        NJS_CNK_OBJECT* n = m->nodes[i].node;
-        if (!n || !n->model || !n->model->plist) continue;
-        auto* p = const_cast<uint16_t*>(n->model->plist);
-        while (true) {
-            const int type = p[0] & 0xFF;
-            if (type == 255 || type >= 128) break;
-            if (type < 8) { p += 1; continue; }
-            if (type < 16) { p += 2; continue; }
-            if (type >= 17 && type <= 23) {
-                const bool d = type == 17 || type == 19 || type == 21 || type == 23;
-                const bool a = type == 18 || type == 19 || type == 22 || type == 23;
-                const bool s = type == 20 || type == 21 || type == 22 || type == 23;
-                uint16_t* c = p + 2;
-                if (d) { if (mask & 1) put(c, diffuse); c += 2; }
-                if (a) { if (mask & 2) put(c, ambient); c += 2; }
-                if (s && (mask & 4)) put(c, specular);
-            }
-            p += 2 + ((type >= 32 && type < 56) ? p[2] : p[1]);
+    auto* p = const_cast<uint16_t*>(n->model->plist);
+    while (true) {
+        const int type = p[0] & 0xFF;
+        if (type == 255 || type >= 128) break;
+        if (type < 8) { p += 1; continue; }
+        if (type < 16) { p += 2; continue; }
+        if (type >= 17 && type <= 23) {
+            const bool d = type == 17 || type == 19 || type == 21 || type == 23;
+            const bool a = type == 18 || type == 19 || type == 22 || type == 23;
+            const bool s = type == 20 || type == 21 || type == 22 || type == 23;
+            uint16_t* c = p + 2;
+            if (d) { if (mask & 1) put(c, diffuse); c += 2; }
+            if (a) { if (mask & 2) put(c, ambient); c += 2; }
+            if (s && (mask & 4)) put(c, specular);
         }
+        p += 2 + ((type >= 32 && type < 56) ? p[2] : p[1]);
     }
+}
+}  // namespace
+
+void krModelMaterialColorSet(KROBJECT* obj, uint32_t specular, uint32_t diffuse, uint32_t ambient, int mask) {
+    KRMODEL* m = ModelOf(obj);
+    if (!m || !m->nodes) return;
+    for (int i = 0; i < m->nodeCount; ++i) NodeMaterialColorSet(m->nodes[i].node, specular, diffuse, ambient, mask);
+}
+
+void krModelNodeMaterialColorSet(KROBJECT* obj, KROBJECT* node, uint32_t specular, uint32_t diffuse, uint32_t ambient,
+                                 int mask) {
+    KRMODEL* m = ModelOf(obj);
+    if (!m || !m->nodes) return;
+    for (int i = 0; i < m->nodeCount; ++i)
+        if (m->nodes[i].obj == node) {
+            NodeMaterialColorSet(m->nodes[i].node, specular, diffuse, ambient, mask);
+            return;
+        }
 }
 
 // ---- drawing ----

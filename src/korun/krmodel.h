@@ -70,6 +70,10 @@ void krModelColorEnable(KROBJECT* obj, int on);
 // Rewrites the material colours (ARGB words) of every node's polygon list; mask bit 0
 // diffuse, bit 1 ambient, bit 2 specular.
 void krModelMaterialColorSet(KROBJECT* obj, uint32_t specular, uint32_t diffuse, uint32_t ambient, int mask);
+// The same for the one node of obj's tree whose node object is node (the first such; nothing
+// when obj is no model or node is not one of its node objects). The other nodes keep theirs.
+void krModelNodeMaterialColorSet(KROBJECT* obj, KROBJECT* node, uint32_t specular, uint32_t diffuse, uint32_t ambient,
+                                 int mask);
 
 // The draw callback of model objects.
 void krModelDraw(KROBJECT* obj, void* model);

@@ -19,6 +19,7 @@
 #include "src/game/effect02.h"
 #include "src/game/game.h"
 #include "src/game/scorepop.h"
+#include "src/game/stage.h"
 #include "src/game/hiteff.h"
 #include "src/game/hit.h"
 #include "src/game/jiki.h"
@@ -57,7 +58,9 @@ constexpr MotionClipRow kClips[9] = {
     {St1BossClips[6].start, St1BossClips[6].end}, {St1BossClips[7].start, St1BossClips[7].end},
     {St1BossClips[8].start, St1BossClips[8].end}};
 constexpr int kTrailNode = 22;
-constexpr uint8_t kFightByState[10] = {0, 1, 1, 1, 1, 1, 1, 0, 0, 0};
+// The fight: the time limit runs from the sway to the spiral (1-6), not in the entry, the stun or
+// the defeat; the gauge's three segments are 33 % of the hit points each.
+constexpr StageFight kFight = {ST1B_TIME_LIMIT, StageFightStates(1, 6), 0, 19000, 3, ST1B_KILL_SCORE};
 
 int ModeIndex() { return GameMode == GAMEMODE_EASY ? 1 : GameMode == GAMEMODE_EXTREME ? 2 : 0; }
 int ByMode(int normal, int easy, int extreme) {
@@ -633,7 +636,7 @@ void BossHit(TekiRecord* boss) {
         w->killed = 1;
         SoundStop(kSoundLoop);
         HudBossGaugeFree();
-        JikiScoreAdd(player, ST1B_KILL_SCORE * JikiMultiplier(player));
+        JikiScoreAdd(player, kFight.killScore * JikiMultiplier(player));
         JikiKillStatsAdd(player);
         ScorePopupMultiplier(BX(boss), BY(boss), JikiMultiplier(player));
         boss->part(0)->flags &= uint16_t(~(TEKI_PART_TOUCH | TEKI_PART_HITTABLE));
@@ -662,7 +665,7 @@ void BossInit(TekiRecord* boss) {
         krObjectVisibleSet(boss->model, 0);
     }
     if (GameMode == GAMEMODE_EXTREME) CounterReset(0);
-    w->hp = w->hpMax = GameHpScale(19000);
+    w->hp = w->hpMax = GameHpScale(kFight.hp);
     const int segs[3] = {w->hpMax * 33 / 100, w->hpMax * 33 / 100, w->hpMax * 33 / 100};
     w->clipRow = 0;
     TrailMake(boss);
@@ -685,9 +688,8 @@ void BossInit(TekiRecord* boss) {
         w->light = ModelLight(1, 1, 1, 1.02f, -0.5f, 0.06f, -0.87f);
         if (w->light) krModelLightSet(0, boss->model, w->light);
     }
-    GameBossTimer = ST1B_TIME_LIMIT;
-    HudBossTimerCreate();
-    HudBossGaugeCreate(3, segs);
+    StageFightTimerOpen(kFight);
+    HudBossGaugeCreate(kFight.gaugeSegments, segs);
 }
 
 void BossDestroy(TekiRecord* boss) {
@@ -886,7 +888,7 @@ void St1BossUpdate(TekiRecord* boss) {
         St1BossDone = 1;
         return;
     }
-    GameBossTimerRun = kFightByState[w->state];
+    StageFightTimerSet(kFight, w->state);
     if (GameBossTimerRun && GameBossTimeUp()) {
         GameBossEnd();
         HudBossGaugeFree();

@@ -17,6 +17,7 @@
 #include "src/game/explosion.h"
 #include "src/game/game.h"
 #include "src/game/scorepop.h"
+#include "src/game/stage.h"
 #include "src/game/hiteff.h"
 #include "src/game/hit.h"
 #include "src/game/jiki.h"
@@ -59,6 +60,9 @@ constexpr PartRow kParts[ST1M_PARTS] = {
     {4, 20, 11, 0, 0, 0},  {4, 20, 12, 0, 0, 0},   {5, 15, 8, -25, 0, 0}, {6, 15, 7, 25, 0, 0},
 };
 constexpr int kPoolBase[ST1M_POOLS] = {10000, 1500, 2000, 1500, 2000, 1000, 1000};
+// The fight: the time limit runs in the attack (1-4), not in the approach, the stun or the end; the
+// gauge shows the core's pool in three segments (30, 30 and 40 %).
+constexpr StageFight kFight = {ST1M_TIME_LIMIT, StageFightStates(1, 4), 0, kPoolBase[0], 3, ST1M_KILL_SCORE};
 // Pods by pool 1..4: main, lost at 33 %, lost at 66 %, three frame nodes.
 constexpr int kPodNodes[5][6] = {
     {0, 0, 0, 0, 0, 0}, {34, 35, 36, 31, 32, 33}, {20, 21, 22, 17, 18, 19}, {27, 28, 29, 24, 25, 26}, {13, 14, 15, 10, 11, 12},
@@ -479,7 +483,7 @@ void BodyHit(TekiRecord* boss, TekiPart* part) {
         w->killed = 1;
         HudBossGaugeFree();
         ItemDropOnKill(30, part->x, part->y, 0);
-        Reward(boss, part, ST1M_KILL_SCORE);
+        Reward(boss, part, kFight.killScore);
         for (int i = 0; i < ST1M_PARTS; ++i) boss->part(i)->flags &= uint16_t(~(TEKI_PART_TOUCH | TEKI_PART_HITTABLE));
         GameBossEnd();
         SetState(w, 7);
@@ -604,9 +608,8 @@ void MidBossInit(TekiRecord* boss) {
             for (int n = kFlashFirst[p]; n <= kFlashLast[p]; ++n) HitFlashAttach(w->flashSlot[p], boss->model, uint32_t(n));
     }
     PartsDisable(boss);
-    HudBossTimerCreate();
-    GameBossTimer = ST1M_TIME_LIMIT;
-    HudBossGaugeCreate(3, segs);
+    StageFightTimerOpen(kFight);
+    HudBossGaugeCreate(kFight.gaugeSegments, segs);
 }
 
 void MidBossDestroy(TekiRecord* boss) {
@@ -813,7 +816,7 @@ void St1MidBossUpdate(TekiRecord* boss) {
         return;
     }
     for (const JTAMA*& s : w->lastShot) s = nullptr;
-    GameBossTimerRun = w->state >= 1 && w->state <= 4;
+    StageFightTimerSet(kFight, w->state);
     if (GameBossTimerRun && GameBossTimeUp()) {
         GameBossEnd();
         HudBossGaugeFree();

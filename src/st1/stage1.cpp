@@ -29,131 +29,83 @@ const St1BossCalls St1BossCallDefault = {St1MidBossCreate, St1BossCreate};
 St1BossCalls St1BossCall = St1BossCallDefault;
 
 namespace {
-int gStartSection = -1;  // the start chosen before the load: -1 none, 0..3 a debug section
-
-// The per-frame part both waits share (steps 1 to 6).
+// The per-frame part both waits share: the frame opening, the background and its loops.
 void FrameSteps() {
-    krTaskYield();
-    HitFlashLevelApply();
-    HitFlashColorApply();
-    GameCollisionStep();
-    GameFrameUpdate();
+    StageFrameBegin(STAGE_FLASH_LEVEL | STAGE_FLASH_COLOUR);
     StageBgCall.update();
     int32_t pos = StagePosition();
     if (St1BgLoop && pos >= ST1_LOOP_TO) StageBgJump(ST1_LOOP_FROM);
     if (pos >= ST1_END_LOOP_AT) StageBgJump(ST1_END_LOOP_FROM);
-    gGameCounts.bgPosition = StagePosition();
-}
-
-void WaitUntil(int32_t position) {
-    while (StagePosition() < position) St1FrameWait();
-}
-
-void WaitFrames(int n) {
-    for (int i = 0; i < n; ++i) St1FrameWait();
-}
-
-void WavesUntil(int32_t position) {
-    ZakoScriptStart(GameStage, GameSection);
-    while (StagePosition() < position) {
-        St1FrameWait();
-        ZakoFrame();
-    }
+    StagePositionPublish();
 }
 
 void SectionOneWaves() {
-    St1BgmStart(St1BgmNumber);
-    WaitUntil(140);
-    GameSection = GAMESECTION_1;
-    GameRecordProgressUpdate();
+    StageBgmStart(St1BgmNumber, St1FrameWait);
+    StageWaitUntil(St1FrameWait, 140);
+    StageSectionBegin(GAMESECTION_1);
     StageCaptionShow(St1FrameWait);
-    WavesUntil(2000);
-    ZakoDrain(St1FrameWait);
-    ZakoRemoveAllGRPPROC();
+    StageWavesUntil(2000, St1FrameWait);
+    StageWavesDrain(St1FrameWait);
 }
 
 void SectionOneBoss() {
-    WaitUntil(2250);
+    StageWaitUntil(St1FrameWait, 2250);
     St1BossDone = 0;
     St1BgLoop = 1;
     // A boss that could not be made reports nothing: its fight counts as over.
     if (!St1BossCall.midBoss()) St1BossDone = 1;
-    while (!St1BossDone) St1FrameWait();
-    WaitFrames(100);
-    GameBgmFade(8000, 0);
-    StageResultRun(St1FrameWait);
-    GameSectionEnd();
+    StageWaitFor(St1FrameWait, &St1BossDone);
+    StageSectionClose(St1FrameWait, 100, 0);
     St1BgLoop = 0;
     StageBgJump(St1LoopExitPosition(StagePosition()));
 }
 
 void SectionTwoWaves() {
     if (!SoundOff()) StreamStop(0);
-    WaitUntil(3050);
-    St1BgmStart(St1BgmNumber);
-    GameSection = GAMESECTION_2;
-    GameRecordProgressUpdate();
-    JikiStageBegin();
-    GameHuntersAllowed = 1;
+    StageWaitUntil(St1FrameWait, 3050);
+    StageBgmStart(St1BgmNumber, St1FrameWait);
+    StageSectionBegin(GAMESECTION_2);
     StageCaptionShow(St1FrameWait);
-    WavesUntil(4640);
+    StageWavesUntil(4640, St1FrameWait);
     EffectBgmChange(4);
-    ZakoDrain(St1FrameWait);
-    ZakoRemoveAllGRPPROC();
-}
-
-void WaitSignal() {
-    while (!St1BossSignal) St1FrameWait();
+    StageWavesDrain(St1FrameWait);
 }
 
 void SectionTwoBoss() {
-    WaitUntil(4850);
+    StageWaitUntil(St1FrameWait, 4850);
     ZakoModelFree();
     bgModelFreeUnused();
     St1BossSignal = 0;
     St1BossDone = 0;
     GamePlayFreeze();
     if (St1BossCall.endBoss()) {
-        WaitSignal();  // flown in, holding
+        StageWaitFor(St1FrameWait, &St1BossSignal);  // flown in, holding
         if (GameDemoCheck()) DemoStageMiddle(St1FrameWaitNoAbort);
         GamePlayResume();
         St1BossSignal = 0;
-        WaitSignal();  // beaten, gone
+        StageWaitFor(St1FrameWait, &St1BossSignal);  // beaten, gone
         if (GameDemoCheck()) {
             GamePlayFreeze();
             DemoStageEndRequest(St1FrameWaitNoAbort);
         }
         St1BossSignal = 0;
-        while (!St1BossDone) St1FrameWait();
+        StageWaitFor(St1FrameWait, &St1BossDone);
     } else {
         GamePlayResume();  // no boss to talk with: the players are not left frozen
     }
-    WaitFrames(100);
-    GameBgmFade(8000, 0);
-    StageFade(120, 255);
-    StageResultRun(St1FrameWait);
-    GameSectionEnd();
+    StageSectionClose(St1FrameWait, 100, STAGE_CLOSE_COVER);
 }
 
-// Steps 4 to 11; an abort anywhere in them unwinds to Stage1Entry.
+// Where each start begins: the whole opening, the mid-boss, the second waves, the end boss.
+constexpr StageStartRow kStarts[4] = {{0, false, -1, 0},
+                                      {2240, true, -1, GAMESECTION_1},
+                                      {3050, true, -1, GAMESECTION_2},
+                                      {4820, true, 4, GAMESECTION_2}};
+
+// The sections from the chosen start; an abort anywhere in them unwinds to Stage1Entry.
 int St1Body() {
-    int start = gStartSection;
-    bool practiceTwo = start < 0 && GamePracticeFlag && GameSection == GAMESECTION_2;
-    if (practiceTwo) start = 2;
-    switch (start) {
-    case 0: StageBgJump(0); break;
-    case 1: StageBgJump(2240); bgFogTimelineSeek(); break;
-    case 2: StageBgJump(3050); bgFogTimelineSeek(); break;
-    case 3:
-        StageBgJump(4820);
-        bgFogTimelineSeek();
-        St1BgmStart(4);
-        break;
-    default: break;
-    }
-    // A debug start past a section's opening stands in that section (the result screens
-    // rate the section they end).
-    if (start >= 1) GameSection = start == 1 ? GAMESECTION_1 : GAMESECTION_2;
+    const int start = StageStartSection(2);
+    StageStartJump(kStarts, 4, start, St1FrameWait);
     if (start <= 0) SectionOneWaves();
     if (start <= 1) {
         SectionOneBoss();
@@ -186,14 +138,6 @@ void St1FrameWait() {
     StageAbortCheck();
 }
 
-void St1BgmStart(int music) {
-    GameBgmStop();
-    GameBgmOpen(music);  // the wrappers stay silent while muted or fast-forwarding
-    for (int i = 0; i < 20; ++i) St1FrameWait();
-    GameBgmPlay();
-    GameBgmLevelSet(128);
-}
-
 void St1ResourceInit() {
     static const uint32_t ids[5] = {0x800E0010, 0x800E0005, 0x80054003, 0x80053001, 0x80053000};
     StageResourceTake(&St1Resources, ids, 5);
@@ -221,11 +165,4 @@ void St1Load() {
     StageFade(30, 0);
 }
 
-int Stage1Entry() {
-    gStartSection = -1;
-    if (DevFlags & DEVFLAG_SECSEL) gStartSection = StageSectionDebugSelect(nullptr);
-    St1Load();
-    StageAbortGuard(St1Body);  // the abort point: the jump comes back here
-    St1Unload();
-    return 0;
-}
+int Stage1Entry() { return StageEntryRun(St1Load, St1Body, St1Unload); }

@@ -31,7 +31,6 @@ void St1Load();
 // to Stage1Entry). St1FrameWaitNoAbort is the same without the jump (story demos).
 void St1FrameWait();
 void St1FrameWaitNoAbort();
-void St1BgmStart(int music);
 void St1ResourceInit();
 void St1ResourceRelease();
 // Where the background lands when the mid-boss fight ends at position: 2938 + the remainder of

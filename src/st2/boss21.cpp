@@ -17,6 +17,7 @@
 #include "src/game/explosion.h"
 #include "src/game/game.h"
 #include "src/game/scorepop.h"
+#include "src/game/stage.h"
 #include "src/game/hantama.h"
 #include "src/game/hit.h"
 #include "src/game/jiki.h"
@@ -49,6 +50,16 @@ using st2data::Muzzle;
 constexpr uint32_t SND_ENGINE = 0xF686, SND_SINK = 0xD585, SND_WARN = 0xB78A;
 constexpr int SPARKS = 600, DEBRIS = 100;
 constexpr float TO_FIELD = 2560000.0f;
+
+// The fight: the time limit runs in the three machines' fights (3, 9, 15) and the final
+// patterns (21-29), each with the frame that opens it; each machine pays the kill score on its
+// break.
+constexpr StageFight kFight = {7200,
+                               StageFightStates(2, 3) | StageFightStates(8, 9) | StageFightStates(14, 15) |
+                                   StageFightStates(20, 29),
+                               0, 4000 + 5000 + 6000 + 12000, 4, 1000000};
+constexpr int32_t kSegmentHp[4] = {4000, 5000, 6000, 12000};  // the gauge's four, row 2's first
+
 
 struct PartRow {
     int8_t node, pool;
@@ -359,28 +370,28 @@ void Hit(TekiRecord* e) {
             AllPartsOff(w);
             Next(w, 4);
             ItemDropEnemyKill(w->row[2].x, w->row[2].y);
-            KillCredit(w->row[2].x, w->row[2].y, 1000000);
+            KillCredit(w->row[2].x, w->row[2].y, kFight.killScore);
         }
     } else if (w->state <= 9) {
         if (w->total <= s34) {
             w->total = s34;
             AllPartsOff(w);
             Next(w, 10);
-            TekiKillScore(w->row[1].x, w->row[1].y, 1000000, true);
+            TekiKillScore(w->row[1].x, w->row[1].y, kFight.killScore, true);
         }
     } else if (w->state <= 15) {
         if (w->total <= s4) {
             w->total = s4;
             AllPartsOff(w);
             Next(w, 16);
-            TekiKillScore(w->row[0].x, w->row[0].y, 1000000, true);
+            TekiKillScore(w->row[0].x, w->row[0].y, kFight.killScore, true);
         }
     } else if (w->state >= 18 && w->state < 30) {
         if (w->total <= 0) {
             w->total = 0;
             AllPartsOff(w);
             JikiHighTensionKillMark();
-            TekiKillScore(w->row[0].x, w->row[0].y, 1000000, true);
+            TekiKillScore(w->row[0].x, w->row[0].y, kFight.killScore, true);
             Next(w, 30);
         }
     }
@@ -718,7 +729,6 @@ void RowBreak(Boss21Work* w, int r) {
         for (Row21& q : w->row) q.shake = 300;
         CounterResetAll();
         PadVibrate(15);
-        GameBossTimerRun = 0;
     }
     if (w->timer < 50) {
         row.scale -= 3.05e-7f;
@@ -775,267 +785,286 @@ void Defeat(Boss21Work* w, int r) {
     }
 }
 
-// ---- the states ----
-void StateStep(Boss21Work* w) {
-    Row21* row = w->row;
-    const int entered = w->entered;
-    switch (w->state) {
-    case 0:
+// ---- the states: one function each, dispatched by the state number ----
+
+// States 0-1: row 2 flies in; its parts are lit and the limit starts when it has arrived.
+void EntryIn(Boss21Work* w) {
+    if (EntryStep(w)) {
+        PartsOn(w, 2, true);
+        Stop(SND_ENGINE);
+        Next(w, 2);
+    }
+}
+void Entry(Boss21Work* w) {
+    Sound(SND_ENGINE);
+    Next(w, 1);
+    EntryIn(w);
+}
+
+// States 2-3: row 2 sways and fires.
+void RowTwoFight(Boss21Work* w) {
+    Sway(w->row[2], w->timer, true);
+    if (w->timer % 4 == 0) SmokePuff(w->row[2].x, w->row[2].y);
+    Attack1(w);
+}
+void RowTwoBegin(Boss21Work* w) {
+    Next(w, 3);
+    RowTwoFight(w);
+}
+
+// States 4-5, 10-11: a row breaks for 50 frames, then the next row comes in.
+void RowTwoBreak(Boss21Work* w) {
+    w->state = 5;
+    RowBreak(w, 2);
+    if (w->timer >= 50) Next(w, 6);
+}
+void RowOneBreak(Boss21Work* w) {
+    w->state = 11;
+    RowBreak(w, 1);
+    if (w->timer >= 50) Next(w, 12);
+}
+
+// States 6-7: row 1's move-in: a frame to its first point, then 120 frames with the sideways
+// swing.
+void RowOneIn(Boss21Work* w) {
+    Row21& r1 = w->row[1];
+    if (w->state == 6) {
         Sound(SND_ENGINE);
-        Next(w, 1);
-        [[fallthrough]];
-    case 1:
-        if (EntryStep(w)) {
-            PartsOn(w, 2, true);
-            GameBossTimerRun = 1;
-            Stop(SND_ENGINE);
-            Next(w, 2);
-        }
-        break;
-    case 2:
-        Next(w, 3);
-        [[fallthrough]];
-    case 3:
-        Sway(row[2], w->timer, true);
-        if (w->timer % 4 == 0) SmokePuff(row[2].x, row[2].y);
-        Attack1(w);
-        break;
-    case 4:
-    case 5:
-        w->state = 5;
-        RowBreak(w, 2);
-        if (w->timer >= 50) Next(w, 6);
-        break;
-    case 6:
-    case 7: {
-        // Row 1's move-in: a frame to its first point, then 120 frames with the sideways swing.
-        Row21& r1 = row[1];
-        if (w->state == 6) {
-            Sound(SND_ENGINE);
-            r1.x = 81920, r1.y = 81920, r1.roll = -16380, r1.yaw = 32760, r1.scale = 0.000052f;
-            Show(w, 1, true);
-            w->state = 7;
-        }
-        const int t = w->timer;
-        if (t < 1) {
-            EaseRow(r1, {76800, 76800, -16380, 32760, 0.000052f}, 1 - t);
-        } else if (t < 121) {
-            const int left = 121 - t;
-            EaseRow(r1, {0, 46080, -16380, -32760 & 0xFFFF, 0.000098f}, left);
-            r1.x -= 4 * SinTableSin(left * 32768 / 120);
-        } else {
-            Stop(SND_ENGINE);
-            PartsOn(w, 1, true);
-            GameBossTimerRun = 1;
-            Next(w, 8);
-        }
-        break;
+        r1.x = 81920, r1.y = 81920, r1.roll = -16380, r1.yaw = 32760, r1.scale = 0.000052f;
+        Show(w, 1, true);
+        w->state = 7;
     }
-    case 8:
-        Next(w, 9);
-        [[fallthrough]];
-    case 9:
-        Sway(row[1], w->timer, false);
-        Attack2(w);
-        break;
-    case 10:
-    case 11:
-        w->state = 11;
-        RowBreak(w, 1);
-        if (w->timer >= 50) Next(w, 12);
-        break;
-    case 12:
-    case 13: {
-        Row21& r0 = row[0];
-        if (w->state == 12) {
-            r0.x = 0, r0.y = 115200, r0.roll = -16380, r0.yaw = 65520, r0.scale = 0.000052f;
-            Show(w, 0, true);
-            w->state = 13;
-            Sound(SND_ENGINE);
-        }
-        const int t = w->timer;
-        if (t < 90) {
-            EaseRow(r0, {0, 51200, -16380, 32760, 0.000052f}, 90 - t);
-        } else if (t < 210) {
-            EaseRow(r0, {0, 58880, -16380, 32760, 0.000078f}, 210 - t);
-        } else if (t == 210) {
-            Sound(0xD68B);
-            Sound(0xC608);
-            Clip(w, 0, 4, 0);
-            EffectSoundFadeOut(30, SND_ENGINE);
-        } else if (t >= 300) {
-            Stop(0xD68B);
-            Clip(w, 0, 5, -1);
-            PartsOn(w, 0, true);
-            GameBossTimerRun = 1;
-            w->sweep = 0;
-            w->sweepFrame = 0;
-            w->lock = -1;
-            Next(w, 14);
-        }
-        break;
+    const int t = w->timer;
+    if (t < 1) {
+        EaseRow(r1, {76800, 76800, -16380, 32760, 0.000052f}, 1 - t);
+    } else if (t < 121) {
+        const int left = 121 - t;
+        EaseRow(r1, {0, 46080, -16380, -32760 & 0xFFFF, 0.000098f}, left);
+        r1.x -= 4 * SinTableSin(left * 32768 / 120);
+    } else {
+        Stop(SND_ENGINE);
+        PartsOn(w, 1, true);
+        Next(w, 8);
     }
-    case 14:
-        Next(w, 15);
-        [[fallthrough]];
-    case 15:
-        Attack3(w);
-        break;
-    case 16:
-    case 17: {
-        Row21& r0 = row[0];
-        if (w->state == 16) {
-            TamaListClear(&TamaListOrdinary);
-            TamaListClear(&TamaListShootable);
-            TamaListClear(&TamaListLaser);
-            CounterResetAll();
-            GameBossTimerRun = 0;
-            MarkersHide(w);
-            PadVibrate(30);
-            Clip(w, 0, 4, 0, 90);
-            w->state = 17;
-        }
-        const int t = w->timer;
-        if (t < 90) {
-            r0.y += 128;
-            if (t % 10 == 0) ExplosionLargeCreate(r0.x + krRandRange(-8192, 8192), r0.y);
-            SmokePuff(r0.x, r0.y);
-        } else if (t == 90) {
-            float pos[4], orient[4] = {0, 0, 0, 1};
-            CoordVectorSet(pos, r0.x, r0.y, -1.53f);
-            EffectTexRingCreate(pos, orient, 256, 40, 0.003f, 0.0004f, 24, 0.006f);
-            Sound(0xD60D);
-        } else if (t < 150) {
-            r0.y += 2048;
-        } else {
-            Next(w, 18);
-        }
-        break;
+}
+
+// States 8-9: row 1 sways and fires.
+void RowOneFight(Boss21Work* w) {
+    Sway(w->row[1], w->timer, false);
+    Attack2(w);
+}
+void RowOneBegin(Boss21Work* w) {
+    Next(w, 9);
+    RowOneFight(w);
+}
+
+// States 12-13: row 0 comes in, sets itself and opens.
+void RowZeroIn(Boss21Work* w) {
+    Row21& r0 = w->row[0];
+    if (w->state == 12) {
+        r0.x = 0, r0.y = 115200, r0.roll = -16380, r0.yaw = 65520, r0.scale = 0.000052f;
+        Show(w, 0, true);
+        w->state = 13;
+        Sound(SND_ENGINE);
     }
-    case 18:
-    case 19: {
-        struct Leg {
-            int delay;
-            int32_t sx, sy;
-            int f1;
-            int32_t x1, y1;
-            int f2;
-            int32_t x2, y2;
-        };
-        static constexpr Leg kLegs[3] = {{0, 0, 128000, 60, 0, 40960, 27, 0, 40960},
-                                         {10, 38400, -97280, 60, -1280, 15360, 33, 0, 32768},
-                                         {30, -38400, -97280, 65, 1280, -10240, 40, 0, 24576}};
-        if (w->state == 18) {
-            for (int r = 0; r < 3; ++r) {
-                Show(w, r, false);
-                if (row[r].visible == -1) row[r].visible = 0;  // the machines come back
-                row[r].falling = 0;
-                row[r].x = row[r].y = 0;
-                row[r].roll = -16380;
-                row[r].yaw = 32760;
-                row[r].pitch = 0;
-                row[r].arrived = 0;
-            }
-            Sound(SND_ENGINE);
-            w->state = 19;
-        }
-        bool all = true;
+    const int t = w->timer;
+    if (t < 90) {
+        EaseRow(r0, {0, 51200, -16380, 32760, 0.000052f}, 90 - t);
+    } else if (t < 210) {
+        EaseRow(r0, {0, 58880, -16380, 32760, 0.000078f}, 210 - t);
+    } else if (t == 210) {
+        Sound(0xD68B);
+        Sound(0xC608);
+        Clip(w, 0, 4, 0);
+        EffectSoundFadeOut(30, SND_ENGINE);
+    } else if (t >= 300) {
+        Stop(0xD68B);
+        Clip(w, 0, 5, -1);
+        PartsOn(w, 0, true);
+        w->sweep = 0;
+        w->sweepFrame = 0;
+        w->lock = -1;
+        Next(w, 14);
+    }
+}
+
+// States 14-15: row 0's sweeps.
+void RowZeroFight(Boss21Work* w) { Attack3(w); }
+void RowZeroBegin(Boss21Work* w) {
+    Next(w, 15);
+    RowZeroFight(w);
+}
+
+// States 16-17: row 0 is hit down and goes off the top.
+void RowZeroDown(Boss21Work* w) {
+    Row21& r0 = w->row[0];
+    if (w->state == 16) {
+        TamaListClear(&TamaListOrdinary);
+        TamaListClear(&TamaListShootable);
+        TamaListClear(&TamaListLaser);
+        CounterResetAll();
+        MarkersHide(w);
+        PadVibrate(30);
+        Clip(w, 0, 4, 0, 90);
+        w->state = 17;
+    }
+    const int t = w->timer;
+    if (t < 90) {
+        r0.y += 128;
+        if (t % 10 == 0) ExplosionLargeCreate(r0.x + krRandRange(-8192, 8192), r0.y);
+        SmokePuff(r0.x, r0.y);
+    } else if (t == 90) {
+        float pos[4], orient[4] = {0, 0, 0, 1};
+        CoordVectorSet(pos, r0.x, r0.y, -1.53f);
+        EffectTexRingCreate(pos, orient, 256, 40, 0.003f, 0.0004f, 24, 0.006f);
+        Sound(0xD60D);
+    } else if (t < 150) {
+        r0.y += 2048;
+    } else {
+        Next(w, 18);
+    }
+}
+
+// A machine's landing in the final stack: sparks, the ring and the stack below it pressed down.
+void Landing(Boss21Work* w, int r) {
+    Row21& q = w->row[r];
+    for (int k = 0; k < 64; ++k) {
+        const int life = 60 + int(((krRand() & 0xFFFF) * 21) >> 16);
+        const int speed = 256 + int(((krRand() & 0xFFFF) * 1281) >> 16);
+        const int dir = -32768 + int(((krRand() & 0xFFFF) * 32769) >> 16);
+        ParticleSparkCreate(q.x, q.y + 8192, dir, speed, life, 1.0f, 0xFFFFFFFFu, 0xFF808080u, 1);
+    }
+    Sound(0xC608);
+    Ring(q.x, q.y);
+    PadVibrate(20);
+    const int upto = r == 1 ? 2 : 3;
+    for (int k = 0; k < upto; ++k) {
+        w->row[k].y += 2560;
+        w->row[k].shake = r == 1 ? 20 : 40;
+    }
+}
+
+// States 18-19: the three machines come back and stack up, each on its own path.
+void Regroup(Boss21Work* w) {
+    struct Leg {
+        int delay;
+        int32_t sx, sy;
+        int f1;
+        int32_t x1, y1;
+        int f2;
+        int32_t x2, y2;
+    };
+    static constexpr Leg kLegs[3] = {{0, 0, 128000, 60, 0, 40960, 27, 0, 40960},
+                                     {10, 38400, -97280, 60, -1280, 15360, 33, 0, 32768},
+                                     {30, -38400, -97280, 65, 1280, -10240, 40, 0, 24576}};
+    Row21* row = w->row;
+    if (w->state == 18) {
         for (int r = 0; r < 3; ++r) {
-            const Leg& g = kLegs[r];
-            Row21& q = row[r];
-            const int t = w->timer - g.delay;
-            if (t < 0) {
-                all = false;
-                continue;
-            }
-            if (t == 0) {
-                q.x = g.sx, q.y = g.sy, q.scale = 0.000078f;
-                Show(w, r, true);
-                q.yaw = 32760;
-            }
-            if (t < g.f1) {
-                EaseRow(q, {g.x1, g.y1, -16380, 32760, 0.000078f}, g.f1 - t);
-                all = false;
-            } else if (t < g.f1 + g.f2) {
-                if (t == g.f1) Clip(w, r, 1, 0);
-                EaseRow(q, {g.x2, g.y2, -16380, 32760, 0.000078f}, g.f1 + g.f2 - t);
-                q.pitch += (3822 - q.pitch) / (g.f1 + g.f2 - t);
-                all = false;
-            } else if (!q.arrived) {
-                q.arrived = 1;
-                if (r >= 1) {
-                    for (int k = 0; k < 64; ++k) {
-                        const int life = 60 + int(((krRand() & 0xFFFF) * 21) >> 16);
-                        const int speed = 256 + int(((krRand() & 0xFFFF) * 1281) >> 16);
-                        const int dir = -32768 + int(((krRand() & 0xFFFF) * 32769) >> 16);
-                        ParticleSparkCreate(q.x, q.y + 8192, dir, speed, life, 1.0f, 0xFFFFFFFFu, 0xFF808080u, 1);
-                    }
-                    Sound(0xC608);
-                    Ring(q.x, q.y);
-                    PadVibrate(20);
-                    const int upto = r == 1 ? 2 : 3;
-                    for (int k = 0; k < upto; ++k) {
-                        row[k].y += 2560;
-                        row[k].shake = r == 1 ? 20 : 40;
-                    }
-                }
-                Clip(w, r, 2, -1);
-            }
+            Show(w, r, false);
+            if (row[r].visible == -1) row[r].visible = 0;  // the machines come back
+            row[r].falling = 0;
+            row[r].x = row[r].y = 0;
+            row[r].roll = -16380;
+            row[r].yaw = 32760;
+            row[r].pitch = 0;
+            row[r].arrived = 0;
         }
-        if (all) {
-            GameBossTimerRun = 1;
-            Stop(SND_ENGINE);
-            FinalLayout(w);
-            w->fx = 0;
-            w->fy = row[0].y;
-            Next(w, 20);
-        }
-        break;
+        Sound(SND_ENGINE);
+        w->state = 19;
     }
-    case 20:
-        Next(w, 21);
-        [[fallthrough]];
-    case 21: case 22: case 23:
-    case 24: case 25: case 26:
-    case 27: case 28: case 29: {
-        // Each pattern: an approach of 90 frames (state 3k), its run (3k + 1), then the next.
-        const int pattern = (w->state - 21) / 3, phase = (w->state - 21) % 3;
-        const int runs[3] = {180, 720, 90};
-        const int32_t place[3] = {46080, 46080, 0};
-        if (phase == 0) {
-            if (w->timer < 90) {
-                w->fy += (place[pattern] - w->fy) / (90 - w->timer);
-                w->fx -= w->fx / (90 - w->timer);
-            } else {
-                w->step = 0;
-                w->state += 1;
-                w->timer = -1;
-            }
-        } else if (phase == 1) {
-            if (pattern == 0) PatternA(w, w->timer);
-            else if (pattern == 1) PatternB(w, w->timer);
-            else PatternC(w, w->timer);
-            if (w->timer + 1 >= runs[pattern]) {
-                w->state += 1;
-                w->timer = -1;
-            }
+    bool all = true;
+    for (int r = 0; r < 3; ++r) {
+        const Leg& g = kLegs[r];
+        Row21& q = row[r];
+        const int t = w->timer - g.delay;
+        if (t < 0) {
+            all = false;
+            continue;
+        }
+        if (t == 0) {
+            q.x = g.sx, q.y = g.sy, q.scale = 0.000078f;
+            Show(w, r, true);
+            q.yaw = 32760;
+        }
+        if (t < g.f1) {
+            EaseRow(q, {g.x1, g.y1, -16380, 32760, 0.000078f}, g.f1 - t);
+            all = false;
+        } else if (t < g.f1 + g.f2) {
+            if (t == g.f1) Clip(w, r, 1, 0);
+            EaseRow(q, {g.x2, g.y2, -16380, 32760, 0.000078f}, g.f1 + g.f2 - t);
+            q.pitch += (3822 - q.pitch) / (g.f1 + g.f2 - t);
+            all = false;
+        } else if (!q.arrived) {
+            q.arrived = 1;
+            if (r >= 1) Landing(w, r);
+            Clip(w, r, 2, -1);
+        }
+    }
+    if (all) {
+        Stop(SND_ENGINE);
+        FinalLayout(w);
+        w->fx = 0;
+        w->fy = row[0].y;
+        Next(w, 20);
+    }
+}
+
+// States 21-29: each pattern an approach of 90 frames (state 3k), its run (3k + 1), then the
+// next; the last goes back to the first.
+void Patterns(Boss21Work* w) {
+    const int pattern = (w->state - 21) / 3, phase = (w->state - 21) % 3;
+    const int runs[3] = {180, 720, 90};
+    const int32_t place[3] = {46080, 46080, 0};
+    if (phase == 0) {
+        if (w->timer < 90) {
+            w->fy += (place[pattern] - w->fy) / (90 - w->timer);
+            w->fx -= w->fx / (90 - w->timer);
         } else {
-            w->state = pattern == 2 ? 21 : w->state + 1;
+            w->step = 0;
+            w->state += 1;
             w->timer = -1;
         }
-        Formation(w);
-        break;
+    } else if (phase == 1) {
+        if (pattern == 0) PatternA(w, w->timer);
+        else if (pattern == 1) PatternB(w, w->timer);
+        else PatternC(w, w->timer);
+        if (w->timer + 1 >= runs[pattern]) {
+            w->state += 1;
+            w->timer = -1;
+        }
+    } else {
+        w->state = pattern == 2 ? 21 : w->state + 1;
+        w->timer = -1;
     }
-    case 30: case 31: Defeat(w, 0); break;
-    case 32: case 33: Defeat(w, 0); break;
-    case 34: case 35: Defeat(w, 1); break;
-    case 36: case 37: Defeat(w, 2); break;
-    case 38:
-        HudBossTimerClose();
-        St2BossState = 0;
-        break;
-    default: break;
-    }
+    Formation(w);
+}
+void PatternsBegin(Boss21Work* w) {
+    Next(w, 21);
+    Patterns(w);
+}
+
+// States 30-37: the defeat of the whole stack (30-33, row 0 leads) or of the row left (34-37).
+void DefeatStack(Boss21Work* w) { Defeat(w, 0); }
+void DefeatRowOne(Boss21Work* w) { Defeat(w, 1); }
+void DefeatRowTwo(Boss21Work* w) { Defeat(w, 2); }
+
+// State 38: the fight is over; the task stops stepping the boss.
+void Over(Boss21Work*) {
+    HudBossTimerClose();
+    St2BossState = 0;
+}
+
+using StateFn = void (*)(Boss21Work*);
+constexpr StateFn kStates[39] = {
+    Entry,        EntryIn,      RowTwoBegin,  RowTwoFight,   RowTwoBreak,   RowTwoBreak,   RowOneIn,     RowOneIn,
+    RowOneBegin,  RowOneFight,  RowOneBreak,  RowOneBreak,   RowZeroIn,     RowZeroIn,     RowZeroBegin, RowZeroFight,
+    RowZeroDown,  RowZeroDown,  Regroup,      Regroup,       PatternsBegin, Patterns,      Patterns,     Patterns,
+    Patterns,     Patterns,     Patterns,     Patterns,      Patterns,      Patterns,      DefeatStack,  DefeatStack,
+    DefeatStack,  DefeatStack,  DefeatRowOne, DefeatRowOne,  DefeatRowTwo,  DefeatRowTwo,  Over};
+
+void StateStep(Boss21Work* w) {
+    const int entered = w->entered;
+    if (w->state >= 0 && w->state < 39) kStates[w->state](w);
     if (w->entered == entered) ++w->timer;
 }
 
@@ -1095,17 +1124,15 @@ void Boss21Setup() {
     w->lock = -1;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 6; ++c) gClips[r][c] = {st2data::kBoss21Clips[r][c].start, st2data::kBoss21Clips[r][c].end};
-    const int32_t base[4] = {4000, 5000, 6000, 12000};
     w->total = 0;
     for (int i = 0; i < 4; ++i) {
-        w->seg[i] = GameHpScale(base[i]);
+        w->seg[i] = GameHpScale(kSegmentHp[i]);
         w->total += w->seg[i];
     }
     const int32_t listed[4] = {w->seg[3], w->seg[2], w->seg[1], w->seg[0]};
     HudBossGaugeCreate(4, listed);
     HudBossGaugeValue = w->total;
-    HudBossTimerCreate();
-    GameBossTimer = 7200;  // the fight\'s time limit
+    StageFightTimerOpen(kFight);
     w->light = krLightCreate();
     if (w->light) {
         // Direction (8.3, 0, -5) as it stands: its length times the level 0.1 is the strength.
@@ -1201,16 +1228,14 @@ void Boss21Step() {
         else if (s >= 5 && s <= 10) to = 34;
         else if (s >= 11 && s <= 16) to = 32;
         else if (s >= 17 && s <= 29) to = 30;
-        if (to >= 0) {
-            GameBossTimerRun = 0;
-            Next(w, to);
-        }
+        if (to >= 0) Next(w, to);
     }
     StateStep(w);
     FallStep(w);
     Place(w);
     SparksStep(w);
     for (int r = 0; r < 3; ++r) CounterFireStep(w->row[r].x, 4 + r, w->row[r].y);
+    StageFightTimerSet(kFight, w->state);
 }
 
 void Boss21End() {

@@ -20,6 +20,7 @@
 #include "src/game/explosion.h"
 #include "src/game/game.h"
 #include "src/game/scorepop.h"
+#include "src/game/stage.h"
 #include "src/game/hit.h"
 #include "src/game/hiteff.h"
 #include "src/game/jiki.h"
@@ -46,6 +47,11 @@ constexpr uint32_t MODEL_BODY = 0x62003, MODEL_SAT = 0x62002;
 constexpr uint32_t SND_ORBIT = 0xB709, SND_STUN = 0xB60A, SND_BEAM = 0xD880, SND_EXPLODE = 0x7502;
 constexpr int SATS = 6;
 constexpr float SAT_SCALE = 0.0004f;
+
+// The fight: the time limit runs in the six attacks (1, 2, 4, 5, 7, 8), not in the entry, the
+// two stuns or the defeat; the gauge's three segments split the body's hit points 34/33/33.
+constexpr StageFight kFight = {9000, StageFightStates(1, 2) | StageFightStates(4, 5) | StageFightStates(7, 8), 0,
+                               23000, 3, 3500000};
 
 struct Boss22Work;
 struct Sat;
@@ -705,7 +711,6 @@ void Stun(Boss22Work* w, int next) {
         EffectTexRingCreate(pos, orient, 256, 40, 0.003f, 0.0004f, 24, 0.006f);
         Clip(w, 4);
         SatellitesDestroy(w);
-        GameBossTimerRun = 0;
         Sub(w, 1);
         break;
     }
@@ -727,7 +732,6 @@ void Stun(Boss22Work* w, int next) {
     case 3:
         if (w->count >= 10) {
             w->invulnerable = 0;
-            GameBossTimerRun = 1;
             Next(w, next);
         }
         break;
@@ -786,258 +790,277 @@ void Defeat(Boss22Work* w) {
     }
 }
 
-void StateStep(Boss22Work* w) {
-    Sat* s = w->sat;
-    switch (w->state) {
-    case 0:  // entry
-        switch (w->sub) {
-        case 0:
-            if (w->entryDone) {
-                w->entry = nullptr;
-                Sub(w, 1);
-            }
-            break;
-        case 1:
-            if (w->count >= 30) {
-                Clip(w, 1, -1);
-                w->invulnerable = 1;
-                EffectSoundFadeOut(120, SND_BEAM);
-                St2BossState = 1;
-                Sub(w, 2);
-            }
-            break;
-        case 2:
-            if (St2BossState != 1) {
-                Sound(0x12B01);
-                PartsHittable(w, true);
-                w->invulnerable = 0;
-                GameBossTimerRun = 1;
-                Next(w, 1);
-            }
-            break;
+// State 0: the entry; the body holds (St2BossState 1) until the task lets the fight begin.
+void Entrance(Boss22Work* w) {
+    switch (w->sub) {
+    case 0:
+        if (w->entryDone) {
+            w->entry = nullptr;
+            Sub(w, 1);
         }
         break;
-    case 1:  // attack A
-        switch (w->sub) {
-        case 0: MoveTo(w, 0, 51200); Sub(w, 1); break;
-        case 1:
-            if (Arrived(w)) {
-                RowSet(w, 0, 0);
-                Sub(w, 2);
-            }
-            break;
-        case 2:
-            if (w->count >= 150) {
-                RowSet(w, 0, 9);
-                s[0].easingOverride = 30;
-                Sub(w, 3);
-            }
-            break;
-        case 3:
-            if (w->count >= 10) {
-                Sweep(w, 300, 38400, 7680);
-                if (s[0].active) WeaponSet(w, 0, 0);
-                Sub(w, 4);
-            }
-            break;
-        case 4:
-            if (w->count >= 720) Next(w, 2);
-            break;
+    case 1:
+        if (w->count >= 30) {
+            Clip(w, 1, -1);
+            w->invulnerable = 1;
+            EffectSoundFadeOut(120, SND_BEAM);
+            St2BossState = 1;
+            Sub(w, 2);
         }
         break;
-    case 2:  // attack B
-        if (w->sub >= 4 && !s[0].active) {
+    case 2:
+        if (St2BossState != 1) {
+            Sound(0x12B01);
+            PartsHittable(w, true);
+            w->invulnerable = 0;
             Next(w, 1);
-            break;
-        }
-        switch (w->sub) {
-        case 0: MoveTo(w, 0, 51200); Sub(w, 1); break;
-        case 1:
-            if (Arrived(w)) {
-                Sound(0x12B02);
-                Clip(w, 8);
-                RowSet(w, 0, Alive(s[0]) ? 2 : 1);
-                Sub(w, 2);
-            }
-            break;
-        case 2:
-            if (w->count >= 80) {
-                Clip(w, 9);
-                if (Alive(s[0])) {
-                    RowSet(w, 0, 10);
-                    WeaponSet(w, 0, 1);
-                }
-                Sub(w, 3);
-            }
-            break;
-        case 3:
-            if (ClipDone(w)) {
-                Clip(w, 1, -1);
-                Sub(w, 4);
-            }
-            break;
-        case 4:
-            if (w->count >= 60) {
-                if (Alive(s[0])) {
-                    RowSet(w, 0, 9);
-                    s[0].spare1 = 0x8000;
-                    s[0].easingOverride = 60;
-                }
-                Sub(w, 5);
-            }
-            break;
-        case 5:
-            if (w->count >= 20) Next(w, 1);
-            break;
         }
         break;
-    case 3: Stun(w, 4); break;
-    case 4:  // attack C
-        if (w->sub >= 4 && !s[0].active && !s[1].active) {
-            s[0].weapon = s[1].weapon = nullptr;
-            Next(w, 5);
-            break;
+    }
+}
+
+// State 1: attack A, satellite 0 and the body's sweep, then attack B.
+void AttackA(Boss22Work* w) {
+    Sat* s = w->sat;
+    switch (w->sub) {
+    case 0: MoveTo(w, 0, 51200); Sub(w, 1); break;
+    case 1:
+        if (Arrived(w)) {
+            RowSet(w, 0, 0);
+            Sub(w, 2);
         }
-        switch (w->sub) {
-        case 0: MoveTo(w, 0, 51200); Sub(w, 1); break;
-        case 1:
-            if (Arrived(w)) {
-                Clip(w, 0);
-                RowSet(w, 0, 3);
-                RowSet(w, 1, 3);
-                Sub(w, 2);
-            }
-            break;
-        case 2:
-            if (w->count >= 200) Sub(w, 3);
-            break;
-        case 3:
-            Sound(0x12B03);
-            Sweep(w, 300, 38400, 5120);
-            for (int i : {0, 1})
-                if (Alive(s[i])) {
-                    RowSet(w, i, 11);
-                    WeaponSet(w, i, 2);
-                }
+        break;
+    case 2:
+        if (w->count >= 150) {
+            RowSet(w, 0, 9);
+            s[0].easingOverride = 30;
+            Sub(w, 3);
+        }
+        break;
+    case 3:
+        if (w->count >= 10) {
+            Sweep(w, 300, 38400, 7680);
+            if (s[0].active) WeaponSet(w, 0, 0);
             Sub(w, 4);
-            break;
-        case 4:
-            BodyVolley(w);
-            if (w->count >= 720) {
-                s[0].weapon = s[1].weapon = nullptr;
-                s[0].firing = s[1].firing = 0;
-                Next(w, 5);
-            }
-            break;
         }
         break;
-    case 5:  // attack D
-        switch (w->sub) {
-        case 0: MoveTo(w, 0, 51200, 120); Sub(w, 1); break;
-        case 1:
-            if (Arrived(w)) {
-                w->bothAlive = Alive(s[0]) && Alive(s[1]);
-                for (int i : {0, 1}) RowSet(w, i, Alive(s[i]) ? 5 : 4);
-                if (!w->bothAlive) Clip(w, 0);
-                Sub(w, 2);
-            }
-            break;
-        case 2:
-            if (w->bothAlive ? w->count >= 60 : ClipDone(w)) {
-                Clip(w, 6, -1);
-                for (int i : {0, 1})
-                    if (Alive(s[i])) RowSet(w, i, 12);
-                Sub(w, 3);
-            }
-            break;
-        case 3:
-            if (w->count >= 300) Next(w, 4);
-            break;
+    case 4:
+        if (w->count >= 720) Next(w, 2);
+        break;
+    }
+}
+
+// State 2: attack B with satellite 0; back to attack A when it is lost or done.
+void AttackB(Boss22Work* w) {
+    Sat* s = w->sat;
+    if (w->sub >= 4 && !s[0].active) {
+        Next(w, 1);
+        return;
+    }
+    switch (w->sub) {
+    case 0: MoveTo(w, 0, 51200); Sub(w, 1); break;
+    case 1:
+        if (Arrived(w)) {
+            Sound(0x12B02);
+            Clip(w, 8);
+            RowSet(w, 0, Alive(s[0]) ? 2 : 1);
+            Sub(w, 2);
         }
         break;
-    case 6: Stun(w, 7); break;
-    case 7:  // attack E
-        switch (w->sub) {
-        case 0: MoveTo(w, 0, 51200); Sub(w, 1); break;
-        case 1:
-            if (Arrived(w)) {
+    case 2:
+        if (w->count >= 80) {
+            Clip(w, 9);
+            if (Alive(s[0])) {
+                RowSet(w, 0, 10);
+                WeaponSet(w, 0, 1);
+            }
+            Sub(w, 3);
+        }
+        break;
+    case 3:
+        if (ClipDone(w)) {
+            Clip(w, 1, -1);
+            Sub(w, 4);
+        }
+        break;
+    case 4:
+        if (w->count >= 60) {
+            if (Alive(s[0])) {
+                RowSet(w, 0, 9);
+                s[0].spare1 = 0x8000;
+                s[0].easingOverride = 60;
+            }
+            Sub(w, 5);
+        }
+        break;
+    case 5:
+        if (w->count >= 20) Next(w, 1);
+        break;
+    }
+}
+
+// State 4: attack C, satellites 0 and 1 with the body's volleys, then attack D.
+void AttackC(Boss22Work* w) {
+    Sat* s = w->sat;
+    if (w->sub >= 4 && !s[0].active && !s[1].active) {
+        s[0].weapon = s[1].weapon = nullptr;
+        Next(w, 5);
+        return;
+    }
+    switch (w->sub) {
+    case 0: MoveTo(w, 0, 51200); Sub(w, 1); break;
+    case 1:
+        if (Arrived(w)) {
+            Clip(w, 0);
+            RowSet(w, 0, 3);
+            RowSet(w, 1, 3);
+            Sub(w, 2);
+        }
+        break;
+    case 2:
+        if (w->count >= 200) Sub(w, 3);
+        break;
+    case 3:
+        Sound(0x12B03);
+        Sweep(w, 300, 38400, 5120);
+        for (int i : {0, 1})
+            if (Alive(s[i])) {
+                RowSet(w, i, 11);
+                WeaponSet(w, i, 2);
+            }
+        Sub(w, 4);
+        break;
+    case 4:
+        BodyVolley(w);
+        if (w->count >= 720) {
+            s[0].weapon = s[1].weapon = nullptr;
+            s[0].firing = s[1].firing = 0;
+            Next(w, 5);
+        }
+        break;
+    }
+}
+
+// State 5: attack D with satellites 0 and 1, then attack C again.
+void AttackD(Boss22Work* w) {
+    Sat* s = w->sat;
+    switch (w->sub) {
+    case 0: MoveTo(w, 0, 51200, 120); Sub(w, 1); break;
+    case 1:
+        if (Arrived(w)) {
+            w->bothAlive = Alive(s[0]) && Alive(s[1]);
+            for (int i : {0, 1}) RowSet(w, i, Alive(s[i]) ? 5 : 4);
+            if (!w->bothAlive) Clip(w, 0);
+            Sub(w, 2);
+        }
+        break;
+    case 2:
+        if (w->bothAlive ? w->count >= 60 : ClipDone(w)) {
+            Clip(w, 6, -1);
+            for (int i : {0, 1})
+                if (Alive(s[i])) RowSet(w, i, 12);
+            Sub(w, 3);
+        }
+        break;
+    case 3:
+        if (w->count >= 300) Next(w, 4);
+        break;
+    }
+}
+
+// State 7: attack E, six rounds of satellite 0, then attack F.
+void AttackE(Boss22Work* w) {
+    switch (w->sub) {
+    case 0: MoveTo(w, 0, 51200); Sub(w, 1); break;
+    case 1:
+        if (Arrived(w)) {
+            Clip(w, 11);
+            RowSet(w, 0, 6);
+            w->attackLoops = 0;
+            Sub(w, 2);
+        }
+        break;
+    case 2:
+        if (w->count >= 110) {
+            if (w->attackLoops < 5) {
+                ++w->attackLoops;
                 Clip(w, 11);
                 RowSet(w, 0, 6);
-                w->attackLoops = 0;
-                Sub(w, 2);
-            }
-            break;
-        case 2:
-            if (w->count >= 110) {
-                if (w->attackLoops < 5) {
-                    ++w->attackLoops;
-                    Clip(w, 11);
-                    RowSet(w, 0, 6);
-                    w->count = 0;
-                } else {
-                    Sub(w, 3);
-                }
-            }
-            break;
-        case 3:
-            if (w->count >= 200) {
-                Clip(w, 1, -1);
-                Next(w, 8);
-            }
-            break;
-        }
-        break;
-    case 8:  // attack F
-        if (w->sub >= 3 && !s[0].active && !s[1].active && !s[2].active && !s[3].active) {
-            Next(w, 7);
-            break;
-        }
-        switch (w->sub) {
-        case 0:
-            MoveTo(w, 0, 51200);
-            for (int i = 1; i <= 6; ++i)
-                w->self->part(i)->flags &= uint16_t(~(TEKI_PART_TOUCH | TEKI_PART_HITTABLE));
-            Sub(w, 1);
-            break;
-        case 1:
-            if (Arrived(w)) {
-                Clip(w, 0);
-                for (int i = 0; i < 4; ++i) RowSet(w, i, 8);
-                Sub(w, 2);
-            }
-            break;
-        case 2:
-            if (ClipDone(w)) {
-                Clip(w, 10);
+                w->count = 0;
+            } else {
                 Sub(w, 3);
             }
-            break;
-        case 3:
-            if (w->count >= 50) {
-                for (int i : {1, 3})
-                    if (Alive(s[i])) RowSet(w, i, 14);
-                Sub(w, 4);
-            }
-            break;
-        case 4:
-            if (ClipDone(w)) {
-                for (int i : {0, 2})
-                    if (Alive(s[i])) RowSet(w, i, 15);
-                Sweep(w, 300, 38400, 5120);
-                Sub(w, 5);
-            }
-            break;
-        case 5:
-            if (w->count >= 400) {
-                SatellitesDestroy(w);
-                Next(w, 7);
-            }
-            break;
         }
         break;
-    case 9: Defeat(w); break;
-    default: break;
+    case 3:
+        if (w->count >= 200) {
+            Clip(w, 1, -1);
+            Next(w, 8);
+        }
+        break;
     }
+}
+
+// State 8: attack F with four satellites; back to attack E when all are lost or done.
+void AttackF(Boss22Work* w) {
+    Sat* s = w->sat;
+    if (w->sub >= 3 && !s[0].active && !s[1].active && !s[2].active && !s[3].active) {
+        Next(w, 7);
+        return;
+    }
+    switch (w->sub) {
+    case 0:
+        MoveTo(w, 0, 51200);
+        for (int i = 1; i <= 6; ++i)
+            w->self->part(i)->flags &= uint16_t(~(TEKI_PART_TOUCH | TEKI_PART_HITTABLE));
+        Sub(w, 1);
+        break;
+    case 1:
+        if (Arrived(w)) {
+            Clip(w, 0);
+            for (int i = 0; i < 4; ++i) RowSet(w, i, 8);
+            Sub(w, 2);
+        }
+        break;
+    case 2:
+        if (ClipDone(w)) {
+            Clip(w, 10);
+            Sub(w, 3);
+        }
+        break;
+    case 3:
+        if (w->count >= 50) {
+            for (int i : {1, 3})
+                if (Alive(s[i])) RowSet(w, i, 14);
+            Sub(w, 4);
+        }
+        break;
+    case 4:
+        if (ClipDone(w)) {
+            for (int i : {0, 2})
+                if (Alive(s[i])) RowSet(w, i, 15);
+            Sweep(w, 300, 38400, 5120);
+            Sub(w, 5);
+        }
+        break;
+    case 5:
+        if (w->count >= 400) {
+            SatellitesDestroy(w);
+            Next(w, 7);
+        }
+        break;
+    }
+}
+
+void StunToC(Boss22Work* w) { Stun(w, 4); }
+void StunToE(Boss22Work* w) { Stun(w, 7); }
+
+using StateFn = void (*)(Boss22Work*);
+constexpr StateFn kStates[10] = {Entrance, AttackA, AttackB, StunToC, AttackC,
+                                 AttackD,  StunToE, AttackE, AttackF, Defeat};
+
+void StateStep(Boss22Work* w) {
+    if (w->state >= 0 && w->state < 10) kStates[w->state](w);
     ++w->count;
 }
 
@@ -1060,7 +1083,7 @@ void Boss22Init(TekiRecord* e) {
         // Not displayed until the entry effect shows it.
         krObjectVisibleSet(m, 0);
     }
-    w->hp = w->hpFull = GameHpScale(23000);
+    w->hp = w->hpFull = GameHpScale(kFight.hp);
     const int32_t s33 = w->hpFull * 33 / 100;
     const int32_t segments[3] = {w->hpFull - 2 * s33, s33, s33};
     w->x = 0;
@@ -1116,10 +1139,9 @@ void Boss22Init(TekiRecord* e) {
         s.value90 = 90;
     }
     for (int i = 0; i < 7; ++i) e->part(i)->flags = 0;
-    HudBossGaugeCreate(3, segments);
+    HudBossGaugeCreate(kFight.gaugeSegments, segments);
     HudBossGaugeValue = w->hp;
-    HudBossTimerCreate();
-    GameBossTimer = 9000;  // the fight\'s time limit
+    StageFightTimerOpen(kFight);
     w->state = 0;
 }
 
@@ -1191,11 +1213,11 @@ void Boss22Hit(TekiRecord* e) {
             }
         } else if (w->state < 9) {
             if (!GameBossTimeUp()) {
-                TekiKillScore(w->x, w->y, 3500000, true);
+                TekiKillScore(w->x, w->y, kFight.killScore, true);
                 GameBossEnd();
             }
-            GameBossTimerRun = 0;
             Next(w, 9);
+            StageFightTimerSet(kFight, w->state);  // the kill stops the limit in this frame
         }
     }
     CounterArm(0);
@@ -1227,10 +1249,7 @@ void Boss22Event(TekiRecord* e, int code) {
 void Boss22Update(TekiRecord* e) {
     Boss22Work* w = WorkOf(e);
     if (!w) return;
-    if (GameBossTimeUp() && w->state >= 1 && w->state <= 8) {
-        GameBossTimerRun = 0;
-        Next(w, 9);
-    }
+    if (GameBossTimeUp() && w->state >= 1 && w->state <= 8) Next(w, 9);
     MoveStep(w);
     SatellitesStep(w);
     StateStep(w);
@@ -1239,6 +1258,7 @@ void Boss22Update(TekiRecord* e) {
     body->y = w->y;
     if (e->model) CoordObjectPosSet(e->model, w->x, w->y, -1.53f);
     CounterFireStep(w->x, 0, w->y);
+    StageFightTimerSet(kFight, w->state);
 }
 
 void Boss22Draw(TekiRecord* e) {

@@ -96,6 +96,3 @@ void St2FrameWait();
 void St2FrameWaitBoss21();
 void St2FrameWaitBoss22();
 void St2FrameWaitBoss22NoAbort();
-// Stops the music, opens music (silent while muted or fast-forwarding), 20 frames of
-// St2FrameWait, then plays it at level 128.
-void St2BgmStart(int music);

@@ -29,53 +29,33 @@ const St2BossCalls St2BossCallDefault = {Boss21Create, Boss22Create};
 St2BossCalls St2BossCall = St2BossCallDefault;
 
 namespace {
-int gStartSection = -1;  // the start chosen before the load: -1 none, 0..3 a debug section
-
 enum class Fight { None, Boss21, Boss22 };
 
-// One stage frame up to the abort check: the yield, the flash call of the fight, the collision
-// pass, the common step, the fog stepped once more than the background steps it, the
-// background, and the second boss's loop. The first boss's loop comes after the abort check.
+// One stage frame up to the abort check: the frame opening with the flash call of the fight,
+// the fog stepped once more than the background steps it, the background, and the second boss's
+// loop. The first boss's loop comes after the abort check.
 void Steps(Fight fight) {
-    krTaskYield();
     // The first boss keeps its own seven lights (its step sets them, resting at 0.3).
-    if (fight == Fight::None) HitFlashLevelApply();
-    if (fight == Fight::Boss22) HitFlashColorApply();
-    GameCollisionStep();
-    GameFrameUpdate();
+    StageFrameBegin(fight == Fight::None ? STAGE_FLASH_LEVEL : fight == Fight::Boss22 ? STAGE_FLASH_COLOUR : 0u);
     bgFogTimelineStep();
     StageBgCall.update();
     if (fight == Fight::Boss22 && StagePosition() >= ST2_BOSS22_LOOP_AT) StageBgJump(ST2_BOSS22_LOOP_TO);
-    gGameCounts.bgPosition = StagePosition();
-}
-
-void WaitUntil(int32_t position) {
-    while (StagePosition() < position) St2FrameWait();
-}
-
-void WavesUntil(int32_t position) {
-    ZakoScriptStart(GameStage, GameSection);
-    while (StagePosition() < position) {
-        St2FrameWait();
-        ZakoFrame();
-    }
+    StagePositionPublish();
 }
 
 // SC.1 ZAKO.
 void SectionOneWaves() {
-    St2BgmStart(St2BgmNumber);
-    GameSection = GAMESECTION_1;
-    GameRecordProgressUpdate();
+    StageBgmStart(St2BgmNumber, St2FrameWait);
+    StageSectionBegin(GAMESECTION_1);
     StageCaptionShow(St2FrameWait);
-    WavesUntil(1700);
+    StageWavesUntil(1700, St2FrameWait);
     EffectBgmChange(16);
-    ZakoDrain(St2FrameWait);
-    ZakoRemoveAllGRPPROC();
+    StageWavesDrain(St2FrameWait);
 }
 
 // SC.1 BOSS: the boss is stepped from here while St2BossState is not 0.
 void SectionOneBoss() {
-    WaitUntil(1870);
+    StageWaitUntil(St2FrameWait, 1870);
     St2BossCall.boss21();
     St2BossState = 1;
     // A boss that could not be made reports nothing: its fight counts as over.
@@ -84,7 +64,7 @@ void SectionOneBoss() {
         St2FrameWaitBoss21();
         Boss21Step();
     }
-    for (int i = 0; i < 100; ++i) St2FrameWaitBoss21();
+    StageWaitFrames(St2FrameWaitBoss21, 100);
     GameBgmFade(8000, 0);
     StageResultRun(St2FrameWaitBoss21);
     Boss21End();
@@ -93,67 +73,53 @@ void SectionOneBoss() {
 
 // SC.2 ZAKO.
 void SectionTwoWaves() {
-    St2BgmStart(St2BgmNumber);
-    GameSection = GAMESECTION_2;
-    GameRecordProgressUpdate();
-    JikiStageBegin();
-    GameHuntersAllowed = 1;
+    StageBgmStart(St2BgmNumber, St2FrameWait);
+    StageSectionBegin(GAMESECTION_2);
     StageCaptionShow(St2FrameWait);
-    WaitUntil(2400);
-    WavesUntil(4540);
-    ZakoDrain(St2FrameWait);
-    ZakoRemoveAllGRPPROC();
+    StageWaitUntil(St2FrameWait, 2400);
+    StageWavesUntil(4540, St2FrameWait);
+    StageWavesDrain(St2FrameWait);
     GameBgmFade(4000, 64);
-}
-
-void WaitBoss22While(bool (*keep)()) {
-    while (keep()) St2FrameWaitBoss22();
 }
 
 // SC.2 BOSS: the talk handshake through St2BossState.
 void SectionTwoBoss() {
-    WaitUntil(4700);
+    StageWaitUntil(St2FrameWait, 4700);
     ZakoModelFree();
-    St2BgmStart(6);
+    StageBgmStart(6, St2FrameWait);
     const bool made = St2BossCall.boss22() != nullptr;
     St2BossState = 0;
     GamePlayFreeze();
     if (made) {
-        WaitBoss22While([] { return St2BossState == 0; });  // the entry is done
+        StageWaitWhile(St2FrameWaitBoss22, [] { return St2BossState == 0; });  // the entry is done
         if (GameDemoCheck()) DemoStageMiddle(St2FrameWaitBoss22NoAbort);
         St2BossState = 2;
         GamePlayResume();
-        WaitBoss22While([] { return St2BossState == 2; });  // beaten or out of time, the field clear
+        // Beaten or out of time, the field clear.
+        StageWaitWhile(St2FrameWaitBoss22, [] { return St2BossState == 2; });
         if (GameDemoCheck()) {
             GamePlayFreeze();
             DemoStageEndRequest(St2FrameWaitBoss22NoAbort);
         }
         St2BossState = 4;
-        WaitBoss22While([] { return St2BossState == 4; });  // the record is gone
+        StageWaitWhile(St2FrameWaitBoss22, [] { return St2BossState == 4; });  // the record is gone
     } else {
         GamePlayResume();  // no boss to talk with: the players are not left frozen
     }
-    for (int i = 0; i < 100; ++i) St2FrameWaitBoss22();
-    GameBgmFade(8000, 0);
-    StageFade(120, 255);
-    StageResultRun(St2FrameWaitBoss22);
-    GameSectionEnd();
+    StageSectionClose(St2FrameWaitBoss22, 100, STAGE_CLOSE_COVER);
 }
 
-// The choice of where to begin and the sections; an abort anywhere in them unwinds to
-// Stage2Entry.
+// Where each start begins: the whole opening (no jump), the first boss, the second waves, the
+// second boss.
+constexpr StageStartRow kStarts[4] = {{-1, false, -1, 0},
+                                      {2066, true, -1, GAMESECTION_1},
+                                      {2307, true, -1, GAMESECTION_2},
+                                      {4500, true, -1, GAMESECTION_2}};
+
+// The sections from the chosen start; an abort anywhere in them unwinds to Stage2Entry.
 int St2Body() {
-    int start = gStartSection;
-    if (start < 0 && GamePracticeFlag && GameSection == GAMESECTION_2) start = 2;
-    switch (start) {
-    case 1: StageBgJump(2066); bgFogTimelineSeek(); break;
-    case 2: StageBgJump(2307); bgFogTimelineSeek(); break;
-    case 3: StageBgJump(4500); bgFogTimelineSeek(); break;
-    default: break;
-    }
-    // A debug start past a section's opening stands in that section (the result screens
-    // rate the section they end).
-    if (start >= 1) GameSection = start == 1 ? GAMESECTION_1 : GAMESECTION_2;
+    const int start = StageStartSection(2);
+    StageStartJump(kStarts, 4, start, St2FrameWait);
     if (start <= 0) SectionOneWaves();
     if (start <= 1) {
         SectionOneBoss();
@@ -162,6 +128,12 @@ int St2Body() {
     if (start <= 2) SectionTwoWaves();
     SectionTwoBoss();
     return 0;
+}
+
+// The way out of every run: a first boss still held (an abort in its fight) ends first.
+void St2Leave() {
+    if (Boss21) Boss21End();
+    St2Unload();
 }
 }  // namespace
 
@@ -188,14 +160,6 @@ void St2FrameWaitBoss22() {
 }
 
 void St2FrameWaitBoss22NoAbort() { Steps(Fight::Boss22); }
-
-void St2BgmStart(int music) {
-    GameBgmStop();
-    GameBgmOpen(music);  // the wrappers stay silent while muted or fast-forwarding
-    for (int i = 0; i < 20; ++i) St2FrameWait();
-    GameBgmPlay();
-    GameBgmLevelSet(128);
-}
 
 void St2Load() {
     StageFade(1, 255);
@@ -228,12 +192,4 @@ void St2Unload() {
     St2ArchiveSlot = -1;
 }
 
-int Stage2Entry() {
-    gStartSection = -1;
-    if (DevFlags & DEVFLAG_SECSEL) gStartSection = StageSectionDebugSelect(nullptr);
-    St2Load();
-    StageAbortGuard(St2Body);  // the abort point: the jump comes back here
-    if (Boss21) Boss21End();
-    St2Unload();
-    return 0;
-}
+int Stage2Entry() { return StageEntryRun(St2Load, St2Body, St2Leave); }

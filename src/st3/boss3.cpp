@@ -23,6 +23,7 @@
 #include "src/game/item.h"
 #include "src/game/jiki.h"
 #include "src/game/scorepop.h"
+#include "src/game/stage.h"
 #include "src/game/tama.h"
 #include "src/game/tamakind.h"
 #include "src/game/teki.h"
@@ -55,6 +56,19 @@ namespace {
 constexpr float TO_WORLD = 1.0f / 2560000.0f;
 constexpr float DEPTH = -1.53f;
 constexpr uint32_t SND_LOOP = 0xB792;
+
+// The fight: the time limit runs in the pair's attacks and once they have merged (27), not while
+// they come in or settle between the phases; each phase's end (its first frame), the time-up,
+// the defeat and the two states the pair comes back to from a running attack (4, 10) keep the
+// flag as the step before left it. The gauge's four segments are 20, 20, 30 and 30 % of the
+// pair's hit points.
+constexpr StageFight kFight = {9000,
+                               StageFightStates(5, 7) | StageFightStates(11, 15) | StageFightStates(19, 19) |
+                                   StageFightStates(23, 23) | StageFightStates(27, 27),
+                               StageFightStates(4, 4) | StageFightStates(8, 8) | StageFightStates(10, 10) |
+                                   StageFightStates(16, 16) | StageFightStates(20, 20) | StageFightStates(24, 24) |
+                                   StageFightStates(28, 28) | StageFightStates(30, 30),
+                               46000, 4, 5000000};
 
 // The per-twin constants.
 struct TwinConst {
@@ -109,33 +123,6 @@ KROBJECT* Light(float colour, float level, float dx, float dy, float dz) {
     return o;
 }
 
-// The material colour of one node's own polygon list (the glow cells).
-void NodeColourSet(KROBJECT* model, KROBJECT* node, uint32_t argb) {
-    auto* m = model ? static_cast<KRMODEL*>(model->typeData) : nullptr;
-    if (!m || !m->nodes || model->objtype != KROB_OBJTYPE('M', 'O')) return;
-    for (int i = 0; i < m->nodeCount; ++i) {
-        if (m->nodes[i].obj != node) continue;
-        NJS_CNK_OBJECT* n = m->nodes[i].node;
-        if (!n || !n->model || !n->model->plist) return;
-        auto* p = const_cast<uint16_t*>(n->model->plist);
-        while (true) {
-            const int type = p[0] & 0xFF;
-            if (type == 255 || type >= 128) break;
-            if (type < 8) { p += 1; continue; }
-            if (type < 16) { p += 2; continue; }
-            if (type >= 17 && type <= 23) {
-                const bool d = type == 17 || type == 19 || type == 21 || type == 23;
-                const bool a = type == 18 || type == 19 || type == 22 || type == 23;
-                uint16_t* c = p + 2;
-                if (d) { c[0] = uint16_t(argb & 0xFFFF), c[1] = uint16_t(argb >> 16); c += 2; }
-                if (a) { c[0] = uint16_t(argb & 0xFFFF), c[1] = uint16_t(argb >> 16); }
-            }
-            p += 2 + ((type >= 32 && type < 56) ? p[2] : p[1]);
-        }
-        return;
-    }
-}
-
 void TrailDrawCall(KROBJECT* prim, intptr_t arg) {
     auto* t = reinterpret_cast<TrailBlock*>(arg);
     if (t->maxFrames > 0) TrailDrawShrink(prim, t);
@@ -165,7 +152,8 @@ void GlowStep(TekiRecord* twin, St3TwinGlow* glow) {
         uint32_t rgb[3];
         for (int k = 0; k < 3; ++k) rgb[k] = uint32_t(float(g.start[k]) * (1.0f - g.phase) + float(g.end[k]) * g.phase) & 0xFF;
         const uint32_t alpha = uint32_t(64 + ((St3TwinRand16() * 96) >> 16));
-        NodeColourSet(twin->model, g.node, alpha << 24 | rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
+        const uint32_t argb = alpha << 24 | rgb[0] << 16 | rgb[1] << 8 | rgb[2];
+        krModelNodeMaterialColorSet(twin->model, g.node, 0, argb, argb, 3);
     }
 }
 
@@ -320,7 +308,7 @@ void TwinHit(TekiRecord* twin) {
         GameBossEnd();
         w->blade = 0;
         ItemDropEnemyKillLargeHoming(body->x, body->y);
-        const int64_t score = int64_t(5000000) * JikiMultiplier(p);
+        const int64_t score = int64_t(kFight.killScore) * JikiMultiplier(p);
         JikiScoreAdd(p, int(score < 1 ? 1 : score));
         JikiKillStatsAdd(p);
         ScorePopupMultiplier(body->x, body->y, JikiMultiplier(p));
@@ -348,10 +336,6 @@ void TwinUpdate(TekiRecord* twin) {
 
 // ---- controller helpers ----
 int VoiceBit() { return (krRand() >> 15) & 1; }
-void Both(void (*f)(TekiRecord*)) {
-    for (TekiRecord* t : St3TwinRec)
-        if (t) f(t);
-}
 TekiRecord* A() { return St3TwinRec[0]; }
 TekiRecord* B() { return St3TwinRec[1]; }
 St3TwinWork* WA() { return St3TwinW[0]; }
@@ -363,12 +347,10 @@ void MoveBoth(St3TwinFunc f) {
 void PhaseEnd() {
     const int b = VoiceBit();
     Voice(St3TwinHits[0] < St3TwinHits[1] ? 0x12C0B + b : 0x12C04 + b);
-    GameBossTimerRun = 0;
     TamaClearAll();
     MoveBoth(St3TwinMoveBreak);
 }
 void PhaseStart() {
-    GameBossTimerRun = 1;
     const int b = VoiceBit();
     Voice(St3TwinHits[0] < St3TwinHits[1] ? 0x12C02 + b : 0x12C09 + b);
     for (int i = 0; i < 2; ++i) {
@@ -479,260 +461,356 @@ void WideSetup() {
     }
 }
 
-void ControllerState(EffectRecord* rec, St3TwinControl* c) {
+// 0: the gauge and the limit are set up and play freezes while the pair comes in.
+void Open(EffectRecord*, St3TwinControl* c) {
     int32_t& s = Phase();
-    switch (s) {
-    case 0:
-        HudBossGaugeCreate(4, St3TwinGauge);
-        HudBossGaugeValue = c->hp;
-        GameBossTimer = 9000;
-        HudBossTimerCreate();
-        GamePlayFreeze();
-        s = 1;
-        break;
-    case 1: {
-        const int done = (WA() ? WA()->arrivalDone : 1) + (WB() ? WB()->arrivalDone : 1);
-        if (done >= 2) s = 2;
-        break;
-    }
-    case 2: break;
-    case 3:
-        Voice(VoiceBit() ? 0x12C01 : 0x12C08);
-        GamePlayResume();
-        c->timer = 90;
+    HudBossGaugeCreate(kFight.gaugeSegments, St3TwinGauge);
+    HudBossGaugeValue = c->hp;
+    StageFightTimerOpen(kFight);
+    GamePlayFreeze();
+    s = 1;
+}
+
+// 1: both twins arrive.
+void ComeIn(EffectRecord*, St3TwinControl*) {
+    int32_t& s = Phase();
+    const int done = (WA() ? WA()->arrivalDone : 1) + (WB() ? WB()->arrivalDone : 1);
+    if (done >= 2) s = 2;
+}
+
+// 2: the pair holds until the task lets the fight begin (it writes 3).
+void Hold(EffectRecord*, St3TwinControl*) {}
+
+// 3: play resumes; 90 frames to the opening.
+void Begin(EffectRecord*, St3TwinControl* c) {
+    int32_t& s = Phase();
+    Voice(VoiceBit() ? 0x12C01 : 0x12C08);
+    GamePlayResume();
+    c->timer = 90;
+    s = 4;
+}
+
+// 4: the wait ends: the opening attack (phase 0) and its 600 frames.
+void OpeningWait(EffectRecord*, St3TwinControl* c) {
+    int32_t& s = Phase();
+    if (!TimerDone(c)) return;
+    OpeningSetup();
+    c->threshold = St3TwinThreshold(c->total, 0);
+    for (St3TwinWork* w : St3TwinW)
+        if (w) w->sparks = 1;
+    St3TwinHits[0] = St3TwinHits[1] = St3TwinDamage[0] = St3TwinDamage[1] = 0;
+    c->timer = 600;
+    s = 5;
+}
+
+// 5: the opening attack until its threshold or its frames.
+void Opening(EffectRecord*, St3TwinControl* c) {
+    int32_t& s = Phase();
+    if (Reached(c)) s = 8;
+    else if (TimerDone(c)) s = 6;
+}
+
+// 6: the orbit attack is set up.
+void OrbitStart(EffectRecord*, St3TwinControl* c) {
+    int32_t& s = Phase();
+    OrbitSetup();
+    c->sweep.cx = 5120.0f;
+    c->sweep.radius = 30720.0f;
+    c->sweep.angle = 0x4000;
+    c->sub = 0;
+    c->timer = 4;
+    s = 7;
+}
+
+// 7: the orbit attack's sweeps, then the opening again.
+void Orbit(EffectRecord*, St3TwinControl* c) {
+    int32_t& s = Phase();
+    if (Reached(c)) s = 8;
+    OrbitSubStep(c);
+    if (s == 7 && c->timer <= 0) {
+        c->timer = 0;
         s = 4;
-        break;
-    case 4:
-        if (!TimerDone(c)) break;
-        OpeningSetup();
-        c->threshold = St3TwinThreshold(c->total, 0);
-        for (St3TwinWork* w : St3TwinW)
-            if (w) w->sparks = 1;
-        St3TwinHits[0] = St3TwinHits[1] = St3TwinDamage[0] = St3TwinDamage[1] = 0;
-        GameBossTimerRun = 1;
-        c->timer = 600;
-        s = 5;
-        break;
-    case 5:
-        if (Reached(c)) s = 8;
-        else if (TimerDone(c)) s = 6;
-        break;
-    case 6:
-        OrbitSetup();
-        c->sweep.cx = 5120.0f;
-        c->sweep.radius = 30720.0f;
-        c->sweep.angle = 0x4000;
-        c->sub = 0;
-        c->timer = 4;
-        s = 7;
-        break;
-    case 7:
-        if (Reached(c)) s = 8;
-        OrbitSubStep(c);
-        if (s == 7 && c->timer <= 0) {
-            c->timer = 0;
-            s = 4;
-        }
-        break;
-    case 8:
-        PhaseEnd();
-        c->threshold = St3TwinThreshold(c->total, 1);
-        s = 9;
-        break;
-    case 9:
-    case 17:
-    case 21:
-        if (St3TwinBothSettled()) {
-            c->timer = 90;
-            ++s;
-        }
-        break;
-    case 10:
-        if (!TimerDone(c)) break;
-        if (A()) St3TwinMoveSet(A(), St3TwinAMoveStand);
-        if (B()) {
-            St3TwinMoveSet(B(), St3TwinBMoveRound);
-            St3TwinAttackSet(B(), St3TwinShotTriSpray, 60);
-        }
-        PhaseStart();
-        s = 11;
-        break;
-    case 11:
-        if (Reached(c)) s = 16;
-        else if (WA() && WA()->moveStep > 4) s = 12;
-        break;
-    case 12:
-        if (A()) {
-            St3TwinMoveSet(A(), St3TwinAMoveDash);
-            St3TwinAttackSet(A(), nullptr, 60);
-        }
-        if (B()) {
-            St3TwinMoveSet(B(), St3TwinMoveHold);
-            St3TwinAttackSet(B(), St3TwinShotScatter, 60);
-        }
-        s = 13;
-        break;
-    case 13:
-        if (Reached(c)) s = 16;
-        else if (WA() && WA()->moveStep > 8) s = 14;
-        break;
-    case 14:
-        WideSetup();
-        c->width = 140.0f;
-        c->speed = 2.0f;
-        c->step = 384.0f;
-        s = 15;
-        break;
-    case 15:
-        c->width -= 0.1f;
-        c->speed += 0.0125f;
-        c->step += 2.4f;
-        c->stepWord = int32_t(c->step);
-        if (Reached(c)) s = 16;
-        if (c->width < 80.0f) {
-            c->timer = 90;
-            s = 10;
-        }
-        break;
-    case 16:
-        PhaseEnd();
-        c->threshold = St3TwinThreshold(c->total, 2);
-        s = 17;
-        break;
-    case 18:
-        if (!TimerDone(c)) break;
-        if (A()) {
-            St3TwinMoveSet(A(), St3TwinAMoveDive);
-            St3TwinClip(A(), 1, 60, -1);
-        }
-        if (B()) {
-            St3TwinMoveSet(B(), St3TwinBMoveHover);
-            St3TwinClip(B(), 1, 60, -1);
-        }
-        BodyOff(A());
-        PhaseStart();
-        s = 19;
-        break;
-    case 19:
-        if (Reached(c)) s = 20;
-        break;
-    case 20:
-        PhaseEnd();
-        c->threshold = St3TwinThreshold(c->total, 3);
-        s = 21;
-        break;
-    case 22:
-        if (!TimerDone(c)) break;
-        if (A()) {
-            St3TwinMoveSet(A(), St3TwinAMoveCircle);
-            St3TwinAttackSet(A(), St3TwinShotCentreFan, 30);
-        }
-        if (B()) {
-            St3TwinMoveSet(B(), St3TwinBMoveCircle);
-            St3TwinAttackSet(B(), St3TwinShotRing, 30);
-        }
-        PhaseStart();
-        BodyOff(A());
-        s = 23;
-        break;
-    case 23:
-        if (Reached(c)) s = 24;
-        break;
-    case 24:
-        PhaseEnd();
-        c->threshold = 0;
-        s = 25;
-        break;
-    case 25:
-        if (St3TwinBothSettled()) {
-            for (TekiRecord* t : St3TwinRec)
-                if (t) t->flags |= TEKI_FLAG_INVULNERABLE;
-            c->timer = 60;
-            s = 26;
-        }
-        break;
-    case 26:
-        if (!TimerDone(c)) break;
-        if (A()) St3TwinMoveSet(A(), St3TwinAMoveMerge);
-        if (B()) St3TwinMoveSet(B(), St3TwinBMoveMerge);
-        for (int i = 0; i < 2; ++i) St3TwinDamage[i] += St3TwinHits[i];
-        GameBossTimerRun = 1;
-        s = 27;
-        break;
-    case 27:
-    case 29:
-        if (c->hp <= 0) s = 30;
-        break;
-    case 28:
-        BodyOff(A());
-        BodyOff(B());
-        if (A()) St3TwinMoveSet(A(), St3TwinAMoveTimeUp);
-        if (B()) St3TwinMoveSet(B(), St3TwinBMoveTimeUp);
-        for (int i = 0; i < 2; ++i) St3TwinDamage[i] += St3TwinHits[i];
-        c->threshold = 0;
-        GameBossEnd();
-        s = 29;
-        break;
-    case 30:
-        for (St3TwinWork* w : St3TwinW)
-            if (w) w->sparks = 0;
-        if (c->finalRing) {
-            if (EffectLive(c->finalRing)) EffectKill(c->finalRing);
-            c->finalRing = nullptr;
-        }
-        HudBossGaugeFree();
-        GameBossTimerRun = 0;
-        GameBossEnd();
+    }
+}
+
+// 8: the first threshold: the phase ends.
+void FirstBreak(EffectRecord*, St3TwinControl* c) {
+    int32_t& s = Phase();
+    PhaseEnd();
+    c->threshold = St3TwinThreshold(c->total, 1);
+    s = 9;
+}
+
+// 9, 17, 21: both twins settle, then 90 frames.
+void Settle(EffectRecord*, St3TwinControl* c) {
+    int32_t& s = Phase();
+    if (St3TwinBothSettled()) {
+        c->timer = 90;
+        ++s;
+    }
+}
+
+// 10: phase 1: A stands, B circles and sprays.
+void SecondStart(EffectRecord*, St3TwinControl* c) {
+    int32_t& s = Phase();
+    if (!TimerDone(c)) return;
+    if (A()) St3TwinMoveSet(A(), St3TwinAMoveStand);
+    if (B()) {
+        St3TwinMoveSet(B(), St3TwinBMoveRound);
+        St3TwinAttackSet(B(), St3TwinShotTriSpray, 60);
+    }
+    PhaseStart();
+    s = 11;
+}
+
+// 11: until the threshold or A's fourth step.
+void SecondStand(EffectRecord*, St3TwinControl* c) {
+    int32_t& s = Phase();
+    if (Reached(c)) s = 16;
+    else if (WA() && WA()->moveStep > 4) s = 12;
+}
+
+// 12: A dashes, B holds and scatters.
+void DashStart(EffectRecord*, St3TwinControl*) {
+    int32_t& s = Phase();
+    if (A()) {
+        St3TwinMoveSet(A(), St3TwinAMoveDash);
+        St3TwinAttackSet(A(), nullptr, 60);
+    }
+    if (B()) {
+        St3TwinMoveSet(B(), St3TwinMoveHold);
+        St3TwinAttackSet(B(), St3TwinShotScatter, 60);
+    }
+    s = 13;
+}
+
+// 13: until the threshold or A's eighth step.
+void Dash(EffectRecord*, St3TwinControl* c) {
+    int32_t& s = Phase();
+    if (Reached(c)) s = 16;
+    else if (WA() && WA()->moveStep > 8) s = 14;
+}
+
+// 14: the wide loops are set up.
+void WideStart(EffectRecord*, St3TwinControl* c) {
+    int32_t& s = Phase();
+    WideSetup();
+    c->width = 140.0f;
+    c->speed = 2.0f;
+    c->step = 384.0f;
+    s = 15;
+}
+
+// 15: the wide loops narrow, then phase 1 again.
+void Wide(EffectRecord*, St3TwinControl* c) {
+    int32_t& s = Phase();
+    c->width -= 0.1f;
+    c->speed += 0.0125f;
+    c->step += 2.4f;
+    c->stepWord = int32_t(c->step);
+    if (Reached(c)) s = 16;
+    if (c->width < 80.0f) {
+        c->timer = 90;
+        s = 10;
+    }
+}
+
+// 16: the second threshold: the phase ends.
+void SecondBreak(EffectRecord*, St3TwinControl* c) {
+    int32_t& s = Phase();
+    PhaseEnd();
+    c->threshold = St3TwinThreshold(c->total, 2);
+    s = 17;
+}
+
+// 18: phase 2: A dives, B hovers.
+void ThirdStart(EffectRecord*, St3TwinControl* c) {
+    int32_t& s = Phase();
+    if (!TimerDone(c)) return;
+    if (A()) {
+        St3TwinMoveSet(A(), St3TwinAMoveDive);
+        St3TwinClip(A(), 1, 60, -1);
+    }
+    if (B()) {
+        St3TwinMoveSet(B(), St3TwinBMoveHover);
+        St3TwinClip(B(), 1, 60, -1);
+    }
+    BodyOff(A());
+    PhaseStart();
+    s = 19;
+}
+
+// 19: until the threshold.
+void Third(EffectRecord*, St3TwinControl* c) {
+    int32_t& s = Phase();
+    if (Reached(c)) s = 20;
+}
+
+// 20: the third threshold: the phase ends.
+void ThirdBreak(EffectRecord*, St3TwinControl* c) {
+    int32_t& s = Phase();
+    PhaseEnd();
+    c->threshold = St3TwinThreshold(c->total, 3);
+    s = 21;
+}
+
+// 22: phase 3: both circle and fire.
+void FourthStart(EffectRecord*, St3TwinControl* c) {
+    int32_t& s = Phase();
+    if (!TimerDone(c)) return;
+    if (A()) {
+        St3TwinMoveSet(A(), St3TwinAMoveCircle);
+        St3TwinAttackSet(A(), St3TwinShotCentreFan, 30);
+    }
+    if (B()) {
+        St3TwinMoveSet(B(), St3TwinBMoveCircle);
+        St3TwinAttackSet(B(), St3TwinShotRing, 30);
+    }
+    PhaseStart();
+    BodyOff(A());
+    s = 23;
+}
+
+// 23: until the last threshold.
+void Fourth(EffectRecord*, St3TwinControl* c) {
+    int32_t& s = Phase();
+    if (Reached(c)) s = 24;
+}
+
+// 24: the last threshold: the phase ends.
+void FourthBreak(EffectRecord*, St3TwinControl* c) {
+    int32_t& s = Phase();
+    PhaseEnd();
+    c->threshold = 0;
+    s = 25;
+}
+
+// 25: both settle and turn invulnerable, then 60 frames.
+void MergeWait(EffectRecord*, St3TwinControl* c) {
+    int32_t& s = Phase();
+    if (St3TwinBothSettled()) {
         for (TekiRecord* t : St3TwinRec)
-            if (t) St3TwinAttackSet(t, nullptr, 0);
-        for (St3TwinWork* w : St3TwinW) {
-            if (!w) continue;
-            if (w->arrival && EffectLive(w->arrival)) EffectKill(w->arrival);
-            w->arrival = nullptr;
-            const float p[4] = {w->tx, w->ty, DEPTH, 1.0f};
-            EffectFlashBurstCreate(p);
-        }
-        c->timer = 100;
-        s = 31;
-        break;
-    case 31:
-        if (TimerDone(c)) s = 32;
-        break;
-    case 32:
-        if (ItemActiveCount() == 0) {
-            St3BossDone = 1;
-            s = 33;
-        }
-        break;
-    case 33: break;
-    case 34: {
-        St3TwinDefeatCreate(A() ? A()->model : nullptr, B() ? B()->model : nullptr);
-        for (St3TwinWork* w : St3TwinW)
-            if (w)
-                for (St3TwinGlow& g : w->glow)
-                    if (g.node) krModelLightSet(3, g.node, nullptr);
-        HudBossTimerClose();
-        St3TwinDefeatWord = 1;
-        const int b = VoiceBit();
-        Voice(St3TwinDamage[0] < St3TwinDamage[1] ? 0x12C0D + b : 0x12C06 + b);
-        s = 35;
-        break;
+            if (t) t->flags |= TEKI_FLAG_INVULNERABLE;
+        c->timer = 60;
+        s = 26;
     }
-    case 35:
-        if (St3TwinDefeatWord == 0) {
-            for (TekiRecord* t : St3TwinRec)
-                if (t) t->id = 0;
-            s = 36;
-        }
-        break;
-    case 36:
-        St3LightPoolRemove();
-        St3TwinCtl = nullptr;
-        St3TwinCtlRecord = nullptr;
-        EffectKill(rec);
-        break;
-    default: break;
+}
+
+// 26: the pair merges.
+void MergeStart(EffectRecord*, St3TwinControl* c) {
+    int32_t& s = Phase();
+    if (!TimerDone(c)) return;
+    if (A()) St3TwinMoveSet(A(), St3TwinAMoveMerge);
+    if (B()) St3TwinMoveSet(B(), St3TwinBMoveMerge);
+    for (int i = 0; i < 2; ++i) St3TwinDamage[i] += St3TwinHits[i];
+    s = 27;
+}
+
+// 27, 29: until the hit points are gone.
+void Merged(EffectRecord*, St3TwinControl* c) {
+    int32_t& s = Phase();
+    if (c->hp <= 0) s = 30;
+}
+
+// 28: the time is up: both leave their attacks.
+void TimeUp(EffectRecord*, St3TwinControl* c) {
+    int32_t& s = Phase();
+    BodyOff(A());
+    BodyOff(B());
+    if (A()) St3TwinMoveSet(A(), St3TwinAMoveTimeUp);
+    if (B()) St3TwinMoveSet(B(), St3TwinBMoveTimeUp);
+    for (int i = 0; i < 2; ++i) St3TwinDamage[i] += St3TwinHits[i];
+    c->threshold = 0;
+    GameBossEnd();
+    s = 29;
+}
+
+// 30: the defeat: the fight's effects and bullets go, the bursts.
+void Defeat(EffectRecord*, St3TwinControl* c) {
+    int32_t& s = Phase();
+    for (St3TwinWork* w : St3TwinW)
+        if (w) w->sparks = 0;
+    if (c->finalRing) {
+        if (EffectLive(c->finalRing)) EffectKill(c->finalRing);
+        c->finalRing = nullptr;
     }
+    HudBossGaugeFree();
+    GameBossEnd();
+    for (TekiRecord* t : St3TwinRec)
+        if (t) St3TwinAttackSet(t, nullptr, 0);
+    for (St3TwinWork* w : St3TwinW) {
+        if (!w) continue;
+        if (w->arrival && EffectLive(w->arrival)) EffectKill(w->arrival);
+        w->arrival = nullptr;
+        const float p[4] = {w->tx, w->ty, DEPTH, 1.0f};
+        EffectFlashBurstCreate(p);
+    }
+    c->timer = 100;
+    s = 31;
+}
+
+// 31: 100 frames.
+void DefeatWait(EffectRecord*, St3TwinControl* c) {
+    int32_t& s = Phase();
+    if (TimerDone(c)) s = 32;
+}
+
+// 32: when no item is left the task is told the fight is done.
+void ItemsGone(EffectRecord*, St3TwinControl*) {
+    int32_t& s = Phase();
+    if (ItemActiveCount() == 0) {
+        St3BossDone = 1;
+        s = 33;
+    }
+}
+
+// 33: until the task has played its end (it writes 34).
+void Done(EffectRecord*, St3TwinControl*) {}
+
+// 34: the defeat effect and the voice.
+void DefeatShow(EffectRecord*, St3TwinControl*) {
+    int32_t& s = Phase();
+    St3TwinDefeatCreate(A() ? A()->model : nullptr, B() ? B()->model : nullptr);
+    for (St3TwinWork* w : St3TwinW)
+        if (w)
+            for (St3TwinGlow& g : w->glow)
+                if (g.node) krModelLightSet(3, g.node, nullptr);
+    HudBossTimerClose();
+    St3TwinDefeatWord = 1;
+    const int b = VoiceBit();
+    Voice(St3TwinDamage[0] < St3TwinDamage[1] ? 0x12C0D + b : 0x12C06 + b);
+    s = 35;
+}
+
+// 35: when the defeat effect is over both twins go.
+void DefeatEnd(EffectRecord*, St3TwinControl*) {
+    int32_t& s = Phase();
+    if (St3TwinDefeatWord == 0) {
+        for (TekiRecord* t : St3TwinRec)
+            if (t) t->id = 0;
+        s = 36;
+    }
+}
+
+// 36: the controller removes itself.
+void Remove(EffectRecord* rec, St3TwinControl*) {
+    St3LightPoolRemove();
+    St3TwinCtl = nullptr;
+    St3TwinCtlRecord = nullptr;
+    EffectKill(rec);
+}
+
+using PhaseFn = void (*)(EffectRecord*, St3TwinControl*);
+constexpr PhaseFn kPhases[37] = {
+    Open, ComeIn, Hold, Begin, OpeningWait, Opening, OrbitStart, Orbit, FirstBreak, Settle, SecondStart,
+    SecondStand, DashStart, Dash, WideStart, Wide, SecondBreak, Settle, ThirdStart, Third, ThirdBreak, Settle,
+    FourthStart, Fourth, FourthBreak, MergeWait, MergeStart, Merged, TimeUp, Merged, Defeat, DefeatWait, ItemsGone,
+    Done, DefeatShow, DefeatEnd, Remove,
+};
+
+void ControllerState(EffectRecord* rec, St3TwinControl* c) {
+    const int32_t s = Phase();
+    if (s >= 0 && s < 37) kPhases[s](rec, c);
 }
 
 }  // namespace
@@ -749,7 +827,7 @@ TekiRecord* St3TwinOther(const TekiRecord* twin) {
     return w ? St3TwinRec[1 - w->which] : nullptr;
 }
 
-int32_t St3TwinTotal() { return GameHpScale(46000); }
+int32_t St3TwinTotal() { return GameHpScale(kFight.hp); }
 int32_t St3TwinThreshold(int32_t total, int phase) {
     switch (phase) {
     case 0: return total / 10 * 7;
@@ -831,6 +909,7 @@ void St3TwinController(EffectRecord* rec) {
         }
     }
     if (s < 27 && GameBossTimeUp()) s = 28;
+    StageFightTimerSet(kFight, s);
 }
 
 void St3TwinAEvent(TekiRecord* twin, int code) {

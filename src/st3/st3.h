@@ -18,7 +18,6 @@ extern int32_t St3TwinPhase;
 
 // ---- the stage task (one frame of the stage, with the abort jump) ----
 void St3FrameWait();
-void St3FrameWaitN(int n);
 
 // ---- the puzzle mid-boss: creates the boss's enemy record (message 0 sent), clears
 // St3BossDone; null when the enemy heap refuses ----

@@ -24,18 +24,12 @@ const St3BossCalls St3BossCallDefault = {PuzzleBossCreate, St3TwinBossCreate};
 St3BossCalls St3BossCall = St3BossCallDefault;
 
 namespace {
-int gStartSection = -1;  // the start chosen before the load: -1 none, 0..3 a debug section
-
-// Steps 1 to 5 of every stage-3 frame (no loop, no jump).
+// The frame opening, the background and its hook (no loop, no jump).
 void FrameSteps() {
-    krTaskYield();
-    HitFlashLevelApply();
-    HitFlashColorApply();
-    GameCollisionStep();
-    GameFrameUpdate();
+    StageFrameBegin(STAGE_FLASH_LEVEL | STAGE_FLASH_COLOUR);
     StageBgCall.update();
     St3BgHookRun();
-    gGameCounts.bgPosition = StagePosition();
+    StagePositionPublish();
 }
 
 // A background loop: at `at` or more, the whole 16.16 frame goes back by `back` positions (the
@@ -43,106 +37,82 @@ void FrameSteps() {
 void LoopBack(int32_t at, int32_t back) {
     if (StagePosition() >= at) {
         StageBgCall.frameSet(StageBgCall.frameGet() - int32_t(uint32_t(back) << 16));
-        gGameCounts.bgPosition = StagePosition();
+        StagePositionPublish();
     }
 }
 void ArenaLoop() { LoopBack(ST3_ARENA_LOOP_AT, ST3_ARENA_LOOP_BACK); }
 
-void WaitUntil(int32_t position) {
-    while (StagePosition() < position) St3FrameWait();
-}
-void WaitUntilLoop(int32_t position) {
-    while (StagePosition() < position) St3FrameWaitLoop();
-}
-
 void LightPulse() { ZakoLightPulse = St3LightPulseAt(ZakoWave.frames); }
 
 void SectionOneWaves() {
-    St3BgmStart(AltMusicFlag ? 23 : 7);
-    GameSection = GAMESECTION_1;
-    GameRecordProgressUpdate();
+    StageBgmStart(AltMusicFlag ? 23 : 7, St3FrameWait);
+    StageSectionBegin(GAMESECTION_1);
     StageCaptionShow(St3FrameWait);
-    ZakoScriptStart(GameStage, GameSection);
-    while (StagePosition() < 1150) {
-        St3FrameWait();
-        LightPulse();
-        ZakoFrame();
-    }
+    StageWavesUntil(1150, St3FrameWait, LightPulse);
     EffectBgmChange(16);
-    ZakoDrain(St3FrameWait);
-    ZakoRemoveAllGRPPROC();
+    StageWavesDrain(St3FrameWait);
+}
+
+// The mid-boss fight's frame: the puzzle keeps the background in its loop.
+void MidBossWait() {
+    St3FrameWait();
+    LoopBack(ST3_MID_LOOP_AT, ST3_MID_LOOP_BACK);
 }
 
 void SectionOneBoss() {
     St3BossDone = 0;
     // A boss that could not be made reports nothing: its fight counts as over.
     if (!St3BossCall.midBoss()) St3BossDone = 1;
-    while (!St3BossDone) {
-        St3FrameWait();
-        LoopBack(ST3_MID_LOOP_AT, ST3_MID_LOOP_BACK);
+    StageWaitFor(MidBossWait, &St3BossDone);
+    StageSectionClose(St3FrameWait, 200, 0);
+}
+
+// The section-2 waves' loop: each time the position reaches the loop's end, one round is
+// counted, and the first ST3_SEC2_ROUNDS of them go back.
+int gSectionTwoRounds = 0;
+void SectionTwoLoop() {
+    if (StagePosition() >= ST3_SEC2_LOOP_AT) {
+        ++gSectionTwoRounds;
+        if (gSectionTwoRounds <= ST3_SEC2_ROUNDS) LoopBack(ST3_SEC2_LOOP_AT, ST3_SEC2_LOOP_BACK);
     }
-    St3FrameWaitN(200);
-    GameBgmFade(8000, 0);
-    StageResultRun(St3FrameWait);
-    GameSectionEnd();
 }
 
 void SectionTwoWaves() {
-    St3BgmStart(AltMusicFlag ? 23 : 8);
-    GameSection = GAMESECTION_2;
-    GameRecordProgressUpdate();
-    JikiStageBegin();
-    GameHuntersAllowed = 1;
+    StageBgmStart(AltMusicFlag ? 23 : 8, St3FrameWait);
+    StageSectionBegin(GAMESECTION_2);
     StageCaptionShow(St3FrameWait);
-    ZakoScriptStart(GameStage, GameSection);
-    int rounds = 0;
-    while (StagePosition() < 2590) {
-        St3FrameWait();
-        LightPulse();
-        ZakoFrame();
-        if (StagePosition() >= ST3_SEC2_LOOP_AT) {
-            ++rounds;
-            if (rounds <= ST3_SEC2_ROUNDS) LoopBack(ST3_SEC2_LOOP_AT, ST3_SEC2_LOOP_BACK);
-        }
-    }
+    gSectionTwoRounds = 0;
+    StageWavesUntil(2590, St3FrameWait, LightPulse, SectionTwoLoop);
     EffectBgmChange(9);
-    ZakoDrain(St3FrameWait);
-    ZakoRemoveAllGRPPROC();
+    StageWavesDrain(St3FrameWait);
 }
 
 void SectionTwoBoss() {
-    WaitUntil(2750);
+    StageWaitUntil(St3FrameWait, 2750);
     bgModelFreeUnused();
     St3BossDone = 0;
     St3TwinPhase = -1;
     St3BossCall.endBoss();
     if (St3TwinPhase >= 0) {  // a boss was made (a twin that could not be made leaves it at -1)
-        while (St3TwinPhase < 2) St3FrameWaitLoop();  // the pair has come in
+        StageWaitWhile(St3FrameWaitLoop, [] { return St3TwinPhase < 2; });  // the pair has come in
         if (GameDemoCheck()) DemoStageMiddle(St3FrameWaitNoAbort);
         St3TwinPhase = 3;  // the fight begins
-        while (!St3BossDone) St3FrameWaitLoop();
+        StageWaitFor(St3FrameWaitLoop, &St3BossDone);
         if (GameDemoCheck()) DemoStageEndRequest(St3FrameWaitNoAbort);
         St3TwinPhase = 34;
-        while (St3TwinPhase < 36) St3FrameWaitLoop();
+        StageWaitWhile(St3FrameWaitLoop, [] { return St3TwinPhase < 36; });
     }
-    for (int i = 0; i < 100; ++i) St3FrameWaitLoop();
-    GameBgmFade(8000, 0);
-    StageFade(120, 255);
-    StageResultRun(St3FrameWaitLoop);
-    GameSectionEnd();
+    StageSectionClose(St3FrameWaitLoop, 100, STAGE_CLOSE_COVER);
 }
 
-// Steps 4 to 11; an abort anywhere in them unwinds to Stage3Entry.
+// Where each start begins: the opening, the puzzle, the second waves, the twins.
+constexpr StageStartRow kStarts[4] = {
+    {ST3_START, false, -1, 0}, {1050, true, -1, 0}, {1600, true, -1, 0}, {2650, true, -1, 0}};
+
+// The sections from the chosen start; an abort anywhere in them unwinds to Stage3Entry.
 int St3Body() {
-    int start = gStartSection;
-    if (start < 0 && GamePracticeFlag && GameSection == GAMESECTION_2) start = 2;
-    switch (start) {
-    case 0: StageBgJump(ST3_START); break;
-    case 1: StageBgJump(1050); bgFogTimelineSeek(); break;
-    case 2: StageBgJump(1600); bgFogTimelineSeek(); break;
-    case 3: StageBgJump(2650); bgFogTimelineSeek(); break;
-    default: break;
-    }
+    const int start = StageStartSection(2);
+    StageStartJump(kStarts, 4, start, St3FrameWait);
     if (start <= 0) SectionOneWaves();
     if (start <= 1) {
         SectionOneBoss();
@@ -184,18 +154,6 @@ void St3FrameWaitNoAbort() {
     ArenaLoop();
 }
 
-void St3FrameWaitN(int n) {
-    for (int i = 0; i < n; ++i) St3FrameWait();
-}
-
-void St3BgmStart(int music) {
-    GameBgmStop();
-    GameBgmOpen(music);  // the wrappers stay silent while muted or fast-forwarding
-    St3FrameWaitN(20);
-    GameBgmPlay();
-    GameBgmLevelSet(128);
-}
-
 void St3Load() {
     St3ArchiveSlot = krFileArchiveLoad("st3_rs.kar");
     int voice = krFileArchiveLoad("st3_vo.kar");
@@ -210,11 +168,4 @@ void St3Load() {
     if (voice >= 0) krFileArchiveFree(voice);
 }
 
-int Stage3Entry() {
-    gStartSection = -1;
-    if (DevFlags & DEVFLAG_SECSEL) gStartSection = StageSectionDebugSelect(nullptr);
-    St3Load();
-    StageAbortGuard(St3Body);  // the abort point: the jump comes back here
-    St3Unload();
-    return 0;
-}
+int Stage3Entry() { return StageEntryRun(St3Load, St3Body, St3Unload); }

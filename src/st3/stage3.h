@@ -35,6 +35,5 @@ void St3Load();
 // St3FrameWaitNoAbort: the steps without the jump, then the arena loop (the story demos).
 void St3FrameWaitLoop();
 void St3FrameWaitNoAbort();
-void St3BgmStart(int music);
 // The light pulse for the small-enemy wave frame counter c: 0.5 + sine[(2c) AND 511] / 512.
 float St3LightPulseAt(int32_t c);
