@@ -191,8 +191,9 @@ TEST(JikiMediaIds, EachShipArchiveKeepsToAGroupNoOtherArchiveUses) {
             EXPECT_FALSE(group(r->id) >= 0xA2 && group(r->id) <= 0xAD) << std::hex << r->id;
         }
         EXPECT_EQ(entries, 23);
-        for (const MediaCatalogRow* r = kMediaCatalog; r->id; ++r)
+        for (const MediaCatalogRow* r = kMediaCatalog; r->id; ++r) {
             if (std::strcmp(r->archive, kar) != 0) EXPECT_NE(group(r->id), own) << r->archive << " " << r->name;
+        }
     }
 }
 
