@@ -192,7 +192,9 @@ TEST(JikiMediaIds, EachShipArchiveKeepsToAGroupNoOtherArchiveUses) {
         }
         EXPECT_EQ(entries, 23);
         for (const MediaCatalogRow* r = kMediaCatalog; r->id; ++r) {
-            if (std::strcmp(r->archive, kar) != 0) EXPECT_NE(group(r->id), own) << r->archive << " " << r->name;
+            if (std::strcmp(r->archive, kar) != 0) {
+                EXPECT_NE(group(r->id), own) << r->archive << " " << r->name;
+            }
         }
     }
 }

@@ -160,7 +160,9 @@ TEST(HeadlessReplay, TheShippedDemosCarryTheirTextHeader) {
         EXPECT_EQ(GamePadReplayValidate(gReplayImage, REPLAY_IMAGE_SIZE), 0);
         const int first = GamePadReplayFirstStage();
         for (int stage = 0; stage < 10; ++stage) {
-            if (stage != first) EXPECT_EQ(ImageWord(REPLAY_STAGE_OFFSETS + 4 * stage), 0u) << stage;
+            if (stage != first) {
+                EXPECT_EQ(ImageWord(REPLAY_STAGE_OFFSETS + 4 * stage), 0u) << stage;
+            }
         }
     }
 }
