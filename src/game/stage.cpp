@@ -7,7 +7,6 @@
 #include "src/game/effect01.h"
 #include "src/game/fade.h"
 #include "src/game/game.h"
-#include "src/game/gamepending.h"
 #include "src/korun/krobject.h"
 #include "src/korun/krpad.h"
 #include "src/korun/krtask.h"
