@@ -146,7 +146,7 @@ void Build() {
     const SectionTally& t = StageResultTally;
     s.fontTexture = krTextureGetByID(kMenuFont);
     s.font = {15, 24, s.fontTexture, MenuFontMap};
-    char buf[64], top[64];
+    char buf[64], top[80];  // top holds buf with its caption
     const uint32_t values[4] = {t.timeBonus, t.itemsBonus, t.x8Bonus, t.sectionScore};
     const uint32_t tops[4] = {t.timeTop, t.itemsTop, t.x8Top, t.recordScore};
     for (int i = 0; i < kRows; ++i) {
