@@ -13,7 +13,6 @@
 #include "src/game/effect.h"
 #include "src/game/fade.h"
 #include "src/game/game.h"
-#include "src/game/gamepending.h"
 #include "src/game/jiki.h"
 #include "src/game/start.h"
 #include "src/game/jkmarv.h"
@@ -91,7 +90,7 @@ protected:
     }
     void TearDown() override {
         std::memcpy(JikiCharTable, savedChars, sizeof savedChars);
-        PendingZakoRelease();
+        ZakoRelease();
         GameResourcesReleaseIfLoaded();
         FadeDestroy();
         Settle();
@@ -181,7 +180,7 @@ TEST_F(CharSelect, KeyScriptsGiveTheirSelectRecords) {
         EXPECT_EQ(CreditDisplayOn & CREDIT_JOIN, 0) << row.what << ": no one can join any more";
         CreditDisplayOn |= CREDIT_JOIN;
         Settle();
-        PendingZakoRelease();
+        ZakoRelease();
         Settle();
         EXPECT_EQ(GameResourceCountsNow(), before) << row.what;
     }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -178,6 +179,82 @@ TEST(FrontEnd, StartThroughTheMenusToGameSelectAndBackToTheTitle) {
     // Game select: NORMAL chosen (bright), EASY dimmed.
     EXPECT_GT(select.Bright(190, 60, 300, 95, 200), 100);
     EXPECT_EQ(select.Bright(190, 250, 300, 282, 200), 0);
+}
+
+// Every item of the top menu and of the arcade menu chosen by keys: the game goes on drawing
+// frames (a locked item refuses and the menu waits, an open one leads to its screen, GAME EXIT
+// ends the program). A menu that went round without a frame would never reach the last frame:
+// each run has a time limit that only a hang reaches.
+TEST(FrontEnd, EveryMenuItemChosenByKeysComesBackToAFrame) {
+    struct Case {
+        const char* name;
+        const char* keys;  // after START on the title at 300 (the top menu is up by 400)
+        int row;           // a scene row reached after the choice, -1 none
+        int lastRow;       // the scene row of the last frame, -1 the program ended, -2 any
+    };
+    // Top menu: Return at 460 chooses the item the Down presses moved to. Arcade menu (ARCADE
+    // MODE at 420): the Down presses from 500, Return at 560.
+    const Case cases[] = {
+        {"top_arcade", "--press 460:Return", 31, 31},
+        {"top_practice", "--press 400:Down --press 460:Return", -1, 25},
+        {"top_story", "--press 400:Down --press 410:Down --press 460:Return", -1, 25},
+        {"top_gallery", "--press 400:Down --press 410:Down --press 420:Down --press 460:Return", -1, 25},
+        {"top_option", "--press 400:Down --press 410:Down --press 420:Down --press 430:Down --press 460:Return", -1, 25},
+        {"top_exit", "--press 400:Up --press 460:Return", -1, -1},
+        {"arcade_start", "--press 420:Return --press 560:Return", 10, -2},
+        {"arcade_password", "--press 420:Return --press 500:Down --press 560:Return", 29, -2},
+        {"arcade_replay", "--press 420:Return --press 500:Down --press 510:Down --press 560:Return", 32, -2},
+        {"arcade_exit", "--press 420:Return --press 500:Down --press 510:Down --press 520:Down --press 560:Return", 31, 25},
+    };
+    constexpr int kFrames = 700;
+    struct Run {
+        HeadlessResult r;
+        std::string trace;
+    };
+    // The folders first (their list is not shared between threads), then the runs side by side.
+    std::vector<std::string> exes;
+    for (const Case& c : cases) exes.push_back(ProgramFolder(std::string("front_item_") + c.name, true));
+    std::vector<std::future<Run>> runs;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        runs.push_back(std::async(std::launch::async, [&c = cases[i], exe = exes[i]] {
+            std::string dir = std::filesystem::path(exe).parent_path().string();
+            Run out;
+            out.r = RunHeadless("-s KILL 180 '" + exe + "' --frames " + std::to_string(kFrames) + " --press 300:Return " +
+                                    c.keys + " --trace '" + dir + "/trace.txt'",
+                                dir + "/lock", "timeout");
+            out.trace = HeadlessReadAll(dir + "/trace.txt");
+            return out;
+        }));
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Case& c = cases[i];
+        const Run run = runs[i].get();
+        ASSERT_TRUE(run.r.ran()) << c.name << ": no summary (the game hung)\n" << run.r.output;
+        const auto rows = Rows(run.trace);
+        ASSERT_FALSE(rows.empty()) << c.name;
+        if (c.lastRow == -1) {
+            // GAME EXIT fades the title out and ends the program before the last frame.
+            EXPECT_LT(run.r.summary.at("frames"), kFrames) << c.name;
+            EXPECT_EQ(rows.back().first, 25) << c.name;
+            continue;
+        }
+        EXPECT_EQ(run.r.summary.at("frames"), kFrames) << c.name;
+        EXPECT_EQ(run.r.summary.at("asserts"), run.r.summary.at("pending") + run.r.summary.at("refused")) << c.name;
+        // A frame went by after the choice, and the program ran on to the last one.
+        long last = 0;
+        {
+            std::istringstream in(run.trace);
+            for (std::string line; std::getline(in, line);) last = std::atol(line.c_str());
+        }
+        EXPECT_GE(last, 460 + 60) << c.name;
+        if (c.row >= 0) {
+            EXPECT_TRUE(Reached(rows, c.row)) << c.name;
+        } else {
+            EXPECT_EQ(rows.size(), 2u) << c.name << ": the logo, then the top title only";
+        }
+        if (c.lastRow >= 0) {
+            EXPECT_EQ(rows.back().first, c.lastRow) << c.name;
+        }
+    }
 }
 
 TEST(FrontEnd, OneKeyScriptThroughTheMenusGivesTheSameTraceTwice) {

@@ -749,6 +749,41 @@ TEST(Hud, TextsIconsAndGauge) {
     EXPECT_EQ(HudPlateFor(28).texture, -1);
 }
 
+// The results' gauge climbs 2 a frame and falls 1 a frame, stopping on its target (held to
+// 0..256), and its bar is value x width / 256 long.
+TEST(Hud, TheResultGaugeClimbsByTwoFallsByOneAndStopsOnItsTarget) {
+    struct Case {
+        int from, target;
+        int frames;  // until on the target
+        int settled;
+    };
+    const Case cases[] = {
+        {0, 256, 128, 256}, {0, 7, 4, 7}, {255, 256, 1, 256}, {10, 3, 7, 3},
+        {100, 100, 0, 100}, {250, 300, 3, 256}, {2, -5, 2, 0},
+    };
+    for (const Case& c : cases) {
+        ResultBars r{};
+        r.width = 320;
+        r.bar.maximum = 256;
+        r.bar.scale = 320.0f / 256.0f;
+        r.value = c.from;
+        int frames = 0;
+        for (bool on = false; !on && frames < 1000;) {
+            const int before = r.value;
+            on = ResultBarStep(&r, c.target);
+            if (r.value == before) continue;
+            ++frames;
+            const int step = r.value - before;  // a whole step, or the last one landing on the target
+            EXPECT_TRUE(step == 2 || step == -1 || r.value == c.settled) << c.from << " -> " << c.target;
+        }
+        EXPECT_EQ(frames, c.frames) << c.from << " -> " << c.target;
+        EXPECT_EQ(r.value, c.settled);
+        EXPECT_EQ(r.bar.length, c.settled);
+        EXPECT_EQ(int(float(r.bar.length) * r.bar.scale), c.settled * 320 / 256);
+        EXPECT_TRUE(ResultBarStep(&r, c.target)) << "it stays on the target";
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -16,6 +16,7 @@
 #include "src/game/jkmarv.h"
 #include "src/game/jtama.h"
 #include "src/game/particle.h"
+#include "src/game/playresult.h"
 #include "src/game/scorepop.h"
 #include "src/game/tama.h"
 #include "src/game/teki.h"
@@ -286,6 +287,53 @@ TEST_F(JikiTest, ItemsValueCountsDropsAndTheFloor) {
     ItemUpdate();
     EXPECT_EQ(ItemActiveCount(), 16);
     for (ItemNode* n = ItemActiveList.next; n; n = n->next) EXPECT_EQ(n->nopickup, 1);
+}
+
+// A boss kill at x8 marks its own stage section: (stage - 1) x 3 + section, so both sections of a
+// stage count apart in the result's x8 section count; a kill below x8, or not by a shot,
+// marks nothing.
+TEST_F(JikiTest, HighTensionKillMarksTheSectionOfTheKill) {
+    JikiSlotRecord& a = Logged(0);
+    JTAMA* shot = JtamaAlloc();
+    ASSERT_NE(shot, nullptr);
+    shot->powner = &a;
+    struct Case {
+        int stage, section, level, kind;
+        int flag;  // the x8flags byte set, -1 none
+    };
+    const Case cases[] = {
+        {1, 1, 8, HIT_KIND_SHOT, 1}, {1, 2, 8, HIT_KIND_SHOT, 2},  {2, 2, 9, HIT_KIND_SHOT, 5},
+        {3, 1, 8, HIT_KIND_SHOT, 7}, {3, 2, 7, HIT_KIND_SHOT, -1}, {3, 2, 8, HIT_KIND_AREA, -1},
+    };
+    for (const Case& c : cases) {
+        std::memset(JikiStats.x8flags, 0, sizeof JikiStats.x8flags);
+        GameStage = c.stage;
+        GameSection = c.section;
+        a.level = c.level;
+        HitContext.kind = c.kind;
+        HitContext.shot = shot;
+        JikiHighTensionKillMark();
+        for (int i = 0; i < 18; ++i)
+            EXPECT_EQ(JikiStats.x8flags[i], i == c.flag ? 1 : 0)
+                << "stage " << c.stage << " section " << c.section << " level " << c.level << " byte " << i;
+    }
+    // One game's kills: the section-2 kill is a section of its own.
+    std::memset(JikiStats.x8flags, 0, sizeof JikiStats.x8flags);
+    a.level = 8;
+    HitContext.kind = HIT_KIND_SHOT;
+    for (int section : {1, 2}) {
+        GameStage = 1;
+        GameSection = section;
+        JikiHighTensionKillMark();
+    }
+    PlayStats stats = {};
+    std::memcpy(stats.x8flags, JikiStats.x8flags, sizeof stats.x8flags);
+    const PlaySlot slots[2] = {{true, 3, 0, 0}, {}};
+    PlayResult r = {};
+    PlayResultFill(&r, stats, slots, 0, 1, 2);
+    EXPECT_EQ(r.x8sections, 2);
+    GameStage = 1;
+    GameSection = 1;
 }
 
 TEST_F(JikiTest, TensionTableFallAndLoopCue) {

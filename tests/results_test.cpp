@@ -414,12 +414,12 @@ TEST_F(ResultScreens, ChosenStageAndContinuedGamesAreKeptOutOfTheRankings) {
 
 // ---- the stage-clear results ----
 int gFrames = 0;
-std::function<void()> gShotFn;
+std::function<void(int frame)> gShotFn;
 void StageFrame() {
     ++gFrames;
     krPad[0].trigger = 0;
     krObjectStepAll();
-    if (gFrames == 240 && gShotFn) gShotFn();
+    if (gShotFn) gShotFn(gFrames);
 }
 
 TEST_F(ResultScreens, TheStageResultsRunToTheirEndGiveTheBonusAndFillThePlayResult) {
@@ -443,12 +443,46 @@ TEST_F(ResultScreens, TheStageResultsRunToTheirEndGiveTheBonusAndFillThePlayResu
     GameMode = GAMEMODE_NORMAL;
     StageResultResourcesLoad();
     gFrames = 0;
-    gShotFn = [this] {
-        Draw();
-        SavePicture("stageresult.png");
+    // Frame 200: the gauge on its way up (a first play of the section: its target is 256);
+    // frame 240: the rows. Each picture is read when it is drawn.
+    int labels = 0, core = -1, barLit = 0, pointerLit = 0, pointerRim = 0, rightEnd = 0, beyond = -1;
+    auto canvas = [this](int x, int y) { return At(639 - y, x); };
+    auto yellow = [](const uint8_t* c) { return c[0] > 200 && c[1] > 190 && c[2] < 190; };
+    auto dark = [](const uint8_t* c) { return c[0] < 48 && c[1] < 48 && c[2] < 48; };
+    gShotFn = [&](int frame) {
+        if (frame == 200) {
+            Draw();
+            SavePicture("stageresult_gauge.png");
+            // The pointer's yellow core on the bar's middle row, at the bar's end.
+            for (int x = 80; x < 404 && core < 0; ++x)
+                if (yellow(canvas(x, 476))) core = x;
+            // The bar lit blue to white from the gauge's left end up to the pointer.
+            for (int x = 80; x < core - 8; ++x) barLit += canvas(x, 476)[2] > 200 && canvas(x, 476)[1] > 150;
+            // The pointer: its core, also above and below the bar, and its dark rim cutting into
+            // the lit bar just before the core.
+            for (int y = 464; y < 488; ++y)
+                for (int x = core - 2; x < core + 12; ++x) pointerLit += yellow(canvas(x, y));
+            for (int y = 472; y < 480; ++y)
+                for (int x = core - 8; x < core; ++x) pointerRim += dark(canvas(x, y));
+            rightEnd = CanvasBright(400, 468, 404, 484, 150);  // the frame's right end, alone
+            beyond = CanvasBright(core + 14, 473, 235, 479, 120) + CanvasBright(245, 473, 396, 479, 120);
+        }
+        if (frame == 240) {
+            Draw();
+            SavePicture("stageresult.png");
+            labels = CanvasBright(160, 60, 320, 120, 150);
+        }
     };
     StageResultRun(StageFrame);
     gShotFn = nullptr;
+    // 60 frames after the rows were all in, at 2 a frame: about 120 of 256.
+    EXPECT_GT(core, 80 + 80 * 320 / 256) << "the gauge climbs 2 a frame from the rows' end";
+    EXPECT_LT(core, 80 + 150 * 320 / 256);
+    EXPECT_EQ(barLit, core - 8 - 80);
+    EXPECT_GT(pointerLit, 20);
+    EXPECT_GT(pointerRim, 6);
+    EXPECT_GT(rightEnd, 20);
+    EXPECT_EQ(beyond, 0) << "nothing lit past the bar but the frame";
     EXPECT_GE(gFrames, 120);
     EXPECT_LE(gFrames, 560);
     EXPECT_FALSE(StageResultShowing());
@@ -469,7 +503,7 @@ TEST_F(ResultScreens, TheStageResultsRunToTheirEndGiveTheBonusAndFillThePlayResu
     EXPECT_EQ(gPlayResult.score, 100000 + bonus);
     EXPECT_EQ(gPlayResult.grade, PlayResultGrade(gPlayResult));
     // The picture at frame 240: the dimmed field, the labels and their values.
-    EXPECT_GT(CanvasBright(160, 60, 320, 120, 150), 60);
+    EXPECT_GT(labels, 60);
     // A replay of a better section: the bonus again, the records as they were.
     GameReplayMode = REPLAYMODE_PLAY;
     const uint32_t record = best->score, scoreBefore = JikiStats.score;

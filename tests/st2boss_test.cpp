@@ -11,8 +11,7 @@
 
 #include "src/game/gamehud.h"
 #include "src/game/hiteff.h"
-#include "src/game/gamepending.h"
-#include "src/game/item_pending.h"
+#include "src/game/item.h"
 #include "src/game/bossdestroy.h"
 #include "src/game/coord.h"
 #include "src/game/effect.h"

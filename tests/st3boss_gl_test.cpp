@@ -13,8 +13,7 @@
 
 #include "src/game/backup.h"
 #include "src/game/gamehud.h"
-#include "src/game/gamepending.h"
-#include "src/game/item_pending.h"
+#include "src/game/item.h"
 #include "src/game/coord.h"
 #include "src/game/effect.h"
 #include "src/game/effect01.h"

@@ -24,7 +24,6 @@
 #include "src/game/game.h"
 #include "src/game/gamehud.h"
 #include "src/game/coord.h"
-#include "src/game/gamepending.h"
 #include "src/game/jiki.h"
 #include "src/game/stage.h"
 #include "src/game/tama.h"

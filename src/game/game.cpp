@@ -21,7 +21,6 @@
 #include "win/api/render.h"
 #include "src/game/gamehud.h"
 #include "src/game/jiki.h"
-#include "src/game/gamepending.h"
 #include "src/game/replaylive.h"
 #include "src/game/backup.h"
 #include "win/api/sidepanel.h"
@@ -51,6 +50,7 @@ uint32_t DevFlags = 0;
 int& GameHeavyLoadFlag = GameSlowdownForced;
 GameClearColorWords GameClearColor = {0, 0, 0, 0};
 void (*GameFrameHook)() = nullptr;
+void (*GameRenderHook)() = nullptr;
 KRTASK_BODY GameTopTaskBody = StartMainTask;
 
 void GameClearColourRequest(int red, int green, int blue) { GameClearColor = {red, green, blue, 1}; }

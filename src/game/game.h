@@ -96,6 +96,9 @@ extern int GameQ2Mix;             // the Q2MIX stage arrangement
 extern int GameDemoIndex;         // 0..2: the attract demo to play next
 extern int GamePracticeFlag;      // practice mode runs
 extern int GamePracticeInvincible;
+extern int GamePracticeKeepLives; // practice with lives kept: a lost life is given back (0 until practice exists)
+extern int GameNoContinue;        // non-zero: this game offers no continue (0 until a mode sets it)
+extern int GameContinuedFlag;     // a player joined or continued after the start; cleared by GameRunReset
 extern uint32_t GameFlags;        // GAMEFLAG_*
 extern int BulletSizeFactor;      // enemy-bullet size, 256 = 1.0
 extern int GameCounterPattern;    // EXTREME return-fire pattern in force 0..2, 3 a random one per reset
@@ -368,6 +371,9 @@ void GradientRectDraw(int x0, int priority, int y0, int y1, int x1, uint32_t col
 // into out (with its newline) and advances the chained hash.
 size_t GameTraceLine(char* out, size_t size);
 extern void (*GameFrameHook)();  // called once per game frame before the switch back
+// A front-end screen's extra drawing, called by each drawn render step after the objects; null
+// when none (the screen that sets it clears it when it ends).
+extern void (*GameRenderHook)();
 extern int SceneCurrentRow;      // the scene row StartSceneRun runs, -1 none
 // A clear colour for the next render step (the scene dispatcher asks for black).
 void GameClearColourRequest(int red, int green, int blue);
@@ -403,9 +409,3 @@ extern KROBJECT* BgCamera;  // the background camera; null outside stages (src/g
 // 600; src/game/bossdestroy.cpp).
 void PadVibrate(int frames);
 
-// ---- game-flow words the player code reads that the game flow does not keep yet ----
-// (flow_pending.cpp: plain words at their neutral values.)
-extern int GameSectionNumber;       // 0..2 within the stage (the item value table's column)
-extern int GameContinuedFlag;       // a player joined or continued after the start (rankings)
-extern int GameNoContinue;          // non-zero: this game allows no continue
-extern int GamePracticeKeepLives;   // practice mode with lives kept

@@ -6,7 +6,7 @@
 #include "src/game/game.h"
 #include "src/game/gamehud.h"
 #include "src/game/jiki.h"
-#include "src/game/gamepending.h"
+#include "src/game/fade.h"
 #include "src/game/replaylive.h"
 #include "src/korun/krassert.h"
 #include "src/korun/krpad.h"
@@ -234,7 +234,7 @@ bool PlaybackMustEnd() {
         // The stream carries the joins, continues, offers and the game-over sequence: the
         // playback ends with its stream, or where the recorded game ended its stage.
         if (GameReplayLiveFlow == FLOW_DONE) return true;
-        if (!PendingReplayPlaying()) return true;
+        if (!GameReplayPlaying()) return true;
     } else if (GameReplayMode == REPLAYMODE_PLAY) {
         int in = 0, offered = 0;
         for (int p = 0; p < 2; ++p) {
@@ -243,7 +243,7 @@ bool PlaybackMustEnd() {
             if (e == 3) ++offered;
         }
         if (offered && !in) return true;
-        if (!PendingReplayPlaying()) return true;
+        if (!GameReplayPlaying()) return true;
     }
     if (GameReplayMode == REPLAYMODE_DEMO && ((krPad[0].liveTrigger | krPad[1].liveTrigger) & 0x90)) return true;
     if (GameReplayAbort) return true;
@@ -626,7 +626,7 @@ void GameOverSequenceOpen() {
 bool GameOverWait() {
     int t = GameFlowFrames - gOver.start;
     if (t == 1) SoundMute(1);
-    if (t == 120) PendingFadeStart(120, 255, 0.0f);
+    if (t == 120) FadeFadeStart(120, 255, 0, 0, 0, 0.0f);
     return t > 389;
 }
 

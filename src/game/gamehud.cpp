@@ -247,7 +247,7 @@ void BarQuad(const HudBar& b, int length) {
         int s = int(b.startColour >> shift & 0xFF), e = int(b.endColour >> shift & 0xFF);
         return uint32_t((s + (e - s) * pct / 100) & 0xFF) << shift;
     };
-    uint32_t far = 0xFF000000u | mix(16) | mix(8) | mix(0);
+    uint32_t far = (b.startColour & 0xFF000000u) | mix(16) | mix(8) | mix(0);
     uint32_t near = b.startColour;
     float z = ConsoleDepth(b.priority);
     float x0, y0, x1, y1;
@@ -568,4 +568,69 @@ void HudDraw() {
         if (h.shown)
             for (const HudBar& b : h.life) HudBarDraw(&b);
     for (int i = 0; i < HudGauge.count; ++i) HudBarDraw(&HudGauge.segments[i].bar);
+}
+
+// ---- the stage-clear results' gauge ----
+namespace {
+// The sprites' bounds in the gauge picture and their sizes (as the picture's table holds them).
+constexpr int kBarPartWidth[RESULT_BAR_SPRITES] = {14, 4, 2, 4};
+constexpr int kBarPartHeight = 16, kBarThick = 8;
+constexpr uint32_t kBarStart = 0xFF3AB6FFu, kBarEnd = 0xFFFFFFFFu;  // (58, 182, 255) to white
+
+// Canvas point (x, y) on the portrait canvas: screen (640 - y, x), turned by a quarter.
+void CanvasPlace(KRSPRITE* s, int x, int y) {
+    if (!s) return;
+    s->x = 640 - y;
+    s->y = x;
+    s->angle = 0xC000;
+}
+
+void PointerPlace(ResultBars* r) {
+    const int end = r->bar.x + r->value * r->width / 256;
+    CanvasPlace(r->sprites[RESULT_BAR_POINTER], end - kBarPartWidth[RESULT_BAR_POINTER] / 2,
+                r->bar.anchorY - (kBarPartHeight - kBarThick) / 2);
+}
+}  // namespace
+
+void ResultBarsCreate(ResultBars* r, int anchor, int x, int width, int priority) {
+    *r = {};
+    HudBarCreate(&r->bar, priority, anchor, x, 256, kBarStart, kBarEnd, 0);
+    r->width = width > 0 ? width : 0;
+    r->bar.scale = float(r->width) / 256.0f;
+    r->texture = krTextureGetByID(RESULT_BARS_TEXTURE);
+    const int top = anchor - (kBarPartHeight - kBarThick) / 2;
+    const int at[RESULT_BAR_SPRITES] = {x, x - kBarPartWidth[RESULT_BAR_FRAME_LEFT], x + r->width / 2 - 1, x + r->width};
+    for (int i = 0; i < RESULT_BAR_SPRITES; ++i) {
+        r->sprites[i] = HudSpriteCreate(r->texture, i, 0, 0, i == RESULT_BAR_POINTER ? priority - 2 : priority - 1);
+        CanvasPlace(r->sprites[i], at[i], top);
+    }
+    PointerPlace(r);
+    ResultBarsFade(r, 0);
+}
+
+bool ResultBarStep(ResultBars* r, int target) {
+    target = target < 0 ? 0 : target > 256 ? 256 : target;
+    if (r->value < target) r->value = r->value + 2 > target ? target : r->value + 2;
+    else if (r->value > target) r->value = r->value - 1 < target ? target : r->value - 1;
+    r->bar.length = r->value;
+    PointerPlace(r);
+    return r->value == target;
+}
+
+void ResultBarsFade(ResultBars* r, int level) {
+    level = level < 0 ? 0 : level > 256 ? 256 : level;
+    const uint32_t a = uint32_t(level >= 256 ? 255 : level) << 24;
+    r->bar.startColour = (kBarStart & 0xFFFFFFu) | a;
+    r->bar.endColour = (kBarEnd & 0xFFFFFFu) | a;
+    for (KRSPRITE* s : r->sprites) SpriteAlpha(s, 256 - level);
+}
+
+void ResultBarsDraw(const ResultBars* r) {
+    if ((r->bar.startColour >> 24) != 0) HudBarDraw(&r->bar);
+}
+
+void ResultBarsFree(ResultBars* r) {
+    for (KRSPRITE*& s : r->sprites) SpriteFree(s);
+    if (r->texture) krTextureRelease(r->texture);
+    *r = {};
 }

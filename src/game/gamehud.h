@@ -98,3 +98,29 @@ void HudBarCreate(HudBar* bar, int priority, int anchorY, int x, int maximum, ui
 void HudBarDraw(const HudBar* bar);
 KRSPRITE* HudSpriteCreate(KRTEXTURE* texture, int bound, int x, int y, int priority);
 void HudDraw();  // the bars and the gauge (render step)
+
+// The stage-clear results' gauge, on the results' portrait canvas (screen (640 - y, x)): a bar
+// of maximum 256 from (58, 182, 255) to white, value x width / 256 pixels long, and four sprites
+// of the gauge picture: the pointer at the bar's end and the frame (its two ends and the middle
+// mark, the section's average at value 128). The record owns its sprites and its use of the
+// picture; ResultBarsFree gives both back (a record never created frees nothing).
+constexpr uint32_t RESULT_BARS_TEXTURE = 0x800E0043;
+enum : int { RESULT_BAR_POINTER = 0, RESULT_BAR_FRAME_LEFT, RESULT_BAR_FRAME_MIDDLE, RESULT_BAR_FRAME_RIGHT, RESULT_BAR_SPRITES };
+struct ResultBars {
+    HudBar bar;      // length = value, scale = width / 256
+    int value;       // 0..256
+    int width;       // pixels of the whole gauge
+    KRSPRITE* sprites[RESULT_BAR_SPRITES];
+    KRTEXTURE* texture;
+};
+// Builds the gauge with its left end at canvas x and its bar's top at canvas y anchor, width
+// pixels long, at the priority; the frame one priority nearer (lower) and the pointer two, so
+// both stand over the bar. Value 0, fully transparent.
+void ResultBarsCreate(ResultBars* bars, int anchor, int x, int width, int priority);
+// One frame toward target (0..256): +2 up or -1 down, stopping on it; the bar's length follows
+// and the pointer moves to the bar's end. True once the value is on the target.
+bool ResultBarStep(ResultBars* bars, int target);
+// Level 0 (gone) .. 256 (fully shown) for the bar and every sprite.
+void ResultBarsFade(ResultBars* bars, int level);
+void ResultBarsDraw(const ResultBars* bars);  // the bar (the sprites draw themselves)
+void ResultBarsFree(ResultBars* bars);

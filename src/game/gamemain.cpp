@@ -10,6 +10,7 @@
 #include "src/game/gamehud.h"
 #include "src/game/gamepad.h"
 #include "src/game/gamepending.h"
+#include "src/game/item.h"
 #include "src/game/replaybrowser.h"
 #include "src/game/replaylive.h"
 #include "src/game/replayfile.h"
@@ -30,6 +31,7 @@
 #include "src/game/fade.h"
 #include "src/game/scorerec.h"
 #include "src/game/stageresult.h"
+#include "src/game/zako.h"
 #include "win/api/pad.h"
 
 #include "src/korun/krdeterm.h"
@@ -47,6 +49,9 @@ int GameQ2Mix = 0;
 int GameDemoIndex = 0;
 int GamePracticeFlag = 0;
 int GamePracticeInvincible = 0;
+int GamePracticeKeepLives = 0;
+int GameNoContinue = 0;
+int GameContinuedFlag = 0;
 uint32_t GameFlags = 0;
 int BulletSizeFactor = 256;
 int GameCounterPattern = 0;
@@ -124,7 +129,7 @@ void FixedRowSettings() {
     GameStoryOff = 0;
 }
 
-void StartFade() { PendingFadeStart(5, 0, 2.0f); }
+void StartFade() { FadeFadeStart(5, 0, 0, 0, 0, 2.0f); }
 }  // namespace
 
 void GameSleep(int frames) {
@@ -244,6 +249,7 @@ void GameReplayEndReset() {
 
 void GameRunReset() {
     GameOverFlag = 0;
+    GameContinuedFlag = 0;
     PlayResultRunReset();
     GamePlayersMode = 3;
     GameJoinChar[0] = GameJoinChar[1] = GAME_NO_CHARACTER;
@@ -461,7 +467,7 @@ int GamePlay() {
         CreditRecords[0].entryState = CreditRecords[1].entryState = ENTRY_NONE;
         int r = StartSceneRun(SCENE_GAME_START);
         if (r < 0) {
-            PendingItemDestroy();
+            ItemStageDestroy();
             GameResourcesReleaseIfLoaded();
             return 1;
         }
@@ -504,9 +510,9 @@ int GamePlay() {
                 int joined = (CreditRecords[0].entryState == ENTRY_JOIN) + (CreditRecords[1].entryState == ENTRY_JOIN);
                 if (joined == 1) StartSceneRun(SCENE_TUTORIAL);
                 if (CreditRecords[0].entryState == ENTRY_JOIN && CreditRecords[1].entryState == ENTRY_JOIN) {
-                    PendingItemDestroy();
+                    ItemStageDestroy();
                     GameSleep(1);
-                    PendingZakoRelease();
+                    ZakoRelease();
                     GameResourcesReleaseIfLoaded();
                     CharacterSelectApply();
                 }
@@ -518,7 +524,7 @@ int GamePlay() {
             GameOptionsApply();
             GameReplaySettingsCapture();  // the settings and the chosen players, for the recording
             GameStartReset();
-            PendingTitleNoticeClear();
+            TitleMenuNotice = 0;
             gGameSpeed = GameOptionsCurrent.gameSpeed;
             int res = GameStageLoop();
             gGameSpeed = 100;
@@ -597,7 +603,7 @@ int GameReplayPlay() {
     krRandSeed(0);
     GameReplayMode = REPLAYMODE_PLAY;
     StageAbortFlag = 0;
-    int err = PendingReplayLoad();
+    int err = GameReplayLoadChosen();
     if (err != 0) {
         GameReplayEndReset();
         return err;

@@ -8,11 +8,17 @@
 #include "src/game/jiki.h"
 #include "src/game/gamehud.h"
 #include "src/game/effect.h"
+#include "src/game/explosion.h"
 #include "src/game/gamepending.h"
+#include "src/game/hiteff.h"
+#include "src/game/item.h"
 #include "src/game/jtama.h"
+#include "src/game/noise.h"
 #include "src/game/particle.h"
 #include "src/game/scenehelp.h"
+#include "src/game/replaylive.h"
 #include "src/game/tama.h"
+#include "src/game/tamakind.h"
 #include "src/game/teki.h"
 #include "src/korun/krassert.h"
 #include "src/korun/krfile.h"
@@ -64,7 +70,7 @@ void JoinAllowed() { CreditDisplayOn |= CREDIT_JOIN; }
 
 void PlayersRelease() {
     bool any = JikiSlot[0].message || JikiSlot[1].message;
-    if (any) PendingJikiReleaseAll();
+    if (any) JikiReleaseAll();
 }
 }  // namespace
 
@@ -113,6 +119,37 @@ void StageArchivesGive() {
         a = -1;
     }
 }
+
+// The enemies' side of a stage: the bullet pool, the enemy list and ids, the enemy object, the
+// effects, particles, sparks and noise, the bullet and explosion graphics and the hit flashes.
+void StageEnemiesReset() {
+    TamaInit();
+    TekiListReset();
+    TekiInit();
+    EffectInit();
+    ParticleInit();
+    HitEffInit();
+    NoiseReset();
+    TamaGraphicsLoad();
+    ExplosionGraphicsLoad();
+    HitFlashInit();
+    GameCountsRefresh();
+}
+
+// The same objects and graphics given back at the stage's end.
+void StageEnemiesRelease() {
+    if (TamaObject && !krObjectIsDestroy(TamaObject)) krObjectDestroy(TamaObject);
+    TamaObject = nullptr;
+    if (TekiObject && !krObjectIsDestroy(TekiObject)) krObjectDestroy(TekiObject);
+    TekiObject = nullptr;
+    ParticleSceneSweep();
+    EffectSceneSweep();
+    HitEffExit();
+    TamaGraphicsRelease();
+    ExplosionGraphicsRelease();
+    HitFlashExit();
+    GameCountsRefresh();
+}
 }  // namespace
 
 void GameStageStart() {
@@ -123,9 +160,9 @@ void GameStageStart() {
     GameWarningOn = 0;
     SceneCameraCreate();
     SceneLightsCreate();
-    PendingJtamaReset();
-    PendingStageEnemiesReset();
-    PendingItemReset();
+    JtamaReset();
+    StageEnemiesReset();
+    ItemStageReset();
     GameStepCounter = 0;
     gGameCounts.traceRestart = 1;
     HudCreate();
@@ -136,7 +173,7 @@ void GameStageStart() {
     GameCaptionShown = 0;
     GameBossTimerRun = 0;
     GameBossEndDone = 0;
-    if (GameReplayMode != REPLAYMODE_LIVE || !GamePracticeFlag) PendingReplayStageStart(GameReplayMode);
+    if (GameReplayMode != REPLAYMODE_LIVE || !GamePracticeFlag) GameReplayStageStart(GameReplayMode);
     JikiInit();
     GameFlowTaskCreate();
     if (GameReplayMode == REPLAYMODE_LIVE && !GameTutorialInput) CreditJoinCountdown = 30;
@@ -166,9 +203,10 @@ void GameStageEnd() {
     GameFlowTaskDestroy();
     if (GameReplayMode == REPLAYMODE_DEMO) GamePadReplayStop();
     GameSceneRelease();
-    PendingPlayerObjectsDestroy();
-    PendingItemDestroy();
-    PendingStageEnemiesRelease();
+    JikiObjectDestroy();  // its destroy callback takes the slots down
+    JtamaObjectDestroy();
+    ItemStageDestroy();
+    StageEnemiesRelease();
     ScorePopupFreeAll();
     HudFree();
     StageCaptionFree();
@@ -187,8 +225,8 @@ void GameStageEnd() {
 
 void GameCollisionStep() {
     for (int p = 0; p < 2; ++p)
-        if (JikiSlot[p].message) PendingJikiCollisionStep(p);
-    PendingJtamaSweep();
+        if (JikiSlot[p].message) JikiCollisionStep(&JikiSlot[p]);
+    JtamaSweepAll();
     JtamaSweepBullets();
 }
 
@@ -235,7 +273,7 @@ bool GameBossTimeUp() {
 }
 
 void GameBossTimerCancel() {
-    PendingTekiRemoveById(HUNTER_ENEMY_ID);
+    TekiRemoveById(HUNTER_ENEMY_ID);
     SoundStop(SOUND_BOSS_WARNING);
     GameWarningOn = 0;
 }
@@ -252,7 +290,7 @@ void GameBossEnd() {
     GchrselHide();
     GameBossTimerCancel();
     CounterResetAll();
-    PendingJikiHoldAll();
+    JikiHoldAll();
     for (int p = 0; p < KRPAD_PLAYERS; ++p) krPadVibrateCount[p] = 40;
 }
 
@@ -268,7 +306,7 @@ void GameSectionEnd() {
 void GamePlayFreeze() {
     JoinNotAllowed();
     GchrselHide();
-    PendingJikiHoldAll();
+    JikiHoldAll();
 }
 
 void GamePlayResume() {
@@ -318,7 +356,7 @@ void GameTutorialSetup() {
     GameMode = GAMEMODE_NORMAL;
     GameSlotChoose(0, GameTutorialCharacter, 0, 0);
     JikiStart(0);
-    PendingJikiDemoUpdate(0);
+    if (!JikiDemoHandlerSet(0)) GAME_PENDING("demo update handler");
     GameSlotChoose(1, GAME_NO_CHARACTER, 0, 0);
     GameRankFactor = &RankFactorNormal;
     BulletSizeFactor = 256;

@@ -35,6 +35,7 @@ constexpr uint32_t kItemTexture = 0x800E0000, kItemAnimation = 0xE0405;
 KRTEXTURE* sTexture;
 const uint8_t* sAnimation;
 int sAnimFrames = 1, sAnimCounter;
+KROBJECT* sItemObject = nullptr;  // the object ItemStageReset made
 
 int R16() { return int(krRand() & 0xFFFF); }
 
@@ -142,6 +143,16 @@ void ItemClear(KROBJECT* obj, void* arg) {
     if (sTexture) krTextureRelease(sTexture);
     sTexture = nullptr;
     sAnimation = nullptr;
+}
+
+void ItemStageReset() {
+    ItemStageDestroy();
+    sItemObject = ItemInit();
+}
+
+void ItemStageDestroy() {
+    if (sItemObject && !krObjectIsDestroy(sItemObject)) krObjectDestroy(sItemObject);
+    sItemObject = nullptr;
 }
 
 void ItemDropQueue(int32_t x, int32_t y, int count, JikiSlotRecord* target, int homing, int scatter) {
@@ -343,6 +354,6 @@ void JikiHighTensionKillMark() {
     if (HitContext.kind != HIT_KIND_SHOT) return;
     const int p = JtamaOwner(HitContext.shot);
     if (!JikiIsInPlay(p) || JikiSlot[p].level < 8) return;
-    const int i = (GameStage - 1) * 3 + GameSectionNumber;
+    const int i = (GameStage - 1) * 3 + GameSection;
     if (i >= 0 && i < 18) JikiStats.x8flags[i] = 1;
 }

@@ -41,6 +41,10 @@ extern int ItemRingRead, ItemRingWrite;
 KROBJECT* ItemInit();
 // Every active item's sprite destroyed and its node freed; the texture's use released.
 void ItemClear(KROBJECT* obj = nullptr, void* arg = nullptr);
+// The item object of a stage or a front-end scene: ItemStageReset destroys the one it made last
+// and makes a new one (ItemInit); ItemStageDestroy destroys it, which runs ItemClear.
+void ItemStageReset();
+void ItemStageDestroy();
 // Appends a request (the oldest is dropped when the ring is full).
 void ItemDropQueue(int32_t x, int32_t y, int count, JikiSlotRecord* target, int homing, int scatter);
 void ItemDropEnemyKill(int32_t x, int32_t y);

@@ -110,7 +110,7 @@ struct JikiStatsRecord {
     int32_t stagekilllevels, stagekills;
     int32_t kills8, items8;
     int32_t stagekills8, stageitems8;
-    uint8_t x8flags[18];   // stage x 3 + section: that section's boss fell to a shot at x8
+    uint8_t x8flags[18];   // (stage - 1) x 3 + section (1..2): that section's boss fell to a shot at x8
     int32_t started;
     int32_t joined;
 };
@@ -169,6 +169,14 @@ void JikiRemoveAll();
 void JikiOut(JikiSlotRecord* slot);
 void JikiAttackCancelAll();
 void JikiStageEndHold();
+// Every attack cancelled, then the players held for the stage's end (JikiStageEndHold).
+void JikiHoldAll();
+// The hold lifted: each slot in use 1 frame invulnerable and unlocked; the players-held flag clear.
+void JikiReleaseAll();
+// The character's demo update becomes the slot's update handler (the tutorial's script drives
+// it). False, and the handler left as it was, for a slot without a character or a character
+// without a demo update.
+bool JikiDemoHandlerSet(int player);
 void JikiWorkFree(JikiSlotRecord* slot);
 // Allocates the slot's work block of size bytes (zeroed) when it has none; the block.
 void* JikiWorkAlloc(JikiSlotRecord* slot, size_t size);

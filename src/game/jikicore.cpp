@@ -443,6 +443,29 @@ void JikiStageEndHold() {
     JikiPlayersHeld = 1;
 }
 
+void JikiHoldAll() {
+    JikiAttackCancelAll();
+    JikiStageEndHold();
+}
+
+void JikiReleaseAll() {
+    for (JikiSlotRecord& s : JikiSlot) {
+        if (!s.message) continue;
+        s.invincible = 1;
+        s.lock = 0;
+    }
+    JikiPlayersHeld = 0;
+}
+
+bool JikiDemoHandlerSet(int player) {
+    if (player < 0 || player >= JIKI_SLOTS) return false;
+    JikiSlotRecord& s = JikiSlot[player];
+    JikiStepFunc demo = JikiCharDemoUpdate(s.chara);
+    if (!demo) return false;
+    s.update = demo;
+    return true;
+}
+
 void JikiDyingStart(JikiSlotRecord* s) {
     if (s->plight) krLightColorRGBSet(s->plight, 2.2f, 2.2f, 2.2f);
     if (s->pbody) krModelDrawModeSet(s->pbody, 3);

@@ -90,6 +90,22 @@ void JtamaSweep(JtamaListHead* list) {
     }
 }
 
+void JtamaSweepAll() {
+    JtamaSweepStop = 0;
+    JtamaSweep(&JtamaList1);
+    JtamaSweep(&JtamaList2);
+}
+
+void JtamaObjectDestroy() {
+    if (JtamaObject && !krObjectIsDestroy(JtamaObject)) krObjectDestroy(JtamaObject);
+    JtamaObject = nullptr;
+}
+
+void JtamaReset() {
+    JtamaObjectDestroy();
+    JtamaInit();
+}
+
 void JtamaSweepBullets() {
     for (JTAMA* s = JtamaList2.next; s;) {
         JTAMA* next = s->next;

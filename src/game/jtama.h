@@ -99,5 +99,12 @@ int JtamaOwner(const JTAMA* shot);
 // The enemy sweep of one list: each shot with flag 0x01 and no cooldown against the enemy parts,
 // then, when not spent, the shootable bullets. Stops when JtamaSweepStop is set.
 void JtamaSweep(JtamaListHead* list);
+// Both lists' sweeps of a frame, the sweep-stop flag cleared once before them: a hit that frees
+// shots stops the rest.
+void JtamaSweepAll();
+// The JTAMA object destroyed (its callback frees every shot); JtamaObject null.
+void JtamaObjectDestroy();
+// A stage's shot pool and its object: the old object destroyed, then JtamaInit.
+void JtamaReset();
 // Each collidable shot of list 2 without cooldown against the ordinary enemy bullets.
 void JtamaSweepBullets();

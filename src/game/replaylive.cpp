@@ -5,6 +5,8 @@
 #include "src/game/game.h"
 #include "src/game/gamepad.h"
 #include "src/game/jiki.h"
+#include "src/game/replaybrowser.h"
+#include "src/game/replayfile.h"
 #include "win/api/loop.h"
 #include "win/api/sidepanel.h"
 #include "win/api/sound.h"
@@ -45,6 +47,22 @@ const GamePadHooks kHooks{Slot, SlotRepair, Score, ScoreSet, BgPos, nullptr, nul
 }  // namespace
 
 void GameReplayHooksInstall() { GamePadSetHooks(&kHooks); }
+
+void GameReplayStageStart(int replayMode) {
+    const int index = GameStage - 1;  // the stream's stage index
+    GameReplayHooksInstall();
+    if (replayMode == REPLAYMODE_DEMO) GamePadDemoStart(index);
+    else if (replayMode == REPLAYMODE_PLAY) GamePadReplayStart(index);
+    else GamePadRecordStage(index);
+}
+
+int GameReplayLoadChosen() {
+    const ReplaySelection& c = gReplaySelection;
+    if (c.selection < 0 || c.name[0] == 0) return -1;
+    return GamePadReplayLoad(c.folder, c.name);
+}
+
+bool GameReplayPlaying() { return gGamePad.mode == 1 || gGamePad.mode == 2; }
 
 void GameReplaySettingsCapture() {
     ReplaySettings& s = gReplaySettings;

@@ -9,6 +9,15 @@ struct ReplaySettings;
 // Installs the recorder's live-state hooks: the player slots (snapshots and the tension repair),
 // the score as the shared statistics hold it, the stage's background position.
 void GameReplayHooksInstall();
+// At a stage's start, by the replay mode in force: the attract demo seeks its stage in the image
+// it loaded before the stage, a playback seeks the stage, a live game records it; the
+// recorder's hooks installed first.
+void GameReplayStageStart(int replayMode);
+// Loads the replay the browser chose (its folder and file name): 0, the loader's error, or -1
+// when nothing was chosen.
+int GameReplayLoadChosen();
+// True while the pad stream plays a recording back (stream modes 1 and 2).
+bool GameReplayPlaying();
 // Fills gReplaySettings from what the game about to start runs with: the options and the rows
 // derived from them, the story-off flag, the credits, the single-stage setting and first stage,
 // the game mode and both players' slots and entry states as the select left them. Called by the

@@ -9,6 +9,7 @@
 #include "src/game/console.h"
 #include "src/game/effect.h"
 #include "src/game/game.h"
+#include "src/game/gamehud.h"
 #include "src/game/jiki.h"
 #include "src/game/scenehelp.h"
 #include "src/game/scorerec.h"
@@ -51,7 +52,7 @@ struct Screen {
     KRSPRITE* grade[2];  // the grade shown and the one it slides from
     int gradeShown, gradeTarget, gradeOld;
     int slide;           // 0..10 frames of the current grade step, -1 none
-    int gauge;           // the gauge drawn 0..256
+    ResultBars gauge;    // the total's gauge against the section's average and best
     bool gaugeRun;
     bool bonusGiven;
     ConsoleFont font;
@@ -59,7 +60,7 @@ struct Screen {
     EffectRecord* draw;
 };
 Screen gScreen = {};
-KRTEXTURE* gTextures[3] = {nullptr, nullptr, nullptr};
+KRTEXTURE* gTextures[4] = {nullptr, nullptr, nullptr, nullptr};
 
 uint32_t Buttons() {
     uint32_t b = 0;
@@ -77,7 +78,7 @@ void CanvasRect(int x0, int y0, int x1, int y1, uint32_t colour, int priority) {
     krPrimitiveDraw(v, nullptr, 4, KRPD_QUADLIST | KRPD_VERTEXCOLOUR | KRPD_TRANSLUCENT);
 }
 
-// The dimming quad and the gauge.
+// The dimming quad, and the gauge over its dark track.
 void ScreenDraw(EffectRecord*) {
     const Screen& s = gScreen;
     int a = s.dim >= 80 ? 192 : s.dim * 192 / 80;
@@ -86,10 +87,8 @@ void ScreenDraw(EffectRecord*) {
     if (StageResultTally.gradeShown && s.rows[4].level > 0) {
         const int l = s.rows[4].level >= 256 ? 255 : s.rows[4].level;
         const int x0 = 240 - kGaugeWidth / 2, y = kRowY[4] + 26;
-        CanvasRect(x0 - 2, y - 2, x0 + kGaugeWidth + 2, y + 10, uint32_t(l / 2) << 24 | 0x404040u, 96);
-        const int fill = s.gauge * kGaugeWidth / 256;
-        if (fill > 0) CanvasRect(x0, y, x0 + fill, y + 8, uint32_t(l) << 24 | 0x40C0F0u, 95);
-        CanvasRect(240 - 1, y - 4, 240 + 1, y + 12, uint32_t(l) << 24 | 0xF0F0F0u, 94);  // the average
+        CanvasRect(x0, y, x0 + kGaugeWidth, y + 8, uint32_t(l / 2) << 24 | 0x202830u, 96);
+        ResultBarsDraw(&s.gauge);
     }
 }
 
@@ -179,6 +178,7 @@ void Build() {
     if (t.gradeShown) {
         GradePicture(s.grade[0], s.gradeShown, 96);
         GradePicture(s.grade[1], s.gradeShown, 95);
+        ResultBarsCreate(&s.gauge, kRowY[4] + 26, 240 - kGaugeWidth / 2, kGaugeWidth, 95);
     }
     s.draw = EffectCreate();
     if (s.draw) {
@@ -199,6 +199,7 @@ void TearDown() {
     }
     Free(s.grade[0]);
     Free(s.grade[1]);
+    ResultBarsFree(&s.gauge);
     if (s.draw) EffectKill(s.draw);
     s.draw = nullptr;
     if (s.fontTexture) krTextureRelease(s.fontTexture);
@@ -230,7 +231,8 @@ bool Step() {
             const int n = s.frames - (60 + 10 * i);
             if (n > 0 && s.rows[i].level < 256) RowLevel(s.rows[i], n >= 40 ? 256 : n * 256 / 40);
         }
-    if (s.gaugeRun && s.gauge < StageResultTally.gauge) s.gauge = s.gauge + 4 > StageResultTally.gauge ? StageResultTally.gauge : s.gauge + 4;
+    bool gaugeDone = true;
+    if (gradeOn && s.gaugeRun) gaugeDone = ResultBarStep(&s.gauge, StageResultTally.gauge);
     switch (s.state) {
     case 0:
         if (s.rows[kRows - 1].level >= 256) {
@@ -270,7 +272,7 @@ bool Step() {
         }
         break;
     case 2:
-        if (buttons || s.gauge >= StageResultTally.gauge) s.state = 3, s.counter = 0;
+        if (buttons || gaugeDone) s.state = 3, s.counter = 0;
         break;
     case 3: {  // the grade pulses until a button or 520 frames since the start
         ++s.counter;
@@ -297,6 +299,7 @@ bool Step() {
     default:
         return true;
     }
+    if (gradeOn) ResultBarsFade(&s.gauge, s.rows[4].level);
     return false;
 }
 
@@ -343,8 +346,8 @@ void PlayResultRunReset() {
 }
 
 void StageResultResourcesLoad() {
-    const uint32_t ids[3] = {STAGE_RESULT_LABELS, STAGE_RESULT_GRADES_A, STAGE_RESULT_GRADES_B};
-    for (int i = 0; i < 3; ++i) {
+    const uint32_t ids[4] = {STAGE_RESULT_LABELS, STAGE_RESULT_GRADES_A, STAGE_RESULT_GRADES_B, STAGE_RESULT_GAUGE};
+    for (int i = 0; i < 4; ++i) {
         if (gTextures[i]) krTextureRelease(gTextures[i]);
         gTextures[i] = krTextureGetByID(ids[i]);
     }

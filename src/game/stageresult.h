@@ -2,7 +2,7 @@
 // section, the play result of the game in progress, and the per-game flags the evaluation keeps.
 //
 // StageResultRun owns every sprite, text and effect record it makes and frees them all before it
-// returns; its three pictures are taken with the stage's common resources
+// returns; its four pictures are taken with the stage's common resources
 // (StageResultResourcesLoad at the stage start) and dropped at the stage end.
 #pragma once
 #include <cstdint>
@@ -10,10 +10,10 @@
 #include "src/game/playresult.h"
 
 // Picture ids of the screen (archive "game_rs.kar"): the row labels (bounds 0 TIME BONUS,
-// 1 ITEM BONUS, 2 x8 BONUS, 3 SECTION SCORE, 4 YOUR GRADE, 5 TOTAL SCORE) and the grades
-// 0..11 and 12..23, one bound each.
+// 1 ITEM BONUS, 2 x8 BONUS, 3 SECTION SCORE, 4 YOUR GRADE, 5 TOTAL SCORE), the grades
+// 0..11 and 12..23, one bound each, and the gauge's parts (RESULT_BARS_TEXTURE, gamehud.h).
 constexpr uint32_t STAGE_RESULT_LABELS = 0x800E0040, STAGE_RESULT_GRADES_A = 0x800E0041,
-                   STAGE_RESULT_GRADES_B = 0x800E0042;
+                   STAGE_RESULT_GRADES_B = 0x800E0042, STAGE_RESULT_GAUGE = 0x800E0043;
 
 // The grade shown at the previous section end (the next screen slides from it); 0 at game start.
 extern int32_t StageResultGradePrevious;
@@ -22,7 +22,8 @@ extern int PlayResultJoinedLate;
 // The last tally (kept after the screen for tests and the replay header).
 extern SectionTally StageResultTally;
 
-// Takes the screen's three textures (the labels and the two grade pictures); the stage start.
+// Takes the screen's four textures (the labels, the two grade pictures, the gauge's parts); the
+// stage start.
 void StageResultResourcesLoad();
 // Drops them; a screen still up is torn down first and four frames pass (the calling task sleeps).
 void StageResultResourcesFree();

@@ -17,9 +17,6 @@ namespace {
 const char kEmpty[] = "";
 }
 
-int GalleryEntry() { return 0; }
-int OptionEntry() { return 0; }
-
 SceneDef SceneTable[SCENE_COUNT] = {
     {kEmpty, DebugStart},        {kEmpty, ModelTestStart},     {kEmpty, Stage1Entry},
     {kEmpty, Stage2Entry},       {kEmpty, Stage3Entry},        {kEmpty, Stage4Entry},

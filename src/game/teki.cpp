@@ -80,6 +80,11 @@ void TekiFree(TekiRecord* enemy) {
     }
 }
 
+void TekiRemoveById(uint32_t id) {
+    for (TekiRecord* e = TekiList; e; e = e->next)
+        if (e->id == id) e->id = 0;
+}
+
 void TekiDrawNone(TekiRecord*) {}
 
 void TekiPartsFollowModel(TekiRecord* enemy) {

@@ -77,6 +77,8 @@ TekiRecord* TekiAlloc(int n);
 // Message 2, id 0, work freed, unlinked and freed. A record not on the list still gets message
 // 2 and loses its work block; its own block is left alone.
 void TekiFree(TekiRecord* enemy);
+// Marks every enemy of the id for removal: its id becomes 0 and the next update pass frees it.
+void TekiRemoveById(uint32_t id);
 void TekiWorkFree(TekiRecord* enemy);
 // The small-enemy work block (ZakoWork, eleven fields), zeroed.
 void TekiWorkAlloc(TekiRecord* enemy);

@@ -202,6 +202,11 @@ void ZakoModelLoad() {
     }
 }
 
+void ZakoRelease() {
+    ZakoRemoveAllGRPPROC();
+    ZakoModelFree();
+}
+
 void ZakoModelFree() {
     for (KROBJECT*& o : sKeptModels) {
         if (o) krObjectDestroy(o);

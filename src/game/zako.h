@@ -106,6 +106,8 @@ void ZakoWaveReset();
 // destroys them and frees the archive (nothing when it is not loaded).
 void ZakoModelLoad();
 void ZakoModelFree();
+// The end of the small enemies of a stage or a scene: pending spawns removed, the models freed.
+void ZakoRelease();
 extern int ZakoArchiveSlot;
 
 void ZakoEvent(TekiRecord* e, int code);

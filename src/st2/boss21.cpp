@@ -8,7 +8,7 @@
 #include <initializer_list>
 
 #include "src/game/gamehud.h"
-#include "src/game/item_pending.h"
+#include "src/game/item.h"
 #include "src/game/bossdestroy.h"
 #include "src/game/coord.h"
 #include "src/game/counter.h"

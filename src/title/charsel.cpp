@@ -14,7 +14,7 @@
 #include "src/game/effect.h"
 #include "src/game/fade.h"
 #include "src/game/game.h"
-#include "src/game/gamepending.h"
+#include "src/game/item.h"
 #include "src/game/hiteff.h"
 #include "src/game/jiki.h"
 #include "src/game/jtama.h"
@@ -815,12 +815,12 @@ int CharacterSelectEntry() {
     }
     if (cancelled) {
         SoundStopAll();
-        PendingZakoRelease();
+        ZakoRelease();
         return 1;
     }
     if (GameStoryOff) {
-        PendingItemDestroy();
-        PendingZakoRelease();
+        ItemStageDestroy();
+        ZakoRelease();
         GameResourcesReleaseIfLoaded();
         CharacterSelectApply();
     }

@@ -11,7 +11,7 @@
 #include "src/game/effect.h"
 #include "src/game/explosion.h"
 #include "src/game/game.h"
-#include "src/game/gamepending.h"
+#include "src/game/item.h"
 #include "src/game/hiteff.h"
 #include "src/game/jtama.h"
 #include "src/game/particle.h"
@@ -62,7 +62,7 @@ void GameResourceLoad() {
     TekiIdLarge = 1;
     TekiIdSmall = 10000;
     TekiInit();
-    PendingItemReset();
+    ItemStageReset();
     EffectInit();
     ParticleInit();
     HitEffInit();

@@ -12,7 +12,6 @@
 #include "src/game/coord.h"
 #include "src/game/effect.h"
 #include "src/game/game.h"
-#include "src/game/gamepending.h"
 #include "src/game/start.h"
 #include "src/korun/krdevice.h"
 #include "src/korun/krfile.h"
@@ -147,6 +146,9 @@ void TitleMenuLocksUpdate() {
     if (g)
         for (uint16_t w : g->demoSeen) seen = seen || w != 0;
     m.items[2].lock = seen ? 0 : 16;
+    // The gallery and the options screen are not built: their items stay locked.
+    m.items[3].lock = 16;
+    m.items[4].lock = 16;
 }
 
 bool TitlePressStartWait() {
@@ -257,6 +259,9 @@ int TopTitle() {
             OptionEntry();
             SceneSpriteGrey(back, 128);
             if (logo) logo->flags |= KRSP_DISP;
+            // A frame before the menu reads the pads again: the press that chose OPTION is
+            // still the pads' trigger until a frame has passed.
+            Yield();
             continue;
         }
         if (result == 5) {

@@ -20,7 +20,7 @@
 #include "src/game/effect.h"
 #include "src/game/explosion.h"
 #include "src/game/game.h"
-#include "src/game/gamepending.h"
+#include "src/game/item.h"
 #include "src/game/hiteff.h"
 #include "src/game/jiki.h"
 #include "src/game/jkchar.h"
@@ -370,7 +370,7 @@ int TutorialEntry() {
         u->counter = 0;
     }
     ExplosionKillAll();
-    PendingItemDestroy();
+    ItemStageDestroy();
     TamaListClear(&TamaListOrdinary);
     TamaListClear(&TamaListShootable);
     TamaListClear(&TamaListLaser);

@@ -145,6 +145,16 @@ bool DrawRichShape(Image& img, const std::string& shape, int x0, int y0, int w, 
             }
         return true;
     }
+    if (shape == "pointer") {
+        // A diamond in the colour with a dark rim, so it reads over light and dark ground alike.
+        const double cx = x0 + w / 2.0, cy = y0 + h / 2.0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const double d = std::fabs((x + 0.5 - cx) / (w / 2.0)) + std::fabs((y + 0.5 - cy) / (h / 2.0));
+                if (d <= 1.0) Put(img, x, y, d > 0.62 ? 0xFF101010u : argb);
+            }
+        return true;
+    }
     if (shape == "outline1") {  // a 1-pixel border only
         for (int y = y0; y < y0 + h; ++y)
             for (int x = x0; x < x0 + w; ++x)
