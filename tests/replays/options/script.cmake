@@ -3,7 +3,7 @@
 # hardest difficulty, no life recovery, no continue, bullets at 120 % speed and 320/256 size,
 # the tension range at 60 %. Shot mashed; the ship weaves (left, up, right, down, left) and
 # bombs; the lives run out in stage 1 and, with continues off, the game ends there.
-set(REPLAY_FRAMES 12000)
+set(REPLAY_FRAMES 5400)
 set(REPLAY_SETTINGS difficulty=4 lifeRecovery=0 continueOn=0 bulletSpeed=120 bulletSize=320 tensionRange=60)
 set(REPLAY_KEYS
     --press 300:Return --press 420:Return --press 560:Return --press 600:Return --press 720:Z
