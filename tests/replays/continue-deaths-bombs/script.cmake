@@ -5,7 +5,7 @@
 # The START press must meet the offer: a change of play before it moves the offer, and the
 # re-recorded game then ends at the first GAME OVER (see where the trace shows player 1's
 # entry state 3 and move the press there).
-set(REPLAY_FRAMES 12500)
+set(REPLAY_FRAMES 10900)
 set(REPLAY_KEYS
     --press 300:Return --press 420:Return --press 560:Return --press 600:Return --press 720:Z
     --press 835:Right --press 850:Z
