@@ -24,6 +24,7 @@
 //
 // Golden file: a text line "vk-trace LINES BYTES\n" (decimal), then the trace text of LINES
 // lines, BYTES bytes, as one raw DEFLATE stream.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
