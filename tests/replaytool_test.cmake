@@ -93,6 +93,9 @@ endforeach()
 expect("a missing playback trace" 1 "replay R: the playback wrote no trace"
        compare R ${WORK}/trace.golden ${WORK}/none.txt)
 file(WRITE ${WORK}/bad.golden "vk-trace 21 9999\nnot a stream")
+file(WRITE ${WORK}/odd.txt "1 25 1 1 -1 2 100 200 0 3 3 0 0 0 0 0 0 0 0 0 4 5 6 7 8 0123456789abcdef\n"
+                           "2 25 1 1 -1 2 100 200 0 3 3 0 0 0 0 0 0 0 0 0 4 5 6 7 +8 0123456789abcdef\n")
+expect("a line the runner does not write" 2 "line 2 is no trace line" golden ${WORK}/odd.txt ${WORK}/odd.golden)
 expect("a damaged golden file" 2 "is damaged" compare R ${WORK}/bad.golden ${WORK}/played.txt)
 
 # A recording against its playback: the front end before the stage may take other frames; the

@@ -22,9 +22,15 @@
 // playback ends. A run whose playback never returned keeps every line, so that a game made
 // longer by a change still shows where it went another way.
 //
-// Golden file: a text line "vk-trace LINES BYTES\n" (decimal), then the trace text of LINES
-// lines, BYTES bytes, as one raw DEFLATE stream.
+// Golden file: a text line "vk-trace LINES BYTES\n" (decimal), then one raw DEFLATE stream that
+// unpacks to BYTES bytes: the trace's columns one after another. For each field but the hash,
+// LINES signed decimal numbers, one a line, each the field's value less its value on the line
+// before (the first line's less 0); then the hash of every line, 16 hex digits each, with
+// nothing between them. A line is its fields joined by single spaces, as the runner writes it.
+// (Stored by columns, the slowly moving fields pack to almost nothing: a whole game's golden
+// file is mostly its hashes.)
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -137,6 +143,75 @@ std::string FieldText(const std::vector<std::string>& f, int i) {
     return i < int(f.size()) ? f[size_t(i)] : "(missing)";
 }
 
+constexpr size_t kHashDigits = 16;
+
+// A field of a trace line that is a decimal number written the runner's way (no sign but a
+// minus, no leading zeros), and its value.
+bool Number(const std::string& text, long long* value) {
+    char* end = nullptr;
+    errno = 0;
+    *value = std::strtoll(text.c_str(), &end, 10);
+    return errno == 0 && *end == '\0' && std::to_string(*value) == text;
+}
+
+std::string Joined(const std::vector<std::string>& fields) {
+    std::string line;
+    for (const std::string& f : fields) line += (line.empty() ? "" : " ") + f;
+    return line;
+}
+
+// The columns of the lines, laid out as a golden file stores them; false (naming the line)
+// when a line is not one the runner writes.
+bool ColumnsPack(const std::vector<std::string>& lines, std::string* out) {
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        auto f = Fields(lines[i]);
+        bool ok = f.size() == size_t(kFieldCount) && f[kFieldHash].size() == kHashDigits && Joined(f) == lines[i];
+        long long v = 0;
+        for (int j = 0; j < kFieldHash && ok; ++j) ok = Number(f[size_t(j)], &v);
+        if (!ok) {
+            std::fprintf(stderr, "vk_replays: line %zu is no trace line: %s\n", i + 1, lines[i].c_str());
+            return false;
+        }
+        rows.push_back(std::move(f));
+    }
+    out->clear();
+    for (int j = 0; j < kFieldHash; ++j) {
+        long long previous = 0, v = 0;
+        for (const auto& row : rows) {
+            Number(row[size_t(j)], &v);
+            *out += std::to_string(v - previous) + "\n";
+            previous = v;
+        }
+    }
+    for (const auto& row : rows) *out += row[kFieldHash];
+    return true;
+}
+
+// The trace text of `lines` lines from their columns; false when the columns do not hold them.
+bool ColumnsUnpack(const std::string& columns, size_t lines, std::string* text) {
+    std::vector<std::vector<std::string>> rows(lines, std::vector<std::string>(size_t(kFieldCount)));
+    size_t at = 0;
+    for (int j = 0; j < kFieldHash; ++j) {
+        long long v = 0, step = 0;
+        for (size_t i = 0; i < lines; ++i) {
+            const size_t end = columns.find('\n', at);
+            if (end == std::string::npos || !Number(columns.substr(at, end - at), &step)) return false;
+            v += step;
+            rows[i][size_t(j)] = std::to_string(v);
+            at = end + 1;
+        }
+    }
+    if (columns.size() - at != lines * kHashDigits) return false;
+    text->clear();
+    for (size_t i = 0; i < lines; ++i) {
+        rows[i][kFieldHash] = columns.substr(at + i * kHashDigits, kHashDigits);
+        *text += Joined(rows[i]) + "\n";
+    }
+    return true;
+}
+
 bool ReadGolden(const std::string& path, std::string* text) {
     std::string file;
     if (!ReadFile(path, &file)) {
@@ -146,13 +221,13 @@ bool ReadGolden(const std::string& path, std::string* text) {
     unsigned long long lines = 0, bytes = 0;
     int used = 0;
     if (std::sscanf(file.c_str(), "vk-trace %llu %llu\n%n", &lines, &bytes, &used) != 2 || used == 0 ||
-        bytes > 0x7FFFFFFF) {
+        bytes > 0x7FFFFFFF || lines > bytes) {
         std::fprintf(stderr, "vk_replays: %s is no golden trace\n", path.c_str());
         return false;
     }
-    text->assign(size_t(bytes), '\0');
-    const int32_t n = krInflate(file.data() + used, file.size() - size_t(used), text->data(), text->size());
-    if (n != int32_t(bytes) || Lines(*text).size() != lines) {
+    std::string columns(size_t(bytes), '\0');
+    const int32_t n = krInflate(file.data() + used, file.size() - size_t(used), columns.data(), columns.size());
+    if (n != int32_t(bytes) || !ColumnsUnpack(columns, size_t(lines), text)) {
         std::fprintf(stderr, "vk_replays: %s is damaged\n", path.c_str());
         return false;
     }
@@ -165,19 +240,20 @@ int Golden(const std::string& tracePath, const std::string& goldenPath) {
         std::fprintf(stderr, "vk_replays: cannot read %s\n", tracePath.c_str());
         return 2;
     }
-    std::string text;
     const auto game = PlayedGame(Lines(trace));
-    for (const std::string& line : game) text += line + "\n";
-    std::vector<uint8_t> packed(text.size() + DEFLATE_OUTPUT_SLACK);
-    const int32_t n = DeflateCompress(text.data(), packed.data(), 9, text.size(), packed.size());
-    const std::string header = "vk-trace " + std::to_string(game.size()) + " " + std::to_string(text.size()) + "\n";
-    std::string file = header;
+    std::string columns;
+    if (!ColumnsPack(game, &columns)) return 2;
+    std::vector<uint8_t> packed(columns.size() + DEFLATE_OUTPUT_SLACK);
+    const int32_t n = DeflateCompress(columns.data(), packed.data(), 9, columns.size(), packed.size());
+    std::string file = "vk-trace " + std::to_string(game.size()) + " " + std::to_string(columns.size()) + "\n";
     if (n >= 0) file.append(reinterpret_cast<const char*>(packed.data()), size_t(n));
     if (n < 0 || !WriteFile(goldenPath, file.data(), file.size())) {
         std::fprintf(stderr, "vk_replays: cannot write %s\n", goldenPath.c_str());
         return 2;
     }
-    std::printf("%s: %zu lines, %zu bytes of trace in %zu bytes\n", goldenPath.c_str(), game.size(), text.size(),
+    size_t kept = 0;
+    for (const std::string& line : game) kept += line.size() + 1;
+    std::printf("%s: %zu lines, %zu bytes of trace in %zu bytes\n", goldenPath.c_str(), game.size(), kept,
                 file.size());
     return 0;
 }
