@@ -425,6 +425,25 @@ TEST_F(St1BossWorld, EndBossFreedMidFightLeavesNoEffectOrPodOnItsBlocks) {
     EXPECT_EQ(TextureUses(), baseline);
 }
 
+// A game that ends during the fight tears the stage down with the boss alive: the hit-flash
+// slots are emptied first (their lights destroyed), and the enemy list frees the boss after;
+// the boss must then leave the light it shared with its slot alone (a second destroy of it
+// was a soft assertion at the end of every such game).
+TEST_F(St1BossWorld, EndBossFreedAfterTheHitFlashSlotsWereEmptiedDestroysNothingTwice) {
+    TekiRecord* boss = St1BossCreate();
+    St1BossWork* w = St1BossWorkOf(boss);
+    ASSERT_TRUE(RunUntil([&] { return w->state == 1; }, 2000));
+    ASSERT_GE(w->flashSlot, 0);
+    ASSERT_EQ(HitFlashSlot[w->flashSlot], w->flashLight);
+    const unsigned asserts = krAssertCount;
+    HitFlashExit();
+    TekiFree(boss);
+    EXPECT_EQ(krAssertCount, asserts);
+    EXPECT_EQ(St1BossRecord, nullptr);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(krAssertCount, asserts);
+}
+
 // Two runs of one fight give the same bullets, draws and frames.
 TEST_F(St1BossWorld, BothBossesRunTheSameTwice) {
     auto run = [&](bool mid) {

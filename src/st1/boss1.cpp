@@ -702,20 +702,22 @@ void BossDestroy(TekiRecord* boss) {
         if (pod && pod->work) static_cast<P*>(pod->work)->owner = nullptr;
         pod = nullptr;
     }
-    if (w->light) krObjectDestroy(w->light);
+    // A game that ends during the fight has emptied the hit-flash slots (destroying their
+    // lights) before the enemy list frees the boss: what is already destroyed is left alone.
+    if (w->light && !krObjectIsDestroy(w->light)) krObjectDestroy(w->light);
     w->light = nullptr;
     if (w->trail.buffer) {
         TrailFree(&w->trail);
-        if (w->trailPrim) krObjectDestroy(w->trailPrim);
+        if (w->trailPrim && !krObjectIsDestroy(w->trailPrim)) krObjectDestroy(w->trailPrim);
     }
     w->trailPrim = nullptr;
     // The entry effect follows the model: it must not outlive it.
     if (w->entry && EffectActive(w->entry)) EffectKill(w->entry);
     w->entry = nullptr;
-    if (boss->model) krObjectDestroy(boss->model);
+    if (boss->model && !krObjectIsDestroy(boss->model)) krObjectDestroy(boss->model);
     boss->model = nullptr;
     if (w->flashSlot >= 0 && HitFlashSlot[w->flashSlot] == w->flashLight) HitFlashSlot[w->flashSlot] = nullptr;
-    if (w->flashLight) krObjectDestroy(w->flashLight);
+    if (w->flashLight && !krObjectIsDestroy(w->flashLight)) krObjectDestroy(w->flashLight);
     w->flashLight = nullptr;
 }
 
