@@ -18,7 +18,8 @@ if(REPLAY_SETTINGS)
   endif()
 endif()
 message(STATUS "replay ${NAME}: recording ${REPLAY_FRAMES} frames")
-replay_run(${rec} log --frames ${REPLAY_FRAMES} --devflags ${REPLAY_DEVFLAGS} ${REPLAY_KEYS}
+# Logic-only: nothing is rendered, and the game it plays is the drawn one, step for step.
+replay_run(${rec} log --logic-only --frames ${REPLAY_FRAMES} --devflags ${REPLAY_DEVFLAGS} ${REPLAY_KEYS}
            --replay-out ${rec}/replay.dat --trace ${rec}/trace.txt)
 replay_check_clean(${rec} "${log}")
 if(NOT log MATCHES " replays=1 ")
