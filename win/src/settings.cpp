@@ -5,6 +5,7 @@
 #include <string>
 
 #include "src/korun/krbytes.h"
+#include "win/compat/winfile.h"
 #include "win/compat/windows.h"
 #include "win/compat/winprofile.h"
 #include "win/api/datafile.h"
@@ -340,7 +341,7 @@ void KeyMapBuild(const int32_t keys[5]) {
 int KeyconfRead() { return KeyconfReadFile("keyconf.ini"); }
 
 int KeyconfReadFile(const char* path) {
-    FILE* f = path ? std::fopen(path, "rb") : nullptr;
+    FILE* f = path ? WinFopen(path, "rb") : nullptr;  // never waits on a FIFO; a folder is refused
     if (!f) return 0;
     // The map as it stood (the one built from the settings) comes back when the file gives no
     // key at all: garbage, or a folder of that name, never leaves the keyboard without keys.
