@@ -3,10 +3,13 @@
 #include "src/game/replaybrowser.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -181,6 +184,118 @@ TEST_F(ReplayBrowserTest, MakingRoomDeletesOnlyAfterTheNewReplayIsWritten) {
     // Leaving the browser without a choice: nothing to overwrite.
     gPresses = {0x20};
     EXPECT_EQ(ReplayBrowserMakeRoom(r), -1);
+}
+
+std::vector<uint8_t> Bytes(const std::string& path) {
+    std::vector<uint8_t> b;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        for (int c; (c = std::fgetc(f)) != EOF;) b.push_back(uint8_t(c));
+        std::fclose(f);
+    }
+    return b;
+}
+
+// Hostile entries of the guest folder: a listed name can be shown, played and deleted and
+// reaches that file of the folder only; everything else (separators, "..", a drive colon,
+// names too long to be named whole, a FIFO, a folder, a link) is left out of the list and
+// reached by no call, and nothing outside the folder is read, written or deleted.
+TEST_F(ReplayBrowserTest, HostileNamesAndFilesReachNothingOutsideTheFolder) {
+    alarm(60);  // a FIFO that made a call wait ends the run instead of hanging it
+    Replays(1, 8);
+    const std::vector<uint8_t> replay = Bytes("replay/guest/guest_1000_2601010000.dat");
+    std::filesystem::remove("replay/guest/guest_1000_2601010000.dat");
+    ASSERT_GT(replay.size(), 528u);
+    const std::string guest = "replay/guest/";
+    // "replay\guest\" and a name fill a 256-byte path buffer at 242 bytes of name.
+    const std::string fits(238, 'F'), cut(239, 'C'), longest(251, 'K'), kept(64, 'M');
+    enum Kind { kFile, kFifo, kFolder, kLink };
+    struct Case {
+        std::string name;
+        Kind kind;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"..\\..\\config.dat", kFile, false},
+        {"x\\..\\..\\..\\config.dat", kFile, false},
+        {"c:x.dat", kFile, false},  // joined without a separator it would name replay/guestc:x.dat
+        {fits + ".dat", kFile, true},
+        {cut + ".dat", kFile, false},
+        {longest + ".dat", kFile, false},  // 255 bytes, the longest a host name can be
+        {kept + ".dat", kFile, true},      // 68 bytes: kept whole, never its first 63
+        {"fifo.dat", kFifo, false},
+        {"folder.dat", kFolder, false},
+        {"link.dat", kLink, false},
+        {"%n%n%s%s.dat", kFile, true},
+        {"\x82\xa0\x80\xff\xfe.dat", kFile, true},
+        {"guest_500_2601010000.dat", kFile, true},
+    };
+    const std::string untouched = "not a replay; never touched";
+    TestDir::Write("config.dat", std::string("all settings and records"));
+    TestDir::Write("replay/guestc:x.dat", untouched);
+    TestDir::Write(guest + kept.substr(0, 63), untouched);
+    TestDir::Write(guest + longest.substr(0, 242), untouched);  // what a cut path would name
+    std::set<std::string> listed;
+    for (const Case& c : cases) {
+        const std::string path = guest + c.name;
+        switch (c.kind) {
+        case kFile: TestDir::Write(path, c.listed ? replay : std::vector<uint8_t>(untouched.begin(), untouched.end())); break;
+        case kFifo: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); break;
+        case kFolder: std::filesystem::create_directory(path); break;
+        case kLink: std::filesystem::create_symlink("../../config.dat", path); break;
+        }
+        if (c.listed) listed.insert(c.name);
+    }
+    const auto outside = [&] {
+        std::vector<std::vector<uint8_t>> v{Bytes("config.dat"), Bytes("replay/guestc:x.dat"), Bytes(guest + kept.substr(0, 63)),
+                                             Bytes(guest + longest.substr(0, 242))};
+        return v;
+    }();
+
+    testing::internal::CaptureStderr();
+    gReplaySelection.category = 8;
+    ReplayBrowserListBuild();
+    ASSERT_EQ(gReplayBrowserList.count, int(listed.size()));
+    std::set<std::string> names;
+    for (int i = 0; i < gReplayBrowserList.count; ++i) {
+        names.insert(gReplayBrowserList.names[i]);
+        EXPECT_EQ(gReplayBrowserList.rows[i][0], 'R') << gReplayBrowserList.names[i];  // the header was read
+        EXPECT_EQ(GamePadReplayLoad(8, gReplayBrowserList.names[i]), 0) << gReplayBrowserList.names[i];
+    }
+    EXPECT_EQ(names, listed);
+    for (const Case& c : cases)
+        if (!c.listed) {  // nor by a direct call: a FIFO read by its name does not wait
+            uint8_t header[REPLAY_FILE_HEADER];
+            EXPECT_EQ(ReplayFileLoad(header, 8, c.name.c_str(), sizeof header), REPLAY_LOAD_FAILED) << c.name;
+            if (c.kind == kFile) ReplayFileDelete(8, c.name.c_str());
+        }
+    // Every listed replay deleted through the browser's own dialog, from the first row.
+    for (size_t n = listed.size(); n > 0; --n) {
+        gReplaySelection.cursor = gReplaySelection.top = 0;
+        ASSERT_EQ(ReplayBrowserStep(0x80, 0), REPLAY_BROWSER_DELETE);
+        gAnswers = {0};
+        ReplayBrowserDeleteDialog();
+        ReplayBrowserListBuild();
+        ASSERT_EQ(gReplayBrowserList.count, int(n - 1));
+    }
+    testing::internal::GetCapturedStderr();
+    for (const Case& c : cases) {
+        const std::string path = guest + c.name;
+        if (c.listed) {
+            EXPECT_FALSE(std::filesystem::exists(path)) << c.name;
+            continue;
+        }
+        const auto st = std::filesystem::symlink_status(path);
+        EXPECT_EQ(st.type(), c.kind == kFifo     ? std::filesystem::file_type::fifo
+                             : c.kind == kFolder ? std::filesystem::file_type::directory
+                             : c.kind == kLink   ? std::filesystem::file_type::symlink
+                                                 : std::filesystem::file_type::regular)
+            << c.name;
+        if (c.kind == kFile) EXPECT_EQ(Bytes(path), std::vector<uint8_t>(untouched.begin(), untouched.end())) << c.name;
+    }
+    const std::vector<std::vector<uint8_t>> after{Bytes("config.dat"), Bytes("replay/guestc:x.dat"), Bytes(guest + kept.substr(0, 63)),
+                                                  Bytes(guest + longest.substr(0, 242))};
+    EXPECT_EQ(after, outside);
+    alarm(0);
 }
 
 TEST(ReplayBrowserRows, Ordinals) {
