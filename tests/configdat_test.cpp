@@ -461,27 +461,32 @@ TEST_F(ConfigDatAskTest, TheNoRoomQuestionStopsOnCancelAndGoesOnAfterYes) {
     EXPECT_EQ(OpenWindows(), 0);
 }
 
-int ShowNotice3() {
-    SysMessageShow(3);
+int gNoticeShown = 3;
+int ShowNotice() {
+    SysMessageShow(gNoticeShown);
     SysMessageShow(9);  // nothing
     return 0;
 }
 
 TEST_F(ConfigDatAskTest, ANoticeWaitsForItsOkAndClosesItsWindow) {
-    gTaskBody = ShowNotice3;
-    krTaskMake(QuestionTask, 0);
-    for (int i = 0; i < 30; ++i) Frame(0);
-    EXPECT_FALSE(gTaskDone);  // waits for the OK
-    ASSERT_EQ(OpenWindows(), 1);
-    for (const auto& w : SysWindowTable)
-        if (w.inUse) {
-            EXPECT_EQ(w.choiceCount, 1);
-            EXPECT_GT(w.glyphCount, 10);
-        }
-    Frame(KEY_DECIDE);
-    for (int i = 0; i < 10 && !gTaskDone; ++i) Frame(0);
-    EXPECT_TRUE(gTaskDone);
-    EXPECT_EQ(OpenWindows(), 0);
+    for (int n : {SYS_NOTICE_REPLAY_SAVED, SYS_NOTICE_REPLAY_LOST}) {
+        gNoticeShown = n;
+        gTaskBody = ShowNotice;
+        gTaskDone = false;
+        krTaskMake(QuestionTask, 0);
+        for (int i = 0; i < 30; ++i) Frame(0);
+        EXPECT_FALSE(gTaskDone) << n;  // waits for the OK
+        ASSERT_EQ(OpenWindows(), 1) << n;
+        for (const auto& w : SysWindowTable)
+            if (w.inUse) {
+                EXPECT_EQ(w.choiceCount, 1) << n;
+                EXPECT_GT(w.glyphCount, 10) << n;
+            }
+        Frame(KEY_DECIDE);
+        for (int i = 0; i < 10 && !gTaskDone; ++i) Frame(0);
+        EXPECT_TRUE(gTaskDone) << n;
+        EXPECT_EQ(OpenWindows(), 0) << n;
+    }
 }
 
 }  // namespace

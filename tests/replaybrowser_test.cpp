@@ -8,11 +8,14 @@
 
 #include <cstring>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "src/game/configdat.h"
 #include "src/game/gamepad.h"
 #include "src/game/playresult.h"
 #include "src/korun/krassert.h"
@@ -195,6 +198,67 @@ std::vector<uint8_t> Bytes(const std::string& path) {
     return b;
 }
 
+// A replay that cannot be saved (a folder that refuses new files, a disk that fills up part way,
+// a missing folder) is told on screen after a bounded number of tries; the replay chosen to be
+// overwritten, the other replays and config.dat stay as they were, and a later save succeeds.
+TEST_F(ReplayBrowserTest, ALostReplayIsToldAndLosesNothingElse) {
+    Replays(10);
+    TestDir::Write("config.dat", std::string("all settings and records"));
+    PlayResult r{};
+    r.chara[0] = 1, r.chara[1] = 128, r.score = 77;
+    gReplayOverwrite.folder = 1;
+    std::snprintf(gReplayOverwrite.name, sizeof gReplayOverwrite.name, "%s", "novi_9000_2601010000.dat");
+    const auto folder = [] {
+        std::vector<std::vector<uint8_t>> v;
+        for (const auto& e : std::filesystem::directory_iterator("replay/novi")) v.push_back(Bytes(e.path().string()));
+        return v;
+    };
+    const auto before = folder();
+    const auto config = Bytes("config.dat");
+    struct Failure {
+        const char* what;
+        std::function<bool()> during;  // the failure's set-up; false when it cannot be made
+        std::function<void()> after;
+    };
+    std::unique_ptr<NoNewFiles> refused;
+    std::unique_ptr<DiskFullAfter> full;
+    const Failure failures[] = {
+        {"no new file", [&] { refused = std::make_unique<NoNewFiles>(); return refused->ok(); }, [&] { refused.reset(); }},
+        {"disk full", [&] { full = std::make_unique<DiskFullAfter>(1000); return full->ok(); }, [&] { full.reset(); }},
+    };
+    for (const Failure& f : failures) {
+        gNotices.clear();
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(f.during()) << f.what;
+        const int32_t saved = ReplaySaveAndTell(r);
+        f.after();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(saved, 0) << f.what;
+        EXPECT_EQ(gNotices, std::vector<int>{SYS_NOTICE_REPLAY_LOST}) << f.what;
+        int tries = 0;
+        for (size_t at = 0; (at = err.find("could not be written (attempt", at)) != std::string::npos; ++at) ++tries;
+        EXPECT_EQ(tries, REPLAY_SAVE_TRIES) << f.what << "\n" << err;
+        EXPECT_STREQ(gReplayOverwrite.name, "novi_9000_2601010000.dat") << f.what;
+        EXPECT_EQ(folder(), before) << f.what;
+        EXPECT_EQ(TestDir::TempFiles("replay/novi"), 0) << f.what;
+        EXPECT_EQ(Bytes("config.dat"), config) << f.what;
+    }
+
+    std::filesystem::remove_all("replay/novi");  // a missing folder
+    gNotices.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ReplaySaveAndTell(r), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(gNotices, std::vector<int>{SYS_NOTICE_REPLAY_LOST});
+
+    ASSERT_EQ(ReplayFoldersCreate(), 0);
+    Replays(10);
+    gNotices.clear();
+    EXPECT_EQ(ReplaySaveAndTell(r), int32_t(REPLAY_IMAGE_SIZE));
+    EXPECT_EQ(gNotices, std::vector<int>{SYS_NOTICE_REPLAY_SAVED});
+    EXPECT_FALSE(std::filesystem::exists("replay/novi/novi_9000_2601010000.dat"));  // overwritten only now
+}
+
 // Hostile entries of the guest folder: a listed name can be shown, played and deleted and
 // reaches that file of the folder only; everything else (separators, "..", a drive colon,
 // names too long to be named whole, a FIFO, a folder, a link) is left out of the list and
@@ -290,7 +354,9 @@ TEST_F(ReplayBrowserTest, HostileNamesAndFilesReachNothingOutsideTheFolder) {
                              : c.kind == kLink   ? std::filesystem::file_type::symlink
                                                  : std::filesystem::file_type::regular)
             << c.name;
-        if (c.kind == kFile) EXPECT_EQ(Bytes(path), std::vector<uint8_t>(untouched.begin(), untouched.end())) << c.name;
+        if (c.kind == kFile) {
+            EXPECT_EQ(Bytes(path), std::vector<uint8_t>(untouched.begin(), untouched.end())) << c.name;
+        }
     }
     const std::vector<std::vector<uint8_t>> after{Bytes("config.dat"), Bytes("replay/guestc:x.dat"), Bytes(guest + kept.substr(0, 63)),
                                                   Bytes(guest + longest.substr(0, 242))};
