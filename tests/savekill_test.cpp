@@ -97,8 +97,7 @@ TEST_P(SaveKillTest, TheFileIsAlwaysOneWholeSaveAndNoTemporaryOutlivesTheStart) 
             EXPECT_NE(c.version(), 0u) << "round " << rounds << ": the file is not one whole save";
         }
         leftTemps += TestDir::TempFiles(c.folder);
-        UserTempFilesSweep(DATAFILE_USER_FOLDER);  // what the start does
-        ReplayTempFilesSweep();
+        UserTempFilesSweep();  // what the start does
         ASSERT_EQ(TestDir::TempFiles(c.folder), 0) << "round " << rounds;
     }
     EXPECT_GE(rounds, 5);

@@ -220,9 +220,6 @@ void ConfigDatReload() {
 int ConfigDatBoot() {
     if (ConfigDatBootDone) return 0;
     ReplayFoldersCreate();  // a folder that cannot be made shows when a replay is saved
-    // Saves cut short by an earlier end of the program left their temporary files.
-    UserTempFilesSweep(DATAFILE_USER_FOLDER);
-    ReplayTempFilesSweep();
     LoadDefaults();
     return ConfigDatLoadOrCreate();
 }

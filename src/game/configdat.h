@@ -79,9 +79,8 @@ int ConfigDatSave();
 int ConfigDatWrite();
 // The defaults into the live blocks (applied and captured), then a silent load; no questions.
 void ConfigDatReload();
-// Once, at the title: the replay folders (ReplayFoldersCreate), the temporary files of saves
-// an earlier run left behind removed (the user folder's and the replay folders'), the defaults
-// and ConfigDatLoadOrCreate. Later calls do nothing.
+// Once, at the title: the replay folders (ReplayFoldersCreate), the defaults and
+// ConfigDatLoadOrCreate. Later calls do nothing.
 int ConfigDatBoot();
 // The load with the player's questions (inside an engine task). 0 a file is in use, -1 saving
 // is off or the file was kept unread. A missing file is created (or the no-room question

@@ -88,15 +88,6 @@ int ReplayFoldersCreate() {
     return 0;
 }
 
-int ReplayTempFilesSweep() {
-    int removed = 0;
-    for (int i = 0; i < REPLAY_FOLDERS; ++i) {
-        char path[DATAFILE_PATH_MAX];
-        if (i != 8) removed += UserTempFilesSweep(ReplayFolderPath(path, i));
-    }
-    return removed;
-}
-
 int32_t ReplayFileEncode(const uint8_t* image, size_t length, uint8_t* out, size_t outSize) {
     if (length < REPLAY_FILE_HEADER || outSize < REPLAY_FILE_HEADER) return -1;
     std::memcpy(out, image, REPLAY_FILE_HEADER);

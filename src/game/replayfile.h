@@ -36,9 +36,6 @@ char* ReplayFolderPath(char* out, int index);
 // Makes "replay" and every folder. 0; -2 when something of a folder's name is not a folder; -1
 // when a folder cannot be made. The first failure stops the walk.
 int ReplayFoldersCreate();
-// Removes the temporary files an interrupted save left in the folders (UserTempFilesSweep of
-// each); the count removed.
-int ReplayTempFilesSweep();
 
 // Compresses image bytes 528.. at level 8 and writes the file through a temporary file renamed
 // over any file of that name, so a failed save leaves the folder as it was. A failed write is

@@ -61,9 +61,10 @@ int32_t UserFileWrite(int32_t size, int folderKind, const char* name, const void
 // written and the rename took place; a failure is named on stderr and the temporary file
 // removed. A kill leaves the temporary file: UserTempFilesSweep removes it at the next start.
 bool FileWriteReplace(const char* path, const void* data, size_t size);
-// Removes the temporary files FileWriteReplace left in the folder (a path) when the program
-// ended during a save; nothing else is touched. The count removed.
-int UserTempFilesSweep(const char* folder);
+// Removes the temporary files FileWriteReplace left when the program ended during a save, in
+// the user folder, "replay\" and each folder in it; nothing else is touched. Run at start-up,
+// once the instance lock is held (no other instance is saving). The count removed.
+int UserTempFilesSweep();
 
 // The path as the host system names it ('/' separators, each part spelt as found on the
 // disk), for messages. out holds DATAFILE_PATH_MAX characters. Returns out.

@@ -243,7 +243,20 @@ int64_t FileReadPrefix(const char* path, void* buffer, size_t size) {
     return ok ? int64_t(got) : -1;
 }
 
-int UserTempFilesSweep(const char* folder) { return compat::TempFilesSweep(folder); }
+int UserTempFilesSweep() {
+    int removed = compat::TempFilesSweep(DATAFILE_USER_FOLDER) + compat::TempFilesSweep(DATAFILE_REPLAY_FOLDER);
+    char pattern[DATAFILE_PATH_MAX], folder[DATAFILE_PATH_MAX];
+    WIN32_FIND_DATAA d;
+    HANDLE h = FindFirstFileA(PathJoin(pattern, DATAFILE_REPLAY_FOLDER, "*"), &d);
+    if (h == INVALID_HANDLE_VALUE) return removed;
+    do {
+        const DWORD a = d.dwFileAttributes;  // folders only, never one through a link
+        if ((a & FILE_ATTRIBUTE_DIRECTORY) && !(a & FILE_ATTRIBUTE_REPARSE_POINT) && PathPartIsPlain(d.cFileName))
+            removed += compat::TempFilesSweep(PathJoin(folder, DATAFILE_REPLAY_FOLDER, d.cFileName));
+    } while (FindNextFileA(h, &d));
+    FindClose(h);
+    return removed;
+}
 
 bool PathPartIsPlain(const char* name) {
     if (!name || !name[0] || !std::strcmp(name, ".") || !std::strcmp(name, "..")) return false;

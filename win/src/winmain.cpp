@@ -218,6 +218,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, char* cmdLine, int) {
         InstanceMutexRelease();
         return 1;
     }
+    UserTempFilesSweep();  // what saves cut short by an earlier end of the program left behind
     ConfigIniRead();
     ApplyResolutionOption();
     const bool started = AppRunGame() == 0;
