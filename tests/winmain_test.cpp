@@ -163,6 +163,8 @@ TEST(ProgramRun, RunsHeadlessForHundredsOfFramesAndExitsCleanly) {
     EXPECT_EQ(r.summary["frames"], 300);
     EXPECT_EQ(r.summary["quit"], 0);
     EXPECT_EQ(r.summary["boxes"], 0) << r.output;
+    ASSERT_EQ(r.summary.count("dropped"), 1u) << r.output;  // no draw record was dropped
+    EXPECT_EQ(r.summary["dropped"], 0);
     EXPECT_FALSE(std::filesystem::exists(dir + "/VarnoskMutex." + std::to_string(getuid()) + ".lock"));
 }
 
