@@ -1,5 +1,6 @@
 #include "win/src/settings.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -341,8 +342,13 @@ void KeyMapBuild(const int32_t keys[5]) {
 int KeyconfRead() { return KeyconfReadFile("keyconf.ini"); }
 
 int KeyconfReadFile(const char* path) {
-    FILE* f = path ? WinFopen(path, "rb") : nullptr;  // never waits on a FIFO; a folder is refused
-    if (!f) return 0;
+    if (!path) return 0;
+    FILE* f = WinFopen(path, "rb");  // never waits on a FIFO; a folder or a device is refused
+    if (!f) {
+        if (errno != ENOENT)
+            std::fprintf(stderr, "%s cannot be read (not a regular file); the key map of the settings is used\n", path);
+        return 0;
+    }
     // The map as it stood (the one built from the settings) comes back when the file gives no
     // key at all: garbage, or a folder of that name, never leaves the keyboard without keys.
     KeyMapEntry before[PAD_KEYMAP_MAX];
