@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <ctime>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -79,7 +79,7 @@ DWORD EntryAttributes(const std::string& full, const struct stat& own) {
 int OpenRegular(const std::string& host, int flags, mode_t mode) {
     const int fd = ::open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
     if (fd < 0) return -1;
-    struct stat st;
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int e = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
         ::close(fd);
