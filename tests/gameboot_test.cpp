@@ -30,9 +30,11 @@ std::vector<std::string> Lines(const std::string& text) {
 // Every "assertion failed" line of the run names a part that is not built yet.
 void ExpectOnlyRefusals(const HeadlessResult& r) {
     EXPECT_EQ(r.summary.at("asserts"), r.summary.at("pending") + r.summary.at("refused"));
-    for (const std::string& line : Lines(r.output))
-        if (line.rfind("assertion failed:", 0) == 0)
+    for (const std::string& line : Lines(r.output)) {
+        if (line.rfind("assertion failed:", 0) == 0) {
             EXPECT_NE(line.find("not built"), std::string::npos) << line;
+        }
+    }
 }
 
 TEST(GameBoot, BootsToTheTitleRowWithResourcesBackAtBaseline) {

@@ -261,7 +261,9 @@ TEST(ProgramRun, ALockFileThatIsNotOursIsRefusedAndSaidSo) {
             fd = open(lock.c_str(), O_RDWR | O_CREAT, 0666);
             ASSERT_GE(fd, 0);
             ASSERT_EQ(fchown(fd, 4242, 4242), 0);
-            if (c.held) ASSERT_EQ(flock(fd, LOCK_EX), 0);
+            if (c.held) {
+                ASSERT_EQ(flock(fd, LOCK_EX), 0);
+            }
         }
         auto r = RunHeadless("--frames 50", dir);
         EXPECT_NE(r.status, 0) << r.output;

@@ -147,7 +147,7 @@ const std::vector<std::string>& LinesForRead(const std::string& path) {
         return kNone;
     }
     if (SameState(gCache, path, st)) return gCache.lines;
-    gCache = CachedFile{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, {}};
+    gCache = CachedFile{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, false, {}};
     if (uint64_t(st.st_size) > compat::kProfileFileMax) {
         std::fprintf(stderr, "%s is %lld bytes, more than a settings file holds; it is not read and the defaults are used\n",
                      path.c_str(), static_cast<long long>(st.st_size));
