@@ -87,7 +87,7 @@ TEST_F(ConfigDatTest, TheFileIsBothBlocksTwoZerosAndFourChainedCheckGroups) {
     ASSERT_EQ(ConfigDatWrite(), 0);
     const std::vector<uint8_t> f = Slurp("config.dat");
     ASSERT_EQ(f.size(), CONFIGDAT_SIZE);
-    EXPECT_FALSE(std::filesystem::exists("config.dat.tmp"));
+    EXPECT_EQ(TestDir::TempFiles("."), 0);
     EXPECT_EQ(0, std::memcmp(f.data(), BackupConfig.bytes, BACKUP_CONFIG_SIZE));
     EXPECT_EQ(0, std::memcmp(f.data() + 62, BackupRecords.bytes, BACKUP_RECORDS_SIZE));
     EXPECT_EQ(U32At(f, 62 + 20), 123456u);
@@ -192,10 +192,12 @@ TEST_F(ConfigDatTest, AFailedWriteKeepsThePreviousFileAndIsRetried) {
     const std::vector<uint8_t> old = Slurp("config.dat");
 
     GamePlayFrames = 2000;
-    std::filesystem::create_directory("config.dat.tmp");  // the temporary file cannot be made
-    EXPECT_EQ(ConfigDatSave(), -1);
+    {
+        NoNewFiles refused;  // the temporary file cannot be made
+        ASSERT_TRUE(refused.ok());
+        EXPECT_EQ(ConfigDatSave(), -1);
+    }
     EXPECT_EQ(Slurp("config.dat"), old);
-    std::filesystem::remove("config.dat.tmp");
 
     // The file system refuses bytes past the first 1,000: a full disk mid-write.
     struct rlimit saved;
@@ -209,7 +211,7 @@ TEST_F(ConfigDatTest, AFailedWriteKeepsThePreviousFileAndIsRetried) {
     signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(r, -1);
     EXPECT_EQ(Slurp("config.dat"), old);
-    EXPECT_FALSE(std::filesystem::exists("config.dat.tmp"));
+    EXPECT_EQ(TestDir::TempFiles("."), 0);
 
     EXPECT_EQ(ConfigDatSave(), 0);  // the same image again: retried now that there is room
     GamePlayFrames = 0;
@@ -459,27 +461,32 @@ TEST_F(ConfigDatAskTest, TheNoRoomQuestionStopsOnCancelAndGoesOnAfterYes) {
     EXPECT_EQ(OpenWindows(), 0);
 }
 
-int ShowNotice3() {
-    SysMessageShow(3);
+int gNoticeShown = 3;
+int ShowNotice() {
+    SysMessageShow(gNoticeShown);
     SysMessageShow(9);  // nothing
     return 0;
 }
 
 TEST_F(ConfigDatAskTest, ANoticeWaitsForItsOkAndClosesItsWindow) {
-    gTaskBody = ShowNotice3;
-    krTaskMake(QuestionTask, 0);
-    for (int i = 0; i < 30; ++i) Frame(0);
-    EXPECT_FALSE(gTaskDone);  // waits for the OK
-    ASSERT_EQ(OpenWindows(), 1);
-    for (const auto& w : SysWindowTable)
-        if (w.inUse) {
-            EXPECT_EQ(w.choiceCount, 1);
-            EXPECT_GT(w.glyphCount, 10);
-        }
-    Frame(KEY_DECIDE);
-    for (int i = 0; i < 10 && !gTaskDone; ++i) Frame(0);
-    EXPECT_TRUE(gTaskDone);
-    EXPECT_EQ(OpenWindows(), 0);
+    for (int n : {SYS_NOTICE_REPLAY_SAVED, SYS_NOTICE_REPLAY_LOST}) {
+        gNoticeShown = n;
+        gTaskBody = ShowNotice;
+        gTaskDone = false;
+        krTaskMake(QuestionTask, 0);
+        for (int i = 0; i < 30; ++i) Frame(0);
+        EXPECT_FALSE(gTaskDone) << n;  // waits for the OK
+        ASSERT_EQ(OpenWindows(), 1) << n;
+        for (const auto& w : SysWindowTable)
+            if (w.inUse) {
+                EXPECT_EQ(w.choiceCount, 1) << n;
+                EXPECT_GT(w.glyphCount, 10) << n;
+            }
+        Frame(KEY_DECIDE);
+        for (int i = 0; i < 10 && !gTaskDone; ++i) Frame(0);
+        EXPECT_TRUE(gTaskDone) << n;
+        EXPECT_EQ(OpenWindows(), 0) << n;
+    }
 }
 
 }  // namespace

@@ -176,6 +176,41 @@ std::string Slurp(const char* path) {
     return std::string(b.begin(), b.end());
 }
 
+mode_t ModeOf(const char* path) {
+    struct stat st;
+    return ::stat(path, &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A link planted where a temporary file might be made is never written through, the replaced
+// file keeps its mode, and a failed save in a folder that refuses new files keeps the old file.
+TEST(DataFile, ReplacingNeverWritesThroughPlantedLinksAndKeepsTheMode) {
+    TestDir dir;
+    TestDir::Write("elsewhere.txt", std::string("precious"));
+    for (const char* planted : {"config.dat.tmp", "config.dat.tmp-000000"})
+        std::filesystem::create_symlink("elsewhere.txt", planted);
+    ASSERT_EQ(UserFileWrite(3, 0, "config.dat", "one"), 3);
+    ASSERT_EQ(::chmod("config.dat", 0600), 0);
+    ASSERT_EQ(UserFileWrite(3, 0, "config.dat", "two"), 3);
+    EXPECT_EQ(Slurp("elsewhere.txt"), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink("config.dat"));
+    EXPECT_EQ(Slurp("config.dat"), "two");
+    EXPECT_EQ(ModeOf("config.dat"), mode_t(0600));
+    ASSERT_EQ(::chmod("config.dat", 0640), 0);
+    ASSERT_EQ(UserFileWrite(5, 0, "config.dat", "three"), 5);
+    EXPECT_EQ(ModeOf("config.dat"), mode_t(0640));
+
+    testing::internal::CaptureStderr();
+    {
+        NoNewFiles refused;
+        ASSERT_TRUE(refused.ok());
+        EXPECT_EQ(UserFileWrite(3, 0, "config.dat", "new"), 0);
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Slurp("config.dat"), "three");
+    EXPECT_EQ(ModeOf("config.dat"), mode_t(0640));
+    EXPECT_EQ(TestDir::TempFiles("."), 2);  // the two planted links only
+}
+
 // A write that runs out of room part way is a failure and leaves the previous file whole;
 // a folder or device of that name is never renamed over; a link keeps pointing at its file.
 TEST(DataFile, UserFileWritesReplaceTheOldFileOnlyWhenWhole) {
@@ -190,7 +225,7 @@ TEST(DataFile, UserFileWritesReplaceTheOldFileOnlyWhenWhole) {
     }
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Slurp("r.dat"), old);
-    EXPECT_FALSE(std::filesystem::exists("r.dat.tmp"));
+    EXPECT_EQ(TestDir::TempFiles("."), 0);
     EXPECT_NE(err.find("./r.dat"), std::string::npos) << err;  // the path as the system names it
     EXPECT_EQ(err.find(".\\"), std::string::npos) << err;
 

@@ -501,7 +501,8 @@ TEST(DemoPairTable, MasksScriptIdsAndEndings) {
 }
 
 // Every script of the media tree: present, within the buffer, its characters within the
-// glyph cache and Shift-JIS rule; the longest plays through within the 12 glyph pages.
+// glyph cache and Shift-JIS rule, ending with END; the longest plays through within the 12
+// glyph pages.
 TEST_F(DemoTest, TheMediaScriptsFitTheBufferAndTheGlyphCache) {
     struct Found {
         uint32_t id;
@@ -538,9 +539,11 @@ TEST_F(DemoTest, TheMediaScriptsFitTheBufferAndTheGlyphCache) {
     const Found* longest = &all[0];
     for (const Found& f : all) {
         std::set<uint16_t> codes;
+        uint16_t lastOp = 0xFFFF;
         for (size_t w = 0; 2 * w + 1 < f.bytes.size();) {
             const uint16_t op = uint16_t(f.bytes[2 * w] | f.bytes[2 * w + 1] << 8);
             ops.insert(op);
+            lastOp = op;
             static constexpr int kOperands[26] = {0, -1, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0,
                                                   0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0};
             ASSERT_LT(op, 26);
@@ -558,6 +561,7 @@ TEST_F(DemoTest, TheMediaScriptsFitTheBufferAndTheGlyphCache) {
             }
         }
         EXPECT_LE(codes.size(), 768u) << std::hex << f.id;
+        EXPECT_EQ(lastOp, SC_END) << "every script is whole: it ends with END " << std::hex << f.id;
         if (f.bytes.size() > longest->bytes.size()) longest = &f;
     }
     EXPECT_EQ(ops.size(), 26u);

@@ -5,6 +5,7 @@
 // every frame) neither crashes nor writes anything unasked. These are plays with no pictures:
 // the runs are logic-only, but for the one that waits on the clock.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -100,6 +101,27 @@ TEST(GameBoot, ACorruptConfigDatAndEveryButtonOnEveryFrame) {
     ExpectOnlyRefusals(r);
     EXPECT_EQ(r.summary.at("leaks"), 0);
     EXPECT_EQ(HeadlessReadAll(dir + "/config.dat"), junk);  // nothing written that was not asked
+}
+
+// The start removes the temporary files an interrupted save left (this user's regular files of
+// their names only), and a FIFO where config.dat or keyconf.ini should be never holds it up.
+TEST(GameBoot, TheStartSweepsLeftoverTemporariesAndNeverWaitsOnAFifo) {
+    std::string exe = ProgramFolder("sweep", true);
+    std::string dir = std::filesystem::path(exe).parent_path().string();
+    std::filesystem::create_directories(dir + "/replay/novi");
+    const std::vector<std::string> ours{"config.dat.tmp-a1b2c3", "replay/novi/novi_1000_2601010000.dat.tmp-zz9zz9"};
+    const std::vector<std::string> others{"notes.tmp", "config.dat.tmp", "replay/novi/keep.tmp-abc"};
+    for (const auto& n : ours) std::ofstream(dir + "/" + n) << "half a save";
+    for (const auto& n : others) std::ofstream(dir + "/" + n) << "not ours";
+    std::filesystem::create_symlink("notes.tmp", dir + "/keyconf.ini.tmp-qqqqqq");
+    for (const char* n : {"/config.dat", "/keyconf.ini"}) ASSERT_EQ(mkfifo((dir + n).c_str(), 0600), 0);
+    auto r = RunHeadless("--frames 600", dir + "/lock", exe);
+    ASSERT_TRUE(r.ran()) << r.output;
+    EXPECT_EQ(r.summary.at("frames"), 600);
+    for (const auto& n : ours) EXPECT_FALSE(std::filesystem::exists(dir + "/" + n)) << n;
+    for (const auto& n : others) EXPECT_EQ(HeadlessReadAll(dir + "/" + n), "not ours") << n;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/keyconf.ini.tmp-qqqqqq"));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir + "/config.dat"));
 }
 
 TEST(GameBoot, AMissingSceneArchiveShowsTheReadErrorAndGoesOnOnceItIsBack) {

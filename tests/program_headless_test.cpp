@@ -2,11 +2,14 @@
 // end, the exit question, full screen, the back-buffer size, the single-instance lock, a
 // missing archive, no display, stop signals, the runner's help and odd command lines.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,8 @@ TEST(ProgramRun, RunsHeadlessForHundredsOfFramesAndExitsCleanly) {
     EXPECT_EQ(r.summary["frames"], 300);
     EXPECT_EQ(r.summary["quit"], 0);
     EXPECT_EQ(r.summary["boxes"], 0) << r.output;
+    ASSERT_EQ(r.summary.count("dropped"), 1u) << r.output;  // no draw record was dropped
+    EXPECT_EQ(r.summary["dropped"], 0);
     EXPECT_FALSE(std::filesystem::exists(dir + "/VarnoskMutex." + std::to_string(getuid()) + ".lock"));
 }
 
@@ -99,7 +104,7 @@ TEST(ProgramRun, SizeOptionSetsTheBackBuffer) {
     EXPECT_EQ(r.summary["height"], 600);
 }
 
-TEST(ProgramRun, ASecondInstanceEndsAtOnceAndSilently) {
+TEST(ProgramRun, ASecondInstanceSaysSoAndEndsAtOnce) {
     std::string dir = TestTempDir("second");
     setenv("VARNOSK_LOCK_DIR", dir.c_str(), 1);
     HANDLE first = CreateMutexA(nullptr, FALSE, "VarnoskMutex");  // this process is the first
@@ -109,10 +114,59 @@ TEST(ProgramRun, ASecondInstanceEndsAtOnceAndSilently) {
     EXPECT_EQ(r.summary["frames"], 0);
     EXPECT_EQ(r.summary["boxes"], 0);
     EXPECT_EQ(r.summary["exit"], 0);
+    EXPECT_NE(r.output.find("the game is running already"), std::string::npos) << r.output;
     CloseHandle(first);
     auto again = RunHeadless("--frames 5", dir);  // the lock is gone with its holder
     EXPECT_EQ(again.summary["frames"], 5);
     unsetenv("VARNOSK_LOCK_DIR");
+}
+
+// In a shared lock folder anyone may make the lock file's name first: a file of another user
+// (held or not) or a link is never taken as the lock nor written through; the game says so and
+// ends with a failure status. A missing lock folder only costs the lock.
+TEST(ProgramRun, ALockFileThatIsNotOursIsRefusedAndSaidSo) {
+    struct Case {
+        const char* what;
+        bool otherUser;  // the file belongs to another user (needs root to make)
+        bool held;       // and that user's program holds it
+        bool link;       // a link to a file of ours instead
+    };
+    const Case cases[] = {
+        {"another user's held lock", true, true, false},
+        {"another user's idle lock", true, false, false},
+        {"a link to a file of ours", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.otherUser && geteuid() != 0) continue;  // only root can make another user's file here
+        const std::string dir = TestTempDir("foreignlock");
+        const std::string lock = dir + "/VarnoskMutex." + std::to_string(getuid()) + ".lock";
+        const std::string victim = dir + "/victim.txt";
+        { std::ofstream(victim) << "keep"; }
+        int fd = -1;
+        if (c.link) {
+            std::filesystem::create_symlink(victim, lock);
+        } else {
+            fd = open(lock.c_str(), O_RDWR | O_CREAT, 0666);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(fchown(fd, 4242, 4242), 0);
+            if (c.held) {
+                ASSERT_EQ(flock(fd, LOCK_EX), 0);
+            }
+        }
+        auto r = RunHeadless("--frames 50", dir);
+        EXPECT_NE(r.status, 0) << r.output;
+        EXPECT_EQ(r.summary.count("frames") ? r.summary["frames"] : 0, 0) << r.output;
+        EXPECT_NE(r.output.find("is not a file of this user's own"), std::string::npos) << r.output;
+        std::string kept;
+        std::getline(std::ifstream(victim), kept);
+        EXPECT_EQ(kept, "keep");
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(lock)));  // left where it was
+        if (fd >= 0) close(fd);
+    }
+    auto r = RunHeadless("--frames 5", TestTempDir("nolockdir") + "/absent");
+    EXPECT_EQ(r.summary["frames"], 5) << r.output;
+    EXPECT_NE(r.output.find("runs without it"), std::string::npos) << r.output;
 }
 
 TEST(ProgramRun, MissingMainArchiveShowsTheErrorBox) {

@@ -269,25 +269,42 @@ TEST_F(RenderTest, TurnedModesDrawBlackBordersOnTheDrawStepOnly) {
     rec->Clear();
 }
 
-TEST_F(RenderTest, AFullBufferStopsBeforeWritingPastItsEnd) {
+// A step that fills the buffer drops its further records (a small one that would still fit
+// too), counts them and goes on: what it drew before is drawn, nothing is written past the end,
+// and the next step starts empty. Only a record larger than the whole buffer stops.
+TEST_F(RenderTest, AFullBufferDropsTheStepsFurtherRecordsAndCountsThem) {
     std::vector<PacketColVertex> v(1000, PacketColVertex{1, 1, 1.5f, 0x80102030});
-    int submitted = 0;
+    std::vector<PacketColVertex> late(1000, PacketColVertex{1, 1, 1.5f, 0x80FF0000});  // past the room
+    const int fit = int(PACKET_BUFFER_SIZE / (sizeof(Packet) + 1000 * sizeof(PacketVertex)));
+    const uint64_t droppedBefore = PacketBufferDropped();
+    for (int round = 0; round < 2; ++round) {
+        int kept = 0;
+        for (int i = 0; i < 3 * fit; ++i) {
+            const size_t before = PacketBufferUsed();
+            PacketStrip2DColour(1000, i < fit ? v.data() : late.data());
+            ASSERT_LE(PacketBufferUsed(), PACKET_BUFFER_SIZE);
+            kept += PacketBufferUsed() > before;
+        }
+        Quad(0x80FFFFFF, 1.2f);  // small enough for the room left, dropped all the same
+        EXPECT_EQ(kept, fit);
+        EXPECT_EQ(PacketBufferDropped() - droppedBefore, uint64_t(round + 1) * uint64_t(2 * fit + 1));
+        DrawFrameOutput();
+        EXPECT_EQ(ColourOrder(), std::vector<uint32_t>{0x80102030}) << "the records kept are drawn, the dropped ones not";
+        RenderStepEnd();
+        rec->Clear();
+        RenderStepPrepare(1);
+        EXPECT_EQ(PacketBufferUsed(), 0u);
+    }
+    Quad(0x80000001, 1.5f);  // a new step takes records again
+    EXPECT_GT(PacketBufferUsed(), 0u);
     bool stopped = false;
     try {
-        for (;; ++submitted) {
-            size_t before = PacketBufferUsed();
-            PacketStrip2DColour(1000, v.data());
-            ASSERT_LE(PacketBufferUsed(), PACKET_BUFFER_SIZE);
-            ASSERT_GT(PacketBufferUsed(), before);
-        }
+        PacketBegin(PACKET_PRIM_TRISTRIP, 0, -1, int(PACKET_BUFFER_SIZE / sizeof(PacketVertex)) + 1);
     } catch (const BufferFull&) {
         stopped = true;
     }
-    EXPECT_TRUE(stopped);
-    EXPECT_EQ(submitted, int(PACKET_BUFFER_SIZE / (sizeof(Packet) + 1000 * sizeof(PacketVertex))));
-    EXPECT_LE(PacketBufferUsed(), PACKET_BUFFER_SIZE);
+    EXPECT_TRUE(stopped) << "a record larger than the whole buffer stops";
     PacketBufferReset(1);
-    EXPECT_EQ(PacketBufferUsed(), 0u);
 }
 
 TEST_F(RenderTest, MaterialBlendCodesAndFieldOfView) {

@@ -56,7 +56,7 @@ TEST_F(ReplayFileTest, SavedImagesLoadByteForByte) {
     EXPECT_EQ(Get32(gReplayImage + 524), uint32_t(REPLAY_IMAGE_SIZE));
     EXPECT_EQ(GamePadReplayTake(), 0);
     // No temporary file is left behind; the header alone reads without the payload.
-    EXPECT_FALSE(std::filesystem::exists("replay/marvet/marvet_1230_2612190831.dat.tmp"));
+    EXPECT_EQ(TestDir::TempFiles("replay/marvet"), 0);
     uint8_t header[528];
     EXPECT_EQ(ReplayFileLoad(header, 3, "marvet_1230_2612190831.dat", 528), 528);
 }

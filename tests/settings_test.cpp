@@ -1,6 +1,7 @@
 #include "win/src/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -184,14 +185,18 @@ TEST_F(SettingsTest, KeyconfLines) {
     EXPECT_EQ(KeyconfRead(), 0);
     EXPECT_EQ(gKeyMapCount, 5);
 
-    std::filesystem::create_directory(dir_ / "keyconf.ini");  // a folder of that name
-    fiveEntries();
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(KeyconfRead(), 0);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("keyconf.ini"), std::string::npos);
-    EXPECT_EQ(gKeyMapCount, 5);
-    EXPECT_EQ(gKeyMap[4].scan, 0x2C);
-    std::filesystem::remove(dir_ / "keyconf.ini");
+    // A folder or a FIFO of that name (an ordinary open of the FIFO would wait for a writer).
+    for (const bool fifo : {false, true}) {
+        if (fifo) ASSERT_EQ(mkfifo((dir_ / "keyconf.ini").c_str(), 0600), 0);
+        else std::filesystem::create_directory(dir_ / "keyconf.ini");
+        fiveEntries();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(KeyconfRead(), 0);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("keyconf.ini"), std::string::npos);
+        EXPECT_EQ(gKeyMapCount, 5);
+        EXPECT_EQ(gKeyMap[4].scan, 0x2C);
+        std::filesystem::remove(dir_ / "keyconf.ini");
+    }
 }
 
 TEST_F(SettingsTest, KeyconfSpecialKeysLongLinesAndFullMap) {

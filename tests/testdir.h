@@ -37,6 +37,15 @@ public:
         Write(rel, std::vector<uint8_t>(text.begin(), text.end()));
     }
 
+    // How many entries of a folder carry a temporary file's mark (".tmp" in the name).
+    static int TempFiles(const std::string& folder) {
+        int n = 0;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+            n += e.path().filename().string().find(".tmp") != std::string::npos;
+        return n;
+    }
+
 private:
     std::string path_;
     std::filesystem::path old_;
@@ -62,5 +71,27 @@ public:
 private:
     struct rlimit saved_;
     void (*handler_)(int);
+    bool ok_ = false;
+};
+
+// No new file can be opened while it lives (the open-file limit is held at the files open now):
+// a save folder that refuses new files, whoever runs the test (a read-only folder does not stop
+// root).
+class NoNewFiles {
+public:
+    NoNewFiles() {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        const int lowest = dup(0);
+        if (lowest < 0) return;
+        close(lowest);
+        struct rlimit none = saved_;
+        none.rlim_cur = rlim_t(lowest);
+        ok_ = setrlimit(RLIMIT_NOFILE, &none) == 0;
+    }
+    ~NoNewFiles() { setrlimit(RLIMIT_NOFILE, &saved_); }
+    bool ok() const { return ok_; }
+
+private:
+    struct rlimit saved_;
     bool ok_ = false;
 };

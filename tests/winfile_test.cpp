@@ -1,7 +1,10 @@
 #include "win/compat/winfile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,82 @@ TEST(WinFile, HostPathAndFopen) {
     FILE* f = WinFopen("MEDIA\\CDIMG\\SYSTEM.KAR", "rb");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
+}
+
+// A FIFO with no writer, a folder or a device is refused at once by every way of opening a
+// file (an ordinary open of the FIFO would wait for a writer for ever); listings tell each
+// kind of entry apart.
+TEST(WinFile, OnlyRegularFilesOpenAndListingsNameEachKind) {
+    TestDir dir;
+    TestDir::Write("f/plain.dat", std::string("x"));
+    ASSERT_EQ(mkfifo("f/pipe.dat", 0600), 0);
+    std::filesystem::create_directory("f/folder.dat");
+    std::filesystem::create_symlink("plain.dat", "f/link.dat");
+    std::filesystem::create_symlink("folder.dat", "f/linkdir.dat");
+    for (const char* path : {"f\\pipe.dat", "f\\folder.dat", "/dev/null"}) {
+        for (DWORD access : {GENERIC_READ, GENERIC_WRITE})
+            for (DWORD how : {OPEN_EXISTING, OPEN_ALWAYS, CREATE_ALWAYS}) {
+                SetLastError(0);
+                EXPECT_EQ(CreateFileA(path, access, 0, nullptr, how, 0, nullptr), INVALID_HANDLE_VALUE) << path;
+                EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED)) << path;
+            }
+        for (const char* mode : {"rb", "wb", "ab", "r+b"}) EXPECT_EQ(WinFopen(path, mode), nullptr) << path << " " << mode;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo("f/pipe.dat"));
+    FILE* f = WinFopen("f\\link.dat", "rb");  // a link to a regular file opens it
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::fgetc(f), 'x');
+    std::fclose(f);
+
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA("f\\*.dat", &fd);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    std::vector<std::pair<std::string, DWORD>> seen{{fd.cFileName, fd.dwFileAttributes}};
+    while (FindNextFileA(h, &fd)) seen.emplace_back(fd.cFileName, fd.dwFileAttributes);
+    FindClose(h);
+    const std::vector<std::pair<std::string, DWORD>> kinds{
+        {"folder.dat", FILE_ATTRIBUTE_DIRECTORY},
+        {"link.dat", FILE_ATTRIBUTE_REPARSE_POINT},
+        {"linkdir.dat", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY},
+        {"pipe.dat", FILE_ATTRIBUTE_DEVICE},
+        {"plain.dat", FILE_ATTRIBUTE_ARCHIVE},
+    };
+    EXPECT_EQ(seen, kinds);
+}
+
+// Temporary files are made exclusively beside their file, never through a link, with the mode
+// asked for; the sweep removes only regular files of their names.
+TEST(WinFile, TemporaryFilesAreOwnAndSweptByName) {
+    TestDir dir;
+    const std::string root = dir.Path() + "/";
+    std::set<std::string> made;
+    for (int i = 0; i < 20; ++i) {
+        std::string temp;
+        HANDLE h = compat::TempFileCreate(root + "config.dat", i % 2 ? 0600 : 0640, &temp);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD n = 0;
+        EXPECT_TRUE(WriteFile(h, "t", 1, &n, nullptr));
+        CloseHandle(h);
+        EXPECT_EQ(temp.rfind(root + "config.dat" + compat::TEMP_FILE_MARK, 0), 0u) << temp;
+        EXPECT_TRUE(compat::TempFileIsOurs(temp.substr(root.size()).c_str())) << temp;
+        struct stat st;
+        ASSERT_EQ(lstat(temp.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, mode_t(i % 2 ? 0600 : 0640));
+        made.insert(temp);
+    }
+    EXPECT_EQ(made.size(), 20u) << "every temporary file has a name of its own";
+
+    TestDir::Write("victim", std::string("keep"));
+    std::filesystem::create_symlink("victim", "config.dat.tmp-aaaaaa");  // our name, but a link
+    for (const char* other : {"config.dat.tmp-abc", "config.dat.tmp", "config.dat.tmp-ABCDEF", "notes.txt", ".tmp-abcdef"})
+        TestDir::Write(other, std::string("y"));
+    EXPECT_EQ(compat::TempFilesSweep("."), 20);
+    for (const std::string& t : made) EXPECT_FALSE(std::filesystem::exists(t)) << t;
+    EXPECT_TRUE(std::filesystem::is_symlink("config.dat.tmp-aaaaaa"));
+    for (const char* other : {"victim", "config.dat.tmp-abc", "config.dat.tmp", "config.dat.tmp-ABCDEF", "notes.txt", ".tmp-abcdef"})
+        EXPECT_TRUE(std::filesystem::exists(other)) << other;
+    EXPECT_EQ(compat::TempFilesSweep("absent"), 0);
 }
 
 }  // namespace

@@ -92,6 +92,31 @@ TEST_F(ProfileTest, WritesCreateReplaceAndDelete) {
     EXPECT_STREQ(buf, "0");
 }
 
+// A FIFO where the settings file should be gives the defaults at once; a rewrite never writes
+// through a link planted at a temporary name, keeps the file's mode and leaves no temporary.
+TEST_F(ProfileTest, RewritesKeepTheModeAndNeverFollowPlantedLinks) {
+    ASSERT_EQ(mkfifo(file_.c_str(), 0600), 0);
+    EXPECT_EQ(Get("Screen", "FullScreen"), "DEF");
+    std::filesystem::remove(file_);
+    const std::string victim = (dir_ / "victim").string();
+    std::ofstream(victim) << "keep";
+    std::filesystem::create_symlink(victim, file_ + ".tmp");
+    ASSERT_TRUE(WritePrivateProfileStringA("Screen", "FullScreen", "1", file_.c_str()));
+    ASSERT_EQ(chmod(file_.c_str(), 0600), 0);
+    ASSERT_TRUE(WritePrivateProfileStringA("Screen", "FullScreen", "0", file_.c_str()));
+    EXPECT_EQ(Contents(), "[Screen]\r\nFullScreen=0\r\n");
+    struct stat st;
+    ASSERT_EQ(lstat(file_.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
+    std::string kept;
+    std::getline(std::ifstream(victim), kept);
+    EXPECT_EQ(kept, "keep");
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) entries += e.path().filename() != "";
+    EXPECT_EQ(entries, 3) << "the file, the planted link and its target only";
+}
+
 // Start-up reads some 26 keys: a file that has not changed is read from the disk once, and read
 // again as soon as it changes. A file far beyond any settings file is not read at all.
 TEST_F(ProfileTest, AnUnchangedFileIsReadOnceAndAHugeOneNotAtAll) {

@@ -68,12 +68,12 @@ void LoadDefaults() {
     BackupRecordsCapture(&BackupRecords);
 }
 
-// The five OK notices, UTF-8; the choice line is added by SysMessageShow.
+// The OK notices, UTF-8; the choice line is added by SysMessageShow.
 struct Notice {
     const char* lines[8];
     size_t count;
 };
-const Notice kNotices[5] = {
+const Notice kNotices[SYS_NOTICE_COUNT] = {
     {{"保存しようとしているカテゴリーに", "リプレイデータが１０個以上存在します。", "保存するためには上書きする必要があります。"}, 3},
     {{"どのリプレイデータを上書きしますか？", "方向キー上下でリプレイデータ選択", "キャンセルで終了"}, 3},
     {{"削除完了しました", "Ａボタンを押して下さい。"}, 2},
@@ -82,6 +82,7 @@ const Notice kNotices[5] = {
       "ＩＲパスワードを発行することが出来ません。", "ご了承ください。", "お使いのパソコンの描画速度が不足する場合",
       "は、翠鏡の塔II設定メニューを開いて、", "「□フレームスキップを有効にする」", "にチェックを入れてみてください。"},
      8},
+    {{"リプレイデータを保存できませんでした。", "保存先のフォルダーとディスクの空きを", "確かめて下さい。", "Ａボタンを押して下さい。"}, 4},
 };
 
 }  // namespace
@@ -341,7 +342,7 @@ int SaveSpaceAsk(int needed) {
 }
 
 void SysMessageShow(int n) {
-    if (n < 0 || n > 4) return;
+    if (n < 0 || n >= SYS_NOTICE_COUNT) return;
     char text[1024] = "", ok[16];
     AppendLines(text, sizeof text, kNotices[n].lines, kNotices[n].count);
     std::strcat(text, " \x07");

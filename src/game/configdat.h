@@ -101,7 +101,10 @@ char* BlockCountText(char* out, int n);
 char* FreeBlocksText(char* out);
 // The no-room question loop: 1 stop (the player frees space), 0 go on without saving.
 int SaveSpaceAsk(int needed);
-// One of five fixed OK notices (0..4), shown until decided; other n do nothing.
+// One of the fixed OK notices, shown until decided; other n do nothing. 0 a replay category is
+// full, 1 choose the replay to overwrite, 2 deleted, 3 saved, 4 no password (the game ran too
+// slowly), SYS_NOTICE_REPLAY_LOST the replay could not be saved.
+constexpr int SYS_NOTICE_REPLAY_SAVED = 3, SYS_NOTICE_REPLAY_LOST = 5, SYS_NOTICE_COUNT = 6;
 void SysMessageShow(int n);
 // A question or notice: opens the standard system window, lays text (Shift-JIS) out, centres
 // it, lets 16 frames pass, runs the choice loop with flags from start, clears and closes the

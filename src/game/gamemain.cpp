@@ -433,8 +433,7 @@ void GameArcadeLoop() {
 
 int GameStageLoop() {
     GameStage = GameStartStage > 0 ? GameStartStage : 1;
-    int last = GameMode == GAMEMODE_EASY ? 3 : 5;
-    if (last > GAME_STAGES_BUILT) last = GAME_STAGES_BUILT;
+    const int last = GameLastStage(GameMode);
     krRandSeed(0);
     StageAbortFlag = 0;
     for (;;) {

@@ -200,6 +200,14 @@ int ReplayBrowserMakeRoom(const PlayResult& result) {
     }
 }
 
+int32_t ReplaySaveAndTell(const PlayResult& result) {
+    int dateTime[5];
+    ReplayLocalDateTime(dateTime);
+    const int32_t saved = GamePadReplaySave(result, dateTime, nullptr);
+    gHooks.notice(saved ? SYS_NOTICE_REPLAY_SAVED : SYS_NOTICE_REPLAY_LOST);
+    return saved;
+}
+
 const char* ReplayOrdinalSuffix(int n) {
     switch (n) {
     case 1: return "ST";

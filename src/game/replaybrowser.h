@@ -77,6 +77,13 @@ int ReplayBrowserRun();
 // the file is deleted only once the new replay was written. -1 when nothing was chosen.
 int ReplayBrowserMakeRoom(const PlayResult& result);
 
+// Saves the finished game's replay (GamePadReplaySave with the local date and time) and tells
+// the player how it went: notice 3 (saved) or SYS_NOTICE_REPLAY_LOST (a folder that refuses
+// the file, a full disk), after the bounded tries of ReplayFileSave. A failed save loses
+// nothing else: a pending overwrite choice and its replay stay, and the game goes on.
+// GamePadReplaySave's result.
+int32_t ReplaySaveAndTell(const PlayResult& result);
+
 // Row texts: the ordinal suffix of row n (1-based) and the bar colour of a header row (0 "N",
 // 1 "X", 2 anything else).
 const char* ReplayOrdinalSuffix(int n);

@@ -23,17 +23,21 @@ const char* const kFolders[REPLAY_FOLDERS] = {"temo", "novi", "brexa", "marvet",
 uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 void Set32(uint8_t* p, uint32_t v) { p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16), p[3] = uint8_t(v >> 24); }
 
-constexpr int REPLAY_NAME_AREA = 260;
-char gNameArea[REPLAY_LIST_MAX][REPLAY_NAME_AREA];
+char gNameArea[REPLAY_LIST_MAX][REPLAY_NAME_MAX];
+
+// The path of a replay file: null when the name is not one plain part of a path or the whole
+// path does not fit (a cut path would name another file).
+const char* ReplayFilePath(char* out, int folder, const char* name) {
+    char dir[DATAFILE_PATH_MAX];
+    ReplayFolderPath(dir, folder);
+    if (!PathPartIsPlain(name) || std::strlen(dir) + 1 + std::strlen(name) >= size_t(DATAFILE_PATH_MAX)) {
+        std::fprintf(stderr, "replay: a file name that cannot be used in %s is left alone\n", dir);
+        return nullptr;
+    }
+    return PathJoin(out, dir, name);
+}
 
 bool Exists(const char* path) { return FileExists(path); }
-
-// Three tries: FileWriteReplace keeps the previous file whole on every failure.
-bool WriteWhole(const char* path, const uint8_t* data, size_t n) {
-    for (int attempt = 0; attempt < 3; ++attempt)
-        if (FileWriteReplace(path, data, n)) return true;
-    return false;
-}
 
 // Reads at most max bytes of path; -1 when it cannot be opened, or holds more than max bytes
 // unless a prefix will do.
@@ -104,11 +108,11 @@ int32_t ReplayFileSave(int folder, const char* name, const uint8_t* image, size_
         std::fprintf(stderr, "replay: the image could not be compressed\n");
         return 0;
     }
-    char dir[DATAFILE_PATH_MAX], path[DATAFILE_PATH_MAX];
-    PathJoin(path, ReplayFolderPath(dir, folder), name);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (WriteWhole(path, work.data(), size_t(n))) return int32_t(length);
-        std::fprintf(stderr, "replay: %s could not be written (attempt %d)\n", path, attempt + 1);
+    char path[DATAFILE_PATH_MAX];
+    if (!ReplayFilePath(path, folder, name)) return 0;
+    for (int attempt = 1; attempt <= REPLAY_SAVE_TRIES; ++attempt) {
+        if (FileWriteReplace(path, work.data(), size_t(n))) return int32_t(length);
+        std::fprintf(stderr, "replay: %s could not be written (attempt %d of %d)\n", path, attempt, REPLAY_SAVE_TRIES);
     }
     return 0;
 }
@@ -134,8 +138,8 @@ int32_t ReplayFileDecode(const uint8_t* file, size_t n, uint8_t* buffer, size_t 
 }
 
 int32_t ReplayFileLoad(uint8_t* buffer, int folder, const char* name, size_t size) {
-    char dir[DATAFILE_PATH_MAX], path[DATAFILE_PATH_MAX];
-    return LoadPath(PathJoin(path, ReplayFolderPath(dir, folder), name), buffer, size);
+    char path[DATAFILE_PATH_MAX];
+    return ReplayFilePath(path, folder, name) ? LoadPath(path, buffer, size) : REPLAY_LOAD_FAILED;
 }
 
 int32_t ReplayDemoLoad(uint8_t* buffer, size_t size, int n) {
@@ -163,12 +167,17 @@ int ReplayFileList(int folder, const char* list[REPLAY_LIST_MAX + 1]) {
     struct Found {
         const char** list;
         int count;
-    } found{list, 0};
+        int row;
+    } found{list, 0, row};
     FolderListFiles(pattern, [](const char* name, void* context) {
         Found* f = static_cast<Found*>(context);
-        std::snprintf(gNameArea[f->count], REPLAY_NAME_AREA, "%s", name);
+        char path[DATAFILE_PATH_MAX];
+        // Only what can be named whole is listed: playing or deleting it reaches this file.
+        if (std::strlen(name) >= size_t(REPLAY_NAME_MAX) || !ReplayFilePath(path, f->row, name)) return false;
+        std::snprintf(gNameArea[f->count], REPLAY_NAME_MAX, "%s", name);
         f->list[f->count] = gNameArea[f->count];
         ++f->count;
+        return true;
     }, &found, REPLAY_LIST_MAX);
     const int count = found.count;
     std::stable_sort(list, list + count, ReplayNameBefore);
@@ -176,17 +185,17 @@ int ReplayFileList(int folder, const char* list[REPLAY_LIST_MAX + 1]) {
 }
 
 void ReplayFileDelete(int folder, const char* name) {
-    char dir[DATAFILE_PATH_MAX], path[DATAFILE_PATH_MAX];
-    FileDelete(PathJoin(path, ReplayFolderPath(dir, folder), name));
+    char path[DATAFILE_PATH_MAX];
+    if (ReplayFilePath(path, folder, name)) FileDelete(path);
 }
 
 bool ReplayFileNameMake(char* out, int folder, uint32_t score, const int t[5]) {
-    char when[32], dir[DATAFILE_PATH_MAX], path[DATAFILE_PATH_MAX];
+    char when[32], path[DATAFILE_PATH_MAX];
     std::snprintf(when, sizeof when, "%02d%s%02d%s%02d%s%02d%s%02d", t[0] % 100, "", t[1] % 100, "", t[2] % 100, "",
                   t[3] % 100, "", t[4] % 100);
     for (int n = 0; n < 10; ++n) {
         std::snprintf(out, REPLAY_NAME_MAX, "%s_%u%d_%s.dat", ReplayFolderName(folder), score, n, when);
-        if (!Exists(PathJoin(path, ReplayFolderPath(dir, folder), out))) return true;
+        if (ReplayFilePath(path, folder, out) && !Exists(path)) return true;
     }
     out[0] = 0;
     return false;

@@ -23,7 +23,8 @@ struct PlayResult;
 constexpr int REPLAY_FOLDERS = 10;
 constexpr int REPLAY_LIST_MAX = 31;
 constexpr size_t REPLAY_FILE_HEADER = 528;
-constexpr int REPLAY_NAME_MAX = 64;
+constexpr int REPLAY_NAME_MAX = 260;  // a listed name whole (a folder entry's name, its NUL)
+constexpr int REPLAY_SAVE_TRIES = 3;  // writes of one replay before it is given up
 
 // Load results besides an image length
 constexpr int REPLAY_LOAD_FAILED = -1;
@@ -38,8 +39,8 @@ int ReplayFoldersCreate();
 
 // Compresses image bytes 528.. at level 8 and writes the file through a temporary file renamed
 // over any file of that name, so a failed save leaves the folder as it was. A failed write is
-// reported on stderr and tried again (three attempts). Returns imageLength, 0 when the file
-// could not be written.
+// reported on stderr and tried again (REPLAY_SAVE_TRIES writes in all). Returns imageLength, 0
+// when the file could not be written.
 int32_t ReplayFileSave(int folder, const char* name, const uint8_t* image, size_t imageLength);
 // The file image of an image: header, fields and payload into out; its size, -1 when
 // imageLength is below 528 or the payload does not fit.
@@ -57,11 +58,16 @@ int32_t ReplayFileLoad(uint8_t* buffer, int folder, const char* name, size_t siz
 // The same for "media\cdimg\demo<n+1>.dat".
 int32_t ReplayDemoLoad(uint8_t* buffer, size_t size, int n);
 // Lists the folder's replay files (names "<folder>_*.dat" for rows below 8, every ".dat" for
-// the guest folders), folders skipped, at most 31, sorted; list gets the names and a null after
-// the last (32 entries). The names stay valid until the next call. Returns the count.
+// the guest folders), regular files only, at most 31, sorted; list gets the names and a null
+// after the last (32 entries). A name is listed only when it is one plain part of a path
+// (PathPartIsPlain) and the file can be named by it whole, so what is played or deleted by a
+// listed name is always that file of the folder. The names stay valid until the next call.
+// Returns the count.
 int ReplayFileList(int folder, const char* list[REPLAY_LIST_MAX + 1]);
 // The listing order: true when a lists before b.
 bool ReplayNameBefore(const char* a, const char* b);
+// Removes the file; a name that is not one plain part of a path (or too long to name the file
+// whole) removes nothing. Save and load refuse such names in the same way.
 void ReplayFileDelete(int folder, const char* name);
 // The name of a new replay of folder with score and dateTime (year - 2000, month, day, hour,
 // minute), the first free sequence digit 0..9; false when all ten are taken. out holds

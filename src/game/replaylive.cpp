@@ -4,6 +4,7 @@
 #include "src/game/backup.h"
 #include "src/game/game.h"
 #include "src/game/gamepad.h"
+#include "src/game/gamepending.h"
 #include "src/game/jiki.h"
 #include "src/game/replaybrowser.h"
 #include "src/game/replayfile.h"
@@ -140,11 +141,15 @@ void GameReplaySettingsRelease() {
     gContinueOnSaved = false;
 }
 
+int GameLastStage(int mode) {
+    const int last = mode == GAMEMODE_EASY ? 3 : 5;
+    return last < GAME_STAGES_BUILT ? last : GAME_STAGES_BUILT;
+}
+
 void GameReplayStageRange(const ReplaySettings& s, int* first, int* last) {
     const int f = s.firstStage >= 0 && s.firstStage < 5 ? s.firstStage + 1 : 1;
     *first = f;
-    if (s.singleStage > 0) *last = f;
-    else *last = s.mode == GAMEMODE_EASY ? 3 : 5;
+    *last = s.singleStage > 0 ? f : GameLastStage(s.mode);
     if (*last < f) *last = f;
 }
 

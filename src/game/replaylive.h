@@ -34,7 +34,12 @@ void GameReplaySettingsRelease();
 // before it and gives them back after it.
 void GameReplayCreditsSave();
 void GameReplayCreditsRestore();
-// The first and last stage numbers a playback of s runs.
+// The last stage a game of the mode plays: 3 in EASY, else 5, never past the stages built
+// (GAME_STAGES_BUILT). The live game and its playback both end there.
+int GameLastStage(int mode);
+// The first and last stage numbers a playback of s runs: the live game's sequence, from the
+// recorded first stage to GameLastStage of the recorded mode (that stage alone for a
+// single-stage game).
 void GameReplayStageRange(const ReplaySettings& s, int* first, int* last);
 
 // Live system task, after its step of a frame: notes each player's entry state and slot, and

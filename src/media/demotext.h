@@ -80,6 +80,7 @@ FADE_CLOSE
 BGM_END
 FACECLOSE
 BREAK
+END
 )"},
     {0x800F021F, R"(FACEOPEN 5 1
 TEXT ティズ：見えてきたぞ、あれが番人だ。

@@ -362,9 +362,7 @@ void ResultReplaySaveOffer() {
         const int room = ReplayBrowserMakeRoom(r);
         ReplaySelectScreenFree();
         if (room == 0) {
-            int dateTime[5];
-            ReplayLocalDateTime(dateTime);
-            if (GamePadReplaySave(r, dateTime, nullptr)) SysMessageShow(3);
+            ReplaySaveAndTell(r);
             return;
         }
         if (room != -1) return;

@@ -402,7 +402,8 @@ const char kHelp[] =
     "Plays the real game with no display, audio device or controller, and prints a one-line\n"
     "summary (headless: frames=... steps=... quit=... boxes=... shots=... width=... height=...\n"
     "windowed=... exit=... asserts=... pending=... refused=... maxrow=... loops=... leaks=...\n"
-    "replays=... packetpeak=...: the most bytes of draw records one step filled)\n"
+    "replays=... packetpeak=...: the most bytes of draw records one step filled; dropped=...:\n"
+    "the draw records left out because their step had filled the buffer)\n"
     "as its last line.\n"
     "\n"
     "  --frames N              stop after N presented frames (default 300): the window is closed\n"
@@ -627,12 +628,13 @@ int main(int argc, char** argv) {
                 CharSelectResult[6], CharSelectResult[7]);
     std::printf("headless: frames=%llu steps=%llu quit=%d boxes=%d shots=%d width=%d height=%d "
                 "windowed=%d exit=%d asserts=%u pending=%d refused=%d maxrow=%d loops=%d leaks=%d replays=%d "
-                "packetpeak=%zu\n",
+                "packetpeak=%zu dropped=%llu\n",
                 static_cast<unsigned long long>(gPresented),
                 static_cast<unsigned long long>(gTotalGameSteps), gQuitCode,
                 compat::MessageBoxCount(), gShotsWritten, gLastWidth, gLastHeight, gLastWindowed, rc,
                 krAssertCount, GamePendingRefusals, SceneRefusals, gMaxRow, GameBaseline.passes,
-                GameBaseline.mismatches, gReplaysWritten, PacketBufferPeak());
+                GameBaseline.mismatches, gReplaysWritten, PacketBufferPeak(),
+                static_cast<unsigned long long>(PacketBufferDropped()));
     if (gQuitCode != 0) return 3;
     if (!gDemoOut.empty() && gDemosWritten == 0) {
         std::fprintf(stderr, "headless: no play ended, so no demo was written to %s\n", gDemoOut.c_str());

@@ -2,8 +2,9 @@
 // "demo_end.kar"): for every pair-table row its 15 stage scripts, and its ending script, each
 // stored compressed. The texts come from src/media/demotext.h (UTF-8, converted here to
 // CP932); a script that does not fit the player's 2,052-byte buffer, a line longer than the
-// window, a character whose Shift-JIS lead byte is 0xFC (outside the game's lead-byte rule) or
-// more than 768 distinct characters in one script fails the build.
+// window, a character whose Shift-JIS lead byte is 0xFC (outside the game's lead-byte rule),
+// more than 768 distinct characters in one script or a script whose last command is not END
+// fails the build.
 #include <iconv.h>
 
 #include <cstdio>
@@ -88,6 +89,7 @@ bool Compile(uint32_t id, const std::string& source, Bytes* out) {
     std::istringstream lines(source);
     std::string line;
     std::set<uint16_t> codes;
+    const OpName* last = nullptr;
     out->clear();
     while (std::getline(lines, line)) {
         if (line.empty()) continue;
@@ -100,6 +102,7 @@ bool Compile(uint32_t id, const std::string& source, Bytes* out) {
             std::fprintf(stderr, "mkmedia: demoscripts: 0x%08X: unknown command \"%s\"\n", id, name.c_str());
             return false;
         }
+        last = op;
         PutU16(*out, op->op);
         if (op->operands < 0) {
             Bytes text;
@@ -118,6 +121,11 @@ bool Compile(uint32_t id, const std::string& source, Bytes* out) {
                 PutU16(*out, uint32_t(v) & 0xFFFF);
             }
         }
+    }
+    // The player stops at END; a script that runs off its end without one is not whole.
+    if (!last || last->op != SC_END) {
+        std::fprintf(stderr, "mkmedia: demoscripts: 0x%08X: the script does not end with END\n", id);
+        return false;
     }
     if (out->size() > size_t(DEMO_SCRIPT_WORDS) * 2 || codes.size() > 768) {
         std::fprintf(stderr, "mkmedia: demoscripts: 0x%08X: %zu bytes, %zu characters: too large\n", id, out->size(),

@@ -54,11 +54,17 @@ int32_t UserFileRead(int folderKind, const char* name, void* buffer, int32_t siz
 // file could not be written whole; the previous file is then kept as it was.
 int32_t UserFileWrite(int32_t size, int folderKind, const char* name, const void* data);
 
-// Writes data whole as the file at path: into path + ".tmp" of the same folder, flushed to the
-// disk, then renamed over the old file, so a failure at any point (a full disk, a kill) leaves
-// the previous file as it was. True only when every byte was written and the rename took
-// place; a failure is named on stderr and the temporary file removed.
+// Writes data whole as the file at path: into a new temporary file of the same folder (a name
+// of its own, made exclusively and never through a link, with the replaced file's mode),
+// flushed to the disk, then renamed over the old file, so a failure at any point (a full disk,
+// a kill) leaves the previous file as it was, with its mode. True only when every byte was
+// written and the rename took place; a failure is named on stderr and the temporary file
+// removed. A kill leaves the temporary file: UserTempFilesSweep removes it at the next start.
 bool FileWriteReplace(const char* path, const void* data, size_t size);
+// Removes the temporary files FileWriteReplace left when the program ended during a save, in
+// the user folder, "replay\" and each folder in it; nothing else is touched. Run at start-up,
+// once the instance lock is held (no other instance is saving). The count removed.
+int UserTempFilesSweep();
 
 // The path as the host system names it ('/' separators, each part spelt as found on the
 // disk), for messages. out holds DATAFILE_PATH_MAX characters. Returns out.
@@ -74,9 +80,14 @@ int FolderMake(const char* path);
 // -1 when it cannot be opened or read. Pass one byte more than the largest size wanted to learn
 // that a file is larger.
 int64_t FileReadPrefix(const char* path, void* buffer, size_t size);
-// Calls found(name, context) for each plain file (not folder) matching pattern (a folder path,
-// a backslash and a "*" mask), at most max times; returns how many were found.
-int FolderListFiles(const char* pattern, void (*found)(const char* name, void* context), void* context, int max);
+// True when name is one plain part of a path: not empty, not "." or "..", and without '\\',
+// '/' or ':' (a name read from a folder listing is only joined to a folder after this test).
+bool PathPartIsPlain(const char* name);
+// Calls found(name, context) for each regular file matching pattern (a folder path, a
+// backslash and a "*" mask) until max of them were taken (found returns true for a name it
+// takes); returns how many were taken. Folders, links, FIFOs and devices are left out, and so
+// is every name PathPartIsPlain refuses.
+int FolderListFiles(const char* pattern, bool (*found)(const char* name, void* context), void* context, int max);
 // Removes the file at path; false when it could not be removed.
 bool FileDelete(const char* path);
 // The local date and time {year - 2000, month 1..12, day, hour, minute}, for naming files only:

@@ -35,8 +35,10 @@ constexpr uint32_t PACKET_KEY_OVERLAY = 0x20000;
 constexpr int OT_BUCKETS = 512;          // depth buckets; bucket OT_BUCKETS holds the overlay packets
 // One step's draw records. Twice the 770,048 bytes the records were first budgeted at: the
 // effects a boss death or a block cascade makes (point bursts of up to 1,024 points, one record
-// per point) over a full field and scenery filled the smaller buffer in ordinary play, and a full
-// buffer stops the program. The headless runner reports the peak (PacketBufferPeak).
+// per point) over a full field and scenery filled the smaller buffer in ordinary play. When a
+// step fills it all the same, that step's further records are dropped (built, then not drawn)
+// and counted, and the game goes on; the headless runner reports the peak (PacketBufferPeak)
+// and the count (PacketBufferDropped).
 constexpr size_t PACKET_BUFFER_SIZE = 2 * 770048;
 
 // The head of a packet; its payload follows directly (vertices, or a PacketModelData).
@@ -157,7 +159,8 @@ inline uint32_t& gRenderClearColour = gDrawState.clearColour;
 inline int& gRenderDrawFlag = gDrawState.drawFlag;
 inline RenderStats& gRenderStats = gDrawState.stats;
 
-// Called when a packet does not fit the buffer. FatalStop by default; tests replace it.
+// Called when one packet is larger than the whole buffer (no step could hold it; a packet that
+// only does not fit what is left is dropped instead). FatalStop by default; tests replace it.
 // It must not return.
 extern void (*gPacketFullStop)();
 
@@ -181,11 +184,12 @@ void PacketChunkStripUvBack(uint32_t flags, const PacketUvIndex* t, const Packet
 void PacketModel(const PacketModelEntry* block, int linkMode);  // block: first entry, count before it
 
 // Lower-level access for the platform's own drawers: PacketBegin reserves a packet with room
-// for `vertices` payload vertices (stopping through gPacketFullStop, with nothing written,
-// when it would not fit), fills the head from the current state and returns the payload.
+// for `vertices` payload vertices, fills the head from the current state and returns the
+// payload, always writable: once the step's buffer is full the packet is made in a scratch
+// area and its PacketSubmit drops it (counted by PacketBufferDropped).
 PacketVertex* PacketBegin(uint32_t prim, uint32_t flags, int32_t texture, int vertices);
 // Submits the packet begun last with `used` vertices written. Returns the bucket it went
-// into, or -1 when it was drawn at once.
+// into, or -1 when it was drawn at once or dropped.
 int PacketSubmit(int linkMode, int used);
 
 // The depth key of a z (as stored in a packet) plus the depth bias: 0 for z >= 0 (and NaN),
@@ -212,3 +216,5 @@ Packet* OrderingTableBucket(int bucket);
 size_t PacketBufferUsed();
 // The most bytes one step has filled since the program started.
 size_t PacketBufferPeak();
+// The records dropped since the program started because their step had filled the buffer.
+uint64_t PacketBufferDropped();

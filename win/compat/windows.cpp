@@ -198,6 +198,19 @@ std::string LockPath(const char* name) {
     return p;
 }
 
+// Opens a lock file only when it is this user's own regular file (never through a link): in a
+// shared folder such as /tmp anyone may have made a file of that name first. -1 otherwise.
+int LockFileOpen(const std::string& path, int create) {
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | create, 0600);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // ---------------------------------------------------------------- registry
 struct RegKey {
     std::string path;
@@ -530,9 +543,10 @@ HANDLE CreateMutexA(void*, BOOL, const char* name) {
     // before that may be locked after it is gone: only a lock on the file the name now names
     // counts, else the file is opened again.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const int fd = LockFileOpen(path, O_CREAT);
         if (fd < 0) {
-            SetLastError(ERROR_ACCESS_DENIED);
+            struct stat st;  // something of that name that is not ours, or no file can be made
+            SetLastError(lstat(path.c_str(), &st) == 0 ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
             return nullptr;
         }
         if (flock(fd, LOCK_EX | LOCK_NB) != 0) {  // held by a live instance
@@ -553,7 +567,7 @@ HANDLE CreateMutexA(void*, BOOL, const char* name) {
 HANDLE OpenMutexA(DWORD, BOOL, const char* name) {
     if (!name) return nullptr;
     std::string path = LockPath(name);
-    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    int fd = LockFileOpen(path, 0);
     if (fd < 0) return nullptr;
     // The mutex exists while some process holds its lock; an exclusive try fails then.
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {

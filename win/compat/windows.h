@@ -129,8 +129,11 @@ void SetLastError(DWORD error);
 // ---- named mutexes (a lock the kernel drops when the process ends) ----
 // CreateMutexA takes the name's lock exclusively in one step: the handle of the one process
 // that holds it, with last error 0; null with ERROR_ALREADY_EXISTS while another process
-// holds it (null with ERROR_ACCESS_DENIED when the lock file cannot be made). The holder's
-// CloseHandle removes the lock file. OpenMutexA only probes whether some process holds it.
+// holds it; null with ERROR_ACCESS_DENIED when the file of its name is not this user's own
+// regular file (a link, or a file another user made in a shared folder), and with
+// ERROR_PATH_NOT_FOUND when no lock file can be made (a missing folder). The holder's
+// CloseHandle removes the lock file. OpenMutexA only probes whether some process holds it,
+// and only on this user's own lock file (null otherwise).
 constexpr DWORD MUTEX_ALL_ACCESS = 0x1F0001;
 HANDLE CreateMutexA(void* security, BOOL initialOwner, const char* name);
 HANDLE OpenMutexA(DWORD access, BOOL inherit, const char* name);

@@ -10,8 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -58,14 +61,50 @@ std::string FindFolded(const std::string& folder, const std::string& part) {
     return found;
 }
 
+// The attributes of an entry as lstat describes it: a link is a reparse point (a folder too
+// when it names one), anything neither a regular file nor a folder a device.
+DWORD EntryAttributes(const std::string& full, const struct stat& own) {
+    if (S_ISLNK(own.st_mode)) {
+        struct stat target;
+        const bool folder = ::stat(full.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+        return FILE_ATTRIBUTE_REPARSE_POINT | (folder ? FILE_ATTRIBUTE_DIRECTORY : 0);
+    }
+    if (S_ISDIR(own.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
+    return S_ISREG(own.st_mode) ? FILE_ATTRIBUTE_ARCHIVE : FILE_ATTRIBUTE_DEVICE;
+}
+
+// Opens the host path without waiting (a FIFO with no writer would block an ordinary open)
+// and keeps the descriptor only for a regular file; -1 with errno set otherwise (EISDIR for a
+// folder, ENODEV for any other kind). The descriptor is left blocking.
+int OpenRegular(const std::string& host, int flags, mode_t mode) {
+    const int fd = ::open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int e = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+        ::close(fd);
+        errno = e;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+HANDLE FileHandleMake(int fd) {
+    auto* f = new FileObject{fd};
+    std::lock_guard<std::mutex> g(gLock);
+    gFiles.insert(f);
+    return f;
+}
+
 bool FillFind(FindObject* f, WIN32_FIND_DATAA* data) {
     while (f->next < f->names.size()) {
         const std::string& name = f->names[f->next++];
         struct stat st;
         const std::string full = (f->folder.empty() ? std::string() : f->folder + "/") + name;
-        if (::stat(full.c_str(), &st) != 0) continue;
+        if (::lstat(full.c_str(), &st) != 0) continue;
         std::memset(data, 0, sizeof *data);
-        data->dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+        data->dwFileAttributes = EntryAttributes(full, st);
         const uint64_t size = S_ISDIR(st.st_mode) ? 0 : uint64_t(st.st_size);
         data->nFileSizeLow = DWORD(size);
         data->nFileSizeHigh = DWORD(size >> 32);
@@ -117,6 +156,62 @@ std::string HostPath(const char* path) {
     return out;
 }
 
+HANDLE TempFileCreate(const std::string& hostTarget, int mode, std::string* hostTemp) {
+    static std::atomic<unsigned> serial{0};
+    const size_t slash = hostTarget.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : hostTarget.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? hostTarget : hostTarget.substr(slash + 1);
+    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        // Six characters from the process, the moment and a counter; O_EXCL makes the name ours.
+        struct timespec now;
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        uint64_t v = uint64_t(::getpid()) * 2654435761u ^ uint64_t(now.tv_nsec) * 40503u ^ uint64_t(serial++) * 977u;
+        char tag[7];
+        for (char& c : tag) c = kDigits[v % 36], v /= 36;
+        tag[6] = 0;
+        const std::string temp = folder + base + TEMP_FILE_MARK + tag;
+        const mode_t bits = mode < 0 ? 0644 : mode_t(mode & 07777);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, bits);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return INVALID_HANDLE_VALUE;
+        }
+        if (mode >= 0) ::fchmod(fd, bits);  // the replaced file's mode, whatever the umask
+        if (hostTemp) *hostTemp = temp;
+        return FileHandleMake(fd);
+    }
+    errno = EEXIST;
+    return INVALID_HANDLE_VALUE;
+}
+
+bool TempFileIsOurs(const char* name) {
+    const char* mark = std::strstr(name, TEMP_FILE_MARK);
+    if (!mark || mark == name) return false;
+    const char* tag = mark + std::strlen(TEMP_FILE_MARK);
+    if (std::strlen(tag) != 6) return false;
+    for (const char* c = tag; *c; ++c)
+        if (!std::isdigit(uint8_t(*c)) && !(*c >= 'a' && *c <= 'z')) return false;
+    return true;
+}
+
+int TempFilesSweep(const char* folder) {
+    const std::string host = HostPath(folder && *folder ? folder : ".");
+    DIR* d = ::opendir(host.empty() ? "." : host.c_str());
+    if (!d) return 0;
+    int removed = 0;
+    const uid_t me = ::geteuid();
+    while (dirent* e = ::readdir(d)) {
+        if (!TempFileIsOurs(e->d_name)) continue;
+        struct stat st;
+        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != me) continue;
+        if (::unlinkat(::dirfd(d), e->d_name, 0) == 0) ++removed;
+    }
+    ::closedir(d);
+    return removed;
+}
+
 bool FileHandleClose(HANDLE handle) {
     std::lock_guard<std::mutex> g(gLock);
     if (gFiles.erase(handle)) {
@@ -149,23 +244,20 @@ HANDLE CreateFileA(const char* path, DWORD access, DWORD, void*, DWORD dispositi
     }
     const std::string host = compat::HostPath(path);
     struct stat st;
-    if (::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
+    const int fd = OpenRegular(host, flags, 0644);
     if (fd < 0) {
         const int e = errno;
         SetLastError(e == ENOENT ? ERROR_FILE_NOT_FOUND
                      : e == ENOTDIR ? ERROR_PATH_NOT_FOUND
-                     : e == EACCES || e == EPERM || e == EISDIR ? ERROR_ACCESS_DENIED
-                                                                : ERROR_GEN_FAILURE);
+                     : e == EACCES || e == EPERM || e == EISDIR || e == ENODEV || e == ENXIO ? ERROR_ACCESS_DENIED
+                                                                                           : ERROR_GEN_FAILURE);
         return INVALID_HANDLE_VALUE;
     }
-    auto* f = new FileObject{fd};
-    std::lock_guard<std::mutex> g(gLock);
-    gFiles.insert(f);
-    return f;
+    return FileHandleMake(fd);
 }
 
 BOOL ReadFile(HANDLE file, void* buffer, DWORD size, DWORD* read, void*) {
@@ -337,5 +429,17 @@ BOOL FindClose(HANDLE find) {
 
 FILE* WinFopen(const char* path, const char* mode) {
     if (!path || !mode) return nullptr;
-    return std::fopen(compat::HostPath(path).c_str(), mode);
+    int flags = 0;
+    const bool both = std::strchr(mode, '+') != nullptr;
+    switch (mode[0]) {
+        case 'r': flags = both ? O_RDWR : O_RDONLY; break;
+        case 'w': flags = (both ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
+        case 'a': flags = (both ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+        default: errno = EINVAL; return nullptr;
+    }
+    const int fd = OpenRegular(compat::HostPath(path), flags, 0644);
+    if (fd < 0) return nullptr;
+    FILE* f = ::fdopen(fd, mode);
+    if (!f) ::close(fd);
+    return f;
 }

@@ -17,14 +17,17 @@ constexpr DWORD GENERIC_READ = 0x80000000u, GENERIC_WRITE = 0x40000000u;
 constexpr DWORD FILE_SHARE_READ = 0x1, FILE_SHARE_WRITE = 0x2;
 constexpr DWORD CREATE_NEW = 1, CREATE_ALWAYS = 2, OPEN_EXISTING = 3, OPEN_ALWAYS = 4, TRUNCATE_EXISTING = 5;
 constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x1, FILE_ATTRIBUTE_HIDDEN = 0x2, FILE_ATTRIBUTE_DIRECTORY = 0x10,
-                FILE_ATTRIBUTE_ARCHIVE = 0x20, FILE_ATTRIBUTE_NORMAL = 0x80;
+                FILE_ATTRIBUTE_ARCHIVE = 0x20, FILE_ATTRIBUTE_DEVICE = 0x40, FILE_ATTRIBUTE_NORMAL = 0x80,
+                FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 constexpr DWORD FILE_FLAG_SEQUENTIAL_SCAN = 0x08000000u, FILE_FLAG_RANDOM_ACCESS = 0x10000000u;
 constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu, INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu,
                 INVALID_SET_FILE_POINTER = 0xFFFFFFFFu;
 constexpr DWORD FILE_BEGIN = 0, FILE_CURRENT = 1, FILE_END = 2;
 
-// Opens or creates a file; INVALID_HANDLE_VALUE when it cannot. Sharing flags, security,
-// attributes and the template are accepted and ignored.
+// Opens or creates a file; INVALID_HANDLE_VALUE when it cannot. Only a regular file is ever
+// opened: a folder, a FIFO, a device or a socket is refused with ERROR_ACCESS_DENIED at once,
+// never waited on. Sharing flags, security, attributes and the template are accepted and
+// ignored.
 HANDLE CreateFileA(const char* path, DWORD access, DWORD share, void* security, DWORD disposition, DWORD flags,
                    HANDLE templateFile);
 // Reads up to `size` bytes; *read gets the count (0 at the end of the file). FALSE on an error.
@@ -65,12 +68,18 @@ struct WIN32_FIND_DATAA {
 };
 // Lists the names of one folder that match the last part of the pattern ('*' and '?', case
 // ignored), in name order, "." and ".." excluded. INVALID_HANDLE_VALUE when nothing matches.
+// Attributes describe the entry itself: FILE_ATTRIBUTE_DIRECTORY for a folder,
+// FILE_ATTRIBUTE_REPARSE_POINT for a symbolic link (with DIRECTORY when it names a folder),
+// FILE_ATTRIBUTE_DEVICE for anything neither a regular file nor a folder (a FIFO, a device),
+// FILE_ATTRIBUTE_ARCHIVE for a regular file. Names are given whole (a host name has at most 255
+// bytes); they may hold bytes a Windows name never has ('\\', ':'), which callers check.
 HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data);
 BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data);
 BOOL FindClose(HANDLE find);
 
 // ---- the C runtime ----
-// fopen of a Windows path ("rb", "wb", ...): the path is found as the file calls above find it.
+// fopen of a Windows path ("rb", "wb", "ab", "+" for both ways): the path is found as the file
+// calls above find it, and, as CreateFileA, only a regular file is opened (never waited on).
 FILE* WinFopen(const char* path, const char* mode);
 
 namespace compat {
@@ -79,6 +88,20 @@ namespace compat {
 // with its spelling replaced by an existing entry of the same name ignoring case (parts that
 // exist in no spelling are kept as given, so a new file is made with the name asked for).
 std::string HostPath(const char* path);
+
+// The mark between a file's name and the six-character tag of its temporary files.
+constexpr const char TEMP_FILE_MARK[] = ".tmp-";
+// Creates a new temporary file beside the host path hostTarget, named hostTarget + mark + tag
+// with a tag no file has: made exclusively (O_EXCL), never through a link (O_NOFOLLOW), with
+// exactly the permission bits of mode (below 0: a new file's, 0644 less the umask). The write
+// handle, its host path into *hostTemp; INVALID_HANDLE_VALUE (errno set) when none could be made.
+HANDLE TempFileCreate(const std::string& hostTarget, int mode, std::string* hostTemp);
+// True when a folder entry's name is one of TempFileCreate's names.
+bool TempFileIsOurs(const char* name);
+// Removes the temporary files of TempFileCreate's names left in a folder (a Windows path) by
+// a program that ended during a save: regular files of this user only, links and anything
+// else left alone. The count removed.
+int TempFilesSweep(const char* folder);
 
 // Closes a handle made by CreateFileA or FindFirstFileA; false (and nothing done) for any
 // other handle. CloseHandle calls it first.

@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "win/compat/windows.h"
+#include "win/compat/winfile.h"
+
 namespace {
 
 constexpr size_t kLineMax = 4095;
@@ -26,7 +29,7 @@ std::string HostPath(const char* file) {
 // The file's lines without their line ends; empty when it cannot be read.
 std::vector<std::string> ReadLines(const std::string& path, bool* exists = nullptr) {
     std::vector<std::string> lines;
-    FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    FILE* f = path.empty() ? nullptr : WinFopen(path.c_str(), "rb");  // a regular file only, never waited on
     if (exists) *exists = f != nullptr;
     if (!f) return lines;
     std::string cur;
@@ -158,16 +161,19 @@ const std::vector<std::string>& LinesForRead(const std::string& path) {
     return gCache.lines;
 }
 
+// Through a temporary file of its own beside the file (made exclusively, never through a
+// link, with the replaced file's mode), renamed over it once written whole.
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-    std::string tmp = path + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = true;
-    for (auto& l : lines) {
-        ok = ok && std::fwrite(l.data(), 1, l.size(), f) == l.size();
-        ok = ok && std::fwrite("\r\n", 1, 2, f) == 2;
-    }
-    ok = (std::fclose(f) == 0) && ok;
+    struct stat st;
+    const int mode = ::stat(path.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    std::string tmp;
+    HANDLE h = compat::TempFileCreate(path, mode, &tmp);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    std::string text;
+    for (auto& l : lines) text += l + "\r\n";
+    DWORD written = 0;
+    bool ok = text.empty() || (WriteFile(h, text.data(), DWORD(text.size()), &written, nullptr) && written == text.size());
+    ok = CloseHandle(h) && ok;
     if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
         std::remove(tmp.c_str());
         return false;

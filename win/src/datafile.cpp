@@ -183,7 +183,7 @@ int32_t UserFileWrite(int32_t size, int folderKind, const char* name, const void
 }
 
 bool FileWriteReplace(const char* path, const void* data, size_t size) {
-    char shown[DATAFILE_PATH_MAX], shownTemp[DATAFILE_PATH_MAX];
+    char shown[DATAFILE_PATH_MAX];
     // Only a regular file is replaced: a link is followed to the file it names (so the link
     // stays), and anything else (a device, a folder) is refused rather than renamed over.
     std::string target = compat::HostPath(path);
@@ -193,26 +193,28 @@ bool FileWriteReplace(const char* path, const void* data, size_t size) {
         if (real) target = real;
         std::free(real);
     }
-    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        std::fprintf(stderr, "%s is not a regular file; it is not replaced\n", target.c_str());
-        return false;
+    int mode = -1;  // a new file takes the usual mode; a replaced one keeps its own
+    if (::stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            std::fprintf(stderr, "%s is not a regular file; it is not replaced\n", target.c_str());
+            return false;
+        }
+        mode = int(st.st_mode & 07777);
     }
-    path = target.c_str();
-    const std::string tempName = target + ".tmp";
-    const char* temp = tempName.c_str();
-    HANDLE f = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::string temp;
+    HANDLE f = compat::TempFileCreate(target, mode, &temp);
     if (f == INVALID_HANDLE_VALUE) {
-        std::fprintf(stderr, "%s could not be created; %s is kept as it was\n", PathForMessage(shownTemp, temp),
-                     PathForMessage(shown, path));
+        std::fprintf(stderr, "no temporary file can be made beside %s; it is kept as it was\n", target.c_str());
         return false;
     }
     DWORD written = 0;
     const bool all = size == 0 || (WriteFile(f, data, DWORD(size), &written, nullptr) && written == DWORD(size));
     const bool flushed = all && FlushFileBuffers(f);
     const bool closed = CloseHandle(f) != 0;
-    if (!all || !flushed || !closed || !MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!all || !flushed || !closed ||
+        !MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         std::fprintf(stderr, "%s could not be written; the previous file is kept\n", PathForMessage(shown, path));
-        DeleteFileA(temp);
+        DeleteFileA(temp.c_str());
         return false;
     }
     return true;
@@ -241,15 +243,35 @@ int64_t FileReadPrefix(const char* path, void* buffer, size_t size) {
     return ok ? int64_t(got) : -1;
 }
 
-int FolderListFiles(const char* pattern, void (*found)(const char* name, void* context), void* context, int max) {
+int UserTempFilesSweep() {
+    int removed = compat::TempFilesSweep(DATAFILE_USER_FOLDER) + compat::TempFilesSweep(DATAFILE_REPLAY_FOLDER);
+    char pattern[DATAFILE_PATH_MAX], folder[DATAFILE_PATH_MAX];
+    WIN32_FIND_DATAA d;
+    HANDLE h = FindFirstFileA(PathJoin(pattern, DATAFILE_REPLAY_FOLDER, "*"), &d);
+    if (h == INVALID_HANDLE_VALUE) return removed;
+    do {
+        const DWORD a = d.dwFileAttributes;  // folders only, never one through a link
+        if ((a & FILE_ATTRIBUTE_DIRECTORY) && !(a & FILE_ATTRIBUTE_REPARSE_POINT) && PathPartIsPlain(d.cFileName))
+            removed += compat::TempFilesSweep(PathJoin(folder, DATAFILE_REPLAY_FOLDER, d.cFileName));
+    } while (FindNextFileA(h, &d));
+    FindClose(h);
+    return removed;
+}
+
+bool PathPartIsPlain(const char* name) {
+    if (!name || !name[0] || !std::strcmp(name, ".") || !std::strcmp(name, "..")) return false;
+    return std::strpbrk(name, "\\/:") == nullptr;
+}
+
+int FolderListFiles(const char* pattern, bool (*found)(const char* name, void* context), void* context, int max) {
     WIN32_FIND_DATAA d;
     HANDLE h = FindFirstFileA(pattern, &d);
     int count = 0;
     if (h == INVALID_HANDLE_VALUE) return 0;
+    constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
     do {
-        if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        found(d.cFileName, context);
-        ++count;
+        if ((d.dwFileAttributes & kNotPlain) || !PathPartIsPlain(d.cFileName)) continue;
+        if (found(d.cFileName, context)) ++count;
     } while (count < max && FindNextFileA(h, &d));
     FindClose(h);
     return count;

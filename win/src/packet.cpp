@@ -1,6 +1,7 @@
 #include "win/api/packet.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "win/api/font.h"
@@ -24,6 +25,11 @@ alignas(16) uint8_t sBuffer[PACKET_BUFFER_SIZE];
 size_t sWrite = 0;          // start of the next packet
 size_t sPeak = 0;           // the most one step filled
 Packet* sCurrent = nullptr; // the packet begun last
+// Once a step's records fill the buffer, every further record of that step is built into
+// this scratch area and dropped at its submit, so the step goes on with what it drew so far.
+alignas(16) uint8_t sSink[PACKET_BUFFER_SIZE];
+bool sStepFull = false;     // the step has dropped a record
+uint64_t sDropped = 0;      // records dropped since the program started
 Packet* sTable[OT_BUCKETS + 1];
 
 constexpr size_t kHead = sizeof(Packet);
@@ -37,10 +43,22 @@ PacketVertex* Payload(Packet* p) { return reinterpret_cast<PacketVertex*>(reinte
     FatalStop();
 }
 
+bool IsDropped(const Packet* p) { return reinterpret_cast<const uint8_t*>(p) == sSink; }
+
 // Reserves room for a head and `bytes` of payload; the test comes before anything is written.
+// A record that does not fit (and every later one of the step) goes to the sink; one larger
+// than the whole buffer cannot be built anywhere and stops.
 Packet* Reserve(size_t bytes) {
     size_t need = kHead + ((bytes + 7) & ~size_t(7));
-    if (sWrite > PACKET_BUFFER_SIZE || need > PACKET_BUFFER_SIZE - sWrite) Full();
+    if (bytes > PACKET_BUFFER_SIZE || need > PACKET_BUFFER_SIZE) Full();
+    if (sStepFull || sWrite > PACKET_BUFFER_SIZE || need > PACKET_BUFFER_SIZE - sWrite) {
+        if (!sStepFull && sDropped == 0)
+            std::fprintf(stderr, "draw records: the buffer of one step is full; further records of a full step are "
+                                 "dropped\n");
+        sStepFull = true;
+        sCurrent = reinterpret_cast<Packet*>(sSink);
+        return sCurrent;
+    }
     Packet* p = reinterpret_cast<Packet*>(sBuffer + sWrite);
     sWrite += need;
     sCurrent = p;
@@ -171,6 +189,10 @@ int PacketSubmit(int linkMode, int used) {
     Packet* p = sCurrent;
     if (!p) return -1;
     sCurrent = nullptr;
+    if (IsDropped(p)) {
+        ++sDropped;
+        return -1;
+    }
     if (p->flags & PACKET_MODEL) {
         used = 0;
     }
@@ -318,6 +340,7 @@ void PacketBufferReset(int drawFlag) {
     if (sWrite > sPeak) sPeak = sWrite;
     sWrite = 0;
     sCurrent = nullptr;
+    sStepFull = false;
 }
 
 int DrawPacketList(Packet* list) {
@@ -374,3 +397,4 @@ Packet* OrderingTableBucket(int bucket) {
 }
 size_t PacketBufferUsed() { return sWrite; }
 size_t PacketBufferPeak() { return sWrite > sPeak ? sWrite : sPeak; }
+uint64_t PacketBufferDropped() { return sDropped; }

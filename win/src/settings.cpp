@@ -1,10 +1,12 @@
 #include "win/src/settings.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "src/korun/krbytes.h"
+#include "win/compat/winfile.h"
 #include "win/compat/windows.h"
 #include "win/compat/winprofile.h"
 #include "win/api/datafile.h"
@@ -340,8 +342,13 @@ void KeyMapBuild(const int32_t keys[5]) {
 int KeyconfRead() { return KeyconfReadFile("keyconf.ini"); }
 
 int KeyconfReadFile(const char* path) {
-    FILE* f = path ? std::fopen(path, "rb") : nullptr;
-    if (!f) return 0;
+    if (!path) return 0;
+    FILE* f = WinFopen(path, "rb");  // never waits on a FIFO; a folder or a device is refused
+    if (!f) {
+        if (errno != ENOENT)
+            std::fprintf(stderr, "%s cannot be read (not a regular file); the key map of the settings is used\n", path);
+        return 0;
+    }
     // The map as it stood (the one built from the settings) comes back when the file gives no
     // key at all: garbage, or a folder of that name, never leaves the keyboard without keys.
     KeyMapEntry before[PAD_KEYMAP_MAX];

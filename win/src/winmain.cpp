@@ -57,6 +57,21 @@ const PowerFeature kPowerFeatures[] = {
     {SPI_GETPOWEROFFACTIVE, SPI_SETPOWEROFFACTIVE, &RestoreRecord::powerOff},
 };
 
+// Says why this instance does not start: 0 when the game runs already (held by another
+// instance of this user), 1 when the lock file of its name is not this user's own.
+int InstanceRefused(bool running) {
+    if (running) {
+        std::fprintf(stderr, "the game is running already (its lock in %s is held); this copy ends\n",
+                     compat::LockDirectory());
+        return 0;
+    }
+    std::fprintf(stderr,
+                 "the instance lock in %s is not a file of this user's own; the game does not start "
+                 "(set VARNOSK_LOCK_DIR to a folder of your own)\n",
+                 compat::LockDirectory());
+    return 1;
+}
+
 // Releases and closes the single-instance mutex, which removes its lock file.
 void InstanceMutexRelease() {
     if (!gInstanceMutex) return;
@@ -182,12 +197,18 @@ int WinMain(HINSTANCE instance, HINSTANCE, char* cmdLine, int) {
     HANDLE existing = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, kMutexName);
     if (existing) {
         CloseHandle(existing);
-        return 0;
+        return InstanceRefused(true);
     }
     // The probe above and this lock are two steps: of two programs started together both may
-    // pass the probe, but only one takes the lock; the other ends as silently.
+    // pass the probe, but only one takes the lock; the other ends in the same way.
     gInstanceMutex = CreateMutexA(nullptr, FALSE, kMutexName);
-    if (!gInstanceMutex && GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+    if (!gInstanceMutex) {
+        const DWORD why = GetLastError();
+        if (why == DWORD(ERROR_ALREADY_EXISTS) || why == DWORD(ERROR_ACCESS_DENIED))
+            return InstanceRefused(why == DWORD(ERROR_ALREADY_EXISTS));
+        // No lock file can be made (its folder is missing): the game runs without the lock.
+        std::fprintf(stderr, "no instance lock can be made in %s; the game runs without it\n", compat::LockDirectory());
+    }
     ParseCommandLine(cmdLine);
     gInstance = instance;
     gBackBufferWidth = 640;
@@ -197,6 +218,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, char* cmdLine, int) {
         InstanceMutexRelease();
         return 1;
     }
+    UserTempFilesSweep();  // what saves cut short by an earlier end of the program left behind
     ConfigIniRead();
     ApplyResolutionOption();
     const bool started = AppRunGame() == 0;

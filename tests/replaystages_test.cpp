@@ -1,0 +1,45 @@
+// The stages a playback runs are the live game's: from the recorded first stage to the last
+// stage of the recorded mode, never past the stages built, or the one stage of a single-stage
+// game.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "src/game/game.h"
+#include "src/game/gamepad.h"
+#include "src/game/gamepending.h"
+#include "src/game/replaylive.h"
+
+namespace {
+
+TEST(ReplayStages, PlaybackFollowsTheLiveGamesSequence) {
+    const int built = GAME_STAGES_BUILT;
+    struct Case {
+        int mode, firstStage, singleStage;
+        int first, last;
+    };
+    const Case cases[] = {
+        {GAMEMODE_NORMAL, 0, 0, 1, std::min(5, built)},
+        {GAMEMODE_EXTREME, 0, 0, 1, std::min(5, built)},
+        {GAMEMODE_EASY, 0, 0, 1, std::min(3, built)},
+        {GAMEMODE_NORMAL, 1, 0, 2, std::min(5, built)},
+        {GAMEMODE_NORMAL, 1, 1, 2, 2},      // a single-stage game plays that stage alone
+        {GAMEMODE_EASY, 2, 0, 3, 3},
+        {GAMEMODE_NORMAL, 7, 0, 1, std::min(5, built)},  // an index out of range starts at stage 1
+        {GAMEMODE_NORMAL, 4, 0, 5, 5},      // a game recorded from stage 5 ends there
+    };
+    for (const Case& c : cases) {
+        ReplaySettings s{};
+        s.mode = c.mode, s.firstStage = c.firstStage, s.singleStage = c.singleStage;
+        int first = -1, last = -1;
+        GameReplayStageRange(s, &first, &last);
+        EXPECT_EQ(first, c.first) << c.mode << " " << c.firstStage << " " << c.singleStage;
+        EXPECT_EQ(last, c.last) << c.mode << " " << c.firstStage << " " << c.singleStage;
+        if (c.singleStage == 0 && first <= GameLastStage(c.mode)) {
+            EXPECT_EQ(last, GameLastStage(c.mode));  // where the live game of that mode ends
+        }
+    }
+    for (int mode : {GAMEMODE_NORMAL, GAMEMODE_EASY, GAMEMODE_EXTREME}) EXPECT_LE(GameLastStage(mode), built);
+}
+
+}  // namespace
