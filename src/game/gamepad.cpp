@@ -2,6 +2,7 @@
 #include "src/game/gamepad.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 #include "src/game/game.h"
@@ -400,7 +401,7 @@ void GamePadReplayHeaderBuild(uint8_t* image, const PlayResult& r, const int dat
     if (r.stage >= 6)
         std::snprintf(t + 49, 16, "STAGE ALL");
     else
-        std::snprintf(t + 49, 16, "STAGE %d-%d", r.stage < 0 ? 0 : r.stage, r.section < 1 ? 1 : r.section > 2 ? 2 : r.section);
+        std::snprintf(t + 49, 16, "STAGE %d-%d", std::clamp(r.stage, 0, 5), std::clamp(r.section, 1, 2));
     std::snprintf(t + 65, 16, "%05d", r.x8);
     std::snprintf(t + 81, 40, "%5.2f(%d/%12.2f)", gGamePad.averageRate, int(gGamePad.frames), gGamePad.elapsed);
     PlayResultPack(r, image + REPLAY_RESULT_OFFSET, PLAY_RESULT_SIZE);
