@@ -632,8 +632,12 @@ void StrikeStart(JikiSlotRecord* s, JkmarvWork* w, int n) {
         const int sign = (krRand() & 1) ? -1 : 1;
         st.offset[b] = sign * (3000 + int(krRand() % 3001));
         st.angle[b] = int(krRand() & 0x7FFF);
-        st.turn[b] = ((krRand() & 1) ? -1 : 1) * (50 + int(krRand() % 51));
-        st.bend[b] = ((krRand() & 1) ? -1 : 1) * (200 + int(krRand() % 301));
+        // One draw a statement: the operands of one expression are evaluated in no fixed order,
+        // and the replays must draw alike whatever compiler built the game.
+        const int turnSign = (krRand() & 1) ? -1 : 1;
+        st.turn[b] = turnSign * (50 + int(krRand() % 51));
+        const int bendSign = (krRand() & 1) ? -1 : 1;
+        st.bend[b] = bendSign * (200 + int(krRand() % 301));
     }
     st.depth = (s->costume == 1 ? -1.548f : -1.549f) + 0.001f * float(n);
     GameSoundPlay(4870);

@@ -734,7 +734,10 @@ void RowBreak(Boss21Work* w, int r) {
         row.scale -= 3.05e-7f;
         row.y -= 512;
         if (w->timer % 8 == 0) {
-            ExplosionLargeCreate(row.x + krRandRange(-8192, 8192), row.y + krRandRange(-8192, 8192));
+            // One draw a statement (arguments are evaluated in no fixed order): the y draw first.
+            const int dy = krRandRange(-8192, 8192);
+            const int dx = krRandRange(-8192, 8192);
+            ExplosionLargeCreate(row.x + dx, row.y + dy);
             SparksAt(w, row.x, row.y, 6);
         }
     } else if (w->timer == 50) {
@@ -750,7 +753,11 @@ void FallStep(Boss21Work* w) {
         const int k = f < 240 ? 128 - SinTableCos(f * 32768 / 240) / 2 : 256;
         row.y -= 1280 * k / 256;
         row.pitch += 728 * k / 256;
-        if (f % 8 == 0) ExplosionLargeCreate(row.x + krRandRange(-10240, 10240), row.y + krRandRange(-10240, 10240));
+        if (f % 8 == 0) {
+            const int dy = krRandRange(-10240, 10240);  // y first, as above
+            const int dx = krRandRange(-10240, 10240);
+            ExplosionLargeCreate(row.x + dx, row.y + dy);
+        }
         if (row.y < -97280) {
             if (row.model) krObjectHideSet(row.model, 0);
             row.visible = -1;
