@@ -624,9 +624,7 @@ int GameReplayPlay() {
         }
     }
     int last = 5;
-    GameReplayStageRange(gReplaySettings, &GameStage, &last);
-    // As in the game itself (GameStageLoop): a recorded game ended after the last stage built.
-    if (last > GAME_STAGES_BUILT) last = GAME_STAGES_BUILT;
+    GameReplayStageRange(gReplaySettings, &GameStage, &last);  // GameLastStage, as the game itself
     do {
         ProcessingLoadBonus = 0;
         gStageActive = 1;
