@@ -372,6 +372,14 @@ TEST_F(EffectTest, AnglesNoiseAndBoltCuts) {
     EXPECT_EQ(Angle4096Get(1, 0), 1023);
     EXPECT_EQ(Angle4096Get(0, 1), 0);
     EXPECT_EQ(AngleGet(1, 0), 16383);
+    // Angle512Get(to y, from x, to x, from y).
+    EXPECT_EQ(Angle512Get(5, 3, 3, 5), 0);      // equal points
+    EXPECT_EQ(Angle512Get(0, 0, 10, 0), 0);     // +x
+    EXPECT_EQ(Angle512Get(10, 0, 0, 0), 128);   // +y
+    EXPECT_EQ(Angle512Get(0, 10, 0, 0), 256);   // -x
+    EXPECT_EQ(Angle512Get(-10, 0, 0, 0), 384);  // -y
+    EXPECT_EQ(Angle512Get(-1, 0, 1000, 0), 512);  // just below a full turn rounds up to 512
+    EXPECT_EQ(Angle512Get(7, 2, 9, 0), 64);     // the diagonal, from a start point off the origin
     for (float x : {0.0f, 1.0f, 7.0f, -3.0f})
         for (float y : {0.0f, 2.0f, 5.0f}) EXPECT_EQ(Noise2D(x, y), 0.0f) << x << "," << y;
     const float a = Noise2D(0.3f, 0.7f);

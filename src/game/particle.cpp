@@ -324,12 +324,16 @@ ParticleNode* ParticleCreate(ParticleHandler handler, ParticleFunc update, Parti
     return n;
 }
 
-void ParticleDestroy(ParticleNode* n) {
-    n->handler(n, 2);
+void ParticleWorkFree(ParticleNode* n) {
     if (n->work) {
         krMallocFree(n->work);
         n->work = nullptr;
     }
+}
+
+void ParticleDestroy(ParticleNode* n) {
+    n->handler(n, 2);
+    ParticleWorkFree(n);
     Unlink(n);
     LinkFront(&ParticleFreeHead, n);
 }
@@ -443,6 +447,13 @@ void ParticleQuadDraw(int red, int green, int blue, int alpha, int x, int y, flo
 int Angle4096Get(int dy, int dx) {
     if (dy == 0 && dx == 0) return 0;
     return int(std::atan2(double(dy), double(dx)) * 10430.378) >> 4;
+}
+
+int Angle512Get(int toY, int fromX, int toX, int fromY) {
+    const int dx = toX - fromX, dy = toY - fromY;
+    if (dx == 0 && dy == 0) return 0;
+    const int t = Angle4096Get(dy, dx) & 0xFFF;
+    return (t >> 3) + ((t & 7) >= 4 ? 1 : 0);
 }
 
 void ParticleObjectUpdate(KROBJECT*, void*) {

@@ -61,6 +61,8 @@ void ParticleSceneSweep();
 ParticleNode* ParticleCreate(ParticleHandler handler, ParticleFunc update, ParticleFunc draw);
 // Message 2, work block freed, node back to the front of the free list.
 void ParticleDestroy(ParticleNode* node);
+// Frees a node's work block (a handler's message 2 may call it) and clears the pointer.
+void ParticleWorkFree(ParticleNode* node);
 int ParticleActiveCount();
 
 // Built-in kinds; each returns the node, or null (no draws made) when the pool is empty.
@@ -77,6 +79,10 @@ ParticleNode* ParticleShineCreate(int x, int y, int heading, int speed, int life
 void ParticleQuadDraw(int red, int green, int blue, int alpha, int x, int y, float z, float half);
 // The 12-bit angle of (dx, dy): 0 for (0, 0), else atan2(dy, dx) x 10430.378 truncated, >> 4.
 int Angle4096Get(int dy, int dx);
+// The 9-bit direction (512 a turn) from (fromX, fromY) to (toX, toY), rounded from the 12-bit
+// angle: 0 when the points are equal, 0 along +x, 128 along +y, and 512 (not 0) for the angles
+// just below a full turn. The order of the arguments is the callers' own.
+int Angle512Get(int toY, int fromX, int toX, int fromY);
 
 // The PTCL object's callbacks.
 void ParticleObjectUpdate(KROBJECT* obj, void* arg);
