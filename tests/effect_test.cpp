@@ -16,6 +16,8 @@
 #include "src/game/fade.h"
 #include "src/game/game.h"
 #include "src/game/hiteff.h"
+#include "src/game/jiki.h"
+#include "src/game/jkstreak.h"
 #include "src/game/noise.h"
 #include "src/game/particle.h"
 #include "src/game/trail.h"
@@ -365,6 +367,40 @@ TEST_F(EffectTest, ParticleKindsLeaveTheFieldAndStreaksWithoutSpeedNeverMove) {
     EXPECT_EQ(ParticleActiveCount(), 1);
     k->update(k);
     EXPECT_EQ(ParticleActiveCount(), 0);
+}
+
+TEST_F(EffectTest, ShipStreaksStartOnTheBoxAndRunIntoTheShip) {
+    struct Case {
+        int heading, x, y;
+    } cases[] = {{0, 272, 0}, {128, 0, 352}, {256, -272, 0}, {384, 0, -352}, {192, -272, 272}, {448, 272, -272}};
+    for (const Case& c : cases) {
+        int x = 0, y = 0;
+        JkstreakBoxExit(c.heading, &x, &y);
+        EXPECT_EQ(x, c.x) << c.heading;
+        EXPECT_EQ(y, c.y) << c.heading;
+    }
+    // A streak follows the ship: drawn from its current place, it ends where the ship is now.
+    JikiSlotRecord slot{};
+    slot.x = 40 * 256;
+    slot.y = -30 * 256;
+    ParticleNode* n = JktemoStreakCreate(&slot, 48, 2048);
+    ASSERT_NE(n, nullptr);
+    const int dist = int(std::sqrt(double(n->x) / 256 * (n->x / 256) + double(n->y) / 256 * (n->y / 256)));
+    EXPECT_GE(dist, 272);
+    EXPECT_LE(dist, 446);
+    EXPECT_EQ(n->life, (n->t1 + 48 * 256) / 2048);
+    const int x0 = n->x, y0 = n->y;
+    slot.x += 100 * 256;  // the ship moves; the offset does not
+    n->update(n);
+    EXPECT_LT(std::abs(n->x), std::abs(x0) + 1);
+    EXPECT_LT(std::abs(n->y), std::abs(y0) + 1);
+    int frames = 1;
+    while (ParticleActiveCount() > 0 && frames < 1000) {
+        n->update(n);
+        ++frames;
+    }
+    EXPECT_EQ(ParticleActiveCount(), 0);
+    EXPECT_EQ(frames, (dist * 256 + 2047) / 2048);  // ends when the distance is used up
 }
 
 TEST_F(EffectTest, AnglesNoiseAndBoltCuts) {

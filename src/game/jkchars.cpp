@@ -8,8 +8,14 @@
 #include "src/korun/krdeterm.h"
 
 JikiCharRow JikiCharTable[JIKI_CHARAS] = {
-    {"TEMO", nullptr},  {"NOVI", nullptr},          {"BREXA", nullptr}, {"MARVET", &JkmarvDef},
-    {"DRU", nullptr},   {"YELVA", nullptr},         {"BOSKE", nullptr}, {"TINNOMARV", &JkmarvSmallDef},
+    {"TEMO", nullptr},
+    {"NOVI", nullptr},
+    {"BREXA", nullptr},
+    {"MARVET", &JkmarvDef},
+    {"DRU", nullptr},
+    {"YELVA", nullptr},
+    {"BOSKE", nullptr},
+    {"TINNOMARV", &JkmarvSmallDef},
 };
 
 const JkCharDef* JikiCharDef(int chara) {
