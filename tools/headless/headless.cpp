@@ -2,7 +2,7 @@
 //
 //   vk_headless [--frames N] [--press FRAME|@ROW[#K]+N:KEY[:HOLD]]... [--shot FRAME|@ROW[#K]+N:FILE.png]...
 //               [--enemies FRAME:FILE]... [--mash FIRST:LAST:KEY[,KEY]...]... [--player FRAME:N]...
-//               [--trace FILE] [--devflags N]
+//               [--trace FILE] [--sound-out FILE.wav] [--devflags N]
 //               [--start STAGE:CHAR[:TYPE]] [--record-demo FILE]
 //               [--answer ok|cancel] [--replay-out FILE] [--replay-in FILE] [--paced] [--window]
 //               [--logic-only]
@@ -339,6 +339,7 @@ bool ShotWanted(uint64_t presented) {
 // however fast the run goes (the game waits on the voice after the last life is lost).
 bool gMixByGameTime = false;
 uint64_t gMixedFrames = 0;  // sample frames mixed so far
+FILE* gSoundOut = nullptr;  // --sound-out: the mixed sound as a WAV file
 void MixGameTime() {
     const uint64_t due = gTotalGameSteps * uint64_t(compat::kSoundRate) / 60;
     static std::vector<int16_t> out;
@@ -347,7 +348,29 @@ void MixGameTime() {
         out.resize(size_t(n) * 2);
         compat::SoundMix(out.data(), n);
         gMixedFrames += uint64_t(n);
+        if (gSoundOut)
+            for (int16_t v : out) {  // little-endian samples, whatever the host
+                const uint8_t b[2] = {uint8_t(uint16_t(v) & 0xFF), uint8_t(uint16_t(v) >> 8)};
+                std::fwrite(b, 1, 2, gSoundOut);
+            }
     }
+}
+
+// The WAV header of 16-bit stereo at the mixing rate for `bytes` bytes of samples.
+void WavHeaderWrite(FILE* f, uint32_t bytes) {
+    uint8_t h[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0};
+    auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) h[at + i] = uint8_t(v >> (8 * i));
+    };
+    put32(4, 36 + bytes);
+    put32(24, uint32_t(compat::kSoundRate));
+    put32(28, uint32_t(compat::kSoundRate) * 4);
+    h[32] = 4;   // block align
+    h[34] = 16;  // bits a sample
+    std::memcpy(h + 36, "data", 4);
+    put32(40, bytes);
+    std::fseek(f, 0, SEEK_SET);
+    std::fwrite(h, 1, sizeof h, f);
 }
 
 void OnPresent(uint64_t presented) {
@@ -438,6 +461,8 @@ const char kHelp[] =
     "                          tension, the krRand draw count, the live enemy, enemy-bullet,\n"
     "                          player-shot, effect and particle counts, and a chained 64-bit\n"
     "                          FNV-1a hash (16 hex digits) restarted at each stage's first frame\n"
+    "  --sound-out FILE        write the sound the mixer makes (unpaced runs: by game time) to\n"
+    "                          FILE as a WAV file, 16-bit stereo at 22050 Hz\n"
     "  --replay-out FILE       when a game's replay recording ends, write it to FILE as a replay\n"
     "                          file (counted as replays= in the summary)\n"
     "  --replay-in FILE        play the replay file FILE back as a player would from the replay\n"
@@ -550,6 +575,15 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "headless: cannot write %s\n", v);
                 return 2;
             }
+        } else if (a == "--sound-out") {
+            const char* v = next();
+            if (!v) return Usage();
+            gSoundOut = std::fopen(v, "wb");
+            if (!gSoundOut) {
+                std::fprintf(stderr, "headless: cannot write %s\n", v);
+                return 2;
+            }
+            WavHeaderWrite(gSoundOut, 0);
         } else if (a == "--replay-out") {
             const char* v = next();
             if (!v) return Usage();
@@ -622,6 +656,10 @@ int main(int argc, char** argv) {
     LoopSetGameEntry(GameFrameLoop);
     int rc = WinMain(nullptr, nullptr, line.data(), 1);
     if (gTrace) std::fclose(gTrace);
+    if (gSoundOut) {
+        WavHeaderWrite(gSoundOut, uint32_t(gMixedFrames * 4));
+        std::fclose(gSoundOut);
+    }
     // The last character select's result record: {joined, character, voice, type} per player.
     std::printf("select record: %d %d %d %d %d %d %d %d\n", CharSelectResult[0], CharSelectResult[1],
                 CharSelectResult[2], CharSelectResult[3], CharSelectResult[4], CharSelectResult[5],
