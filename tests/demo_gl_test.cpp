@@ -126,7 +126,7 @@ TEST_F(DemoGlTest, AStoryWindowWithItsFaceFrameAndJapaneseText) {
     };
     w(SC_FACEOPEN), w(2), w(1);
     text("ステージ１　出撃");
-    text("ヴァン：一人でも行くぞ！");
+    text("ノヴィ：一人でも行くぞ！");
     w(SC_KEY), w(SC_WINCLOSE), w(SC_END);
     DemoScriptRun(s.data(), int32_t(s.size()), 1, StoryFrame);
     ASSERT_TRUE(shot);
@@ -140,8 +140,10 @@ TEST_F(DemoGlTest, AStoryWindowWithItsFaceFrameAndJapaneseText) {
     EXPECT_GT(Count(98, 30, 122, 200, white), 80);   // the first line
     EXPECT_GT(Count(74, 30, 98, 270, white), 120);   // the second, longer line
     EXPECT_EQ(Count(70, 300, 124, 470, white), 0);
-    // The face slid in to its place: its blue beside the window.
-    ExpectPixel(250, 300, 0x40, 0x80, 0xE0, 8);
+    // The face slid in to its place beside the window: the skin of its face and, below it, the
+    // blue of the character's flight suit.
+    ExpectPixel(330, 240, 0xF6, 0xD2, 0xB4, 8);
+    ExpectPixel(200, 240, 0x42, 0x7D, 0xC8, 12);
     EXPECT_EQ(frames, shotFrame + 1 + 2);  // skipped right after the picture
     krFileArchiveFree(face);
 }

@@ -141,6 +141,20 @@ std::string TemplateSource(const DemoPairRecord& row, int stage, int kind) {
     for (int c = 0; c < 8; ++c)
         if (row.mask & (1u << c)) chars[n++] = c;
     const std::string name1 = DemoCharacterName[chars[0]];
+    if (kind == 3) {  // the ending
+        std::string s = DemoEndingTemplate;
+        s = Replace(s, "{face1}", std::to_string(kSpeakerCode[chars[0]]));
+        s = Replace(s, "{end1}", DemoEndingLines[chars[0]][0]);
+        s = Replace(s, "{end2}", DemoEndingLines[chars[0]][1]);
+        if (n == 2) {
+            s = Replace(s, "{face2}", std::to_string(kSpeakerCode[chars[1]]));
+            s = Replace(s, "{end3}", DemoEndingLines[chars[1]][0]);
+            return Replace(s, "{end4}", DemoEndingPairLast);
+        }
+        s = Replace(s, "{face2}", std::to_string(kSpeakerCode[chars[0]]));
+        s = Replace(s, "{end3}", Replace(DemoEndingAlone, "{name1}", name1));
+        return Replace(s, "{end4}", DemoEndingAloneLast);
+    }
     std::string line2;
     int face2 = kSpeakerCode[chars[0]];
     if (n == 2) {
@@ -152,8 +166,7 @@ std::string TemplateSource(const DemoPairRecord& row, int stage, int kind) {
     } else {
         line2 = Replace(DemoLineAlone, "{name1}", name1);
     }
-    const std::string line1 =
-        kind == 3 ? std::string(DemoMomentName[3]) : std::string(DemoStageName[stage - 1]) + "　" + DemoMomentName[kind];
+    const std::string line1 = std::string(DemoStageName[stage - 1]) + "　" + DemoMomentName[kind];
     std::string s = DemoScriptTemplate;
     s = Replace(s, "{face1}", std::to_string(kSpeakerCode[chars[0]]));
     s = Replace(s, "{face2}", std::to_string(face2));
