@@ -222,10 +222,12 @@ void Sky(Canvas& c, Rgba colour, bool evening) {
     const float W = float(c.w()) / 2, H = float(c.h()) / 2;
     for (int i = 0; i < 6; ++i) {
         const float cx = W * (0.1f + 0.17f * float(i)), cy = H * (0.25f + 0.1f * float(i % 3));
-        c.Fill([&](float x, float y) { return Ellipse(x, y, cx, cy, W * 0.09f, H * 0.035f) < 0; }, Rgba{255, 255, 255, 0.35f});
+        c.Fill(Around(cx, cy, W * 0.09f, H * 0.035f),
+               [&](float x, float y) { return Ellipse(x, y, cx, cy, W * 0.09f, H * 0.035f) < 0; }, Rgba{255, 255, 255, 0.35f});
     }
-    c.Fill([&](float, float y) { return y > H * 0.82f; }, Shade(colour, 0.3f));
-    c.Fill([&](float, float y) { return std::fabs(y - H * 0.82f) < 1.5f; }, Rgba{255, 240, 220, 0.8f});
+    c.Fill({0, H * 0.82f - 2, W, H}, [&](float, float y) { return y > H * 0.82f; }, Shade(colour, 0.3f));
+    c.Fill({0, H * 0.82f - 2, W, H * 0.82f + 2}, [&](float, float y) { return std::fabs(y - H * 0.82f) < 1.5f; },
+           Rgba{255, 240, 220, 0.8f});
 }
 
 void Boss(Canvas& c, int mood, Rgba colour) {
@@ -234,22 +236,25 @@ void Boss(Canvas& c, int mood, Rgba colour) {
         const float ax = std::fabs(x - cx), ay = std::fabs(y - cy);
         return std::max(ax * 0.866f + ay * 0.5f, ay) - r;
     };
-    c.FillOutlined([&](float x, float y) { return hex(x, y, W * 0.42f); }, Shade(colour, 0.6f), 6.0f);
-    c.FillOutlined([&](float x, float y) { return hex(x, y, W * 0.3f); }, colour, 4.0f);
+    const Area mask = Around(cx, cy, W * 0.42f * 1.16f, W * 0.42f);  // the hexagon reaches r / cos 30 across
+    c.FillOutlined(mask, [&](float x, float y) { return hex(x, y, W * 0.42f); }, Shade(colour, 0.6f), 6.0f);
+    c.FillOutlined(mask, [&](float x, float y) { return hex(x, y, W * 0.3f); }, colour, 4.0f);
     const Rgba eye = mood == 0 ? Of(0xa02020) : Of(0xff5030);
     for (float side : {-1.0f, 1.0f})
         c.FillOutlined(
+            mask,
             [&](float x, float y) {
                 const float u = (x - (cx + side * W * 0.12f)), v = (y - cy + 10) - u * side * 0.25f;
                 return std::max(std::fabs(u) - W * 0.08f, std::fabs(v) - H * 0.02f);
             },
             eye, 3.0f);
     if (mood == 2)  // cracked
-        c.Fill([&](float x, float y) {
+        c.Fill(mask, [&](float x, float y) {
             const float t = (y - cy + H * 0.35f) / (H * 0.7f);
             return t > 0 && t < 1 && std::fabs(x - (cx + W * 0.15f + 30 * std::sin(t * 9.0f))) < 3;
         }, kInk);
-    c.Fill([&](float x, float y) { return std::fabs(x - cx) < W * 0.2f && std::fabs(y - (cy + H * 0.2f)) < 4; }, Of(0x201418));
+    c.Fill(mask, [&](float x, float y) { return std::fabs(x - cx) < W * 0.2f && std::fabs(y - (cy + H * 0.2f)) < 4; },
+           Of(0x201418));
 }
 
 bool PortraitKind(const Row&, const Params& p, Bytes* out) {
@@ -263,7 +268,8 @@ bool PortraitKind(const Row&, const Params& p, Bytes* out) {
     if (style == "face") {
         Bust(c, W / 2, H * 0.42f, W / 512, colour, hair, mood);
     } else if (style == "pair") {
-        c.Fill([&](float x, float y) { return std::fabs(Ellipse(x, y, W / 2, H / 2, W * 0.46f, H * 0.46f)) < 6; }, colour);
+        c.Fill(Around(W / 2, H / 2, W * 0.46f + 8, H * 0.46f + 8),
+               [&](float x, float y) { return std::fabs(Ellipse(x, y, W / 2, H / 2, W * 0.46f, H * 0.46f)) < 6; }, colour);
         Bust(c, W * 0.7f, H * 0.4f, W / 512 * 0.6f, Of(p.Rgb("rgb2", 0x808080)), p.Int("hair2", 0) & 7, 2);
         Bust(c, W * 0.3f, H * 0.45f, W / 512 * 0.62f, colour, hair, 2);
     } else if (style == "ending") {
