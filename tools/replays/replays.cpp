@@ -4,7 +4,7 @@
 //   vk_replays config FOLDER [NAME=VALUE]...
 //       writes FOLDER/config.dat as a fresh install has it (default settings and records),
 //       with the named game options set first (the names of GameOptions: difficulty,
-//       lifeRecovery, bulletSpeed, bulletSize, tensionRange, ...)
+//       lifeRecovery, bulletSpeed, bulletSize, tensionRange, screenMode, ...)
 //   vk_replays golden TRACE GOLDEN
 //       keeps the played-back game of the runner's TRACE as the golden file GOLDEN
 //   vk_replays compare NAME GOLDEN TRACE
@@ -339,7 +339,7 @@ const OptionName kOptions[] = {
     {"smallVariant", &GameOptions::smallVariant}, {"singleStage", &GameOptions::singleStage},
     {"gameSpeed", &GameOptions::gameSpeed},       {"bulletSpeed", &GameOptions::bulletSpeed},
     {"bulletSize", &GameOptions::bulletSize},     {"tensionRange", &GameOptions::tensionRange},
-    {"returnFire", &GameOptions::returnFire},
+    {"returnFire", &GameOptions::returnFire},     {"screenMode", &GameOptions::screenMode},
 };
 
 int Config(const std::string& folder, int count, char** settings) {
