@@ -150,6 +150,47 @@ TEST_F(Mixer, NotificationsSignalAsTheCursorPasses) {
     for (HANDLE h : {at49, atEnd, onStop}) CloseHandle(h);
 }
 
+// Advancing without mixing moves every buffer as mixing does: the same cursors, the same
+// notifications, the same stops, for looping and one-shot buffers at rates that do not divide
+// the mixing rate, in chunks of any size.
+TEST_F(Mixer, AdvancingMovesBuffersExactlyAsMixingDoes) {
+    struct Case {
+        int rate, frames;
+        bool loop;
+    } cases[] = {{compat::kSoundRate, 100, true}, {11025, 37, true}, {44100, 50, false}, {16000, 333, true}, {8000, 7, false}};
+    const int chunks[] = {1, 5, 64, 333, 4096, 17, 250};
+    for (const Case& c : cases) {
+        // One buffer mixed through the chunks, then a twin advanced through them: after each
+        // chunk, the cursor and which of the end and stop notifications fired.
+        std::vector<std::vector<DWORD>> seen[2];
+        for (int k = 0; k < 2; ++k) {
+            auto* b = Make(std::vector<int16_t>(size_t(c.frames), 1000), 1, DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPOSITIONNOTIFY,
+                           c.rate);
+            IDirectSoundNotify* n = nullptr;
+            ASSERT_EQ(b->QueryInterface(IID_IDirectSoundNotify, reinterpret_cast<void**>(&n)), DS_OK);
+            HANDLE ev[2] = {CreateEventA(nullptr, FALSE, FALSE, nullptr), CreateEventA(nullptr, FALSE, FALSE, nullptr)};
+            DSBPOSITIONNOTIFY pos[] = {{DWORD(c.frames), ev[0]}, {DSBPN_OFFSETSTOP, ev[1]}};
+            ASSERT_EQ(n->SetNotificationPositions(2, pos), DS_OK);
+            n->Release();
+            b->Play(0, 0, c.loop ? DSBPLAY_LOOPING : 0);
+            for (int chunk : chunks) {
+                if (k == 0) Mix(chunk);
+                else compat::SoundAdvance(chunk);
+                DWORD play = 0, status = 0;
+                b->GetCurrentPosition(&play, nullptr);
+                b->GetStatus(&status);
+                seen[k].push_back({play, status, WaitForSingleObject(ev[0], 0), WaitForSingleObject(ev[1], 0)});
+            }
+            b->Stop();
+            for (HANDLE h : ev) CloseHandle(h);
+        }
+        EXPECT_EQ(seen[0], seen[1]) << c.rate << " Hz, " << c.frames << " frames";
+        if (!c.loop) {
+            EXPECT_EQ(seen[1].back()[1], 0u) << "a one-shot buffer stops at its end";
+        }
+    }
+}
+
 TEST_F(Mixer, LockHandsOutTwoRegionsWhenTheRangeWraps) {
     auto* b = Make(std::vector<int16_t>(8, 0), 1);
     void *p1, *p2;

@@ -336,7 +336,8 @@ bool ShotWanted(uint64_t presented) {
 
 // Unpaced runs hear by game time: the mixer is moved on by 1/60 s of sound per game step when a
 // frame is presented, never by the audio device's clock, so a voice ends on the same game frame
-// however fast the run goes (the game waits on the voice after the last life is lost).
+// however fast the run goes (the game waits on the voice after the last life is lost). Without
+// --sound-out the buffers are only moved on (compat::SoundAdvance), as mixing would move them.
 bool gMixByGameTime = false;
 uint64_t gMixedFrames = 0;  // sample frames mixed so far
 FILE* gSoundOut = nullptr;  // --sound-out: the mixed sound as a WAV file
@@ -345,9 +346,13 @@ void MixGameTime() {
     static std::vector<int16_t> out;
     while (gMixedFrames < due) {
         const int n = int(std::min<uint64_t>(due - gMixedFrames, 4096));
+        gMixedFrames += uint64_t(n);
+        if (!gSoundOut) {  // nobody listens: the buffers move on as mixed, unmixed
+            compat::SoundAdvance(n);
+            continue;
+        }
         out.resize(size_t(n) * 2);
         compat::SoundMix(out.data(), n);
-        gMixedFrames += uint64_t(n);
         if (gSoundOut)
             for (int16_t v : out) {  // little-endian samples, whatever the host
                 const uint8_t b[2] = {uint8_t(uint16_t(v) & 0xFF), uint8_t(uint16_t(v) >> 8)};

@@ -169,6 +169,8 @@ struct Buffer final : IDirectSoundBuffer8 {
         }
     }
     // Adds n output frames of this buffer to acc (mixer lock held).
+    // Mixes n sample frames into acc; with acc null the cursor, its signals and the stop at the
+    // end move exactly as they would, but no sample is read or made (the reverb's tail stays).
     void MixInto(float* acc, int n) {
         const uint64_t step = Step();
         const uint32_t ba = format.nBlockAlign;
@@ -177,7 +179,16 @@ struct Buffer final : IDirectSoundBuffer8 {
             uint32_t frame = uint32_t(pos >> 32);
             const uint32_t startByte = frame * ba;
             // One run without wrapping: up to the buffer's end or the request's end.
-            for (; i < n; ++i) {
+            if (!acc) {
+                // The steps before the cursor reaches the end: ceil((end - pos) / step).
+                const uint64_t end = uint64_t(frames) << 32;
+                uint64_t k = uint64_t(n - i);
+                if (pos >= end) k = 0;
+                else if (step > 0) k = std::min(k, (end - pos + step - 1) / step);
+                pos += k * step;
+                i += int(k);
+            }
+            for (; acc && i < n; ++i) {
                 frame = uint32_t(pos >> 32);
                 if (frame >= frames) break;
                 float l, r;
@@ -583,6 +594,14 @@ void SoundMix(int16_t* out, int frames) {
         const float r = v >= 0.0f ? v + 0.5f : v - 0.5f;
         out[i] = int16_t(r >= 32767.0f ? 32767 : r <= -32768.0f ? -32768 : int(r));
     }
+}
+
+void SoundAdvance(int frames) {
+    if (frames <= 0) return;
+    auto& m = Mixer();
+    std::lock_guard<std::mutex> g(m.lock);
+    for (Buffer* b : m.buffers)
+        if (b->playing) b->MixInto(nullptr, frames);
 }
 
 void SoundSetManualMix(bool on) { gManualMix = on; }

@@ -148,6 +148,9 @@ constexpr int kSoundRate = 22050;  // mixing rate, frames per second; output is 
 // into out, advancing play cursors, signalling notifications and stopping non-looping
 // buffers at their end, exactly as the audio device's callback does.
 void SoundMix(int16_t* out, int frames);
+// SoundMix for a listener that hears nothing: the buffers' cursors, notifications and stops
+// move on by frames exactly as SoundMix moves them, without a sample mixed.
+void SoundAdvance(int frames);
 
 // Manual mixing: while on, the audio callback plays silence and moves nothing, so only
 // SoundMix advances the buffers (tests turn it on before the sound object is made).
