@@ -822,5 +822,4 @@ void JkmarvAttackStop(JikiSlotRecord* s) {
         s->attack = 0;
     }
     JkmarvSpecialStop(s);
-    JtamaFreeOwner(s);
 }
