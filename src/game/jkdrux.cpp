@@ -898,7 +898,7 @@ int JkdruxBombStart(JikiSlotRecord* s) {
     w->pmuzzle = w->ptex[9] ? krSpriteCreate() : nullptr;
     if (w->pmuzzle) {
         krMaterialTextureSet(w->ptex[9], w->pmuzzle->mat);
-        if (w->muzzleanim) krSpAnimSetData(w->pmuzzle, w->muzzleanim, 0);
+        if (w->muzzleanim) krSpAnimSetData(w->pmuzzle, w->muzzleanim, 1);  // the work block keeps it
         w->pmuzzle->flags |= KRSP_DISP;
         JikiSpritePlace(w->pmuzzle, s->x + 2048, s->y + 9216, -1.5f);
     }
