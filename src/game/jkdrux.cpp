@@ -710,11 +710,11 @@ void WingsDraw(JikiSlotRecord* s, JkdruxWork* w) {
 // ---- the bomb ----
 namespace {
 struct Casing {
-    KRSPRITE* sprite;
+    KRSPRITE* sprite;  // user word 0 (SpriteEffectCreate)
     int32_t x, y, heading, speed, frame;
 };
 struct Debris {
-    KRSPRITE* sprite;
+    KRSPRITE* sprite;  // user word 0
     int32_t x, y, vx, vy, spin, frame;
     float depth;
 };
@@ -732,11 +732,6 @@ void CasingUpdate(EffectRecord* r) {
     JikiSpritePlace(c->sprite, c->x, c->y, -1.5f);
     if (c->y < -0x16000) EffectKill(r);
 }
-void CasingKill(EffectRecord* r) {
-    Casing* c = EffectUser<Casing>(r);
-    if (c->sprite) krSpriteDestroy(c->sprite);
-    c->sprite = nullptr;
-}
 void DebrisUpdate(EffectRecord* r) {
     Debris* d = EffectUser<Debris>(r);
     d->x += d->vx;
@@ -747,26 +742,31 @@ void DebrisUpdate(EffectRecord* r) {
     JikiSpritePlace(d->sprite, d->x, d->y, d->depth);
     if (++d->frame >= 30) EffectKill(r);
 }
-void DebrisKill(EffectRecord* r) {
-    Debris* d = EffectUser<Debris>(r);
-    if (d->sprite) krSpriteDestroy(d->sprite);
-    d->sprite = nullptr;
+// An effect record with its update, no draw and the shared sprite kill: a shown sprite of the
+// texture (none without one) in user word 0, where Casing and Debris keep it. Null when the
+// pool is full.
+EffectRecord* SpriteEffectCreate(EffectFunc update, KRTEXTURE* tex) {
+    EffectRecord* r = EffectCreate();
+    if (!r) return nullptr;
+    r->update = update;
+    r->kill = EffectSpriteKill;
+    r->draw = nullptr;
+    KRSPRITE* sp = tex ? krSpriteCreate() : nullptr;
+    if (sp) {
+        krMaterialTextureSet(tex, sp->mat);
+        sp->flags |= KRSP_DISP;
+    }
+    r->user[0].p = sp;
+    return r;
 }
 
 void CasingCreate(JikiSlotRecord* s, int32_t x, int32_t y) {
-    JkdruxWork* w = W(s);
-    EffectRecord* r = EffectCreate();
+    EffectRecord* r = SpriteEffectCreate(CasingUpdate, W(s)->ptex[0]);
     if (!r) return;
-    r->update = CasingUpdate;
-    r->kill = CasingKill;
-    r->draw = nullptr;
     Casing* c = EffectUser<Casing>(r);
-    c->sprite = nullptr;
-    if (w->ptex[0] && (c->sprite = krSpriteCreate()) != nullptr) {
-        krMaterialTextureSet(w->ptex[0], c->sprite->mat);
+    if (c->sprite) {
         krMaterialBoundSet(2, c->sprite->mat);
         c->sprite->originX = c->sprite->originY = 3;
-        c->sprite->flags |= KRSP_DISP;
     }
     c->x = x;
     c->y = y;
@@ -777,12 +777,8 @@ void CasingCreate(JikiSlotRecord* s, int32_t x, int32_t y) {
 }
 
 void DebrisCreate(JikiSlotRecord* s, float depth) {
-    JkdruxWork* w = W(s);
-    EffectRecord* r = EffectCreate();
+    EffectRecord* r = SpriteEffectCreate(DebrisUpdate, W(s)->ptex[12]);
     if (!r) return;
-    r->update = DebrisUpdate;
-    r->kill = DebrisKill;
-    r->draw = nullptr;
     Debris* d = EffectUser<Debris>(r);
     d->vx = Rand(3072) - 1536;
     d->vy = -Rand(2304) - 1792;
@@ -791,12 +787,7 @@ void DebrisCreate(JikiSlotRecord* s, float depth) {
     d->y = s->y + Rand(8192) - 8192;
     d->frame = 0;
     d->depth = depth;
-    d->sprite = nullptr;
-    if (w->ptex[12] && (d->sprite = krSpriteCreate()) != nullptr) {
-        krMaterialTextureSet(w->ptex[12], d->sprite->mat);
-        if (krFileEntrySearchByID(FID_EXPLOSION_2_ANIM)) krSpAnimSetByID(d->sprite, FID_EXPLOSION_2_ANIM);
-        d->sprite->flags |= KRSP_DISP;
-    }
+    if (d->sprite && krFileEntrySearchByID(FID_EXPLOSION_2_ANIM)) krSpAnimSetByID(d->sprite, FID_EXPLOSION_2_ANIM);
     JikiSpritePlace(d->sprite, d->x, d->y, depth);
 }
 
