@@ -1099,9 +1099,11 @@ void JkdruxRocketDraw(JTAMA* t) {
 }
 
 namespace {
+// The blades draw for as long as they exist, so that their shrink after the release shows (their
+// sub-shots still cut until they are freed).
 void DrawPlay(JikiSlotRecord* s) {
     JkdruxWork* w = W(s);
-    if (!w || s->attack != 1) return;
+    if (!w || (!w->psword[0] && !w->psword[1] && !w->psword[2])) return;
     if (s->type == 0) BladesDraw(w);
     else WingsDraw(s, w);
     krDeviceBlendModeSet(0);
