@@ -422,6 +422,26 @@ TEST_F(Jkdrux, TheBombRunsItsPhasesFiresItsGunAndRocketsAndHitsAnEnemy) {
     }
 }
 
+TEST_F(Jkdrux, ABombWantedDuringTheSpecialFreesTheBladesAndStartsInTheSameFrame) {
+    Hold(0);
+    AttackFrame(2);
+    ASSERT_EQ(S().attack, 1);
+    for (int f = 0; f < 20; ++f) AttackFrame(2);
+    ASSERT_EQ(ShotsOf(JkdruxBladeUpdate).size(), 3u);
+    // No bomb left: the special goes on.
+    S().bomb = 0;
+    AttackFrame(4);
+    EXPECT_EQ(S().attack, 1);
+    EXPECT_EQ(ShotsOf(JkdruxBladeUpdate).size(), 3u);
+    S().bomb = 1;
+    AttackFrame(4);
+    EXPECT_EQ(S().attack, 2);
+    EXPECT_EQ(S().bomb, 0);
+    EXPECT_TRUE(ShotsOf(JkdruxBladeUpdate).empty());
+    EXPECT_EQ(JtamaLiveCount[0], 0) << "the sub-shots went with the blades";
+    for (JTAMA* p : Work()->psword) EXPECT_EQ(p, nullptr);
+}
+
 TEST_F(Jkdrux, ACancelDuringTheBombEndsItAndFreesTheRocketsInFlight) {
     AttackFrame(4);
     for (int f = 0; f < 60; ++f) {
