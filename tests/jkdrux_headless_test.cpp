@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -16,10 +17,11 @@ struct DruRun {
     HeadlessResult result;
     std::string text;
     std::vector<TraceFrame> trace;
+    std::string dir;  // its folder: the pictures special.png (frame 720) and bomb.png (1560)
 };
 
 // Shots mashed, the shot button held from 600 and 1130 (the special attack), a bomb at 1500,
-// shots again, and START on the continue offer at 2300.
+// shots again, and START on the continue offer at 2300; pictures of the special and the bomb.
 DruRun Play(const std::string& name, int type) {
     const std::string exe = ProgramFolder(name, true);
     const std::string dir = std::filesystem::path(exe).parent_path().string();
@@ -27,11 +29,12 @@ DruRun Play(const std::string& name, int type) {
     r.result = RunHeadless("--logic-only --start 1:4:" + std::to_string(type) +
                                " --frames 2800 --mash 240:560:Z --press 600:Z:150 --press 900:Z:100"
                                " --press 1100:Down:20 --press 1130:Z:150 --press 1500:X:3 --mash 1600:2100:Z"
-                               " --press 2300:Return --trace '" +
-                               dir + "/trace.txt'",
+                               " --press 2300:Return --shot 720:'" + dir + "/special.png' --shot 1560:'" + dir +
+                               "/bomb.png' --trace '" + dir + "/trace.txt'",
                            dir + "/lock", exe);
     r.text = HeadlessReadAll(dir + "/trace.txt");
     r.trace = HeadlessTrace(r.text);
+    r.dir = dir;
     return r;
 }
 
@@ -72,6 +75,19 @@ TEST(DruPlay, EachTypeShootsRaisesItsBladesBombsDiesAndContinuesTheSameWayTwice)
         EXPECT_EQ(at(2290).entry, 3);
         EXPECT_EQ(at(2400).entry, 2);
         EXPECT_EQ(at(2400).lives, 3);
+        // The pictures: the blades' white around the ship at the bottom left of the field while
+        // the special runs (no shot flies then), the gun's yellow stream ahead of it in the bomb.
+        HeadlessPicture special, bomb;
+        ASSERT_TRUE(special.Load(a.dir + "/special.png"));
+        ASSERT_TRUE(bomb.Load(a.dir + "/bomb.png"));
+        if (const char* keep = std::getenv("VK_PICTURE_DIR"))
+            for (const char* f : {"special.png", "bomb.png"})
+                std::filesystem::copy_file(a.dir + "/" + f, std::string(keep) + "/dru" + std::to_string(c.type) + f,
+                                           std::filesystem::copy_options::overwrite_existing);
+        auto white = [](HeadlessRgb p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+        auto yellow = [](HeadlessRgb p) { return p.r > 200 && p.g > 180 && p.b < 120; };
+        EXPECT_GT(special.Count(145, 230, 330, 480, white), 1000);
+        EXPECT_GT(bomb.Count(200, 100, 270, 370, yellow), 40);
     }
 }
 
