@@ -274,17 +274,18 @@ TEST_F(Jkdrux, ReleasingTheButtonShrinksTheBladesFromTheirCurrentLength) {
     auto* b = static_cast<JkdruxBladeWork*>(Work()->psword[0]->pwork);
     const int grown = b->length;
     ASSERT_EQ(b->state, 0);
+    // Released with a shot asked for: the soft end, and the volley in the same frame.
     GameInput[0] = {};
     S().shothold = 0;
-    AttackFrame(0);
+    AttackFrame(1);
     EXPECT_EQ(S().attack, 0);
+    EXPECT_EQ(ShotsOf(JtamaSpriteShotUpdate).size(), 2u);
     EXPECT_EQ(b->state, 2);
     EXPECT_EQ(b->target, grown);
     WorldFrame();
     EXPECT_EQ(b->length, 5 * grown / 5);
     for (int f = 0; f < 5; ++f) WorldFrame();
-    EXPECT_TRUE(ShotsOf(JkdruxBladeUpdate).empty());
-    EXPECT_EQ(JtamaLiveCount[0], 0) << "the sub-shots went with their blades";
+    EXPECT_TRUE(Shots(JtamaList2).empty()) << "the sub-shots went with their blades";
     for (JTAMA* p : Work()->psword) EXPECT_EQ(p, nullptr);
 }
 

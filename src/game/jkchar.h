@@ -121,6 +121,10 @@ struct JkCharDef {
     void (*drawPlay)(JikiSlotRecord*);        // mode-2 drawing before the shock ring; may be null
     // Preview hooks (codes 3..5); may be null.
     void (*previewSpecialEnd)(JikiSlotRecord*);
+    // The soft end of a special attack the attack input no longer asks for (neither the special
+    // nor a bomb): JkAttack runs it and sets `attack` 0 before it decodes the frame's shot. Null:
+    // the ship's special step ends its special itself.
+    void (*specialRelease)(JikiSlotRecord*) = nullptr;
 };
 
 JkWorkHead* JkHead(JikiSlotRecord* slot);

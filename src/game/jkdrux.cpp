@@ -157,6 +157,7 @@ const JkCharDef JkdruxDef = {"jkdrux",
                              JkdruxShotFire,
                              ReloadStep,
                              DrawPlay,
+                             JkdruxSpecialEnd,
                              JkdruxSpecialEnd};
 
 JkdruxWork* JkdruxWorkOf(JikiSlotRecord* s) { return W(s); }
@@ -415,13 +416,6 @@ void Steer(JikiSlotRecord* s, JkdruxWork* w, int bits) {
     if (w->psword[1]) w->psword[1]->heading = (-w->bladeangle - 256) & 511;
 }
 
-// The attack input still asks for the special attack this frame: JikiAttackInput answered 2 (the
-// shot button held 18 frames or more), or 4 with no bomb to start (the special goes on).
-bool SpecialWanted(const JikiSlotRecord* s) {
-    if (s->lock || JikiPlayersHeld) return false;
-    return (GameInput[s->player & 1].pressed & KRPAD_BOMB) != 0 || s->shothold >= 18;
-}
-
 void BladesFree(JkdruxWork* w) {
     for (JTAMA*& t : w->psword)
         if (t) JtamaFree(t);  // its message 2 clears the slot
@@ -443,11 +437,6 @@ int JkdruxSpecialStart(JikiSlotRecord* s) {
 void JkdruxSpecialStep(JikiSlotRecord* s, int bits) {
     JkdruxWork* w = W(s);
     if (!w) return;
-    if (bits < 0 && !SpecialWanted(s)) {
-        JkdruxSpecialEnd(s);
-        s->attack = 0;
-        return;
-    }
     w->bladeframe = (w->bladeframe + 1) % 16;
     if (w->timer == 15) {
         JkdruxBladesCreate(s);

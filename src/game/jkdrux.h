@@ -69,8 +69,9 @@ void JkdruxShotFire(const JkCharDef& def, JikiSlotRecord* slot);
 void JkdruxVolley(int row, JikiSlotRecord* slot);
 void JkdruxMissileUpdate(JTAMA* shot);
 int JkdruxSpecialStart(JikiSlotRecord* slot);
-// One frame of the special attack; bits -1 reads the pad (and ends the attack when the input no
-// longer asks for it), else the preview's direction bits (low 4; 0x20 marks them newly pressed).
+// One frame of the special attack; bits -1 reads the pad, else the preview's direction bits (low
+// 4; 0x20 marks them newly pressed). The attack step ends the special with the soft end once the
+// input no longer asks for it (the definition's specialRelease).
 void JkdruxSpecialStep(JikiSlotRecord* slot, int bits);
 void JkdruxSpecialEnd(JikiSlotRecord* slot);
 void JkdruxSpecialCancel(JikiSlotRecord* slot);
