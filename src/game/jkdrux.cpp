@@ -683,8 +683,11 @@ void WingsDraw(JikiSlotRecord* s, JkdruxWork* w) {
             const JkdruxBladeHistory& e = b->history[k].valid ? b->history[k] : b->history[0];
             const int level = b->counter - 10 >= k ? 240 - 30 * k : 0;
             const uint32_t L = uint32_t(level);
-            const uint32_t edge = s->costume == 0 ? (L << 16 | L << 8 | L / 4) : (L / 2 << 16 | L / 4 << 8 | L);
-            const uint32_t other = s->costume == 0 ? (L / 2 << 16 | L / 2 << 8 | L / 8) : (L / 4 << 16 | L / 8 << 8 | L / 2);
+            // The colour bytes (blue, green, red): costume 0 (L, L, L / 4) and (L / 2, L / 2, L / 8),
+            // otherwise (L, L / 4, L / 2) and (L / 2, L / 8, L / 4).
+            auto bgr = [](uint32_t b, uint32_t g, uint32_t r) { return r << 16 | g << 8 | b; };
+            const uint32_t edge = s->costume == 0 ? bgr(L, L, L / 4) : bgr(L, L / 4, L / 2);
+            const uint32_t other = s->costume == 0 ? bgr(L / 2, L / 2, L / 8) : bgr(L / 2, L / 8, L / 4);
             const float c = float(Cos9(e.heading)) / 256.0f, sn = float(Sin9(e.heading)) / 256.0f;
             const float x = float(e.x) / 256.0f, y = float(e.y) / 256.0f, k2 = 1.0414346f;
             r[2 * k] = {(x + c * 10.0f * lam) * k2, (y + sn * 10.0f * lam) * k2, -1.48f, 0, 0, 0x80000000u | other};
