@@ -557,6 +557,23 @@ void JkdruxBladeMessage(JTAMA* t, int code) {
     }
 }
 
+namespace {
+// The sub-shots along the blade's heading at their distances (not scaled by the length), colliding
+// or not.
+void SubShotsPlace(const JTAMA* t, JkdruxBladeWork* b, bool collide) {
+    const int h = t->heading & 511;
+    for (int k = 0; k < 6; ++k) {
+        JTAMA* sub = b->psub[k];
+        if (!sub) continue;
+        const int dist = b->def->point[k][0];
+        sub->x = t->x + dist * Cos9(h);
+        sub->y = t->y + dist * Sin9(h);
+        sub->heading = h;
+        sub->flags = uint16_t(collide ? sub->flags | JTAMA_FLAG_COLLIDE : sub->flags & ~JTAMA_FLAG_COLLIDE);
+    }
+}
+}  // namespace
+
 void JkdruxBladeUpdate(JTAMA* t) {
     JkdruxBladeWork* b = BW(t);
     JikiSlotRecord* s = t->powner;
@@ -588,19 +605,7 @@ void JkdruxBladeUpdate(JTAMA* t) {
         if (b->length < 1) b->length = 1;
         break;
     }
-    if (b->state != 2) {
-        const bool collide = (collideCount & 1) == 0;
-        const int h = t->heading & 511;
-        for (int k = 0; k < 6; ++k) {
-            JTAMA* sub = b->psub[k];
-            if (!sub) continue;
-            const int dist = b->def->point[k][0];
-            sub->x = t->x + dist * Cos9(h);
-            sub->y = t->y + dist * Sin9(h);
-            sub->heading = h;
-            sub->flags = uint16_t(collide ? sub->flags | JTAMA_FLAG_COLLIDE : sub->flags & ~JTAMA_FLAG_COLLIDE);
-        }
-    }
+    if (b->state != 2) SubShotsPlace(t, b, (collideCount & 1) == 0);
     ++b->counter;
     for (int i = 5; i > 0; --i) b->history[i] = b->history[i - 1];
     b->history[0] = {t->x, t->y, b->length, t->heading & 511, 1};
