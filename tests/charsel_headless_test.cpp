@@ -210,9 +210,10 @@ TEST(CharacterSelectRun, TheSecondPlayerJoinsLateWithStartAndTheScreenTurnsToTwo
     // MARVET's plate on the left, DRU's on the right edge of the play area.
     EXPECT_GT(two.Count(143, 20, 170, 340, green), 200);
     EXPECT_GT(two.Count(471, 20, 498, 340, orange), 200);
-    // Both joined: player 1's ship and its shots moved to the left half of the field.
+    // Both joined: player 1's ship and its shots moved to the left half of the field, and the
+    // right half shows player 2's own ship, DRU, firing its shots and missiles.
     EXPECT_GT(two.Count(145, 60, 300, 300, bright), 300);
-    EXPECT_EQ(two.Count(395, 0, 440, 200, bright), 0);
+    EXPECT_GT(two.Count(395, 0, 440, 200, bright), 20);
     // The two bands: player 1's blue on the left, player 2's magenta on the right.
     EXPECT_GT(two.Count(160, 358, 300, 385, [](Rgb c) { return c.b > 110 && c.g > 60 && c.r < 40; }), 500);
     EXPECT_GT(two.Count(330, 358, 450, 385, [](Rgb c) { return c.r > 110 && c.b > 80 && c.g < 40; }), 500);

@@ -601,6 +601,19 @@ TEST_F(SystemTask, AJoiningPlayerCannotTakeTheOtherPlayersCharacter) {
 // frame) is given back with its credit; with the ship free, the select opens on it and skips the
 // cards without one.
 TEST_F(SystemTask, AJoinWithNoShipLeftIsRefusedWithoutTakingACredit) {
+    // Only MARVET's ship is left to choose: the other built rows are hidden while the test runs.
+    struct OnlyMarvet {
+        JikiCharRow saved[JIKI_CHARAS];
+        OnlyMarvet() {
+            for (int i = 0; i < JIKI_CHARAS; ++i) {
+                saved[i] = JikiCharTable[i];
+                if (i != 3 && i != 7) JikiCharTable[i].def = nullptr;
+            }
+        }
+        ~OnlyMarvet() {
+            for (int i = 0; i < JIKI_CHARAS; ++i) JikiCharTable[i] = saved[i];
+        }
+    } onlyMarvet;
     ASSERT_NE(JikiCharTable[3].def, nullptr);
     ASSERT_EQ(JikiCharTable[1].def, nullptr);
     gStageActive = 1;
@@ -961,7 +974,7 @@ TEST_F(GameLoops, RankAndExtendRowsFromTheOptions) {
 TEST_F(GameLoops, TheAttractDemoRows) {
     struct Row {
         int stage, char1, type1;
-    } rows[] = {{1, 3, 0}, {1, 3, 0}, {3, 3, 1}};  // every row flies the built ship, MARVET
+    } rows[] = {{1, 3, 0}, {1, 3, 0}, {3, 4, 1}};  // the third flies DRU type 1 on stage 3
     for (int i = 0; i < 3; ++i) {
         GameDemoIndex = i;
         GameMode = GAMEMODE_EASY;

@@ -31,14 +31,14 @@ void JkMessage(const JkCharDef& def, JikiSlotRecord* s, int code) {
         break;
     case 2:
         if (s->pbody) {
-            def.attackStop(s);
+            JkAttackStop(def, s);
             def.unload(s);
         }
         JikiWorkFree(s);
         break;
     case 3:
         s->mode = 4;
-        def.attackStop(s);
+        JkAttackStop(def, s);
         JkMotionRequest(def, s, 18);
         JikiDyingStart(s);
         break;
@@ -50,7 +50,7 @@ void JkMessage(const JkCharDef& def, JikiSlotRecord* s, int code) {
         s->counter = 0;
         break;
     case 5: JkAttack(def, s, 4); break;
-    case 6: def.attackStop(s); break;
+    case 6: JkAttackStop(def, s); break;
     default: break;
     }
 }
@@ -113,6 +113,25 @@ void JkMove(const JkCharDef& def, JikiSlotRecord* s, int bits) {
     if (s->motion != def.busyStates[0] && s->motion != def.busyStates[1]) JkMotionRequest(def, s, row.motion);
 }
 
+JTAMA* JkShotNew(JikiSlotRecord* s, bool second, void (*message)(JTAMA*, int), void (*update)(JTAMA*)) {
+    JTAMA* t = second ? JtamaAllocSecond() : JtamaAlloc();
+    if (!t) return nullptr;
+    t->message = message;
+    t->update = update;
+    t->draw = nullptr;
+    t->powner = s;
+    ++JtamaLiveCount[s->player & 1];
+    return t;
+}
+
+int JkShotPower(int power) { return JikiBothPlaying ? power * 2 / 3 : power; }
+
+void JkAttackStop(const JkCharDef& def, JikiSlotRecord* s) {
+    if (!s->pwork || s->mode == 1) return;
+    def.attackStop(s);
+    JtamaFreeOwner(s);
+}
+
 void JkShotFan(const JkShotTable& table, JikiSlotRecord* s, int aim, KRTEXTURE* tex) {
     const JkShotPattern& pat = table.burst[s->hightension ? 1 : 0];
     if (pat.cap > 0 && JtamaLiveCount[s->player & 1] >= pat.cap) return;
@@ -120,13 +139,8 @@ void JkShotFan(const JkShotTable& table, JikiSlotRecord* s, int aim, KRTEXTURE* 
     for (int i = 0; i < pat.count; ++i) {
         const JkShotEntry& e = pat.shots[i];
         const JkShotKind& kind = table.kinds[e.kind];
-        JTAMA* t = JtamaAlloc();
+        JTAMA* t = JkShotNew(s, false, table.message, table.update);
         if (!t) continue;
-        t->message = table.message;
-        t->update = table.update;
-        t->draw = nullptr;
-        t->powner = s;
-        ++JtamaLiveCount[s->player & 1];
         if (table.turned) {
             t->x = s->x + e.dx * S - e.dy * C;
             t->y = s->y + e.dx * C + e.dy * S;
@@ -139,7 +153,7 @@ void JkShotFan(const JkShotTable& table, JikiSlotRecord* s, int aim, KRTEXTURE* 
         t->radius = kind.radius;
         t->radiusy = 0;
         t->speed = pat.speed;
-        t->power = int16_t(JikiBothPlaying ? e.power * 2 / 3 : e.power);
+        t->power = int16_t(JkShotPower(e.power));
         t->flags |= kind.flags;
         t->kind[0] = e.kind;
         if (!tex) continue;
@@ -168,6 +182,9 @@ void JkAttack(const JkCharDef& def, JikiSlotRecord* s, int request) {
                 def.specialStop(s);
                 if (def.bombStart(s)) s->attack = 2;
                 else s->attack = 0;
+            } else if (wanted == 0 && def.specialRelease) {
+                def.specialRelease(s);
+                s->attack = 0;
             }
         } else if (s->attack == 0) {
             int started = 0;
@@ -281,7 +298,7 @@ void JkPreview(const JkCharDef& def, JikiSlotRecord* s, int code) {
         break;
     case 1:
         if (s->pwork) {
-            def.attackStop(s);
+            JkAttackStop(def, s);
             def.unload(s);
             JikiWorkFree(s);
         }

@@ -101,7 +101,8 @@ struct JkCharDef {
     // States during which movement requests no motion (the bomb and special states).
     int busyStates[2];
     // Hooks: load (graphics, called on the entering step's sixth frame), archivesFree (entering
-    // done), unload (graphics, on message 2); attackReset, attackStop.
+    // done), unload (graphics, on message 2); attackReset; attackStop ends the special attack or
+    // the bomb at once (JkAttackStop runs it, then frees the slot's shots).
     void (*load)(JikiSlotRecord*);
     void (*archivesFree)(JikiSlotRecord*);
     void (*unload)(JikiSlotRecord*);
@@ -120,6 +121,10 @@ struct JkCharDef {
     void (*drawPlay)(JikiSlotRecord*);        // mode-2 drawing before the shock ring; may be null
     // Preview hooks (codes 3..5); may be null.
     void (*previewSpecialEnd)(JikiSlotRecord*);
+    // The soft end of a special attack the attack input no longer asks for (neither the special
+    // nor a bomb): JkAttack runs it and sets `attack` 0 before it decodes the frame's shot. Null:
+    // the ship's special step ends its special itself.
+    void (*specialRelease)(JikiSlotRecord*) = nullptr;
 };
 
 JkWorkHead* JkHead(JikiSlotRecord* slot);
@@ -135,6 +140,15 @@ void JkMove(const JkCharDef& def, JikiSlotRecord* slot, int bits);
 // with both players in play); then `burstgap` and the cue. Nothing at all when the pattern's
 // cap is reached.
 void JkShotFan(const JkShotTable& table, JikiSlotRecord* slot, int aim, KRTEXTURE* texture);
+// A shot of the slot from the pool (list 2 when `second`): its handlers, no draw, the slot as
+// its owner and the owner's live count + 1; null when the pool is empty (nothing counted).
+JTAMA* JkShotNew(JikiSlotRecord* slot, bool second, void (*message)(JTAMA*, int), void (*update)(JTAMA*));
+// A shot's power as it flies: 2/3 of it (toward zero) while both players are in play.
+int JkShotPower(int power);
+// The attack stop of messages 2, 3 and 6 and of the preview's end: the ship's attackStop hook,
+// then every shot the slot owns is freed, whatever the attack was (missiles, blades, a bomb's
+// rockets alike); nothing while the slot is entering or has no work block.
+void JkAttackStop(const JkCharDef& def, JikiSlotRecord* slot);
 void JkAttack(const JkCharDef& def, JikiSlotRecord* slot, int request);
 void JkMotionRequest(const JkCharDef& def, JikiSlotRecord* slot, int request);
 void JkMotionStep(const JkCharDef& def, JikiSlotRecord* slot);

@@ -2,6 +2,7 @@
 // handlers that run the shared base with the definition of the slot's row. A row whose ship is
 // not built holds no definition: the queries answer null and the handlers refuse.
 #include "src/game/jkchar.h"
+#include "src/game/jkdrux.h"
 #include "src/game/jkmarv.h"
 #include "src/korun/krassert.h"
 
@@ -12,7 +13,7 @@ JikiCharRow JikiCharTable[JIKI_CHARAS] = {
     {"NOVI", nullptr},
     {"BREXA", nullptr},
     {"MARVET", &JkmarvDef},
-    {"DRU", nullptr},
+    {"DRU", &JkdruxDef},
     {"YELVA", nullptr},
     {"BOSKE", nullptr},
     {"TINNOMARV", &JkmarvSmallDef},

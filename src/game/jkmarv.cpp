@@ -566,13 +566,9 @@ void JkmarvSpecialStop(JikiSlotRecord* s) {
 
 JTAMA* JkmarvSummonCreate(JikiSlotRecord* s, int index) {
     JkmarvWork* w = W(s);
-    JTAMA* t = JtamaAllocSecond();
+    JTAMA* t = JkShotNew(s, true, SummonMessage, SummonUpdate);
     if (!t) return nullptr;
-    t->message = SummonMessage;
-    t->update = SummonUpdate;
     t->draw = SummonDraw;
-    t->powner = s;
-    ++JtamaLiveCount[s->player & 1];
     SummonMessage(t, 1);
     const int e = (w->trail + 8 * index) & 63;
     t->x = w->trailx[e];
@@ -822,5 +818,4 @@ void JkmarvAttackStop(JikiSlotRecord* s) {
         s->attack = 0;
     }
     JkmarvSpecialStop(s);
-    JtamaFreeOwner(s);
 }

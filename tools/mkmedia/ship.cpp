@@ -5,7 +5,9 @@
 //               and the material colours. Row "marvet" (MARVET / TINNOMARV): a lofted hull with
 //               canopy and tail fin (node 1), two swept wings with tip pods (nodes 2 and 3,
 //               children of the hull, pivoting at their roots) and the engine flame (node 4);
-//               node 0 is the model object's own placement and holds no model. Model units are
+//               node 0 is the model object's own placement and holds no model. Row "dru"
+//               (DRU): the same five nodes, a broad flat body with a chin cannon, stub wings
+//               with rocket pods and a wide flame. Model units are
 //               field pixels, the nose along +z, the top along +y, the wings along x. Lit and
 //               textured from a swatch picture named by the texture list. Parameters: hull (the
 //               row's name, "marvet" by default; an unknown name fails), skin (the picture's
@@ -39,6 +41,7 @@
 #include "tools/mkmedia/mkmedia.h"
 #include "tools/mkmedia/njmwrite.h"
 #include "tools/mkmedia/njwrite.h"
+#include "tools/mkmedia/shippose.h"
 
 namespace mkmedia {
 namespace {
@@ -265,6 +268,18 @@ WingDesc SweptWing(float sign) {
              8}};
 }
 
+// A short drooping stub wing of the gunship to the side sign, its tip a heavy rocket pod with
+// its tubes' mouths at the front.
+WingDesc StubWing(float sign) {
+    constexpr float tipY = -1.5f;
+    return {sign, 6, -12, 0, -10, 15, 2.0f, 1.2f, tipY, 0.2f,
+            {{{11, 0.8f, 0.8f, tipY}, {7, 3.4f, 3.4f, tipY}, {-10, 3.6f, 3.6f, tipY}, {-13, 2.6f, 2.6f, tipY}},
+             {kTrim, kWing, kMetal},
+             kTrim,
+             kGlow,
+             8}};
+}
+
 const HullDesc kHulls[] = {
     // MARVET and TINNOMARV: a lofted hull with canopy and tail fin (node 1), two swept wings
     // with tip pods (nodes 2 and 3, children of the hull, pivoting at their roots), the engine
@@ -304,6 +319,43 @@ const HullDesc kHulls[] = {
        {}}},
      0xFFFFFFFFu,
      0xFFC0C0C0u},
+    // DRU: a broad, flat gunship body with a low canopy and a chin cannon (node 1), two short
+    // drooping stub wings carrying heavy rocket pods (nodes 2 and 3), a wide engine flame (node 4).
+    {"dru",
+     {{-1, 1, -1, {0, 0, 0}, {1, 1, 1}},
+      {0, 2, -1, {0, 0, 0}, {1, 1, 1}},
+      {1, -1, 3, {-9.5f, 0, -3}, {1, 1, 1}},
+      {2, -1, 4, {9.5f, 0, -3}, {1, 1, 1}},
+      {3, -1, -1, {0, 0, -21}, {1.4f, 1, 0.8f}}},
+     {{{{{{24, 1.5f, 1.2f, 0}, {18, 6, 3.5f, 0.3f}, {8, 9.5f, 5, 0.5f}, {-4, 10.5f, 5.5f, 0.5f}, {-14, 9, 5, 0},
+           {-21, 6.5f, 4, 0}},
+          {kTrim, kHull, kHull, kHull, kHullShade},
+          kTrim,
+          kMetal,
+          8},
+         {{{14, 0.5f, 0.4f, 4.6f}, {10, 3.4f, 1.8f, 4.6f}, {2, 3.8f, 2.0f, 4.8f}, {-4, 0.6f, 0.4f, 4.8f}},
+          {kCanopy, kCanopy, kCanopy},
+          kCanopy,
+          kCanopy,
+          8},
+         {{{30, 0.7f, 0.7f, -4.5f}, {26, 1.2f, 1.2f, -4.5f}, {12, 1.4f, 1.4f, -4.0f}},
+          {kMetal, kMetal},
+          kGlow,
+          kMetal,
+          6}},
+       {},
+       {}},
+      {{}, {}, {StubWing(-1)}},
+      {{}, {}, {StubWing(1)}},
+      {{{{{0, 4.2f, 2.6f, 0}, {-4, 3.4f, 2.1f, 0}, {-9, 1.6f, 1.0f, 0}, {-13, 0.2f, 0.2f, 0}},
+          {kGlow, kGlow, kGlow},
+          kGlow,
+          kGlow,
+          10}},
+       {},
+       {}}},
+     0xFFFFFFFFu,
+     0xFFB8B8C8u},
 };
 
 const HullDesc* HullOf(const std::string& name) {
@@ -361,11 +413,7 @@ bool ShipSkinKind(const Row&, const Params& p, Bytes* out) {
 }
 
 // ---- the body motions ----
-struct Pose {
-    float roll = 0, pitch = 0, yaw = 0;  // degrees, hull
-    float wing = 0;                       // degrees of wing lift (both tips up)
-    float flame = 1;                      // flame length
-};
+using Pose = ShipPose;
 void QuatOf(float rollDeg, float pitchDeg, float yawDeg, float out[4]) {
     // Roll about z, then pitch about x, then yaw about y (Hamilton products).
     auto axis = [](float deg, int k) {
@@ -384,10 +432,7 @@ void QuatOf(float rollDeg, float pitchDeg, float yawDeg, float out[4]) {
     for (int i = 0; i < 4; ++i) out[i] = float(q[size_t(i)]);
 }
 
-struct PoseKey {
-    int frame;
-    Pose pose;
-};
+using PoseKey = ShipPoseKey;
 
 const int kMotionFrames[9] = {69, 103, 103, 103, 69, 75, 75, 111, 139};
 
@@ -447,27 +492,7 @@ std::vector<PoseKey> MotionPoses(int motion) {
 bool ShipMotionKind(const Row&, const Params& p, Bytes* out) {
     const int motion = p.Int("motion", -1);
     if (motion < 0 || motion > 8) return false;
-    std::vector<njm::NodeKeys> nodes(5);
-    std::vector<njm::Key> hull, left, right, flame;
-    for (const PoseKey& pk : MotionPoses(motion)) {
-        njm::Key h{pk.frame}, l{pk.frame}, r{pk.frame}, f{pk.frame};
-        QuatOf(pk.pose.roll, pk.pose.pitch, pk.pose.yaw, h.v);
-        QuatOf(-pk.pose.wing, 0, 0, l.v);  // the left wing's tip up is a turn about -z
-        QuatOf(pk.pose.wing, 0, 0, r.v);
-        const float s = 0.8f * pk.pose.flame;
-        f.v[0] = 0.8f + 0.2f * pk.pose.flame;
-        f.v[1] = f.v[0];
-        f.v[2] = s;
-        hull.push_back(h);
-        left.push_back(l);
-        right.push_back(r);
-        flame.push_back(f);
-    }
-    nodes[1].lists = {{njm::kQuat, hull}};
-    nodes[2].lists = {{njm::kQuat, left}};
-    nodes[3].lists = {{njm::kQuat, right}};
-    nodes[4].lists = {{njm::kScl, flame}};
-    *out = njm::File(kMotionFrames[motion], njm::kScl | njm::kQuat, nodes);
+    *out = ShipMotionBuild(MotionPoses(motion), kMotionFrames[motion]);
     return true;
 }
 
@@ -622,6 +647,31 @@ bool GlowPicKind(const Row&, const Params& p, Bytes* out) {
 }
 
 }  // namespace
+
+Bytes ShipMotionBuild(const std::vector<ShipPoseKey>& keys, int frames) {
+    std::vector<njm::NodeKeys> nodes(5);
+    std::vector<njm::Key> hull, left, right, flame;
+    for (const PoseKey& pk : keys) {
+        njm::Key h{pk.frame}, l{pk.frame}, r{pk.frame}, f{pk.frame};
+        QuatOf(pk.pose.roll, pk.pose.pitch, pk.pose.yaw, h.v);
+        QuatOf(-pk.pose.wing, 0, 0, l.v);  // the left wing's tip up is a turn about -z
+        QuatOf(pk.pose.wing, 0, 0, r.v);
+        const float s = 0.8f * pk.pose.flame;
+        f.v[0] = 0.8f + 0.2f * pk.pose.flame;
+        f.v[1] = f.v[0];
+        f.v[2] = s;
+        hull.push_back(h);
+        left.push_back(l);
+        right.push_back(r);
+        flame.push_back(f);
+    }
+    nodes[1].lists = {{njm::kQuat, hull}};
+    nodes[2].lists = {{njm::kQuat, left}};
+    nodes[3].lists = {{njm::kQuat, right}};
+    nodes[4].lists = {{njm::kScl, flame}};
+    return njm::File(frames, njm::kScl | njm::kQuat, nodes);
+}
+
 MKMEDIA_KIND("ship", ShipKind);
 MKMEDIA_KIND("shipskin", ShipSkinKind);
 MKMEDIA_KIND("shipmotion", ShipMotionKind);
