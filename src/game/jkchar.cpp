@@ -145,6 +145,7 @@ void JkShotFan(const JkShotTable& table, JikiSlotRecord* s, int aim, KRTEXTURE* 
         if (!tex) continue;
         if (KRSPRITE* sp = krSpriteCreate()) {
             krMaterialTextureSet(tex, sp->mat);
+            if (kind.bound >= 0) krMaterialBoundSet(kind.bound, sp->mat);
             krMaterialRectSet(sp->mat, 0, 0, table.rectW, table.rectH);
             sp->flags |= KRSP_DISP;
             sp->originX = kind.originX;
@@ -168,6 +169,9 @@ void JkAttack(const JkCharDef& def, JikiSlotRecord* s, int request) {
                 def.specialStop(s);
                 if (def.bombStart(s)) s->attack = 2;
                 else s->attack = 0;
+            } else if (wanted == 0 && def.specialRelease) {
+                def.specialRelease(s);
+                s->attack = 0;
             }
         } else if (s->attack == 0) {
             int started = 0;
@@ -251,6 +255,7 @@ void JkModeStep(const JkCharDef& def, JikiSlotRecord* s) {
     JkMotionStep(def, s);
     JikiTensionAura(s);
     JkShockRingCount(s);
+    if (def.frameEnd && s->mode != 1) def.frameEnd(s);
 }
 
 void JkDemoUpdate(const JkCharDef& def, JikiSlotRecord* s) {
@@ -263,6 +268,7 @@ void JkDemoUpdate(const JkCharDef& def, JikiSlotRecord* s) {
     JkMotionStep(def, s);
     JikiTensionAura(s);
     JkShockRingCount(s);
+    if (def.frameEnd) def.frameEnd(s);
 }
 
 void JkPreview(const JkCharDef& def, JikiSlotRecord* s, int code) {

@@ -3,13 +3,14 @@
 // not built holds no definition: the queries answer null and the handlers refuse.
 #include "src/game/jkchar.h"
 #include "src/game/jkmarv.h"
+#include "src/game/jknovi.h"
 #include "src/korun/krassert.h"
 
 #include "src/korun/krdeterm.h"
 
 JikiCharRow JikiCharTable[JIKI_CHARAS] = {
     {"TEMO", nullptr},
-    {"NOVI", nullptr},
+    {"NOVI", &JknoviDef},
     {"BREXA", nullptr},
     {"MARVET", &JkmarvDef},
     {"DRU", nullptr},
