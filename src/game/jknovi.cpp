@@ -321,7 +321,8 @@ uint32_t CostumeColour(const JikiSlotRecord* s, int alpha) {
     return a | (s->costume == 0 ? 0x3070FFu : 0xFF3040u);
 }
 
-// A quad of a picture through the play-field camera, centred at pixel (x, y).
+// A quad of a picture through the play-field camera, centred at pixel (x, y), `size` pixels
+// across.
 void PictureQuad(KRTEXTURE* tex, float x, float y, float size, int angle, int grey) {
     if (!tex || !SceneCamera) return;
     float pos[4];
@@ -334,7 +335,7 @@ void PictureQuad(KRTEXTURE* tex, float x, float y, float size, int angle, int gr
     q.x = pos[0];
     q.y = pos[1];
     q.z = pos[2];
-    q.width = q.height = size;
+    q.width = q.height = size * COORD_MODEL_SCALE;
     q.angle = angle;
     q.red = q.green = q.blue = uint8_t(grey < 0 ? 0 : grey > 255 ? 255 : grey);
     q.alpha = 255;
@@ -366,13 +367,13 @@ void SpecialDraw(JikiSlotRecord* s, JknoviWork* w) {
     };
     EffectViewScreenSet();
     krDeviceBlendModeSet(2);
-    const float half = float(head->radius) * grow;
+    const float half = float(head->radius) * 0.6f * grow;
     band(9, half, 255 - 9 * 32 < 0 ? 0 : 255 - 9 * 32, 32);
-    band(16, half * 1.8f, 255 - 16 * 17, 17);
+    band(16, half * 1.5f, 255 - 16 * 17, 17);
     for (const JTAMA* t : w->porb)
         if (t) JikiDiscDraw(float(t->x) * kWorld, float(t->y) * kWorld, -1.47f, float(t->radius) * grow * kPixel, 200);
     PictureQuad(w->ptex[JKNOVI_TEX_SPECIAL1], float(head->x) / 256.0f, float(head->y) / 256.0f,
-                float(head->radius) * 2.4f * grow * kPixel, (w->pulse * 1024) & 0xFFFF, 255);
+                float(head->radius) * 2.4f * grow, (w->pulse * 1024) & 0xFFFF, 255);
     EffectViewScreenSet();
 }
 
@@ -388,7 +389,7 @@ void BombDraw(JikiSlotRecord* s, JknoviWork* w) {
     for (int k = 0; k < 8; ++k) {
         const int a = (k * 64 + (turn >> 7)) & 511;
         PictureQuad(w->ptex[JKNOVI_TEX_BOMB1], w->bombx + size * float(Cos9(a)) / 256.0f,
-                    w->bomby + size * float(Sin9(a)) / 256.0f, 2.0f * g * kPixel, (turn + k * 8192) & 0xFFFF, grey);
+                    w->bomby + size * float(Sin9(a)) / 256.0f, 2.0f * g, (turn + k * 8192) & 0xFFFF, grey);
     }
     EffectViewScreenSet();
     krDeviceBlendModeSet(2);
@@ -401,7 +402,7 @@ void BombDraw(JikiSlotRecord* s, JknoviWork* w) {
                 const int a = k * 64;
                 const float r = float(n) * 6.0f;
                 PictureQuad(w->ptex[JKNOVI_TEX_BOMB2], w->bombx + r * float(Cos9(a)) / 256.0f,
-                            w->bomby + r * float(Sin9(a)) / 256.0f, 40.0f * kPixel, 0, (20 - n) * 12);
+                            w->bomby + r * float(Sin9(a)) / 256.0f, 40.0f, 0, (20 - n) * 12);
             }
         if (n >= 10) {
             const float outer = float(n - 9) * 6.7f, inner = n >= 15 ? float(n - 15) * 8.28f : 0.0f;

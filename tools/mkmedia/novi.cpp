@@ -19,9 +19,9 @@ constexpr int kCelW = 24, kCelH = 42;
 // to a point's tip, with a ring of radius `ring` (0: none).
 float StarAlpha(float dx, float dy, int points, float size, float ring) {
     const float r = std::sqrt(dx * dx + dy * dy), a = std::atan2(dy, dx);
-    const float arm = std::pow(std::fabs(std::cos(float(points) * a / 2.0f)), 6.0f);
-    const float reach = size * (0.28f + 0.72f * arm);
-    float alpha = std::clamp(1.0f - r / reach, 0.0f, 1.0f);
+    const float arm = std::pow(std::fabs(std::cos(float(points) * a / 2.0f)), 3.0f);
+    const float reach = size * (0.45f + 0.55f * arm);
+    float alpha = std::clamp(1.6f * (1.0f - r / reach), 0.0f, 1.0f);
     if (ring > 0) alpha = std::max(alpha, std::clamp(1.0f - std::fabs(r - ring) / 1.6f, 0.0f, 1.0f) * 0.85f);
     return alpha;
 }
@@ -41,7 +41,7 @@ bool NoviShotKind(const Row&, const Params& p, Bytes* out) {
         int points;
         float size, ring;
     };
-    const Star stars[3] = {{4, 10.5f, 0}, {6, 11.5f, 0}, {6, 9.0f, 11.0f}};
+    const Star stars[3] = {{4, 11.5f, 0}, {6, 11.5f, 0}, {6, 9.5f, 11.0f}};
     Image img(128, 64, 0);
     std::vector<Bound> bounds;
     for (int c = 0; c < 3; ++c) {
@@ -52,7 +52,7 @@ bool NoviShotKind(const Row&, const Params& p, Bytes* out) {
                 const float a = StarAlpha(dx, dy, stars[c].points, stars[c].size, stars[c].ring);
                 if (a <= 0) continue;
                 const float r = std::sqrt(dx * dx + dy * dy);
-                const uint32_t rgb = Mix(glow, core, std::clamp(1.0f - r / 5.0f, 0.0f, 1.0f));
+                const uint32_t rgb = Mix(glow, core, std::clamp(1.0f - r / 6.0f, 0.0f, 1.0f));
                 img.At(c * kCelW + x, y) = uint32_t(a * 255.0f + 0.5f) << 24 | rgb;
             }
     }
