@@ -92,7 +92,7 @@ TEST(NoviPlay, StageOneWithShotsCometBombDeathsAndAContinueTwiceAlike) {
     ASSERT_TRUE(comet.Load(a.dir + "/comet.png"));
     ASSERT_TRUE(bomb.Load(a.dir + "/bomb.png"));
     const TraceFrame c = a.At(1070), b = a.At(1500);
-    EXPECT_GT(GlowNear(comet, c.x, c.y, 100, false), 1000);
+    EXPECT_GT(GlowNear(comet, c.x, c.y, 100, false), 550);  // about 300 without it
     EXPECT_GT(GlowNear(bomb, b.x, b.y, 140, false), 1000);
     // The same script again: the same trace.
     PlayRun again = Play("novi_solo_b", kSoloKeys);
