@@ -28,6 +28,8 @@ struct PlayRun {
     }
 };
 
+// A logic-only run in its own program folder; it must end normally with nothing asserted or
+// refused.
 PlayRun Play(const std::string& name, const std::string& args) {
     const std::string exe = ProgramFolder(name, true);
     PlayRun r;
@@ -35,6 +37,12 @@ PlayRun Play(const std::string& name, const std::string& args) {
     r.result = RunHeadless("--logic-only " + args + " --trace '" + r.dir + "/trace.txt'", r.dir + "/lock", exe);
     r.text = HeadlessReadAll(r.dir + "/trace.txt");
     r.trace = HeadlessTrace(r.text);
+    EXPECT_TRUE(r.result.ran()) << r.result.output;
+    if (r.result.ran()) {
+        EXPECT_EQ(r.result.status, 0);
+        EXPECT_EQ(r.result.summary.at("asserts"), 0);
+        EXPECT_EQ(r.result.summary.at("refused"), 0);
+    }
     return r;
 }
 
@@ -55,10 +63,7 @@ const char kSoloKeys[] =
 
 TEST(NoviPlay, StageOneWithShotsCometBombDeathsAndAContinueTwiceAlike) {
     PlayRun a = Play("novi_solo_a", kSoloKeys);
-    ASSERT_TRUE(a.result.ran()) << a.result.output;
-    EXPECT_EQ(a.result.status, 0);
-    EXPECT_EQ(a.result.summary.at("asserts"), 0);
-    EXPECT_EQ(a.result.summary.at("refused"), 0);
+    ASSERT_TRUE(a.result.ran());
     ASSERT_GE(a.trace.size(), 2700u);
     // The fan: never more than the high-tension limit's 36 live shots and one burst of nine
     // beyond it.
@@ -112,10 +117,7 @@ const char kPairKeys[] =
 
 TEST(NoviPlay, ASecondPlayerJoinsMidStageWithNoviAndStageOnePlaysThroughTwiceAlike) {
     PlayRun a = Play("novi_pair_a", kPairKeys);
-    ASSERT_TRUE(a.result.ran()) << a.result.output;
-    EXPECT_EQ(a.result.status, 0);
-    EXPECT_EQ(a.result.summary.at("asserts"), 0);
-    EXPECT_EQ(a.result.summary.at("refused"), 0);
+    ASSERT_TRUE(a.result.ran());
     // The stage played through: its first pass ended and the next began.
     EXPECT_GE(a.result.summary.at("loops"), 2);
     ASSERT_GE(a.trace.size(), 18300u);

@@ -10,30 +10,21 @@
 #include <vector>
 
 #include "src/game/coord.h"
-#include "src/game/effect.h"
 #include "src/game/game.h"
-#include "src/game/item.h"
 #include "src/game/jiki.h"
 #include "src/game/jkchar.h"
 #include "src/game/jknovi.h"
 #include "src/game/jtama.h"
-#include "src/game/particle.h"
-#include "src/game/scorepop.h"
-#include "src/game/tama.h"
 #include "src/game/teki.h"
 #include "src/korun/krassert.h"
 #include "src/korun/krfile.h"
-#include "src/korun/krinit.h"
 #include "src/korun/krmodel.h"
 #include "src/korun/krmotion.h"
 #include "src/korun/krpad.h"
-#include "src/korun/krrand.h"
 #include "src/korun/krsprite.h"
 #include "src/korun/krtex.h"
 #include "src/media/jknovimedia.h"
-#include "win/api/texture.h"
-#include "win/compat/d3d8.h"
-#include "win/src/app.h"
+#include "tests/jiki_world.h"
 
 namespace {
 
@@ -42,26 +33,7 @@ std::vector<uint32_t> gCues;
 class JknoviTest : public testing::Test {
 protected:
     void SetUp() override {
-        gD3DDevice = compat::CreateRecordingDevice();
-        TextureTableInit();
-        krSystemKorunInit();
-        krRandSeed(1);
-        krRandMode = 0;
-        EffectInit();
-        ParticleInit();
-        TamaPoolReset();
-        TekiListReset();
-        JtamaPoolReset();
-        ItemInit();
-        std::memset(JikiSlot, 0, sizeof JikiSlot);
-        for (JikiSlotRecord& s : JikiSlot) s.chara = JIKI_CHARA_NONE;
-        JikiReset();
-        std::memset(GameInput, 0, sizeof GameInput);
-        GameMode = GAMEMODE_NORMAL;
-        GameStage = 1;
-        GameReplayMode = 0;
-        DevFlags = 0;
-        BombActiveBits = 0;
+        JikiWorldOpen();
         JikiBothPlaying = 0;
         asserts = krAssertCount;
         gCues.clear();
@@ -70,24 +42,9 @@ protected:
     void TearDown() override {
         EXPECT_EQ(krAssertCount, asserts) << "no soft assertion";
         GameSoundTap = nullptr;
-        for (JikiSlotRecord& s : JikiSlot)
-            if (s.message) JikiRemove(&s);
         while (TekiList) TekiFree(TekiList);
-        ScorePopupFreeAll();
-        EffectSceneSweep();
-        ParticleSceneSweep();
-        ItemClear();
-        JtamaPoolReset();
-        for (int i = 0; i < JIKI_SLOTS; ++i) JikiLightsDestroy(i);
-        std::memset(JikiSlot, 0, sizeof JikiSlot);
-        krRandMode = 1;
-        BombActiveBits = 0;
         JikiBothPlaying = 0;
-        for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i)
-            if (gTextureTable[i].inUse) TextureRelease(gTextureTable[i].handle);
-        TextureTableInit();
-        gD3DDevice->Release();
-        gD3DDevice = nullptr;
+        JikiWorldClose();
     }
     // NOVI of the type in slot 0, entered and in play at (0, 0).
     static JikiSlotRecord& Novi(int type = 0, int costume = 0) {
@@ -433,6 +390,15 @@ TEST_F(JknoviTest, EachCostumesMediaLoads) {
     EXPECT_NE(JknoviMediaOf(0).models[0], JknoviMediaOf(1).models[0]);
     EXPECT_EQ(JknoviMediaOf(0).textures[0], 0x800AC001u);
     EXPECT_EQ(JknoviMediaOf(1).textures[6], 0x800AD007u);
+    // Each archive keeps to its own file-id group (0xAC, 0xAD), which no other archive uses: an
+    // id there would be found in place of NOVI's once both archives are loaded.
+    auto group = [](uint32_t id) { return int((id >> 12) & 0xFF); };
+    for (const MediaCatalogRow* r = kMediaCatalog; r->id; ++r) {
+        const bool first = std::strcmp(r->archive, KAR_MEK1) == 0, second = std::strcmp(r->archive, KAR_MEK2) == 0;
+        if (first) { EXPECT_EQ(group(r->id), 0xAC) << std::hex << r->id; }
+        if (second) { EXPECT_EQ(group(r->id), 0xAD) << std::hex << r->id; }
+        if (!first && !second) { EXPECT_TRUE(group(r->id) != 0xAC && group(r->id) != 0xAD) << r->archive << " " << r->name; }
+    }
 }
 
 }  // namespace
