@@ -43,8 +43,9 @@ inline void JikiWorldOpen() {
     BombActiveBits = 0;
 }
 
-// `logged`: a stand-in message handler whose slots are only cleared, not removed (null: none).
-inline void JikiWorldClose(JikiMessageFunc logged = nullptr) {
+// Everything but the device. `logged`: a stand-in message handler whose slots are only
+// cleared, not removed (null: none).
+inline void JikiWorldClear(JikiMessageFunc logged = nullptr) {
     for (JikiSlotRecord& s : JikiSlot)
         if (s.message && s.message != logged) JikiRemove(&s);
     ScorePopupFreeAll();
@@ -59,6 +60,10 @@ inline void JikiWorldClose(JikiMessageFunc logged = nullptr) {
     for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i)
         if (gTextureTable[i].inUse) TextureRelease(gTextureTable[i].handle);
     TextureTableInit();
+}
+
+inline void JikiWorldClose(JikiMessageFunc logged = nullptr) {
+    JikiWorldClear(logged);
     gD3DDevice->Release();
     gD3DDevice = nullptr;
 }

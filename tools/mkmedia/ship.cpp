@@ -270,6 +270,18 @@ WingDesc SweptWing(float sign) {
              8}};
 }
 
+// The node tree every hull shares: node 0 the model object's placement (no model), node 1 the
+// hull, nodes 2 and 3 the left and right wing (children of the hull, their roots wingX to
+// either side and wingZ along it), node 4 the engine flame (a rest scale other than 1 so that
+// the flame's scale keys apply).
+std::vector<NodeDesc> ShipNodes(float wingX, float wingZ) {
+    return {{-1, 1, -1, {0, 0, 0}, {1, 1, 1}},
+            {0, 2, -1, {0, 0, 0}, {1, 1, 1}},
+            {1, -1, 3, {-wingX, 0, wingZ}, {1, 1, 1}},
+            {2, -1, 4, {wingX, 0, wingZ}, {1, 1, 1}},
+            {3, -1, -1, {0, 0, -19}, {1, 1, 0.8f}}};
+}
+
 // NOVI's wing to the side sign: swept forward (its tip ahead of its root), drooping, with a
 // round orb at the tip.
 WingDesc OrbWing(float sign) {
@@ -287,11 +299,7 @@ const HullDesc kHulls[] = {
     // with tip pods (nodes 2 and 3, children of the hull, pivoting at their roots), the engine
     // flame (node 4, a rest scale other than 1 so that the flame's scale keys apply).
     {"marvet",
-     {{-1, 1, -1, {0, 0, 0}, {1, 1, 1}},
-      {0, 2, -1, {0, 0, 0}, {1, 1, 1}},
-      {1, -1, 3, {-6.5f, 0, -1}, {1, 1, 1}},
-      {2, -1, 4, {6.5f, 0, -1}, {1, 1, 1}},
-      {3, -1, -1, {0, 0, -19}, {1, 1, 0.8f}}},
+     ShipNodes(6.5f, -1),
      {{// Nose to tail: the nose cone, the widest part, the engine housing; the canopy, a dome on
        // the top from z 16 to z 0.
        {{{{30, 0.6f, 0.5f, 0}, {22, 4, 3, 0.5f}, {10, 7, 5.5f, 1}, {-2, 8.5f, 6, 1}, {-12, 7.5f, 5.5f, 0.5f},
@@ -325,11 +333,7 @@ const HullDesc kHulls[] = {
     // wings, drooping a little, each with a glowing orb at its tip (nodes 2 and 3), the flame
     // (node 4).
     {"novi",
-     {{-1, 1, -1, {0, 0, 0}, {1, 1, 1}},
-      {0, 2, -1, {0, 0, 0}, {1, 1, 1}},
-      {1, -1, 3, {-4.5f, 0, -5}, {1, 1, 1}},
-      {2, -1, 4, {4.5f, 0, -5}, {1, 1, 1}},
-      {3, -1, -1, {0, 0, -19}, {1, 1, 0.8f}}},
+     ShipNodes(4.5f, -5),
      {{{{{{34, 0.4f, 0.4f, 0}, {26, 2.6f, 2.2f, 0.3f}, {14, 4.4f, 3.6f, 0.8f}, {0, 5.4f, 4.2f, 0.8f},
           {-12, 4.6f, 3.6f, 0.4f}, {-19, 3.2f, 2.8f, 0}},
          {kTrim, kHull, kHull, kHull, kHullShade},
