@@ -39,6 +39,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/mkmedia/mkmedia.h"
@@ -282,6 +283,18 @@ std::vector<NodeDesc> ShipNodes(float wingX, float wingZ) {
             {3, -1, -1, {0, 0, -19}, {1, 1, 0.8f}}};
 }
 
+// A hull's lofted body from nose to tail (six sections: trim at the nose, hull, shade at the
+// back), its canopy dome (five sections) and its engine flame (four sections).
+LoftDesc HullBody(std::vector<Section> sections) {
+    return {std::move(sections), {kTrim, kHull, kHull, kHull, kHullShade}, kTrim, kMetal, 12};
+}
+LoftDesc CanopyDome(std::vector<Section> sections) {
+    return {std::move(sections), {kCanopy, kCanopy, kCanopy, kCanopy}, kCanopy, kCanopy, 10};
+}
+LoftDesc FlameCone(std::vector<Section> sections) {
+    return {std::move(sections), {kGlow, kGlow, kGlow}, kGlow, kGlow, 10};
+}
+
 // NOVI's wing to the side sign: swept forward (its tip ahead of its root), drooping, with a
 // round orb at the tip.
 WingDesc OrbWing(float sign) {
@@ -302,29 +315,17 @@ const HullDesc kHulls[] = {
      ShipNodes(6.5f, -1),
      {{// Nose to tail: the nose cone, the widest part, the engine housing; the canopy, a dome on
        // the top from z 16 to z 0.
-       {{{{30, 0.6f, 0.5f, 0}, {22, 4, 3, 0.5f}, {10, 7, 5.5f, 1}, {-2, 8.5f, 6, 1}, {-12, 7.5f, 5.5f, 0.5f},
-          {-19, 5.5f, 4.5f, 0}},
-         {kTrim, kHull, kHull, kHull, kHullShade},
-         kTrim,
-         kMetal,
-         12},
-        {{{17, 0.5f, 0.4f, 5.2f}, {13, 3, 2.6f, 5.2f}, {6, 3.6f, 3.2f, 5.2f}, {0, 2.4f, 2.0f, 5.2f},
-          {-3, 0.6f, 0.4f, 5.2f}},
-         {kCanopy, kCanopy, kCanopy, kCanopy},
-         kCanopy,
-         kCanopy,
-         10}},
+       {HullBody({{30, 0.6f, 0.5f, 0}, {22, 4, 3, 0.5f}, {10, 7, 5.5f, 1}, {-2, 8.5f, 6, 1}, {-12, 7.5f, 5.5f, 0.5f},
+                  {-19, 5.5f, 4.5f, 0}}),
+        CanopyDome({{17, 0.5f, 0.4f, 5.2f}, {13, 3, 2.6f, 5.2f}, {6, 3.6f, 3.2f, 5.2f}, {0, 2.4f, 2.0f, 5.2f},
+                    {-3, 0.6f, 0.4f, 5.2f}})},
        // The tail fin: a thin swept blade on the top.
        {{0.8f, {{5, -4}, {5, -18}, {15, -20}, {14, -14}}, kTrim, kWingEdge, kWingEdge, kMetal}},
        {}},
       {{}, {}, {SweptWing(-1)}},
       {{}, {}, {SweptWing(1)}},
-      {{{{{0, 3.6f, 3.6f * 0.85f, 0}, {-4, 2.9f, 2.9f * 0.85f, 0}, {-9, 1.3f, 1.3f * 0.85f, 0},
-          {-13, 0.2f, 0.2f * 0.85f, 0}},
-         {kGlow, kGlow, kGlow},
-         kGlow,
-         kGlow,
-         10}},
+      {{FlameCone({{0, 3.6f, 3.6f * 0.85f, 0}, {-4, 2.9f, 2.9f * 0.85f, 0}, {-9, 1.3f, 1.3f * 0.85f, 0},
+                   {-13, 0.2f, 0.2f * 0.85f, 0}})},
        {},
        {}}},
      0xFFFFFFFFu,
@@ -334,27 +335,15 @@ const HullDesc kHulls[] = {
     // (node 4).
     {"novi",
      ShipNodes(4.5f, -5),
-     {{{{{{34, 0.4f, 0.4f, 0}, {26, 2.6f, 2.2f, 0.3f}, {14, 4.4f, 3.6f, 0.8f}, {0, 5.4f, 4.2f, 0.8f},
-          {-12, 4.6f, 3.6f, 0.4f}, {-19, 3.2f, 2.8f, 0}},
-         {kTrim, kHull, kHull, kHull, kHullShade},
-         kTrim,
-         kMetal,
-         12},
-        {{{15, 0.5f, 0.4f, 3.8f}, {12, 3.0f, 2.8f, 3.8f}, {7, 3.6f, 3.6f, 3.8f}, {2, 3.0f, 2.8f, 3.8f},
-          {-1, 0.5f, 0.4f, 3.8f}},
-         {kCanopy, kCanopy, kCanopy, kCanopy},
-         kCanopy,
-         kCanopy,
-         10}},
+     {{{HullBody({{34, 0.4f, 0.4f, 0}, {26, 2.6f, 2.2f, 0.3f}, {14, 4.4f, 3.6f, 0.8f}, {0, 5.4f, 4.2f, 0.8f},
+                   {-12, 4.6f, 3.6f, 0.4f}, {-19, 3.2f, 2.8f, 0}}),
+         CanopyDome({{15, 0.5f, 0.4f, 3.8f}, {12, 3.0f, 2.8f, 3.8f}, {7, 3.6f, 3.6f, 3.8f}, {2, 3.0f, 2.8f, 3.8f},
+                     {-1, 0.5f, 0.4f, 3.8f}})},
        {},
        {}},
       {{}, {}, {OrbWing(-1)}},
       {{}, {}, {OrbWing(1)}},
-      {{{{{0, 3.0f, 3.0f, 0}, {-5, 2.6f, 2.6f, 0}, {-10, 1.2f, 1.2f, 0}, {-15, 0.2f, 0.2f, 0}},
-         {kGlow, kGlow, kGlow},
-         kGlow,
-         kGlow,
-         10}},
+      {{FlameCone({{0, 3.0f, 3.0f, 0}, {-5, 2.6f, 2.6f, 0}, {-10, 1.2f, 1.2f, 0}, {-15, 0.2f, 0.2f, 0}})},
        {},
        {}}},
      0xFFFFFFFFu,
