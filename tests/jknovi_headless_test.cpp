@@ -1,7 +1,8 @@
 // NOVI in the real program through the headless runner: stage 1 from its direct start (--start
 // 1:1) with shots, the held comet, a bomb, the deaths and a continue, the same trace twice, and
-// pictures of the comet and of the bomb; then a two-player game, MARVET alone at first and a
-// second player joining mid-stage with NOVI, through the whole of stage 1 twice alike.
+// pictures of the comet and of the bomb; a two-player game, MARVET alone at first and a second
+// player joining mid-stage with NOVI, through the whole of stage 1 twice alike; and the
+// how-to-play tutorial of a story-on game, which NOVI flies whoever was chosen.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -150,6 +151,34 @@ TEST(NoviPlay, ASecondPlayerJoinsMidStageWithNoviAndStageOnePlaysThroughTwiceAli
     PlayRun b = Play("novi_pair_b", kPairKeys);
     ASSERT_TRUE(b.result.ran());
     EXPECT_EQ(b.text, a.text);
+}
+
+// From boot: ARCADE MODE, GAME START, NORMAL with the story on, MARVET (card 3) for player 1 alone.
+// The tutorial runs before stage 1 with its own ship, NOVI: its script plays to the end (the
+// comet's seven orbs the only player shots while it flies on the last page), nothing refuses or
+// asserts, and stage 1 follows.
+TEST(NoviPlay, TheStoryOnTutorialFliesNoviToItsEndAndStageOneFollows) {
+    PlayRun a = Play("novi_tutorial",
+                     "--frames 5200 --press 300:Return --press 420:Return --press 560:Return --press 600:Return "
+                     "--press 720:Z --press 850:Z --press 940:Down --press 955:Down --press 970:Down --press 985:Z");
+    ASSERT_TRUE(a.result.ran());
+    EXPECT_EQ(a.result.summary.at("pending"), 0);
+    long first = -1, last = -1, stage = -1;
+    for (const TraceFrame& f : a.trace) {
+        if (f.row == 18) {
+            if (first < 0) first = f.frame;
+            last = f.frame;
+        }
+        if (f.row == 2 && stage < 0) stage = f.frame;
+    }
+    ASSERT_GT(first, 0) << "no tutorial";
+    // The script's frames: two comets, the bomb, the tension pages and the last comet.
+    EXPECT_GE(last - first, 2 * (120 + 20 + 1 + 120 + 1 + 20) + 261 + 302 + 338 + 871 + 43);
+    EXPECT_GT(stage, last);
+    const TraceFrame comet = a.At(first + 1500);
+    EXPECT_EQ(comet.shots, 7);
+    EXPECT_EQ(comet.x, 30720) << "the tutorial's ship stands where its set-up put it";
+    EXPECT_EQ(comet.y, -15360);
 }
 
 }  // namespace
