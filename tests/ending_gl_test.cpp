@@ -310,6 +310,9 @@ TEST_F(EndingGlTest, StartEndsTheStaffRollThirtyTwoFramesLaterFromAnyPartOnlyOnA
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case's player entering anew: the clean-up of the case before applied the
+        // select's last record to the entry states.
+        CreditRecords[0].entryState = ENTRY_JOIN;
         gSounds.clear();
         SceneRun r = Play(StaffRollEntry, c.ends ? 3000 : 600, [&](int f) {
             if (f == c.frame) krPad[c.pad].current = kStart;
@@ -527,6 +530,9 @@ TEST_F(TutorialGlTest, StartOnThePadOfAnEnteringPlayerEndsItAtOnceWithTheFullCle
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case's player entering anew: the clean-up of the case before applied the
+        // select's last record to the entry states.
+        CreditRecords[0].entryState = ENTRY_JOIN;
         gSounds.clear();
         refusals = GamePendingRefusals;
         asserts = krAssertCount;
