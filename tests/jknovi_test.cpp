@@ -250,6 +250,31 @@ TEST_F(JknoviTest, TheCometsOrbsCircleCollideOneFrameInFourAndEndOnRelease) {
     }
 }
 
+// An enemy as large as the orbit takes each orb's power once every fourth frame: 7 orbs x 10
+// hits x 50 in 40 frames (the two-player power 33 likewise).
+TEST_F(JknoviTest, TheOrbsHitAnEnemyOnTheirOrbitOneFrameInFour) {
+    for (const int both : {0, 1}) {
+        SCOPED_TRACE(both);
+        JikiSlotRecord& s = Novi();
+        JikiBothPlaying = both;
+        JkAttack(JknoviDef, &s, 2);
+        TekiRecord* e = Target(0, 0, 1000000);
+        e->part(0)->radius = 200;
+        for (int f = 0; f < 60; ++f) JtamaUpdateAll();  // out to the orbit, not colliding yet
+        const int32_t hp = e->hp;
+        for (JTAMA* t = JtamaList2.next; t; t = t->next) t->kind[4] = 3;  // every countdown in step
+        for (int f = 0; f < 40; ++f) {
+            JtamaUpdateAll();
+            JtamaSweepAll();
+        }
+        EXPECT_EQ(hp - e->hp, JKNOVI_ORBS * 10 * (both ? 33 : 50));
+        EXPECT_EQ(List(JtamaList2).size(), size_t(JKNOVI_ORBS)) << "they pierce";
+        JikiBothPlaying = 0;
+        JikiRemove(&s);
+        while (TekiList) TekiFree(TekiList);
+    }
+}
+
 TEST_F(JknoviTest, ABombDuringTheCometEndsItOnlyWhenABombIsLeft) {
     JikiSlotRecord& s = Novi();
     JkAttack(JknoviDef, &s, 2);
