@@ -24,6 +24,7 @@
 #include "src/game/effect.h"
 #include "src/game/game.h"
 #include "src/game/jiki.h"
+#include "src/game/jtama.h"
 #include "src/game/start.h"
 #include "src/game/gamepending.h"
 #include "src/game/teki.h"
@@ -309,6 +310,9 @@ TEST_F(EndingGlTest, StartEndsTheStaffRollThirtyTwoFramesLaterFromAnyPartOnlyOnA
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case's player entering anew: the clean-up of the case before applied the
+        // select's last record to the entry states.
+        CreditRecords[0].entryState = ENTRY_JOIN;
         gSounds.clear();
         SceneRun r = Play(StaffRollEntry, c.ends ? 3000 : 600, [&](int f) {
             if (f == c.frame) krPad[c.pad].current = kStart;
@@ -464,10 +468,12 @@ protected:
         EndingGlTest::TearDown();
     }
     // The game-wide resources as the game start loads them; the tutorial releases them.
-    SceneRun PlayTutorial(const std::function<void(int)>& input, const std::map<int, std::string>& shots = {}) {
+    SceneRun PlayTutorial(const std::function<void(int)>& input, const std::map<int, std::string>& shots = {},
+                          const std::function<int()>& watch = nullptr, const std::function<bool()>& shotWhen = nullptr,
+                          const std::string& whenName = "") {
         GameResourceLoad();
         GameResourcesLoaded = 1;
-        return Play(TutorialEntry, 4000, input, shots);
+        return Play(TutorialEntry, 4000, input, shots, watch, shotWhen, whenName);
     }
     void ExpectCleanEnd(int pendingRefusals) {
         EXPECT_EQ(gResult, 0);
@@ -490,7 +496,6 @@ constexpr int kScriptFrames = 2 * (120 + 20 + 1 + 120 + 1 + 20) + (1 + 260) + (3
                               (2 * 144 + 50) + (1 + 870) + (1 + 42);
 
 TEST_F(TutorialGlTest, TheScriptedShipRunsTheWholeScriptAndItsSpawnTableToTheEnd) {
-    GameTutorialCharacter = 3;  // the built ship stands in for the tutorial's own
     SceneRun r = PlayTutorial([](int) {}, {{700, "tutorial_bomb"}, {1300, "tutorial_tension"}});
     EXPECT_TRUE(gDone);
     EXPECT_EQ(TutorialLast.frames, kScriptFrames);
@@ -525,7 +530,9 @@ TEST_F(TutorialGlTest, StartOnThePadOfAnEnteringPlayerEndsItAtOnceWithTheFullCle
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameTutorialCharacter = 3;
+        // Each case's player entering anew: the clean-up of the case before applied the
+        // select's last record to the entry states.
+        CreditRecords[0].entryState = ENTRY_JOIN;
         gSounds.clear();
         refusals = GamePendingRefusals;
         asserts = krAssertCount;
@@ -543,11 +550,43 @@ TEST_F(TutorialGlTest, StartOnThePadOfAnEnteringPlayerEndsItAtOnceWithTheFullCle
     }
 }
 
-TEST_F(TutorialGlTest, WithoutTheTutorialShipBuiltTheScriptRunsAndOnlyTheShipRefuses) {
-    PlayTutorial([](int) {});
+// The story-on tutorial flies its own ship, NOVI: the comet of seven orbs twice in the first
+// page and through the last one, the bomb in between, and nothing refuses or asserts.
+TEST_F(TutorialGlTest, TheTutorialFliesNoviThroughTheWholeScriptWithNoSoftAssertion) {
+    ASSERT_EQ(GameTutorialCharacter, 1);
+    int comets = 0, most = 0, last = 0;
+    bool bombed = false;
+    auto orbs = [] {
+        int n = 0;
+        for (JTAMA* t = JtamaList2.next; t; t = t->next) n += t->powner == &JikiSlot[0];
+        return n;
+    };
+    PlayTutorial([](int) {}, {}, [&] {
+        const int n = orbs();
+        comets += n > 0 && last == 0;
+        most = std::max(most, n);
+        last = n;
+        bombed = bombed || (BombActiveBits & 1u);
+        return 0;
+    }, [&] {
+        for (JTAMA* t = JtamaList2.next; t; t = t->next)
+            if (t->kind[3] >= 100) return true;  // the comet on its full orbit
+        return false;
+    }, "tutorial_comet");
     EXPECT_EQ(TutorialLast.frames, kScriptFrames);
     EXPECT_EQ(TutorialLast.finalSpawns, 44);
-    ExpectCleanEnd(1);  // the ship's demo update handler
+    EXPECT_EQ(comets, 3);
+    EXPECT_EQ(most, 7);
+    EXPECT_TRUE(bombed);
+    ExpectCleanEnd(0);
+    // The comet's bright blue ribbon around the ship (the backdrop's blues are darker).
+    int blue = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const uint8_t* p = At("tutorial_comet", x, y);
+            blue += p[2] > 220 && p[0] < 160;
+        }
+    EXPECT_GT(blue, 800);
 }
 
 }  // namespace

@@ -564,6 +564,17 @@ struct AllShips {
     }
     ~AllShips() { std::memcpy(JikiCharTable, saved, sizeof saved); }
 };
+// MARVET's rows (3 and 7) the only ships, whichever other modules are built; the table is given
+// back afterwards.
+struct MarvetOnly {
+    JikiCharRow saved[JIKI_CHARAS];
+    MarvetOnly() {
+        std::memcpy(saved, JikiCharTable, sizeof saved);
+        for (int chara = 0; chara < JIKI_CHARAS; ++chara)
+            if (chara != 3 && chara != 7) JikiCharTable[chara].def = nullptr;
+    }
+    ~MarvetOnly() { std::memcpy(JikiCharTable, saved, sizeof saved); }
+};
 
 TEST_F(SystemTask, AJoiningPlayerCannotTakeTheOtherPlayersCharacter) {
     AllShips ships;
@@ -601,21 +612,8 @@ TEST_F(SystemTask, AJoiningPlayerCannotTakeTheOtherPlayersCharacter) {
 // frame) is given back with its credit; with the ship free, the select opens on it and skips the
 // cards without one.
 TEST_F(SystemTask, AJoinWithNoShipLeftIsRefusedWithoutTakingACredit) {
-    // Only MARVET's ship is left to choose: the other built rows are hidden while the test runs.
-    struct OnlyMarvet {
-        JikiCharRow saved[JIKI_CHARAS];
-        OnlyMarvet() {
-            for (int i = 0; i < JIKI_CHARAS; ++i) {
-                saved[i] = JikiCharTable[i];
-                if (i != 3 && i != 7) JikiCharTable[i].def = nullptr;
-            }
-        }
-        ~OnlyMarvet() {
-            for (int i = 0; i < JIKI_CHARAS; ++i) JikiCharTable[i] = saved[i];
-        }
-    } onlyMarvet;
+    MarvetOnly ships;
     ASSERT_NE(JikiCharTable[3].def, nullptr);
-    ASSERT_EQ(JikiCharTable[1].def, nullptr);
     gStageActive = 1;
     JikiSlot[0].message = [](JikiSlotRecord*, int) {};
     JikiSlot[0].chara = 3;

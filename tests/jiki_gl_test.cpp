@@ -26,6 +26,7 @@
 #include "src/korun/krsprite.h"
 #include "src/korun/krrand.h"
 #include "src/media/mediaid.h"
+#include "tests/jiki_world.h"
 #include "tests/render_gl.h"
 #include "win/api/texture.h"
 #include "win/src/app.h"
@@ -43,19 +44,7 @@ protected:
         krRandSeed(1);
     }
     void TearDown() override {
-        for (int i = 0; i < JIKI_SLOTS; ++i)
-            if (JikiSlot[i].message) JikiRemove(&JikiSlot[i]);
-        // Leave no pop-up, effect, particle, item, shot or light behind for the next test.
-        ScorePopupFreeAll();
-        EffectSceneSweep();
-        ParticleSceneSweep();
-        ItemClear();
-        JtamaPoolReset();
-        for (int i = 0; i < JIKI_SLOTS; ++i) JikiLightsDestroy(i);
-        std::memset(JikiSlot, 0, sizeof JikiSlot);
-        for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i)
-            if (gTextureTable[i].inUse) TextureRelease(gTextureTable[i].handle);
-        TextureTableInit();
+        JikiWorldClear();
         gD3DDevice = nullptr;
         GlDeviceTest::TearDown();
     }

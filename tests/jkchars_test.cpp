@@ -12,6 +12,7 @@
 #include "src/game/jkchar.h"
 #include "src/game/jkdrux.h"
 #include "src/game/jkmarv.h"
+#include "src/game/jknovi.h"
 #include "src/game/jtama.h"
 #include "src/korun/krassert.h"
 
@@ -50,7 +51,8 @@ TEST_F(JkChars, EachBuiltRowHoldsItsDefinitionAndTheOthersRefuse) {
     EXPECT_EQ(JikiCharDef(3), &JkmarvDef);
     EXPECT_EQ(JikiCharDef(7), &JkmarvSmallDef);
     EXPECT_EQ(JikiCharDef(4), &JkdruxDef);
-    for (int chara : {-1, 0, 1, 2, 5, 6, 8, JIKI_CHARA_NONE}) {
+    EXPECT_EQ(JikiCharDef(1), &JknoviDef);
+    for (int chara : {-1, 0, 2, 5, 6, 8, JIKI_CHARA_NONE}) {
         SCOPED_TRACE(chara);
         EXPECT_EQ(JikiCharDef(chara), nullptr);
         EXPECT_FALSE(JikiCharBuilt(chara));
@@ -64,7 +66,7 @@ TEST_F(JkChars, EachBuiltRowHoldsItsDefinitionAndTheOthersRefuse) {
         EXPECT_EQ(draw, nullptr);
     }
     // A slot that reaches the shared handlers with a row not built is refused, untouched.
-    slot.chara = 1;
+    slot.chara = JIKI_CHARA_NONE;
     slot.y = 1234;
     const unsigned asserts = krAssertCount;
     JkSlotUpdate(&slot);

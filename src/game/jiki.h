@@ -268,6 +268,8 @@ extern JikiServiceLog JikiCalls;
 // (x, y, z) in the current matrix: the vertices at radius A carry the shade in all four colour
 // bytes, those at radius B colour 0.
 void JikiRingDraw(float x, float y, float z, float radiusA, float radiusB, int shade);
+// The same ring with an ARGB colour at radius A and another at radius B.
+void JikiRingDrawColours(float x, float y, float z, float radiusA, float radiusB, uint32_t colourA, uint32_t colourB);
 // A filled 64-segment disc: the shade at the centre fading to 0 at the rim.
 void JikiDiscDraw(float x, float y, float z, float radius, int shade);
 

@@ -200,13 +200,17 @@ void JikiBarrierUpdate(JikiSlotRecord* s) {
 
 void JikiRingDraw(float x, float y, float z, float radiusA, float radiusB, int shade) {
     const uint32_t c = uint32_t(shade & 0xFF);
-    const uint32_t col = c << 24 | c << 16 | c << 8 | c;
+    JikiRingDrawColours(x, y, z, radiusA, radiusB, c << 24 | c << 16 | c << 8 | c, 0);
+}
+
+void JikiRingDrawColours(float x, float y, float z, float radiusA, float radiusB, uint32_t colourA,
+                         uint32_t colourB) {
     KRPRIMVERTEX v[130];
     for (int k = 0; k <= 64; ++k) {
         const int a = k * 1024;
         const float co = krCos16(a), si = krSin16(a);
-        v[2 * k] = {x + co * radiusA, y + si * radiusA, z, 0, 0, col};
-        v[2 * k + 1] = {x + co * radiusB, y + si * radiusB, z, 0, 0, 0};
+        v[2 * k] = {x + co * radiusA, y + si * radiusA, z, 0, 0, colourA};
+        v[2 * k + 1] = {x + co * radiusB, y + si * radiusB, z, 0, 0, colourB};
     }
     krPrimitiveDraw(v, nullptr, 130, 0x87);
 }

@@ -159,6 +159,7 @@ void JkShotFan(const JkShotTable& table, JikiSlotRecord* s, int aim, KRTEXTURE* 
         if (!tex) continue;
         if (KRSPRITE* sp = krSpriteCreate()) {
             krMaterialTextureSet(tex, sp->mat);
+            if (kind.bound >= 0) krMaterialBoundSet(kind.bound, sp->mat);
             krMaterialRectSet(sp->mat, 0, 0, table.rectW, table.rectH);
             sp->flags |= KRSP_DISP;
             sp->originX = kind.originX;
@@ -268,6 +269,7 @@ void JkModeStep(const JkCharDef& def, JikiSlotRecord* s) {
     JkMotionStep(def, s);
     JikiTensionAura(s);
     JkShockRingCount(s);
+    if (def.frameEnd && s->mode != 1) def.frameEnd(s);
 }
 
 void JkDemoUpdate(const JkCharDef& def, JikiSlotRecord* s) {
@@ -280,6 +282,7 @@ void JkDemoUpdate(const JkCharDef& def, JikiSlotRecord* s) {
     JkMotionStep(def, s);
     JikiTensionAura(s);
     JkShockRingCount(s);
+    if (def.frameEnd) def.frameEnd(s);
 }
 
 void JkPreview(const JkCharDef& def, JikiSlotRecord* s, int code) {

@@ -52,12 +52,14 @@ struct JkShotEntry {
     int16_t dx, dy, power, kind;
     int16_t heading;
 };
-// A shot kind: sprite scale, hit radius in pixels, sprite origin in texels, JTAMA flags added.
+// A shot kind: sprite scale, hit radius in pixels, sprite origin in texels, JTAMA flags added,
+// and the shot texture's bound the sprite's rectangle lies in (-1: the texture's top left).
 struct JkShotKind {
     float scale;
     int16_t radius;
     int16_t originX, originY;
     uint16_t flags;
+    int16_t bound = -1;
 };
 // One burst: its shots, their speed (Fixed8 a frame), the next burst's `burstgap`, the live-shot
 // cap (the player's live shots at or above it: no burst at all, no sound, `burstgap` kept; 0:
@@ -121,10 +123,13 @@ struct JkCharDef {
     void (*drawPlay)(JikiSlotRecord*);        // mode-2 drawing before the shock ring; may be null
     // Preview hooks (codes 3..5); may be null.
     void (*previewSpecialEnd)(JikiSlotRecord*);
-    // The soft end of a special attack the attack input no longer asks for (neither the special
-    // nor a bomb): JkAttack runs it and sets `attack` 0 before it decodes the frame's shot. Null:
-    // the ship's special step ends its special itself.
+    // A special that lasts only while its button is held: with this hook set, a request that
+    // wants no attack while the special runs calls it and sets `attack` 0 (the same frame's
+    // shot request then fires). Null: the module ends its special itself.
     void (*specialRelease)(JikiSlotRecord*) = nullptr;
+    // Runs last in every update once the ship is in play (not while it enters) and in every
+    // demo update: the module's own per-frame effects (sparkle lists and the like). May be null.
+    void (*frameEnd)(JikiSlotRecord*) = nullptr;
 };
 
 JkWorkHead* JkHead(JikiSlotRecord* slot);

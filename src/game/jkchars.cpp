@@ -4,13 +4,14 @@
 #include "src/game/jkchar.h"
 #include "src/game/jkdrux.h"
 #include "src/game/jkmarv.h"
+#include "src/game/jknovi.h"
 #include "src/korun/krassert.h"
 
 #include "src/korun/krdeterm.h"
 
 JikiCharRow JikiCharTable[JIKI_CHARAS] = {
     {"TEMO", nullptr},
-    {"NOVI", nullptr},
+    {"NOVI", &JknoviDef},
     {"BREXA", nullptr},
     {"MARVET", &JkmarvDef},
     {"DRU", &JkdruxDef},

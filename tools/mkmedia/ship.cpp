@@ -7,7 +7,9 @@
 //               children of the hull, pivoting at their roots) and the engine flame (node 4);
 //               node 0 is the model object's own placement and holds no model. Row "dru"
 //               (DRU): the same five nodes, a broad flat body with a chin cannon, stub wings
-//               with rocket pods and a wide flame. Model units are
+//               with rocket pods and a wide flame. Row "novi" (NOVI), the same five nodes: a
+//               slim needle hull with a bubble canopy and no fin, forward-swept drooping wings
+//               with an orb at each tip. Model units are
 //               field pixels, the nose along +z, the top along +y, the wings along x. Lit and
 //               textured from a swatch picture named by the texture list. Parameters: hull (the
 //               row's name, "marvet" by default; an unknown name fails), skin (the picture's
@@ -15,12 +17,15 @@
 //   "shipskin"  that swatch picture (".kpt", 64 x 64, eight 16 x 32 swatches): hull, hull
 //               shade, trim, canopy, wing, wing edge, glow, metal. Parameters: hull, trim,
 //               canopy, wing, glow (rrggbb).
-//   "shipmotion" one of the nine body motions (".njm"), parameter motion=0..8: 0 neutral (69
-//               frames), 1 bank (103), 2 bank the other way (103), 3 forward (103), 4 backward
-//               (69), 5 final death (75), 6 hit (75), 7 bomb (111), 8 special attack and its end
-//               (139). Loaded as one list they run from frame 0 to 854 with the starts 0, 70,
-//               174, 278, 382, 452, 528, 604 and 716; the loops of the neutral, bank, forward
-//               and backward motions are their first 33 frames.
+//   "shipmotion" one body motion (".njm"), parameter motion=0..9: 0 neutral (69 frames), 1
+//               bank (103), 2 bank the other way (103), 3 forward (103), 4 backward (69), 5
+//               final death (75), 6 hit (75), 7 bomb (111), 8 special attack and its end (139),
+//               9 a held special-attack pose, wings open with a slight sway (17). MARVET's nine
+//               (0..8) loaded as one list run from frame 0 to 854 with the starts 0, 70, 174,
+//               278, 382, 452, 528, 604 and 716; the loops of the neutral, bank, forward and
+//               backward motions are their first 33 frames. frames=N gives another length (the
+//               bomb's keys keep their places in proportion), period=P another loop (P + 1
+//               frames from the start, 32 by default).
 //   "aura"      the tension aura: a sphere of 62 coloured vertices (slot 0 the pole at -r on
 //               y, slots 1 + 10 i + j ring i's longitude j, slot 61 the pole at +r), drawn as
 //               strips: ring to ring, and a fan at each pole. Parameters: rgb, radius (x 1000).
@@ -36,6 +41,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/mkmedia/mkmedia.h"
@@ -280,41 +286,79 @@ WingDesc StubWing(float sign) {
              8}};
 }
 
+// The node tree every hull shares: node 0 the model object's placement (no model), node 1 the
+// hull, nodes 2 and 3 the left and right wing (children of the hull, their roots wingX to
+// either side and wingZ along it), node 4 the engine flame (a rest scale other than 1 so that
+// the flame's scale keys apply).
+std::vector<NodeDesc> ShipNodes(float wingX, float wingZ) {
+    return {{-1, 1, -1, {0, 0, 0}, {1, 1, 1}},
+            {0, 2, -1, {0, 0, 0}, {1, 1, 1}},
+            {1, -1, 3, {-wingX, 0, wingZ}, {1, 1, 1}},
+            {2, -1, 4, {wingX, 0, wingZ}, {1, 1, 1}},
+            {3, -1, -1, {0, 0, -19}, {1, 1, 0.8f}}};
+}
+
+// A hull's lofted body from nose to tail (six sections: trim at the nose, hull, shade at the
+// back), its canopy dome (five sections) and its engine flame (four sections).
+LoftDesc HullBody(std::vector<Section> sections) {
+    return {std::move(sections), {kTrim, kHull, kHull, kHull, kHullShade}, kTrim, kMetal, 12};
+}
+LoftDesc CanopyDome(std::vector<Section> sections) {
+    return {std::move(sections), {kCanopy, kCanopy, kCanopy, kCanopy}, kCanopy, kCanopy, 10};
+}
+LoftDesc FlameCone(std::vector<Section> sections) {
+    return {std::move(sections), {kGlow, kGlow, kGlow}, kGlow, kGlow, 10};
+}
+
+// NOVI's wing to the side sign: swept forward (its tip ahead of its root), drooping, with a
+// round orb at the tip.
+WingDesc OrbWing(float sign) {
+    constexpr float tipY = -2.5f;
+    return {sign, 2, -12, 9, 1, 28, 1.5f, 0.6f, tipY, 1.5f,
+            {{{5, 0.4f, 0.4f, tipY}, {3, 2.6f, 2.6f, tipY}, {0, 3.4f, 3.4f, tipY}, {-3, 2.6f, 2.6f, tipY},
+              {-5, 0.4f, 0.4f, tipY}},
+             {kGlow, kGlow, kCanopy, kCanopy},
+             kGlow,
+             kCanopy,
+             10}};
+}
 const HullDesc kHulls[] = {
     // MARVET and TINNOMARV: a lofted hull with canopy and tail fin (node 1), two swept wings
     // with tip pods (nodes 2 and 3, children of the hull, pivoting at their roots), the engine
     // flame (node 4, a rest scale other than 1 so that the flame's scale keys apply).
     {"marvet",
-     {{-1, 1, -1, {0, 0, 0}, {1, 1, 1}},
-      {0, 2, -1, {0, 0, 0}, {1, 1, 1}},
-      {1, -1, 3, {-6.5f, 0, -1}, {1, 1, 1}},
-      {2, -1, 4, {6.5f, 0, -1}, {1, 1, 1}},
-      {3, -1, -1, {0, 0, -19}, {1, 1, 0.8f}}},
+     ShipNodes(6.5f, -1),
      {{// Nose to tail: the nose cone, the widest part, the engine housing; the canopy, a dome on
        // the top from z 16 to z 0.
-       {{{{30, 0.6f, 0.5f, 0}, {22, 4, 3, 0.5f}, {10, 7, 5.5f, 1}, {-2, 8.5f, 6, 1}, {-12, 7.5f, 5.5f, 0.5f},
-          {-19, 5.5f, 4.5f, 0}},
-         {kTrim, kHull, kHull, kHull, kHullShade},
-         kTrim,
-         kMetal,
-         12},
-        {{{17, 0.5f, 0.4f, 5.2f}, {13, 3, 2.6f, 5.2f}, {6, 3.6f, 3.2f, 5.2f}, {0, 2.4f, 2.0f, 5.2f},
-          {-3, 0.6f, 0.4f, 5.2f}},
-         {kCanopy, kCanopy, kCanopy, kCanopy},
-         kCanopy,
-         kCanopy,
-         10}},
+       {HullBody({{30, 0.6f, 0.5f, 0}, {22, 4, 3, 0.5f}, {10, 7, 5.5f, 1}, {-2, 8.5f, 6, 1}, {-12, 7.5f, 5.5f, 0.5f},
+                  {-19, 5.5f, 4.5f, 0}}),
+        CanopyDome({{17, 0.5f, 0.4f, 5.2f}, {13, 3, 2.6f, 5.2f}, {6, 3.6f, 3.2f, 5.2f}, {0, 2.4f, 2.0f, 5.2f},
+                    {-3, 0.6f, 0.4f, 5.2f}})},
        // The tail fin: a thin swept blade on the top.
        {{0.8f, {{5, -4}, {5, -18}, {15, -20}, {14, -14}}, kTrim, kWingEdge, kWingEdge, kMetal}},
        {}},
       {{}, {}, {SweptWing(-1)}},
       {{}, {}, {SweptWing(1)}},
-      {{{{{0, 3.6f, 3.6f * 0.85f, 0}, {-4, 2.9f, 2.9f * 0.85f, 0}, {-9, 1.3f, 1.3f * 0.85f, 0},
-          {-13, 0.2f, 0.2f * 0.85f, 0}},
-         {kGlow, kGlow, kGlow},
-         kGlow,
-         kGlow,
-         10}},
+      {{FlameCone({{0, 3.6f, 3.6f * 0.85f, 0}, {-4, 2.9f, 2.9f * 0.85f, 0}, {-9, 1.3f, 1.3f * 0.85f, 0},
+                   {-13, 0.2f, 0.2f * 0.85f, 0}})},
+       {},
+       {}}},
+     0xFFFFFFFFu,
+     0xFFC0C0C0u},
+    // NOVI: a slim needle hull with a bubble canopy and no fin (node 1), forward-swept
+    // wings, drooping a little, each with a glowing orb at its tip (nodes 2 and 3), the flame
+    // (node 4).
+    {"novi",
+     ShipNodes(4.5f, -5),
+     {{{HullBody({{34, 0.4f, 0.4f, 0}, {26, 2.6f, 2.2f, 0.3f}, {14, 4.4f, 3.6f, 0.8f}, {0, 5.4f, 4.2f, 0.8f},
+                   {-12, 4.6f, 3.6f, 0.4f}, {-19, 3.2f, 2.8f, 0}}),
+         CanopyDome({{15, 0.5f, 0.4f, 3.8f}, {12, 3.0f, 2.8f, 3.8f}, {7, 3.6f, 3.6f, 3.8f}, {2, 3.0f, 2.8f, 3.8f},
+                     {-1, 0.5f, 0.4f, 3.8f}})},
+       {},
+       {}},
+      {{}, {}, {OrbWing(-1)}},
+      {{}, {}, {OrbWing(1)}},
+      {{FlameCone({{0, 3.0f, 3.0f, 0}, {-5, 2.6f, 2.6f, 0}, {-10, 1.2f, 1.2f, 0}, {-15, 0.2f, 0.2f, 0}})},
        {},
        {}}},
      0xFFFFFFFFu,
@@ -434,17 +478,18 @@ void QuatOf(float rollDeg, float pitchDeg, float yawDeg, float out[4]) {
 
 using PoseKey = ShipPoseKey;
 
-const int kMotionFrames[9] = {69, 103, 103, 103, 69, 75, 75, 111, 139};
+const int kMotionFrames[10] = {69, 103, 103, 103, 69, 75, 75, 111, 139, 17};
 
-std::vector<PoseKey> MotionPoses(int motion) {
+// The keys of a motion of `frames` frames whose loops take `period` frames.
+std::vector<PoseKey> MotionPoses(int motion, int frames, int period) {
     std::vector<PoseKey> k;
-    auto loop = [&](Pose a, Pose b, int last) {  // a 32-frame loop a -> b -> a, held to the end
+    auto loop = [&](Pose a, Pose b, int last) {  // a loop a -> b -> a, held to the end
         k.push_back({0, a});
-        k.push_back({16, b});
-        k.push_back({32, a});
-        k.push_back({last, a});
+        k.push_back({period / 2, b});
+        k.push_back({period, a});
+        if (last > period) k.push_back({last, a});
     };
-    const int last = kMotionFrames[motion] - 1;
+    const int last = frames - 1;
     switch (motion) {
         case 0: loop({0, 0, 0, 0, 1.0f}, {4, 2, 0, 5, 1.25f}, last); break;
         case 1: loop({32, 0, 4, -8, 1.1f}, {38, 2, 6, -12, 1.3f}, last); break;
@@ -468,12 +513,14 @@ std::vector<PoseKey> MotionPoses(int motion) {
             }
             k.push_back({last, {}});
             break;
-        case 7:  // bomb: a barrel roll, the wings spread, then back
-            for (int f = 0; f <= 60; f += 6) k.push_back({f, {float(f) * 6.0f, -6.0f, 0, -10.0f, 1.8f}});
-            k.push_back({80, {360, -4, 0, -14, 1.6f}});
-            k.push_back({100, {360, 0, 0, 0, 1.0f}});
+        case 7: {  // bomb: a barrel roll, the wings spread, then back (keys placed for 111 frames)
+            auto at = [&](int f) { return f * last / 110; };
+            for (int f = 0; f <= 60; f += 6) k.push_back({at(f), {float(f) * 6.0f, -6.0f, 0, -10.0f, 1.8f}});
+            k.push_back({at(80), {360, -4, 0, -14, 1.6f}});
+            k.push_back({at(100), {360, 0, 0, 0, 1.0f}});
             k.push_back({last, {360, 0, 0, 0, 1.0f}});
             break;
+        }
         case 8:  // special attack: rise and open the wings, a slow sway (loop 26 .. 121), the end
             k.push_back({0, {}});
             k.push_back({26, {0, 16, 0, -22, 0.5f}});
@@ -484,6 +531,11 @@ std::vector<PoseKey> MotionPoses(int motion) {
             k.push_back({122, {0, 16, 0, -22, 0.5f}});
             k.push_back({last, {}});
             break;
+        case 9:  // held special pose: risen, the wings open, a slight sway over the motion
+            k.push_back({0, {0, 14, 0, -20, 0.6f}});
+            k.push_back({last / 2, {5, 15, 2, -23, 0.7f}});
+            k.push_back({last, {0, 14, 0, -20, 0.6f}});
+            break;
         default: break;
     }
     return k;
@@ -491,8 +543,13 @@ std::vector<PoseKey> MotionPoses(int motion) {
 
 bool ShipMotionKind(const Row&, const Params& p, Bytes* out) {
     const int motion = p.Int("motion", -1);
-    if (motion < 0 || motion > 8) return false;
-    *out = ShipMotionBuild(MotionPoses(motion), kMotionFrames[motion]);
+    if (motion < 0 || motion > 9) return false;
+    const int frames = p.Int("frames", kMotionFrames[motion]), period = p.Int("period", 32);
+    // Room for every key in order: the loops' and the hit's and the special's fixed keys, the
+    // bomb's eleven in proportion, the death's every sixth frame.
+    const int least = motion <= 4 ? period + 1 : motion == 6 ? 50 : motion == 7 ? 20 : motion == 8 ? kMotionFrames[8] : motion == 9 ? 3 : 12;
+    if (period < 2 || frames < least) return false;
+    *out = ShipMotionBuild(MotionPoses(motion, frames, period), frames);
     return true;
 }
 
