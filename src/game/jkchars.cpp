@@ -3,12 +3,13 @@
 // not built holds no definition: the queries answer null and the handlers refuse.
 #include "src/game/jkchar.h"
 #include "src/game/jkmarv.h"
+#include "src/game/jktemo.h"
 #include "src/korun/krassert.h"
 
 #include "src/korun/krdeterm.h"
 
 JikiCharRow JikiCharTable[JIKI_CHARAS] = {
-    {"TEMO", nullptr},
+    {"TEMO", &JktemoDef},
     {"NOVI", nullptr},
     {"BREXA", nullptr},
     {"MARVET", &JkmarvDef},
