@@ -255,7 +255,7 @@ void Load(JikiSlotRecord* s) {
     if (!w) return;
     const JktemoMediaSet& set = JktemoMediaOf(s->costume);
     s->archive = krFileArchiveLoad(set.archive);
-    for (int i = 0; i < 4; ++i) w->anim[i] = krFileMeMOpenByID(set.anims[i]);
+    for (int i = 0; i < 4; ++i) w->anim[i] = EntryExists(set.anims[i]) ? krFileMeMOpenByID(set.anims[i]) : nullptr;
     s->motion = 0;
     s->pbody = ModelMake(set.body, -1.48f);
     JikiGraphicsLoad(s);
@@ -930,7 +930,8 @@ JTAMA* JktemoBlastCreate(int y, int x, JikiSlotRecord* s, int kind, int heading,
     KRSPRITE* sp = krSpriteCreate();
     if (sp) {
         if (w->ptex[7]) krMaterialTextureSet(w->ptex[7], sp->mat);
-        if (void* anim = krFileMeMOpenByID(JKTEMO_BLAST_ANIM)) krSpAnimSetData(sp, anim, 0);
+        if (void* anim = EntryExists(JKTEMO_BLAST_ANIM) ? krFileMeMOpenByID(JKTEMO_BLAST_ANIM) : nullptr)
+            krSpAnimSetData(sp, anim, 0);
         sp->flags |= KRSP_DISP | KRSP_ONESHOT;
         sp->scaleX = sp->scaleY = k.scale;
     }
