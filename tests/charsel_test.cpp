@@ -28,6 +28,7 @@
 #include "src/korun/krtex.h"
 #include "src/media/mediaid.h"
 #include "src/title/title.h"
+#include "tests/jikirows_util.h"
 #include "win/src/frame.h"
 
 namespace {
@@ -187,8 +188,9 @@ TEST_F(CharSelect, KeyScriptsGiveTheirSelectRecords) {
 }
 
 TEST_F(CharSelect, CardsWithoutAShipAreRefusedAndInputWaitsForTheSlideIn) {
-    // Shot on card 0 (no ship module) is refused; shot during the slide-in and before the
-    // first preview does nothing; cancel during the slide-in does nothing either.
+    // Shot on card 0 (its ship hidden for this test) is refused; shot during the slide-in and
+    // before the first preview does nothing; cancel during the slide-in does nothing either.
+    const JikiRowsHidden hidden({0, 1});
     std::vector<Press> presses = {{3, 0, kCancel}, {5, 0, kShot}, {10, 0, kDown}, {kReady + 10, 0, kShot},
                                   {kReady + 30, 0, kDown}, {kReady + 60, 0, kShot}, {kReady + 140, 0, kCancel}};
     static int slotModeOnCard1 = -1;

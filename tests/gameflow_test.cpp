@@ -20,6 +20,7 @@
 #include "src/korun/krfile.h"
 #include "src/korun/krinit.h"
 #include "src/korun/krobject.h"
+#include "tests/jikirows_util.h"
 #include "src/korun/krrand.h"
 #include "src/korun/krrefer.h"
 #include "src/korun/krsprite.h"
@@ -601,6 +602,8 @@ TEST_F(SystemTask, AJoiningPlayerCannotTakeTheOtherPlayersCharacter) {
 // frame) is given back with its credit; with the ship free, the select opens on it and skips the
 // cards without one.
 TEST_F(SystemTask, AJoinWithNoShipLeftIsRefusedWithoutTakingACredit) {
+    // MARVET alone of the select's ships: the other rows are hidden for this test.
+    const JikiRowsHidden hidden({0, 1, 2, 4, 5, 6});
     ASSERT_NE(JikiCharTable[3].def, nullptr);
     ASSERT_EQ(JikiCharTable[1].def, nullptr);
     gStageActive = 1;
@@ -961,7 +964,7 @@ TEST_F(GameLoops, RankAndExtendRowsFromTheOptions) {
 TEST_F(GameLoops, TheAttractDemoRows) {
     struct Row {
         int stage, char1, type1;
-    } rows[] = {{1, 3, 0}, {1, 3, 0}, {3, 3, 1}};  // every row flies the built ship, MARVET
+    } rows[] = {{1, 0, 0}, {1, 3, 0}, {3, 3, 1}};  // TEMO, then MARVET until the others are built
     for (int i = 0; i < 3; ++i) {
         GameDemoIndex = i;
         GameMode = GAMEMODE_EASY;
