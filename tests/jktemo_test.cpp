@@ -28,6 +28,7 @@
 #include "src/korun/krsprite.h"
 #include "src/media/jktemomedia.h"
 #include "src/media/mediaid.h"
+#include "tests/jiki_world.h"
 #include "win/api/texture.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
@@ -38,29 +39,10 @@ std::vector<uint32_t> gCues;
 void Heard(uint32_t id) { gCues.push_back(id); }
 void EnemyEvent(TekiRecord*, int) {}
 
-class JktemoTest : public testing::Test {
+class JktemoTest : public JikiWorld {
 protected:
     void SetUp() override {
-        gD3DDevice = compat::CreateRecordingDevice();
-        TextureTableInit();
-        krSystemKorunInit();
-        krRandSeed(1);
-        krRandMode = 0;
-        EffectInit();
-        ParticleInit();
-        TamaPoolReset();
-        TekiListReset();
-        JtamaPoolReset();
-        ItemInit();
-        std::memset(JikiSlot, 0, sizeof JikiSlot);
-        for (JikiSlotRecord& s : JikiSlot) s.chara = JIKI_CHARA_NONE;
-        JikiReset();
-        std::memset(GameInput, 0, sizeof GameInput);
-        GameMode = GAMEMODE_NORMAL;
-        GameStage = 1;
-        GameFlags = 0;
-        DevFlags = 0;
-        BombActiveBits = 0;
+        JikiWorld::SetUp();
         JikiBothPlaying = 0;
         gCues.clear();
         GameSoundTap = Heard;
@@ -68,26 +50,12 @@ protected:
         gameArchive = krFileArchiveLoad(KAR_GAME_RS);
     }
     void TearDown() override {
-        GameSoundTap = nullptr;
         for (int i = 0; i < JIKI_SLOTS; ++i)
             if (JikiSlot[i].message) JikiRemove(&JikiSlot[i]);
         if (gameArchive >= 0) krFileArchiveFree(gameArchive);
-        ScorePopupFreeAll();
-        EffectSceneSweep();
-        ParticleSceneSweep();
-        ItemClear();
-        JtamaPoolReset();
         TekiListReset();
-        for (int i = 0; i < JIKI_SLOTS; ++i) JikiLightsDestroy(i);
-        std::memset(JikiSlot, 0, sizeof JikiSlot);
-        krRandMode = 1;
-        BombActiveBits = 0;
         JikiBothPlaying = 0;
-        for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i)
-            if (gTextureTable[i].inUse) TextureRelease(gTextureTable[i].handle);
-        TextureTableInit();
-        gD3DDevice->Release();
-        gD3DDevice = nullptr;
+        JikiWorld::TearDown();
     }
     int gameArchive = -1;
     // TEMO of the type in play in slot 0, entered, at the field's centre.

@@ -730,14 +730,8 @@ JTAMA* JktemoFamiliarCreate(JikiSlotRecord* s) {
     if (!w) return nullptr;
     KRASSERT(w->ptamapomel == nullptr);
     if (w->ptamapomel) return nullptr;
-    JTAMA* t = JtamaAllocSecond();
+    JTAMA* t = JtamaAllocOwned(s, true, FamiliarMessage, FamiliarUpdate, FamiliarDraw);
     if (!t) return nullptr;
-    t->message = FamiliarMessage;
-    t->update = FamiliarUpdate;
-    t->draw = FamiliarDraw;
-    t->powner = s;
-    ++JtamaLiveCount[s->player & 1];
-    FamiliarMessage(t, 1);
     t->radius = JKTEMO_FAM_RADIUS;
     t->radiusy = 0;
     t->power = int16_t(JktemoFamiliarPower(s->type, JikiBothPlaying != 0));
@@ -914,15 +908,9 @@ void JktemoBlastWave(JikiSlotRecord* s, int k) {
 JTAMA* JktemoBlastCreate(int y, int x, JikiSlotRecord* s, int kind, int heading, int speed) {
     JktemoWork* w = W(s);
     if (!w || kind < 0 || kind > 2) return nullptr;
-    JTAMA* t = JtamaAllocSecond();
+    JTAMA* t = JtamaAllocOwned(s, true, BlastMessage, BlastUpdate, nullptr);
     if (!t) return nullptr;
     const BlastKind& k = kBlastKind[kind];
-    t->message = BlastMessage;
-    t->update = BlastUpdate;
-    t->draw = nullptr;
-    t->powner = s;
-    ++JtamaLiveCount[s->player & 1];
-    BlastMessage(t, 1);
     t->x = x * 256;
     t->y = y * 256;
     t->flags = JTAMA_FLAG_PIERCE | JTAMA_FLAG_SPARK6;
