@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,25 +13,6 @@
 
 namespace {
 
-// Trace fields: frame, row, stage, section, position, then slot 1 entry x y score lives bombs
-// tension, slot 2 the same, draws, enemies, bullets, shots, effects, particles, hash.
-struct Line {
-    long frame, entry, score, lives, bombs, shots, particles;
-};
-std::vector<Line> Trace(const std::string& path) {
-    std::vector<Line> out;
-    std::istringstream in(HeadlessReadAll(path));
-    for (std::string text; std::getline(in, text);) {
-        std::istringstream l(text);
-        std::vector<std::string> f;
-        for (std::string w; l >> w;) f.push_back(w);
-        if (f.size() != 26u) continue;
-        auto n = [&](int i) { return std::stol(f[size_t(i)]); };
-        out.push_back({n(0), n(5), n(8), n(9), n(10), n(22), n(24)});
-    }
-    return out;
-}
-
 // Shots tapped 450..700, the shot held 720..920 (the familiar from its 18th frame), a bomb at
 // 1150, and START at 1950 on the continue offer the last death (about 1750) brings.
 const char kKeys[] = "--frames 2600 --mash 450:700:Z --press 720:Z:200 --press 1150:X:3 --press 1950:Return";
@@ -40,7 +20,7 @@ const char kKeys[] = "--frames 2600 --mash 450:700:Z --press 720:Z:200 --press 1
 struct TemoRun {
     HeadlessResult result;
     std::string text;
-    std::vector<Line> trace;
+    std::vector<TraceFrame> trace;
 };
 TemoRun Play(const std::string& name) {
     const std::string exe = ProgramFolder(name, true);
@@ -49,7 +29,7 @@ TemoRun Play(const std::string& name) {
     r.result = RunHeadless(std::string("--logic-only --start 1:0 ") + kKeys + " --trace '" + dir + "/trace.txt'",
                            dir + "/lock", exe);
     r.text = HeadlessReadAll(dir + "/trace.txt");
-    r.trace = Trace(dir + "/trace.txt");
+    r.trace = HeadlessTrace(r.text);
     return r;
 }
 
@@ -61,13 +41,13 @@ TEST(TemoPlay, AScriptedShipShootsSummonsBombsDiesAndContinues) {
     EXPECT_EQ(r.result.summary.at("refused"), 0);
     ASSERT_GE(r.trace.size(), 2500u);
     auto at = [&](long frame) {
-        for (const Line& l : r.trace)
+        for (const TraceFrame& l : r.trace)
             if (l.frame == frame) return l;
         ADD_FAILURE() << "no frame " << frame;
-        return Line{};
+        return TraceFrame{};
     };
     long spread = 0, familiar = 0, bombParticles = 0;
-    for (const Line& l : r.trace) {
+    for (const TraceFrame& l : r.trace) {
         if (l.frame >= 450 && l.frame <= 700) spread = std::max(spread, l.shots);
         // The familiar is the one shot alive while the button is held.
         if (l.frame >= 760 && l.frame <= 920 && l.shots >= 1) ++familiar;

@@ -426,6 +426,11 @@ const TekiPart* TargetPart(JktemoFamiliar* f) { return f->target ? f->target->pa
 void Aim(JTAMA* t, int32_t x, int32_t y) { t->heading = (Angle4096Get(y - t->y, x - t->x) >> 3) & 511; }
 bool Near(const JTAMA* t, int32_t x, int32_t y) { return std::abs(x - t->x) <= kNear && std::abs(y - t->y) <= kNear; }
 
+// The familiar model's motion of a state, blended in over the state's fade.
+void FamMotionTo(KROBJECT* m, int state) {
+    if (m) krMotionFrameBlendSet(m, kFamMotion[state].start << 16, kFamMotion[state].fade);
+}
+
 void ModelLoop(KROBJECT* m, const FamMotion& mo) {
     if (m && mo.loopEnd > 0 && (krMotionFrameGet(m) >> 16) > mo.loopEnd) krMotionFrameSet(mo.loopStart << 16, m);
 }
@@ -687,7 +692,7 @@ void JktemoFamiliarStateSet(JTAMA* t, int state) {
         return;
     case JKTEMO_FAM_SEEK:
         if (changed) {
-            if (m) krMotionFrameBlendSet(m, kFamMotion[1].start << 16, kFamMotion[1].fade);
+            FamMotionTo(m, state);
             w->traila.pairCount = 2;
             w->trailb.pairCount = 0;
         }
@@ -696,7 +701,7 @@ void JktemoFamiliarStateSet(JTAMA* t, int state) {
         break;
     case JKTEMO_FAM_BITE:
         if (changed) {
-            if (m) krMotionFrameBlendSet(m, kFamMotion[2].start << 16, kFamMotion[2].fade);
+            FamMotionTo(m, state);
             w->trailb.pairCount = 4;
             w->trailb.filled = 0;
         }
@@ -706,7 +711,7 @@ void JktemoFamiliarStateSet(JTAMA* t, int state) {
         break;
     case JKTEMO_FAM_RETURN:
         if (changed) {
-            if (m) krMotionFrameBlendSet(m, kFamMotion[3].start << 16, kFamMotion[3].fade);
+            FamMotionTo(m, state);
             w->trailb.pairCount = 0;
         }
         f->counter = 30;
