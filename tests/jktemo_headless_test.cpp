@@ -75,3 +75,27 @@ TEST(TemoPlay, OneKeyScriptGivesTheSameTraceTwice) {
 }
 
 }  // namespace
+
+namespace {
+// The field's picture at frame 615 of a direct start, with the bomb pressed at 600 or not.
+HeadlessPicture GatherPicture(const std::string& name, bool bomb) {
+    const std::string exe = ProgramFolder(name, true);
+    const std::string dir = std::filesystem::path(exe).parent_path().string();
+    const auto r = RunHeadless(std::string("--logic-only --start 1:0 --frames 620 ") + (bomb ? "--press 600:X " : "") +
+                                   "--shot 615:" + dir + "/field.png",
+                               dir + "/lock", exe);
+    HeadlessPicture p;
+    EXPECT_TRUE(r.ran()) << r.output;
+    EXPECT_TRUE(p.Load(dir + "/field.png"));
+    return p;
+}
+}  // namespace
+
+// The bomb's 15th frame: the streaks of light that run in to the ship show as lines across the
+// field far from it (the ship and its barrier stand near the bottom, below y 340).
+TEST(TemoPlay, TheBombsGatheringStreaksShowAcrossTheField) {
+    const HeadlessPicture with = GatherPicture("temo_gather", true), without = GatherPicture("temo_nogather", false);
+    ASSERT_EQ(with.w, 640);
+    ASSERT_EQ(without.w, 640);
+    EXPECT_GT(with.Differing(without, 140, 0, 500, 280, 40), 150) << "about 35 differ without the lines";
+}
