@@ -132,10 +132,10 @@ TEST(CharacterSelectRun, KeyScriptsFromBootGiveTheirSelectRecordsAndTheGameGoesO
 TEST(CharacterSelectRun, ACardWithoutAShipIsRefusedAndThePictureShowsThePreviewFiring) {
     std::string exe = ProgramFolder("charsel_shot", true);
     std::string dir = std::filesystem::path(exe).parent_path().string();
-    // Shot on card 0 (no ship yet): refused, the screen stays. Then down to MARVET and a
-    // picture once her preview fires.
-    auto r = RunHeadless("--frames 1200 " + ToCharacterSelect(false) + "--press 940:Z " +
-                             "--press 1000:Down --press 1015:Down --press 1030:Down --shot 985:" + dir +
+    // A picture of TEMO's preview (card 0) firing; then shot on card 1 (no ship yet): refused,
+    // the screen stays. Then down to MARVET and a picture once her preview fires.
+    auto r = RunHeadless("--frames 1200 " + ToCharacterSelect(false) + "--press 990:Down --press 1000:Z " +
+                             "--press 1015:Down --press 1030:Down --shot 985:" + dir +
                              "/temo.png --shot 1110:" + dir + "/marvet.png --trace '" + dir + "/trace.txt'",
                          dir + "/lock", exe);
     ASSERT_TRUE(r.ran()) << r.output;
@@ -158,9 +158,9 @@ TEST(CharacterSelectRun, ACardWithoutAShipIsRefusedAndThePictureShowsThePreviewF
     auto blue = [](Rgb c) { return c.b > 150 && c.b > c.r + 60; };
     auto green = [](Rgb c) { return c.g > 140 && c.g > c.r + 50 && c.g > c.b + 50; };
     auto bright = [](Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; };
-    // TEMO's card: no ship on the field (no bright shot column right of the cards), the blue
-    // plate with the name down the left edge.
-    EXPECT_EQ(temo.Count(400, 0, 440, 300, bright), 0);
+    // TEMO's card: the spread's columns over the ship's side of the field, the blue plate with
+    // the name down the left edge.
+    EXPECT_GT(temo.Count(380, 0, 450, 280, bright), 200) << "the preview fires";
     EXPECT_GT(temo.Count(143, 20, 170, 340, blue), 200);
     // MARVET: the shot column over the ship's side of the field, the ship near the bottom,
     // the green plate, the green card under the cursor frame (player 1's blue frame).

@@ -28,6 +28,7 @@
 #include "src/korun/krtex.h"
 #include "src/media/mediaid.h"
 #include "src/title/title.h"
+#include "tests/jikirows_util.h"
 #include "win/src/frame.h"
 
 namespace {
@@ -110,7 +111,6 @@ protected:
         JikiCharTable[chara] = JikiCharTable[3];
     }
     // A card made shipless for the test, whichever modules are built.
-    static void ShipWithdrawn(int chara) { JikiCharTable[chara].def = nullptr; }
     // Runs the screen one game frame per turn (task pass, object pass) until it returns or
     // frames run out; returns the frames run.
     static int Run(const std::vector<Press>& presses, int limit, const std::vector<Probe>& probes = {}) {
@@ -189,10 +189,9 @@ TEST_F(CharSelect, KeyScriptsGiveTheirSelectRecords) {
 }
 
 TEST_F(CharSelect, CardsWithoutAShipAreRefusedAndInputWaitsForTheSlideIn) {
-    // Shot on card 0 (no ship module) is refused; shot during the slide-in and before the
-    // first preview does nothing; cancel during the slide-in does nothing either.
-    ShipWithdrawn(0);
-    ShipWithdrawn(1);
+    // Shot on card 0 (its ship hidden for this test) is refused; shot during the slide-in and
+    // before the first preview does nothing; cancel during the slide-in does nothing either.
+    const JikiRowsHidden hidden({0, 1});
     std::vector<Press> presses = {{3, 0, kCancel}, {5, 0, kShot}, {10, 0, kDown}, {kReady + 10, 0, kShot},
                                   {kReady + 30, 0, kDown}, {kReady + 60, 0, kShot}, {kReady + 140, 0, kCancel}};
     static int slotModeOnCard1 = -1;

@@ -20,6 +20,7 @@
 #include "src/korun/krfile.h"
 #include "src/korun/krinit.h"
 #include "src/korun/krobject.h"
+#include "tests/jikirows_util.h"
 #include "src/korun/krrand.h"
 #include "src/korun/krrefer.h"
 #include "src/korun/krsprite.h"
@@ -972,7 +973,7 @@ TEST_F(GameLoops, RankAndExtendRowsFromTheOptions) {
 TEST_F(GameLoops, TheAttractDemoRows) {
     struct Row {
         int stage, char1, type1;
-    } rows[] = {{1, 3, 0}, {1, 3, 0}, {3, 4, 1}};  // the third flies DRU type 1 on stage 3
+    } rows[] = {{1, 0, 0}, {1, 3, 0}, {3, 4, 1}};  // TEMO; MARVET until YELVA is built; DRU type 1 on stage 3
     for (int i = 0; i < 3; ++i) {
         GameDemoIndex = i;
         GameMode = GAMEMODE_EASY;

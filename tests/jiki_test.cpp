@@ -41,25 +41,14 @@ uint32_t GameSoundLastId = 0;
 std::vector<int> gMessages;
 void LogMessage(JikiSlotRecord*, int code) { gMessages.push_back(code); }
 
-class JikiTest : public testing::Test {
+class JikiTest : public JikiWorld {
 protected:
     void SetUp() override {
-        JikiWorldOpen();
-        CreditRecords[0].entryState = CreditRecords[1].entryState = ENTRY_NONE;
-        GameFlags = 0;
-        JikiExtendRow = 2;
-        JikiTensionTableScale(100);
+        JikiWorld::SetUp();
+        keep = LogMessage;
         gMessages.clear();
-        GameOverFlag = 0;
-        GameOptionsCurrent.continueOn = 1;  // continues offered, on free play
-        FreePlay = 1;
         GameSoundLastId = 0;
         GameSoundTap = [](uint32_t id) { GameSoundLastId = id; };
-    }
-    void TearDown() override {
-        GameSoundTap = nullptr;
-        JikiTensionTableScale(100);
-        JikiWorldClose(LogMessage);
     }
     // A logged slot in play at (x, y).
     static JikiSlotRecord& Logged(int i, int32_t x = 0, int32_t y = 0) {

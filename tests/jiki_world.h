@@ -1,10 +1,15 @@
-// A player world for the in-process ship tests: a recording device and the engine over the
+// The player core's test world without a stage: a recording device and the engine over the
 // built media, clean effect, particle, bullet, enemy, shot and item pools, empty player slots
 // and neutral game settings; and its clean-up, which removes the slots still in play and leaves
-// no pop-up, effect, particle, item, shot, light or texture behind for the next test.
+// no pop-up, effect, particle, item, shot, light or texture behind for the next test. As free
+// functions, and as the fixture JikiWorld (on NORMAL in stage 1 with continues offered on free
+// play) that the ship tests derive from.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstring>
 
+#include "src/game/backup.h"
 #include "src/game/effect.h"
 #include "src/game/game.h"
 #include "src/game/item.h"
@@ -67,3 +72,23 @@ inline void JikiWorldClose(JikiMessageFunc logged = nullptr) {
     gD3DDevice->Release();
     gD3DDevice = nullptr;
 }
+
+class JikiWorld : public testing::Test {
+protected:
+    void SetUp() override {
+        JikiWorldOpen();
+        CreditRecords[0].entryState = CreditRecords[1].entryState = ENTRY_NONE;
+        GameFlags = 0;
+        JikiExtendRow = 2;
+        JikiTensionTableScale(100);
+        GameOverFlag = 0;
+        GameOptionsCurrent.continueOn = 1;  // continues offered, on free play
+        FreePlay = 1;
+    }
+    void TearDown() override {
+        GameSoundTap = nullptr;
+        JikiTensionTableScale(100);
+        JikiWorldClose(keep);
+    }
+    JikiMessageFunc keep = nullptr;  // slots with this handler are the test's own, not removed
+};

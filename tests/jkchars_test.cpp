@@ -13,6 +13,7 @@
 #include "src/game/jkdrux.h"
 #include "src/game/jkmarv.h"
 #include "src/game/jknovi.h"
+#include "src/game/jktemo.h"
 #include "src/game/jtama.h"
 #include "src/korun/krassert.h"
 
@@ -48,11 +49,12 @@ protected:
 };
 
 TEST_F(JkChars, EachBuiltRowHoldsItsDefinitionAndTheOthersRefuse) {
+    EXPECT_EQ(JikiCharDef(0), &JktemoDef);
     EXPECT_EQ(JikiCharDef(3), &JkmarvDef);
     EXPECT_EQ(JikiCharDef(7), &JkmarvSmallDef);
     EXPECT_EQ(JikiCharDef(4), &JkdruxDef);
     EXPECT_EQ(JikiCharDef(1), &JknoviDef);
-    for (int chara : {-1, 0, 2, 5, 6, 8, JIKI_CHARA_NONE}) {
+    for (int chara : {-1, 2, 5, 6, 8, JIKI_CHARA_NONE}) {
         SCOPED_TRACE(chara);
         EXPECT_EQ(JikiCharDef(chara), nullptr);
         EXPECT_FALSE(JikiCharBuilt(chara));

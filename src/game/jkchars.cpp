@@ -5,12 +5,13 @@
 #include "src/game/jkdrux.h"
 #include "src/game/jkmarv.h"
 #include "src/game/jknovi.h"
+#include "src/game/jktemo.h"
 #include "src/korun/krassert.h"
 
 #include "src/korun/krdeterm.h"
 
 JikiCharRow JikiCharTable[JIKI_CHARAS] = {
-    {"TEMO", nullptr},
+    {"TEMO", &JktemoDef},
     {"NOVI", &JknoviDef},
     {"BREXA", nullptr},
     {"MARVET", &JkmarvDef},

@@ -47,7 +47,8 @@ void StreakDraw(ParticleNode* n) {
     p[0] = {sx * kPlace, sy * kPlace, kDepth, 0, 0, Argb(v, v, v, w)};
     p[1] = {(sx + ox * 90 / 128) * kPlace, (sy + oy * 90 / 128) * kPlace, kDepth, 0, 0, Argb(v, v, u, 0)};
     p[2] = {(sx + ox) * kPlace, (sy + oy) * kPlace, kDepth, 0, 0, 0};
-    krPrimitiveDraw(p, nullptr, 3, 0x87);
+    // A three-point line strip (flags 87: smooth, world space, vertex colours, translucent).
+    krPrimitiveDraw(p, nullptr, 3, KRPD_LINESTRIP | KRPD_SMOOTH | KRPD_WORLD | KRPD_VERTEXCOLOUR | KRPD_TRANSLUCENT);
 }
 }  // namespace
 

@@ -60,6 +60,19 @@ static JTAMA* AllocInto(JtamaListHead* list) {
 JTAMA* JtamaAlloc() { return AllocInto(&JtamaList1); }
 JTAMA* JtamaAllocSecond() { return AllocInto(&JtamaList2); }
 
+JTAMA* JtamaAllocOwned(JikiSlotRecord* owner, bool second, JtamaMessageFunc message, JtamaStepFunc update,
+                       JtamaStepFunc draw) {
+    JTAMA* t = second ? JtamaAllocSecond() : JtamaAlloc();
+    if (!t) return nullptr;
+    t->message = message;
+    t->update = update;
+    t->draw = draw;
+    t->powner = owner;
+    ++JtamaLiveCount[owner->player & 1];
+    if (message) message(t, 1);
+    return t;
+}
+
 int JtamaOwner(const JTAMA* shot) {
     if (!shot || !shot->powner) return -1;
     int p = shot->powner->player;

@@ -63,6 +63,10 @@ void JtamaPoolReset();
 // flags 0x01; null when the pool is empty.
 JTAMA* JtamaAlloc();
 JTAMA* JtamaAllocSecond();
+// A shot of the slot on list 1 (list 2 when `second`): its three callbacks, the owner, the
+// owner's live count + 1, then message 1; null (nothing counted) when the pool is empty.
+JTAMA* JtamaAllocOwned(JikiSlotRecord* owner, bool second, JtamaMessageFunc message, JtamaStepFunc update,
+                       JtamaStepFunc draw);
 // Message 2, the owner's live count - 1, sprite destroyed, pwork freed, node unlinked and pushed
 // on the free list. The handler of message 2 may release the sprite and the work block itself:
 // it nulls what it released, and what is left is released here once.

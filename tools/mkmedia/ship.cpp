@@ -13,7 +13,8 @@
 //               field pixels, the nose along +z, the top along +y, the wings along x. Lit and
 //               textured from a swatch picture named by the texture list. Parameters: hull (the
 //               row's name, "marvet" by default; an unknown name fails), skin (the picture's
-//               name without extension).
+//               name without extension). Row "temo": a needle hull with canards, canopy and
+//               tail fin, forward-swept wings with spiked tip pods, in the same five nodes.
 //   "shipskin"  that swatch picture (".kpt", 64 x 64, eight 16 x 32 swatches): hull, hull
 //               shade, trim, canopy, wing, wing edge, glow, metal. Parameters: hull, trim,
 //               canopy, wing, glow (rrggbb).
@@ -25,7 +26,9 @@
 //               278, 382, 452, 528, 604 and 716; the loops of the neutral, bank, forward and
 //               backward motions are their first 33 frames. frames=N gives another length (the
 //               bomb's keys keep their places in proportion), period=P another loop (P + 1
-//               frames from the start, 32 by default).
+//               frames from the start, 32 by default). Parameter set=temo: TEMO's eight
+//               (neutral, two banks, forward, backward, hit, final death, 43 frames each, and
+//               the special attack, 121), frames 0 to 428 as one list.
 //   "aura"      the tension aura: a sphere of 62 coloured vertices (slot 0 the pole at -r on
 //               y, slots 1 + 10 i + j ring i's longitude j, slot 61 the pole at +r), drawn as
 //               strips: ring to ring, and a fan at each pole. Parameters: rgb, radius (x 1000).
@@ -48,62 +51,11 @@
 #include "tools/mkmedia/njmwrite.h"
 #include "tools/mkmedia/njwrite.h"
 #include "tools/mkmedia/shippose.h"
+#include "tools/mkmedia/shipmesh.h"
 
 namespace mkmedia {
 namespace {
-
-struct V3 {
-    float x, y, z;
-};
-V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-V3 Unit(V3 a) {
-    const float l = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
-    return l > 0 ? V3{a.x / l, a.y / l, a.z / l} : V3{0, 1, 0};
-}
-
-// Flat-shaded triangles, each with the swatch it is painted with; written as one lit,
-// textured model (each triangle a strip of three, wound counter-clockwise seen from outside).
-struct Mesh {
-    struct Tri {
-        V3 p[3];
-        int swatch;
-    };
-    std::vector<Tri> tris;
-    void Tri3(V3 a, V3 b, V3 c, int s) { tris.push_back({{a, b, c}, s}); }
-    void Quad(V3 a, V3 b, V3 c, V3 d, int s) {  // a b c d counter-clockwise
-        Tri3(a, b, c, s);
-        Tri3(a, c, d, s);
-    }
-    nj::Model Build(uint32_t diffuse = 0xFFFFFFFFu, uint32_t ambient = 0xFFC0C0C0u) const {
-        nj::Model m;
-        std::vector<nj::VertexPN> v;
-        std::vector<std::vector<nj::StripEntry>> strips;
-        float r = 0;
-        for (const Tri& t : tris) {
-            const V3 n = Unit(Cross(t.p[1] - t.p[0], t.p[2] - t.p[0]));
-            std::vector<nj::StripEntry> s;
-            // Swatch s: column s % 4, row s / 4 of 16 x 32 texels in a 64 x 64 picture.
-            const uint16_t u = uint16_t((t.swatch % 4) * 64 + 32), w = uint16_t((t.swatch / 4) * 128 + 64);
-            for (const V3& p : t.p) {
-                s.push_back({uint16_t(v.size()), u, w});
-                v.push_back({p.x, p.y, p.z, n.x, n.y, n.z});
-                r = std::max(r, std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z));
-            }
-            strips.push_back(s);
-        }
-        nj::VNormals(m.vlist, 0, v);
-        nj::VEnd(m.vlist);
-        nj::PTexture(m.plist, 0);
-        nj::PMaterial(m.plist, 19, 0, {diffuse, ambient});
-        nj::PStrips(m.plist, 65, 0, strips);
-        nj::PEnd(m.plist);
-        m.radius = r;
-        return m;
-    }
-};
-
-enum Swatch { kHull, kHullShade, kTrim, kCanopy, kWing, kWingEdge, kGlow, kMetal };
+using namespace shipmesh;
 
 // ---- hull descriptions ----
 // A body of revolution-like shape: cross-sections from front to back, each an elliptic ring
@@ -158,42 +110,6 @@ struct HullDesc {
 };
 
 // ---- shape builders ----
-// A closed loft through cross-sections (each a ring of points, all of one count), capped at
-// both ends with fans to the rings' centres.
-void Loft(Mesh& m, const std::vector<std::vector<V3>>& rings, const std::vector<int>& swatches, int capFront,
-          int capBack) {
-    const size_t n = rings[0].size();
-    for (size_t s = 0; s + 1 < rings.size(); ++s)
-        for (size_t i = 0; i < n; ++i) {
-            const size_t j = (i + 1) % n;
-            // Rings run counter-clockwise seen from the front (+z); section s is ahead of s + 1.
-            m.Quad(rings[s][i], rings[s + 1][i], rings[s + 1][j], rings[s][j], swatches[s]);
-        }
-    auto centre = [&](const std::vector<V3>& r) {
-        V3 c{0, 0, 0};
-        for (const V3& p : r) c = {c.x + p.x / float(n), c.y + p.y / float(n), c.z + p.z / float(n)};
-        return c;
-    };
-    if (capFront >= 0) {
-        const V3 c = centre(rings.front());
-        for (size_t i = 0; i < n; ++i) m.Tri3(c, rings.front()[i], rings.front()[(i + 1) % n], capFront);
-    }
-    if (capBack >= 0) {
-        const V3 c = centre(rings.back());
-        for (size_t i = 0; i < n; ++i) m.Tri3(c, rings.back()[(i + 1) % n], rings.back()[i], capBack);
-    }
-}
-
-// An elliptic ring of n points at z, half width w, half height h, centre height y; counter-
-// clockwise seen from +z.
-std::vector<V3> Ring(float z, float w, float h, float y, int n) {
-    std::vector<V3> r;
-    for (int i = 0; i < n; ++i) {
-        const double a = 2 * M_PI * (i + 0.5) / n;
-        r.push_back({float(w * std::cos(a)), float(y + h * std::sin(a)), z});
-    }
-    return r;
-}
 
 // The loft's rings, each moved dx along x.
 void LoftBuild(Mesh& m, const LoftDesc& d, float dx = 0) {
@@ -322,6 +238,24 @@ WingDesc OrbWing(float sign) {
              kCanopy,
              10}};
 }
+
+// A forward-swept wing of TEMO's hull to the side sign; a long spike pod at its tip.
+WingDesc ForwardWing(float sign) {
+    constexpr float tipY = 1.5f;
+    return {sign, 4, -12, 10, 2, 24, 1.4f, 0.5f, tipY, 0.3f,
+            {{{16, 0.2f, 0.2f, tipY}, {8, 1.4f, 1.4f, tipY}, {-2, 1.6f, 1.6f, tipY}, {-7, 1.0f, 1.0f, tipY}},
+             {kGlow, kMetal, kMetal},
+             kGlow,
+             kGlow,
+             8}};
+}
+// TEMO's small canards beside the nose.
+WingDesc Canard(float sign) {
+    constexpr float tipY = 0.8f;
+    return {sign, 21, 14, 17, 13, 7, 0.6f, 0.3f, tipY, 0.2f,
+            {{{18, 0.2f, 0.2f, tipY}, {16, 0.5f, 0.5f, tipY}, {13, 0.3f, 0.3f, tipY}}, {kTrim, kTrim}, kTrim, kTrim, 6}};
+}
+
 const HullDesc kHulls[] = {
     // MARVET and TINNOMARV: a lofted hull with canopy and tail fin (node 1), two swept wings
     // with tip pods (nodes 2 and 3, children of the hull, pivoting at their roots), the engine
@@ -359,6 +293,40 @@ const HullDesc kHulls[] = {
       {{}, {}, {OrbWing(-1)}},
       {{}, {}, {OrbWing(1)}},
       {{FlameCone({{0, 3.0f, 3.0f, 0}, {-5, 2.6f, 2.6f, 0}, {-10, 1.2f, 1.2f, 0}, {-15, 0.2f, 0.2f, 0}})},
+       {},
+       {}}},
+     0xFFFFFFFFu,
+     0xFFC0C0C0u},
+    // TEMO: a slim needle hull with canards, a long canopy and a tall tail fin (node 1), two
+    // forward-swept wings with spiked tip pods (nodes 2 and 3, pivoting at their roots), the
+    // engine flame (node 4): the node layout of "marvet", so that the body motions apply.
+    {"temo",
+     {{-1, 1, -1, {0, 0, 0}, {1, 1, 1}},
+      {0, 2, -1, {0, 0, 0}, {1, 1, 1}},
+      {1, -1, 3, {-4.5f, 0, -4}, {1, 1, 1}},
+      {2, -1, 4, {4.5f, 0, -4}, {1, 1, 1}},
+      {3, -1, -1, {0, 0, -22}, {1, 1, 0.8f}}},
+     {{{{{{34, 0.3f, 0.3f, 0}, {24, 3, 2.5f, 0.3f}, {10, 5, 4, 0.6f}, {-6, 6, 4.5f, 0.6f}, {-16, 5, 4, 0.3f},
+          {-22, 4, 3.5f, 0}},
+         {kTrim, kHull, kHull, kHull, kHullShade},
+         kTrim,
+         kMetal,
+         12},
+        {{{20, 0.4f, 0.3f, 4.2f}, {14, 2.2f, 2.0f, 4.2f}, {2, 2.6f, 2.4f, 4.4f}, {-8, 1.8f, 1.6f, 4.0f},
+          {-12, 0.4f, 0.3f, 3.6f}},
+         {kCanopy, kCanopy, kCanopy, kCanopy},
+         kCanopy,
+         kCanopy,
+         10}},
+       {{0.7f, {{4, -10}, {4, -22}, {14, -25}, {13, -18}}, kTrim, kWingEdge, kWingEdge, kMetal}},
+       {Canard(-1), Canard(1)}},
+      {{}, {}, {ForwardWing(-1)}},
+      {{}, {}, {ForwardWing(1)}},
+      {{{{{0, 3.0f, 2.6f, 0}, {-5, 2.6f, 2.2f, 0}, {-11, 1.2f, 1.0f, 0}, {-16, 0.2f, 0.2f, 0}},
+         {kGlow, kGlow, kGlow},
+         kGlow,
+         kGlow,
+         10}},
        {},
        {}}},
      0xFFFFFFFFu,
@@ -458,24 +426,6 @@ bool ShipSkinKind(const Row&, const Params& p, Bytes* out) {
 
 // ---- the body motions ----
 using Pose = ShipPose;
-void QuatOf(float rollDeg, float pitchDeg, float yawDeg, float out[4]) {
-    // Roll about z, then pitch about x, then yaw about y (Hamilton products).
-    auto axis = [](float deg, int k) {
-        const double h = deg * M_PI / 360.0;
-        std::array<double, 4> q{0, 0, 0, std::cos(h)};
-        q[size_t(k)] = std::sin(h);
-        return q;
-    };
-    auto mul = [](const std::array<double, 4>& a, const std::array<double, 4>& b) {
-        return std::array<double, 4>{a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
-                                     a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
-                                     a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3],
-                                     a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
-    };
-    const auto q = mul(axis(yawDeg, 1), mul(axis(pitchDeg, 0), axis(rollDeg, 2)));
-    for (int i = 0; i < 4; ++i) out[i] = float(q[size_t(i)]);
-}
-
 using PoseKey = ShipPoseKey;
 
 const int kMotionFrames[10] = {69, 103, 103, 103, 69, 75, 75, 111, 139, 17};
@@ -541,15 +491,55 @@ std::vector<PoseKey> MotionPoses(int motion, int frames, int period) {
     return k;
 }
 
+// Motion sets other than MARVET's nine: each motion is one of the poses above, its key frames
+// scaled to the set's length. "temo": neutral, bank, bank the other way, forward, backward, hit,
+// final death (43 frames each) and the special attack (121): frames 0 to 428 as one list.
+struct MotionSet {
+    const char* name;
+    int count;
+    int pose[9];
+    int frames[9];
+};
+const MotionSet kMotionSets[] = {
+    {"temo", 8, {0, 1, 2, 3, 4, 6, 5, 8}, {43, 43, 43, 43, 43, 43, 43, 121}},
+};
+
+// The poses of the set's motion, and its length; false for an unknown set or motion.
+bool SetPoses(const std::string& set, int motion, std::vector<PoseKey>* keys, int* frames) {
+    for (const MotionSet& m : kMotionSets) {
+        if (set != m.name) continue;
+        if (motion < 0 || motion >= m.count) return false;
+        const int pose = m.pose[motion], from = kMotionFrames[pose] - 1, to = m.frames[motion] - 1;
+        keys->clear();
+        for (PoseKey k : MotionPoses(pose, kMotionFrames[pose], 32)) {
+            k.frame = int(std::lround(double(k.frame) * to / from));
+            if (!keys->empty() && keys->back().frame >= k.frame) keys->back() = k;
+            else keys->push_back(k);
+        }
+        *frames = m.frames[motion];
+        return true;
+    }
+    return false;
+}
+
 bool ShipMotionKind(const Row&, const Params& p, Bytes* out) {
     const int motion = p.Int("motion", -1);
-    if (motion < 0 || motion > 9) return false;
-    const int frames = p.Int("frames", kMotionFrames[motion]), period = p.Int("period", 32);
-    // Room for every key in order: the loops' and the hit's and the special's fixed keys, the
-    // bomb's eleven in proportion, the death's every sixth frame.
-    const int least = motion <= 4 ? period + 1 : motion == 6 ? 50 : motion == 7 ? 20 : motion == 8 ? kMotionFrames[8] : motion == 9 ? 3 : 12;
-    if (period < 2 || frames < least) return false;
-    *out = ShipMotionBuild(MotionPoses(motion, frames, period), frames);
+    std::vector<PoseKey> poses;
+    int frames = 0;
+    const std::string set = p.Str("set");
+    if (!set.empty()) {
+        if (!SetPoses(set, motion, &poses, &frames)) return false;
+    } else {
+        if (motion < 0 || motion > 9) return false;
+        frames = p.Int("frames", kMotionFrames[motion]);
+        const int period = p.Int("period", 32);
+        // Room for every key in order: the loops' and the hit's and the special's fixed keys, the
+        // bomb's eleven in proportion, the death's every sixth frame.
+        const int least = motion <= 4 ? period + 1 : motion == 6 ? 50 : motion == 7 ? 20 : motion == 8 ? kMotionFrames[8] : motion == 9 ? 3 : 12;
+        if (period < 2 || frames < least) return false;
+        poses = MotionPoses(motion, frames, period);
+    }
+    *out = ShipMotionBuild(poses, frames);
     return true;
 }
 
