@@ -7,9 +7,12 @@
 //               children of the hull, pivoting at their roots) and the engine flame (node 4);
 //               node 0 is the model object's own placement and holds no model. Model units are
 //               field pixels, the nose along +z, the top along +y, the wings along x. Lit and
-//               textured from a swatch picture named by the texture list. Parameters: hull (the
-//               row's name, "marvet" by default; an unknown name fails), skin (the picture's
-//               name without extension).
+//               textured from a swatch picture named by the texture list. Row "brexa" (BREXA):
+//               the same five nodes, a slim dart with forward-swept wings. Row "wolf" (BREXA's
+//               familiar, eight nodes): body (1), head (2), tail (3) and the four legs (4-7, front
+//               left, front right, back left, back right, each pivoting at its hip and stretched
+//               forward or back in a gallop). Parameters: hull (the row's name, "marvet" by
+//               default; an unknown name fails), skin (the picture's name without extension).
 //   "shipskin"  that swatch picture (".kpt", 64 x 64, eight 16 x 32 swatches): hull, hull
 //               shade, trim, canopy, wing, wing edge, glow, metal. Parameters: hull, trim,
 //               canopy, wing, glow (rrggbb).
@@ -18,7 +21,8 @@
 //               (69), 5 final death (75), 6 hit (75), 7 bomb (111), 8 special attack and its end
 //               (139). Loaded as one list they run from frame 0 to 854 with the starts 0, 70,
 //               174, 278, 382, 452, 528, 604 and 716; the loops of the neutral, bank, forward
-//               and backward motions are their first 33 frames.
+//               and backward motions are their first 33 frames. frames=N gives the motion N
+//               frames instead (keys past its end are dropped, the pose at the end held).
 //   "aura"      the tension aura: a sphere of 62 coloured vertices (slot 0 the pole at -r on
 //               y, slots 1 + 10 i + j ring i's longitude j, slot 61 the pole at +r), drawn as
 //               strips: ring to ring, and a fan at each pole. Parameters: rgb, radius (x 1000).
@@ -265,6 +269,26 @@ WingDesc SweptWing(float sign) {
              8}};
 }
 
+// A forward-swept wing: the tip reaches ahead of the root; its pod a slim spike glowing at
+// both ends.
+WingDesc ForwardWing(float sign) {
+    constexpr float tipY = 1.5f;
+    return {sign, 2, -16, 12, 4, 22, 1.4f, 0.5f, tipY, 0.3f,
+            {{{16, 0.3f, 0.3f, tipY}, {10, 1.4f, 1.4f, tipY}, {-2, 1.6f, 1.6f, tipY}, {-8, 0.5f, 0.5f, tipY}},
+             {kGlow, kMetal, kGlow},
+             kGlow,
+             kGlow,
+             8}};
+}
+// A wolf's leg from its hip, stretched along z (reach > 0 forward), tapering to the paw.
+LoftDesc WolfLeg(float reach) {
+    const float d = reach > 0 ? 1.0f : -1.0f;
+    return {{{0, 2.2f, 2.6f, 0}, {d * 5, 1.7f, 1.9f, -1.0f}, {d * 10, 1.2f, 1.3f, -2.0f}, {reach, 1.5f, 1.0f, -2.6f}},
+            {kHull, kHullShade, kTrim},
+            kHull,
+            kTrim,
+            8};
+}
 const HullDesc kHulls[] = {
     // MARVET and TINNOMARV: a lofted hull with canopy and tail fin (node 1), two swept wings
     // with tip pods (nodes 2 and 3, children of the hull, pivoting at their roots), the engine
@@ -302,6 +326,82 @@ const HullDesc kHulls[] = {
          10}},
        {},
        {}}},
+     0xFFFFFFFFu,
+     0xFFC0C0C0u},
+    // BREXA: a slim dart (node 1: a long pointed hull, a low canopy and twin dorsal blades),
+    // forward-swept wings with spike pods (nodes 2 and 3), the engine flame (node 4).
+    {"brexa",
+     {{-1, 1, -1, {0, 0, 0}, {1, 1, 1}},
+      {0, 2, -1, {0, 0, 0}, {1, 1, 1}},
+      {1, -1, 3, {-4.5f, 0, -2}, {1, 1, 1}},
+      {2, -1, 4, {4.5f, 0, -2}, {1, 1, 1}},
+      {3, -1, -1, {0, 0, -22}, {1, 1, 0.8f}}},
+     {{{{{{34, 0.3f, 0.3f, 0}, {24, 2.6f, 2.2f, 0.3f}, {10, 5, 4, 0.6f}, {-6, 6, 4.5f, 0.6f}, {-16, 5, 4, 0.3f},
+          {-22, 4, 3.2f, 0}},
+         {kTrim, kHull, kHull, kHullShade, kHullShade},
+         kTrim,
+         kMetal,
+         10},
+        {{{14, 0.4f, 0.3f, 4.0f}, {9, 2.2f, 1.8f, 4.0f}, {2, 2.4f, 1.8f, 4.0f}, {-4, 0.4f, 0.3f, 4.0f}},
+         {kCanopy, kCanopy, kCanopy},
+         kCanopy,
+         kCanopy,
+         10}},
+       {{0.7f, {{3, -6}, {3, -20}, {12, -23}, {11, -16}}, kWing, kWingEdge, kGlow, kMetal}},
+       {}},
+      {{}, {}, {ForwardWing(-1)}},
+      {{}, {}, {ForwardWing(1)}},
+      {{{{{0, 3.0f, 2.6f, 0}, {-5, 2.4f, 2.1f, 0}, {-10, 1.0f, 0.9f, 0}, {-14, 0.2f, 0.2f, 0}},
+         {kGlow, kGlow, kGlow},
+         kGlow,
+         kGlow,
+         10}},
+       {},
+       {}}},
+     0xFFFFFFFFu,
+     0xFFC0C0C0u},
+    // BREXA's wolf: a deep-chested body, a long head with pricked ears (a crest blade), a bushy
+    // tail and four legs stretched out in a gallop. The nose along +z, the back along +y.
+    {"wolf",
+     {{-1, 1, -1, {0, 0, 0}, {1, 1, 1}},
+      {0, 2, -1, {0, 0, 0}, {1, 1, 1}},
+      {1, -1, 3, {0, 3, 15}, {1, 1, 1}},
+      {2, -1, 4, {0, 2, -16}, {1, 1, 1}},
+      {3, -1, 5, {-4.5f, -2.5f, 10}, {1, 1, 1}},
+      {4, -1, 6, {4.5f, -2.5f, 10}, {1, 1, 1}},
+      {5, -1, 7, {-4.5f, -2.0f, -12}, {1, 1, 1}},
+      {6, -1, -1, {4.5f, -2.0f, -12}, {1, 1, 1}}},
+     {{{{{{18, 3.5f, 4.0f, 1.5f}, {12, 6.5f, 7.0f, 0.5f}, {2, 6.0f, 6.0f, 0.5f}, {-8, 5.0f, 5.0f, 1.0f},
+          {-16, 5.5f, 5.0f, 1.0f}, {-19, 3.0f, 3.0f, 1.5f}},
+         {kHull, kHull, kHullShade, kHull, kHull},
+         kHull,
+         kHullShade,
+         10}},
+       {},
+       {}},
+      {{{{{-2, 3.0f, 3.2f, 0}, {4, 4.0f, 3.8f, 0.5f}, {9, 2.4f, 2.2f, -0.5f}, {15, 1.2f, 1.2f, -1.2f}},
+         {kHull, kTrim, kTrim},
+         kHull,
+         kMetal,
+         8},
+        {{{7, 0.8f, 0.5f, 1.4f}, {5.5f, 3.6f, 0.6f, 1.4f}, {4.5f, 0.8f, 0.5f, 1.4f}},
+         {kCanopy, kCanopy},
+         kCanopy,
+         kCanopy,
+         8}},
+       {{0.6f, {{3, 3}, {3, -1}, {7.5f, -1.5f}, {7, 1}}, kHullShade, kTrim, kTrim, kTrim}},
+       {}},
+      {{{{{0, 2.4f, 2.6f, 0}, {-6, 3.6f, 3.6f, 0.8f}, {-13, 3.0f, 3.0f, 1.5f}, {-18, 0.6f, 0.6f, 2.0f}},
+         {kHull, kHull, kTrim},
+         kHull,
+         kTrim,
+         8}},
+       {},
+       {}},
+      {{WolfLeg(13)}, {}, {}},
+      {{WolfLeg(13)}, {}, {}},
+      {{WolfLeg(-13)}, {}, {}},
+      {{WolfLeg(-13)}, {}, {}}},
      0xFFFFFFFFu,
      0xFFC0C0C0u},
 };
@@ -391,7 +491,7 @@ struct PoseKey {
 
 const int kMotionFrames[9] = {69, 103, 103, 103, 69, 75, 75, 111, 139};
 
-std::vector<PoseKey> MotionPoses(int motion) {
+std::vector<PoseKey> MotionPoses(int motion, int frames) {
     std::vector<PoseKey> k;
     auto loop = [&](Pose a, Pose b, int last) {  // a 32-frame loop a -> b -> a, held to the end
         k.push_back({0, a});
@@ -399,7 +499,7 @@ std::vector<PoseKey> MotionPoses(int motion) {
         k.push_back({32, a});
         k.push_back({last, a});
     };
-    const int last = kMotionFrames[motion] - 1;
+    const int last = frames - 1;
     switch (motion) {
         case 0: loop({0, 0, 0, 0, 1.0f}, {4, 2, 0, 5, 1.25f}, last); break;
         case 1: loop({32, 0, 4, -8, 1.1f}, {38, 2, 6, -12, 1.3f}, last); break;
@@ -441,15 +541,22 @@ std::vector<PoseKey> MotionPoses(int motion) {
             break;
         default: break;
     }
-    return k;
+    // A shorter motion: the keys past its end go and the pose reached there is held.
+    std::vector<PoseKey> kept;
+    for (const PoseKey& pk : k)
+        if (pk.frame <= last) kept.push_back(pk);
+    if (!kept.empty() && kept.back().frame < last) kept.push_back({last, kept.back().pose});
+    return kept;
 }
 
 bool ShipMotionKind(const Row&, const Params& p, Bytes* out) {
     const int motion = p.Int("motion", -1);
     if (motion < 0 || motion > 8) return false;
+    const int frames = p.Int("frames", kMotionFrames[motion]);
+    if (frames < 2) return false;
     std::vector<njm::NodeKeys> nodes(5);
     std::vector<njm::Key> hull, left, right, flame;
-    for (const PoseKey& pk : MotionPoses(motion)) {
+    for (const PoseKey& pk : MotionPoses(motion, frames)) {
         njm::Key h{pk.frame}, l{pk.frame}, r{pk.frame}, f{pk.frame};
         QuatOf(pk.pose.roll, pk.pose.pitch, pk.pose.yaw, h.v);
         QuatOf(-pk.pose.wing, 0, 0, l.v);  // the left wing's tip up is a turn about -z
@@ -467,7 +574,7 @@ bool ShipMotionKind(const Row&, const Params& p, Bytes* out) {
     nodes[2].lists = {{njm::kQuat, left}};
     nodes[3].lists = {{njm::kQuat, right}};
     nodes[4].lists = {{njm::kScl, flame}};
-    *out = njm::File(kMotionFrames[motion], njm::kScl | njm::kQuat, nodes);
+    *out = njm::File(frames, njm::kScl | njm::kQuat, nodes);
     return true;
 }
 
