@@ -364,7 +364,7 @@ const HullDesc kHulls[] = {
     // tail and four legs stretched out in a gallop. The nose along +z, the back along +y.
     {"wolf",
      {{-1, 1, -1, {0, 0, 0}, {1, 1, 1}},
-      {0, 2, -1, {0, 0, 0}, {1, 1, 1}},
+      {0, 2, -1, {0, 0, 0}, {1.6f, 1.6f, 1.6f}},
       {1, -1, 3, {0, 3, 15}, {1, 1, 1}},
       {2, -1, 4, {0, 2, -16}, {1, 1, 1}},
       {3, -1, 5, {-4.5f, -2.5f, 10}, {1, 1, 1}},
