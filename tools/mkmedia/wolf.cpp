@@ -3,7 +3,8 @@
 // front right, back left, back right). 121 frames: 0..40 the summoning (the head thrown up in a
 // howl, the tail sweeping; the pose at 40 is the pose at 0), 60..100 the gallop (two strides of
 // 20 frames, the front and back pairs swinging against each other; 100 is 60 again), 118 a
-// crouch to end the run. Rotation keys only (quaternions), one every 2 frames.
+// crouch to end the run. The legs splay 35 degrees out from the body so that all four show from
+// above. Rotation keys only (quaternions), one every 2 frames.
 #include <cmath>
 #include <vector>
 
@@ -23,6 +24,22 @@ njm::Key Turn(int frame, float deg, int k) {
     key.v[3] = float(std::cos(h));
     return key;
 }
+
+// a x b (Hamilton), the rotation b first.
+njm::Key Product(const njm::Key& a, const njm::Key& b) {
+    njm::Key k{a.frame};
+    const float* p = a.v;
+    const float* q = b.v;
+    k.v[0] = p[3] * q[0] + p[0] * q[3] + p[1] * q[2] - p[2] * q[1];
+    k.v[1] = p[3] * q[1] - p[0] * q[2] + p[1] * q[3] + p[2] * q[0];
+    k.v[2] = p[3] * q[2] + p[0] * q[1] - p[1] * q[0] + p[2] * q[3];
+    k.v[3] = p[3] * q[3] - p[0] * q[0] - p[1] * q[1] - p[2] * q[2];
+    return k;
+}
+
+// The outward splay of each leg about y: front legs reach forward (+z), back legs back (-z);
+// left legs (-x) turn out to -x, right legs to +x.
+constexpr float kSplay[4] = {-35.0f, 35.0f, 35.0f, -35.0f};
 
 // The angles of one frame: body pitch, head pitch, tail sweep (about y), the legs' swing.
 struct WolfPose {
@@ -72,7 +89,7 @@ bool WolfMotionKind(const Row&, const Params&, Bytes* out) {
         keys[1].push_back(Turn(f, p.body, 0));
         keys[2].push_back(Turn(f, p.head, 0));
         keys[3].push_back(Turn(f, p.tail, 1));
-        for (int l = 0; l < 4; ++l) keys[size_t(4 + l)].push_back(Turn(f, p.leg[l], 0));
+        for (int l = 0; l < 4; ++l) keys[size_t(4 + l)].push_back(Product(Turn(f, kSplay[l], 1), Turn(f, p.leg[l], 0)));
     }
     std::vector<njm::NodeKeys> nodes(kNodes);
     for (int n = 1; n < kNodes; ++n) nodes[size_t(n)].lists = {{njm::kQuat, keys[size_t(n)]}};
