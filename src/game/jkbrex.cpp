@@ -518,10 +518,12 @@ void JkbrexBallMessage(JTAMA* t, int code) {
     JkbrexBall* b = BallOf(t);
     if (code == 2) {
         SpriteFree(t);
-        JkbrexWork* w = W(t->powner);
-        const bool listed = w && b && b->index >= 0 && b->index < JKBREX_BALLS && w->ptball[b->index] == t;
-        KRASSERT(listed);
-        if (listed) w->ptball[b->index] = nullptr;
+        // A ball outliving its owner's work block (a stage's sweep) has no entry to clear.
+        if (JkbrexWork* w = W(t->powner)) {
+            const bool listed = b && b->index >= 0 && b->index < JKBREX_BALLS && w->ptball[b->index] == t;
+            KRASSERT(listed);
+            if (listed) w->ptball[b->index] = nullptr;
+        }
         BlockFree(t);
     } else if (code == 3 && b && !b->core && !b->lockenemy) {
         TekiRecord* e = HitContext.enemy;
@@ -1236,10 +1238,7 @@ void WolfDraw(JTAMA* t) {
             b.start[i] *= kPixel;
             b.end[i] *= kPixel;
         }
-        b.width = 1280.0f;
-        b.step = 0.1f;
-        BoltBuild(&b, 0, 64);
-        BoltDraw(0, 255);
+        BoltBuildDraw(&b, 255, 255);  // cut after 63 of the 64 nodes
     }
     gPacketTexture = -1;
 }
