@@ -98,6 +98,18 @@ void SpriteFree(JTAMA* t) {
     if (t->psprite) krSpriteDestroy(t->psprite);
     t->psprite = nullptr;
 }
+// A shot of the slot from list 1 (list 2 when `second`) with its handlers, counted live; null
+// when the pool is empty.
+JTAMA* ShotNew(bool second, JtamaMessageFunc message, JtamaStepFunc update, JtamaStepFunc draw, JikiSlotRecord* s) {
+    JTAMA* t = second ? JtamaAllocSecond() : JtamaAlloc();
+    if (!t) return nullptr;
+    t->message = message;
+    t->update = update;
+    t->draw = draw;
+    t->powner = s;
+    ++JtamaLiveCount[s->player & 1];
+    return t;
+}
 
 void Load(JikiSlotRecord* s);
 void ArchivesFree(JikiSlotRecord* s);
@@ -242,13 +254,8 @@ void JkbrexShotFire(const JkCharDef&, JikiSlotRecord* s) {
     const Volley& v = kVolley[high];
     ++w->timer;
     for (const Star* e = v.stars; e->kind != 2; ++e) {
-        JTAMA* t = JtamaAlloc();
+        JTAMA* t = ShotNew(false, JkboskShotMessage, JkbrexShotUpdate, nullptr, s);
         if (!t) continue;
-        t->message = JkboskShotMessage;
-        t->update = JkbrexShotUpdate;
-        t->draw = nullptr;
-        t->powner = s;
-        ++JtamaLiveCount[s->player & 1];
         t->message(t, 1);
         t->x = s->x + e->dx * 256;
         t->y = s->y + e->dy * 256;
@@ -383,13 +390,8 @@ void JkbrexBallsCreate(JikiSlotRecord* s) {
     int n = 0;
     const JkbrexBallRow* rows = JkbrexBallTable(s->type, &n);
     for (int i = 0; i < n; ++i) {
-        JTAMA* t = JtamaAllocSecond();
+        JTAMA* t = ShotNew(true, JkbrexBallMessage, JkbrexBallUpdate, BallDraw, s);
         if (!t) continue;
-        t->message = JkbrexBallMessage;
-        t->update = JkbrexBallUpdate;
-        t->draw = BallDraw;
-        t->powner = s;
-        ++JtamaLiveCount[s->player & 1];
         t->message(t, 1);
         t->x = s->x;
         t->y = s->y + Anchor(i);
@@ -1024,13 +1026,8 @@ void WolfDraw(JTAMA* t);
 
 JTAMA* JkbrexWolfCreate(JikiSlotRecord* s) {
     JkbrexWork* w = W(s);
-    JTAMA* t = JtamaAlloc();
-    if (!t || !w) return nullptr;
-    t->message = WolfMessage;
-    t->update = JkbrexWolfUpdate;
-    t->draw = WolfDraw;
-    t->powner = s;
-    ++JtamaLiveCount[s->player & 1];
+    JTAMA* t = w ? ShotNew(false, WolfMessage, JkbrexWolfUpdate, WolfDraw, s) : nullptr;
+    if (!t) return nullptr;
     t->message(t, 1);
     t->x = s->x;
     t->y = s->y;
@@ -1044,13 +1041,8 @@ JTAMA* JkbrexWolfCreate(JikiSlotRecord* s) {
 }
 
 JTAMA* JkbrexAreaCreate(JTAMA* src, JikiSlotRecord* s, int life, int interval) {
-    JTAMA* t = JtamaAlloc();
+    JTAMA* t = ShotNew(false, AreaMessage, AreaUpdate, nullptr, s);
     if (!t) return nullptr;
-    t->message = AreaMessage;
-    t->update = AreaUpdate;
-    t->draw = nullptr;
-    t->powner = s;
-    ++JtamaLiveCount[s->player & 1];
     t->x = src->x;
     t->y = src->y;
     t->radius = src->radius;
