@@ -217,6 +217,52 @@ TEST_F(BrexaTest, BallLocksOntoThePartItTouchesAndReturnsWhenTheEnemyIsGone) {
     EXPECT_EQ(ball->y, s->y + 220 * 256 + 9216);
 }
 
+TEST_F(BrexaTest, ALockIsDroppedWhenItsEnemyStopsBeingATarget) {
+    struct Case {
+        const char* what;
+        void (*change)(TekiRecord*);  // made once a frame
+        int frames;                   // the frames the lock still holds
+    } cases[] = {
+        {"dies", [](TekiRecord* e) { e->hp = 0; }, 0},
+        {"loses its id", [](TekiRecord* e) { e->id = 0; }, 0},
+        {"jumps 65 pixels", [](TekiRecord* e) { e->part(0)->x += 65 * 256; }, 0},
+        // 40 pixels a frame, the ball following, from 150 past the field's end at 384.
+        {"leaves the field", [](TekiRecord* e) { e->part(0)->y += 40 * 256; }, 6},
+        {"turns its part off", [](TekiRecord* e) { e->part(0)->flags |= TEKI_PART_NOTARGET; }, 0},
+        {"turns invulnerable", [](TekiRecord* e) { e->flags |= TEKI_FLAG_INVULNERABLE; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        JkbrexAttackCancel(s);
+        TekiListReset();
+        JtamaPoolReset();
+        TekiRecord* e = Enemy(0, 150 * 256, 20, 100000);
+        HoldSpecial(22);
+        JTAMA* ball = w->ptball[0];
+        ASSERT_NE(ball, nullptr);
+        const JkbrexBall* b = static_cast<const JkbrexBall*>(ball->pwork);
+        for (int f = 0; f < 60 && b->state != 2; ++f) {
+            ++s->shothold;
+            Frame(2);
+        }
+        ASSERT_EQ(b->state, 2);
+        ++s->shothold;
+        Frame(2);  // the ball moves onto the part
+        ASSERT_TRUE(JkbrexLockValid(ball, b));
+        for (int f = 0; f < c.frames; ++f) {
+            c.change(e);
+            ++s->shothold;
+            Frame(2);
+            EXPECT_EQ(b->state, 2) << f;
+        }
+        c.change(e);
+        ++s->shothold;
+        Frame(2);
+        EXPECT_EQ(b->state, 1);
+        EXPECT_EQ(b->lockenemy, nullptr);
+    }
+}
+
 TEST_F(BrexaTest, CoreBallsNeverLock) {
     TekiRecord* e = Enemy(0, 36 * 256, 30, 100000);
     HoldSpecial(30);
