@@ -705,8 +705,11 @@ int Revert(JikiSlotRecord* s, JkbrexWork* w) {
     return t >= 20;
 }
 
-// The body's transformation back (state 20): frames 468..508 four times, then idle.
+// The body's transformation back (state 20): frames 468..508 four times, then idle. The
+// special attack's pose (state 13) that ran past the list's end into its first frames goes back
+// to its loop at 550.
 void LoopsStep(JikiSlotRecord* s, JkbrexWork* w) {
+    if (s->motion == 13 && s->pbody && (krMotionFrameGet(s->pbody) >> 16) <= 2) krMotionFrameSet(550 << 16, s->pbody);
     if (s->motion != 20 || !s->pbody) return;
     if ((krMotionFrameGet(s->pbody) >> 16) < 508) return;
     if (++w->motionloops >= 4) {
