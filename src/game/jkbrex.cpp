@@ -439,6 +439,63 @@ int JkbrexLockValid(const JTAMA* t, const JkbrexBall* b) {
     return HitCircleTest(HitCircle{p->x, p->y, p->radius}, HitShapeOfShot(t));
 }
 
+namespace {
+// State 0: out along the ball's line until the full length (or at once to the lock).
+void BallExtend(JTAMA* t, JkbrexBall* b, const JikiSlotRecord* s) {
+    if (b->lockenemy) {
+        b->extension = b->length;
+        b->state = 2;
+        return;
+    }
+    b->extension += 1024;
+    Formation(b, b->extension > b->length ? b->length : b->extension, &b->offx, &b->offy);
+    t->x = s->x + b->offx;
+    t->y = s->y + b->offy;
+    if (b->extension >= b->length) {
+        b->extension = b->length;
+        ReturnStep(t, b);
+        b->state = 1;
+    }
+}
+// State 1: back to the formation point by the return step, then following the ship.
+void BallFormation(JTAMA* t, JkbrexBall* b, const JikiSlotRecord* s) {
+    int32_t fx, fy;
+    Formation(b, b->length, &fx, &fy);
+    if (b->stepx != 0 || b->stepy != 0) {
+        b->offx += b->stepx;
+        b->offy += b->stepy;
+        if (Arrived(b->offx, fx, b->stepx) || Arrived(b->offy, fy, b->stepy)) {
+            b->offx = fx;
+            b->offy = fy;
+            b->stepx = b->stepy = 0;
+        }
+    } else {
+        b->offx = fx;
+        b->offy = fy;
+    }
+    t->x = s->x + b->offx;
+    t->y = s->y + b->offy;
+    if (b->lockenemy) {
+        if (JkbrexLockValid(t, b)) b->state = 2;
+        else LockDrop(t, b);
+    }
+}
+// State 2: on the locked part, streaks flying off it every other frame of the attack.
+void BallLocked(JTAMA* t, JkbrexBall* b, const JikiSlotRecord* s, const JkbrexWork* w) {
+    if (!JkbrexLockValid(t, b)) {
+        LockDrop(t, b);
+        b->state = 1;
+        return;
+    }
+    const TekiPart* p = b->lockenemy->part(b->lockpart);
+    t->x = p->x;
+    t->y = p->y;
+    b->offx = t->x - s->x;
+    b->offy = t->y - s->y;
+    if ((w->timer & 1) == 0) ParticleStreakCreate(p->x / 256, p->y / 256, 20 + Rnd(8), Rnd(511), 768 + Rnd(512));
+}
+}  // namespace
+
 void JkbrexBallUpdate(JTAMA* t) {
     JkbrexBall* b = BallOf(t);
     JikiSlotRecord* s = t->powner;
@@ -450,60 +507,9 @@ void JkbrexBallUpdate(JTAMA* t) {
     if (t->psprite) JikiSpritePlace(t->psprite, t->x, t->y, -1.51f);
     t->power = int16_t(Both(b->power));
     switch (b->state) {
-    case 0:
-        if (b->lockenemy) {
-            b->extension = b->length;
-            b->state = 2;
-            break;
-        }
-        b->extension += 1024;
-        Formation(b, b->extension > b->length ? b->length : b->extension, &b->offx, &b->offy);
-        t->x = s->x + b->offx;
-        t->y = s->y + b->offy;
-        if (b->extension >= b->length) {
-            b->extension = b->length;
-            ReturnStep(t, b);
-            b->state = 1;
-        }
-        break;
-    case 1: {
-        int32_t fx, fy;
-        Formation(b, b->length, &fx, &fy);
-        if (b->stepx != 0 || b->stepy != 0) {
-            b->offx += b->stepx;
-            b->offy += b->stepy;
-            if (Arrived(b->offx, fx, b->stepx) || Arrived(b->offy, fy, b->stepy)) {
-                b->offx = fx;
-                b->offy = fy;
-                b->stepx = b->stepy = 0;
-            }
-        } else {
-            b->offx = fx;
-            b->offy = fy;
-        }
-        t->x = s->x + b->offx;
-        t->y = s->y + b->offy;
-        if (b->lockenemy) {
-            if (JkbrexLockValid(t, b)) b->state = 2;
-            else LockDrop(t, b);
-        }
-        break;
-    }
-    default:
-        if (!JkbrexLockValid(t, b)) {
-            LockDrop(t, b);
-            b->state = 1;
-            break;
-        }
-        {
-            const TekiPart* p = b->lockenemy->part(b->lockpart);
-            t->x = p->x;
-            t->y = p->y;
-            b->offx = t->x - s->x;
-            b->offy = t->y - s->y;
-            if ((w->timer & 1) == 0) ParticleStreakCreate(p->x / 256, p->y / 256, 20 + Rnd(8), Rnd(511), 768 + Rnd(512));
-        }
-        break;
+    case 0: BallExtend(t, b, s); break;
+    case 1: BallFormation(t, b, s); break;
+    default: BallLocked(t, b, s, w); break;
     }
     b->hitcount = (b->hitcount + 1) & 3;
     if (b->hitcount == 0) t->flags |= JTAMA_FLAG_COLLIDE;
@@ -1025,6 +1031,23 @@ void AreaUpdate(JTAMA* t) {
 }
 
 void WolfDraw(JTAMA* t);
+
+// The three trail bolts from the dash's start to the wolf and 40 pixels to either side of it.
+void TrailsSet(const JTAMA* t, const JkbrexWolf* d, JkbrexWork* w) {
+    const float h = float(d->heading) * float(M_PI) / 256.0f;
+    const float x = float(t->x) / 256.0f, y = float(t->y) / 256.0f;
+    const float c = std::cos(h), sn = std::sin(h);
+    const float sx[3] = {x - 40.0f * c, x, x + 40.0f * c}, sy[3] = {y + 40.0f * sn, y, y - 40.0f * sn};
+    for (int k = 0; k < 3; ++k) {
+        BoltBlock& b = w->bolts[k];
+        b.start[0] = sx[k];
+        b.start[1] = sy[k];
+        b.end[0] = d->startx;
+        b.end[1] = d->starty;
+        b.start[2] = b.end[2] = -1.46f;
+        b.noiseY += 0.1f;
+    }
+}
 }  // namespace
 
 JTAMA* JkbrexWolfCreate(JikiSlotRecord* s) {
@@ -1192,21 +1215,7 @@ void JkbrexWolfUpdate(JTAMA* t) {
         break;
     default: break;
     }
-    if (d->auraon) {
-        const float h = float(d->heading) * float(M_PI) / 256.0f;
-        const float x = float(t->x) / 256.0f, y = float(t->y) / 256.0f;
-        const float c = std::cos(h), sn = std::sin(h);
-        const float sx[3] = {x - 40.0f * c, x, x + 40.0f * c}, sy[3] = {y + 40.0f * sn, y, y - 40.0f * sn};
-        for (int k = 0; k < 3; ++k) {
-            BoltBlock& b = w->bolts[k];
-            b.start[0] = sx[k];
-            b.start[1] = sy[k];
-            b.end[0] = d->startx;
-            b.end[1] = d->starty;
-            b.start[2] = b.end[2] = -1.46f;
-            b.noiseY += 0.1f;
-        }
-    }
+    if (d->auraon) TrailsSet(t, d, w);
     if (w->pwolfmodel) CoordObjectPosSet(w->pwolfmodel, t->x, t->y, -1.48f);
     AuraStep(t, d);
     if (d->ringcooldown > 0) --d->ringcooldown;
