@@ -492,7 +492,13 @@ void BallLocked(JTAMA* t, JkbrexBall* b, const JikiSlotRecord* s, const JkbrexWo
     t->y = p->y;
     b->offx = t->x - s->x;
     b->offy = t->y - s->y;
-    if ((w->timer & 1) == 0) ParticleStreakCreate(p->x / 256, p->y / 256, 20 + Rnd(8), Rnd(511), 768 + Rnd(512));
+    if ((w->timer & 1) == 0) {
+        // One draw a statement: the order of a call's arguments is the compiler's.
+        const int length = 20 + Rnd(8);
+        const int heading = Rnd(511);
+        const int speed = 768 + Rnd(512);
+        ParticleStreakCreate(p->x / 256, p->y / 256, length, heading, speed);
+    }
 }
 }  // namespace
 
@@ -950,9 +956,12 @@ void BiteUpdate(EffectRecord* r) {
     BiteWords* g = EffectUser<BiteWords>(r);
     if (g->age < 8)
         for (int k = 0; k < 8; ++k) {
+            const int x = g->x + (Rnd(16) - 8) * 256;
+            const int y = g->y + (Rnd(16) - 8) * 256;
             const int h16 = (g->angle * 128 + Rnd(80) * 128 + 0x2C00) & 0xFFFF;
-            ParticleSparkCreate(g->x + (Rnd(16) - 8) * 256, g->y + (Rnd(16) - 8) * 256, h16, 1792 + Rnd(2048),
-                                20 + Rnd(10), 1.0f, 0xFFFFFFFFu, 0xFFFFFF00u, 1);
+            const int speed = 1792 + Rnd(2048);
+            const int life = 20 + Rnd(10);
+            ParticleSparkCreate(x, y, h16, speed, life, 1.0f, 0xFFFFFFFFu, 0xFFFFFF00u, 1);
         }
     g->radius += g->grow;
     g->grow = g->grow * 114 / 128;
@@ -1152,7 +1161,9 @@ int JkbrexWolfDash(JTAMA* t) {
     t->y = (d->starty * 256) + covered * Sin9(h);
     for (int k = 0; k < 2; ++k) {
         const int v = Rnd(32) - 16;
-        SparkCreate(t->x - v * Sin9(h), t->y + v * Cos9(h), h + v - 256, 1280 + Rnd(512), 15 + Rnd(5), 0.15f);
+        const int speed = 1280 + Rnd(512);
+        const int life = 15 + Rnd(5);
+        SparkCreate(t->x - v * Sin9(h), t->y + v * Cos9(h), h + v - 256, speed, life, 0.15f);
     }
     if (covered < d->length) {
         if ((d->dashframe & 1) == 0) t->flags |= JTAMA_FLAG_COLLIDE;
