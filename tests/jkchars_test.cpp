@@ -9,6 +9,7 @@
 
 #include "src/game/game.h"
 #include "src/game/jiki.h"
+#include "src/game/jkbrex.h"
 #include "src/game/jkchar.h"
 #include "src/game/jkdrux.h"
 #include "src/game/jkmarv.h"
@@ -54,7 +55,8 @@ TEST_F(JkChars, EachBuiltRowHoldsItsDefinitionAndTheOthersRefuse) {
     EXPECT_EQ(JikiCharDef(7), &JkmarvSmallDef);
     EXPECT_EQ(JikiCharDef(4), &JkdruxDef);
     EXPECT_EQ(JikiCharDef(1), &JknoviDef);
-    for (int chara : {-1, 2, 5, 6, 8, JIKI_CHARA_NONE}) {
+    EXPECT_EQ(JikiCharDef(2), &JkbrexDef);
+    for (int chara : {-1, 5, 6, 8, JIKI_CHARA_NONE}) {
         SCOPED_TRACE(chara);
         EXPECT_EQ(JikiCharDef(chara), nullptr);
         EXPECT_FALSE(JikiCharBuilt(chara));

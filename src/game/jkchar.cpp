@@ -105,7 +105,7 @@ int JkEnter(const JkCharDef& def, JikiSlotRecord* s) {
 void JkMove(const JkCharDef& def, JikiSlotRecord* s, int bits) {
     JkWorkHead* h = JkHead(s);
     const JkMoveScale scale = h && h->specialon ? def.specialMove[s->type ? 1 : 0] : JkMoveScale{1, 1};
-    if (scale.num == 0) return;
+    if (scale.num == 0 || (def.moveHeld && def.moveHeld(s))) return;
     if (bits < 0) bits = JikiPadDirection(s);
     const JikiMoveRow& row = def.moveTable[bits & 15];
     s->x += row.dx * scale.num / scale.den;

@@ -130,6 +130,9 @@ struct JkCharDef {
     // Runs last in every update once the ship is in play (not while it enters) and in every
     // demo update: the module's own per-frame effects (sparkle lists and the like). May be null.
     void (*frameEnd)(JikiSlotRecord*) = nullptr;
+    // Non-zero while the ship must stay where it is (no step and no motion request: a bomb that
+    // roots the ship); null: never.
+    int (*moveHeld)(const JikiSlotRecord*) = nullptr;
 };
 
 JkWorkHead* JkHead(JikiSlotRecord* slot);
@@ -138,7 +141,7 @@ void JkModeStep(const JkCharDef& def, JikiSlotRecord* slot);
 // One frame of mode 1; 1 when the common steps of the mode step follow this frame.
 int JkEnter(const JkCharDef& def, JikiSlotRecord* slot);
 // One movement step (bits -1: the pad): the move-table row, scaled by the special factor while
-// the special runs; the row's motion unless the body is busy.
+// the special runs; the row's motion unless the body is busy. Nothing while moveHeld says so.
 void JkMove(const JkCharDef& def, JikiSlotRecord* slot, int bits);
 // One burst of the definition's fan at the given 9-bit aim with the shot texture (null: shots
 // without sprites): every entry that finds a free shot becomes one (power 2/3, toward zero,

@@ -1,6 +1,7 @@
 // The character table: one row per character, each holding its ship's definition, and the slot
 // handlers that run the shared base with the definition of the slot's row. A row whose ship is
 // not built holds no definition: the queries answer null and the handlers refuse.
+#include "src/game/jkbrex.h"
 #include "src/game/jkchar.h"
 #include "src/game/jkdrux.h"
 #include "src/game/jkmarv.h"
@@ -13,7 +14,7 @@
 JikiCharRow JikiCharTable[JIKI_CHARAS] = {
     {"TEMO", &JktemoDef},
     {"NOVI", &JknoviDef},
-    {"BREXA", nullptr},
+    {"BREXA", &JkbrexDef},
     {"MARVET", &JkmarvDef},
     {"DRU", &JkdruxDef},
     {"YELVA", nullptr},

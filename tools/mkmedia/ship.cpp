@@ -15,6 +15,10 @@
 //               row's name, "marvet" by default; an unknown name fails), skin (the picture's
 //               name without extension). Row "temo": a needle hull with canards, canopy and
 //               tail fin, forward-swept wings with spiked tip pods, in the same five nodes.
+//               Row "brexa" (BREXA): the same five nodes, a slim dart with forward-swept wings.
+//               Row "wolf" (BREXA's familiar, eight nodes): body (1), head (2), tail (3) and the
+//               four legs (4-7, front left, front right, back left, back right, each pivoting
+//               at its hip and stretched forward or back in a gallop).
 //   "shipskin"  that swatch picture (".kpt", 64 x 64, eight 16 x 32 swatches): hull, hull
 //               shade, trim, canopy, wing, wing edge, glow, metal. Parameters: hull, trim,
 //               canopy, wing, glow (rrggbb).
@@ -25,7 +29,8 @@
 //               (0..8) loaded as one list run from frame 0 to 854 with the starts 0, 70, 174,
 //               278, 382, 452, 528, 604 and 716; the loops of the neutral, bank, forward and
 //               backward motions are their first 33 frames. frames=N gives another length (the
-//               bomb's keys keep their places in proportion), period=P another loop (P + 1
+//               bomb's keys keep their places in proportion, the keys past the end of a shorter
+//               motion go and the pose reached there is held), period=P another loop (P + 1
 //               frames from the start, 32 by default). Parameter set=temo: TEMO's eight
 //               (neutral, two banks, forward, backward, hit, final death, 43 frames each, and
 //               the special attack, 121), frames 0 to 428 as one list.
@@ -249,6 +254,18 @@ WingDesc ForwardWing(float sign) {
              kGlow,
              8}};
 }
+
+// BREXA's forward-swept wing: the tip reaches ahead of the root; its pod a slim spike glowing at
+// both ends.
+WingDesc DartWing(float sign) {
+    constexpr float tipY = 1.5f;
+    return {sign, 2, -16, 12, 4, 22, 1.4f, 0.5f, tipY, 0.3f,
+            {{{16, 0.3f, 0.3f, tipY}, {10, 1.4f, 1.4f, tipY}, {-2, 1.6f, 1.6f, tipY}, {-8, 0.5f, 0.5f, tipY}},
+             {kGlow, kMetal, kGlow},
+             kGlow,
+             kGlow,
+             8}};
+}
 // TEMO's small canards beside the nose.
 WingDesc Canard(float sign) {
     constexpr float tipY = 0.8f;
@@ -256,6 +273,15 @@ WingDesc Canard(float sign) {
             {{{18, 0.2f, 0.2f, tipY}, {16, 0.5f, 0.5f, tipY}, {13, 0.3f, 0.3f, tipY}}, {kTrim, kTrim}, kTrim, kTrim, 6}};
 }
 
+// A wolf's leg from its hip, stretched along z (reach > 0 forward), tapering to the paw.
+LoftDesc WolfLeg(float reach) {
+    const float d = reach > 0 ? 1.0f : -1.0f;
+    return {{{0, 2.2f, 2.6f, 0}, {d * 5, 1.7f, 1.9f, -1.0f}, {d * 10, 1.2f, 1.3f, -2.0f}, {reach, 1.5f, 1.0f, -2.6f}},
+            {kHull, kHullShade, kTrim},
+            kHull,
+            kTrim,
+            8};
+}
 const HullDesc kHulls[] = {
     // MARVET and TINNOMARV: a lofted hull with canopy and tail fin (node 1), two swept wings
     // with tip pods (nodes 2 and 3, children of the hull, pivoting at their roots), the engine
@@ -368,6 +394,82 @@ const HullDesc kHulls[] = {
        {}}},
      0xFFFFFFFFu,
      0xFFB8B8C8u},
+    // BREXA: a slim dart (node 1: a long pointed hull, a low canopy and twin dorsal blades),
+    // forward-swept wings with spike pods (nodes 2 and 3), the engine flame (node 4).
+    {"brexa",
+     {{-1, 1, -1, {0, 0, 0}, {1, 1, 1}},
+      {0, 2, -1, {0, 0, 0}, {1, 1, 1}},
+      {1, -1, 3, {-4.5f, 0, -2}, {1, 1, 1}},
+      {2, -1, 4, {4.5f, 0, -2}, {1, 1, 1}},
+      {3, -1, -1, {0, 0, -22}, {1, 1, 0.8f}}},
+     {{{{{{34, 0.3f, 0.3f, 0}, {24, 2.6f, 2.2f, 0.3f}, {10, 5, 4, 0.6f}, {-6, 6, 4.5f, 0.6f}, {-16, 5, 4, 0.3f},
+          {-22, 4, 3.2f, 0}},
+         {kTrim, kHull, kHull, kHullShade, kHullShade},
+         kTrim,
+         kMetal,
+         10},
+        {{{14, 0.4f, 0.3f, 4.0f}, {9, 2.2f, 1.8f, 4.0f}, {2, 2.4f, 1.8f, 4.0f}, {-4, 0.4f, 0.3f, 4.0f}},
+         {kCanopy, kCanopy, kCanopy},
+         kCanopy,
+         kCanopy,
+         10}},
+       {{0.7f, {{3, -6}, {3, -20}, {12, -23}, {11, -16}}, kWing, kWingEdge, kGlow, kMetal}},
+       {}},
+      {{}, {}, {DartWing(-1)}},
+      {{}, {}, {DartWing(1)}},
+      {{{{{0, 3.0f, 2.6f, 0}, {-5, 2.4f, 2.1f, 0}, {-10, 1.0f, 0.9f, 0}, {-14, 0.2f, 0.2f, 0}},
+         {kGlow, kGlow, kGlow},
+         kGlow,
+         kGlow,
+         10}},
+       {},
+       {}}},
+     0xFFFFFFFFu,
+     0xFFC0C0C0u},
+    // BREXA's wolf: a deep-chested body, a long head with pricked ears (a crest blade), a bushy
+    // tail and four legs stretched out in a gallop. The nose along +z, the back along +y.
+    {"wolf",
+     {{-1, 1, -1, {0, 0, 0}, {1, 1, 1}},
+      {0, 2, -1, {0, 0, 0}, {1.6f, 1.6f, 1.6f}},
+      {1, -1, 3, {0, 3, 15}, {1, 1, 1}},
+      {2, -1, 4, {0, 2, -16}, {1, 1, 1}},
+      {3, -1, 5, {-6.0f, -2.5f, 10}, {1, 1, 1}},
+      {4, -1, 6, {6.0f, -2.5f, 10}, {1, 1, 1}},
+      {5, -1, 7, {-6.0f, -2.0f, -12}, {1, 1, 1}},
+      {6, -1, -1, {6.0f, -2.0f, -12}, {1, 1, 1}}},
+     {{{{{{18, 4.0f, 4.0f, 1.5f}, {12, 8.0f, 7.0f, 0.5f}, {2, 7.5f, 6.0f, 0.5f}, {-8, 6.5f, 5.0f, 1.0f},
+          {-16, 7.0f, 5.0f, 1.0f}, {-19, 4.0f, 3.0f, 1.5f}},
+         {kHull, kHull, kHullShade, kHull, kHull},
+         kHull,
+         kHullShade,
+         10}},
+       {},
+       {}},
+      {{{{{-2, 3.0f, 3.2f, 0}, {4, 4.0f, 3.8f, 0.5f}, {9, 2.4f, 2.2f, -0.5f}, {15, 1.2f, 1.2f, -1.2f}},
+         {kHull, kTrim, kTrim},
+         kHull,
+         kMetal,
+         8},
+        {{{7, 0.8f, 0.5f, 1.4f}, {5.5f, 3.6f, 0.6f, 1.4f}, {4.5f, 0.8f, 0.5f, 1.4f}},
+         {kCanopy, kCanopy},
+         kCanopy,
+         kCanopy,
+         8}},
+       {{0.6f, {{3, 3}, {3, -1}, {7.5f, -1.5f}, {7, 1}}, kHullShade, kTrim, kTrim, kTrim}},
+       {}},
+      {{{{{0, 2.4f, 2.6f, 0}, {-6, 3.6f, 3.6f, 0.8f}, {-13, 3.0f, 3.0f, 1.5f}, {-18, 0.6f, 0.6f, 2.0f}},
+         {kHull, kHull, kTrim},
+         kHull,
+         kTrim,
+         8}},
+       {},
+       {}},
+      {{WolfLeg(13)}, {}, {}},
+      {{WolfLeg(13)}, {}, {}},
+      {{WolfLeg(-13)}, {}, {}},
+      {{WolfLeg(-13)}, {}, {}}},
+     0xFFFFFFFFu,
+     0xFFC0C0C0u},
 };
 
 const HullDesc* HullOf(const std::string& name) {
@@ -488,7 +590,12 @@ std::vector<PoseKey> MotionPoses(int motion, int frames, int period) {
             break;
         default: break;
     }
-    return k;
+    // A shorter motion: the keys past its end go and the pose reached there is held.
+    std::vector<PoseKey> kept;
+    for (const PoseKey& pk : k)
+        if (pk.frame <= last) kept.push_back(pk);
+    if (!kept.empty() && kept.back().frame < last) kept.push_back({last, kept.back().pose});
+    return kept;
 }
 
 // Motion sets other than MARVET's nine: each motion is one of the poses above, its key frames
@@ -533,10 +640,9 @@ bool ShipMotionKind(const Row&, const Params& p, Bytes* out) {
         if (motion < 0 || motion > 9) return false;
         frames = p.Int("frames", kMotionFrames[motion]);
         const int period = p.Int("period", 32);
-        // Room for every key in order: the loops' and the hit's and the special's fixed keys, the
-        // bomb's eleven in proportion, the death's every sixth frame.
-        const int least = motion <= 4 ? period + 1 : motion == 6 ? 50 : motion == 7 ? 20 : motion == 8 ? kMotionFrames[8] : motion == 9 ? 3 : 12;
-        if (period < 2 || frames < least) return false;
+        // A motion shorter than its fixed keys (the hit's, the special's) loses the keys past
+        // its end and holds the pose reached there (MotionPoses).
+        if (period < 2 || frames < 2 || (motion <= 4 && frames <= period)) return false;
         poses = MotionPoses(motion, frames, period);
     }
     *out = ShipMotionBuild(poses, frames);
