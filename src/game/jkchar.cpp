@@ -168,6 +168,9 @@ void JkAttack(const JkCharDef& def, JikiSlotRecord* s, int request) {
                 def.specialStop(s);
                 if (def.bombStart(s)) s->attack = 2;
                 else s->attack = 0;
+            } else if (wanted == 0 && def.specialRelease) {
+                def.specialRelease(s);
+                s->attack = 0;
             }
         } else if (s->attack == 0) {
             int started = 0;

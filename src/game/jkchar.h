@@ -120,6 +120,10 @@ struct JkCharDef {
     void (*drawPlay)(JikiSlotRecord*);        // mode-2 drawing before the shock ring; may be null
     // Preview hooks (codes 3..5); may be null.
     void (*previewSpecialEnd)(JikiSlotRecord*);
+    // Run by JkAttack while the special attack runs (`attack` 1) on a frame whose request asks
+    // for neither the special attack nor the bomb: the release ends the attack, then `attack`
+    // = 0. Null: the special keeps running and the module ends it itself.
+    void (*specialRelease)(JikiSlotRecord*) = nullptr;
 };
 
 JkWorkHead* JkHead(JikiSlotRecord* slot);

@@ -2,6 +2,7 @@
 // handlers that run the shared base with the definition of the slot's row. A row whose ship is
 // not built holds no definition: the queries answer null and the handlers refuse.
 #include "src/game/jkchar.h"
+#include "src/game/jkbosk.h"
 #include "src/game/jkmarv.h"
 #include "src/korun/krassert.h"
 
@@ -14,7 +15,7 @@ JikiCharRow JikiCharTable[JIKI_CHARAS] = {
     {"MARVET", &JkmarvDef},
     {"DRU", nullptr},
     {"YELVA", nullptr},
-    {"BOSKE", nullptr},
+    {"BOSKE", &JkboskDef},
     {"TINNOMARV", &JkmarvSmallDef},
 };
 

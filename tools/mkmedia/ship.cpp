@@ -138,6 +138,7 @@ struct NodeDesc {
     int model, child, sibling;
     float pos[3];
     float scale[3];
+    float quat[4] = {0, 0, 0, 1};  // the rest rotation (x, y, z, w)
 };
 // A hull: its name (the "hull" parameter), the node tree, the models, and the material
 // colours {diffuse, ambient} every model is lit with.
@@ -265,6 +266,71 @@ WingDesc SweptWing(float sign) {
              8}};
 }
 
+// The rest rotation of the ship hulls that the game turns onto the play field (the game gives
+// their model objects this same turn, so the authored axes show as the field's).
+constexpr float kFieldTurn[4] = {0, -0.866f, -0.5f, 0};
+NodeDesc Turned(NodeDesc d, const float q[4]) {
+    for (int k = 0; k < 4; ++k) d.quat[k] = q[k];
+    return d;
+}
+// The rotation by deg degrees about axis k (0 x, 1 y, 2 z) as node quaternion words.
+NodeDesc TurnedAbout(NodeDesc d, int k, float deg) {
+    const double h = deg * M_PI / 360.0;
+    float q[4] = {0, 0, 0, float(std::cos(h))};
+    q[k] = float(std::sin(h));
+    return Turned(d, q);
+}
+
+// BOSKE's 34 nodes, numbered as the model loader walks them (depth first: every node but the
+// first two is a child of the hull, in this order): 0 the model object's placement (the field
+// turn), 1 the needle hull, 2 and 3 the forward-swept wings, 4 the engine flame, 5-12 the dorsal
+// spine plates, 13-16 the canards, 17-24 the ventral strakes, 25-31 the turbine petals round
+// the flame, 32 and 33 the two sabre blades at the wing tips (folded back along the ship at
+// rest; the bomb motion swings them out). The model indices: 0 hull, 1 and 2 wings, 3 flame,
+// 4 plate, 5 canard, 6 strake, 7 petal, 8 blade.
+std::vector<NodeDesc> BoskeNodes() {
+    std::vector<NodeDesc> n;
+    n.push_back(Turned({-1, 1, -1, {0, 0, 0}, {1, 1, 1}}, kFieldTurn));
+    n.push_back({0, 2, -1, {0, 0, 0}, {1, 1, 1}});
+    n.push_back({1, -1, 3, {-3.5f, 0, -2}, {1, 1, 1}});
+    n.push_back({2, -1, 4, {3.5f, 0, -2}, {1, 1, 1}});
+    n.push_back({3, -1, 5, {0, 0, -21}, {1, 1, 0.8f}});
+    for (int k = 0; k < 8; ++k) {  // 5..12
+        const float sc = 1.0f - 0.05f * float(k);
+        n.push_back({4, -1, 6 + k, {0, 2.9f - 0.1f * float(k), 13.0f - 4.0f * float(k)}, {sc, sc, sc}});
+    }
+    for (int k = 0; k < 4; ++k)  // 13..16: left and right, at two stations
+        n.push_back(TurnedAbout({5, -1, 14 + k, {k % 2 ? 2.6f : -2.6f, 0.4f, k < 2 ? 20.0f : 14.0f}, {1, 1, 1}}, 2,
+                                k % 2 ? -90.0f : 90.0f));
+    for (int k = 0; k < 8; ++k)  // 17..24
+        n.push_back(TurnedAbout({6, -1, 18 + k, {k % 2 ? 2.2f : -2.2f, -2.6f, 10.0f - 6.0f * float(k / 2)}, {1, 1, 1}},
+                                2, 180.0f));
+    for (int k = 0; k < 7; ++k)  // 25..31
+        n.push_back(TurnedAbout({7, -1, 26 + k, {0, 0, -19}, {1, 1, 1}}, 2, 360.0f * float(k) / 7.0f));
+    n.push_back(TurnedAbout({8, -1, 33, {-19.5f, 1.5f, -8}, {1, 1, 1}}, 0, 90.0f));
+    n.push_back(TurnedAbout({8, -1, -1, {19.5f, 1.5f, -8}, {1, 1, 1}}, 0, 90.0f));
+    return n;
+}
+
+WingDesc ForwardWing(float sign) {
+    constexpr float tipY = 1.5f;
+    return {sign, 4, -12, 8, 0, 16, 1.4f, 0.5f, tipY, 0.3f,
+            {{{9, 0.3f, 0.3f, tipY}, {6, 1.3f, 1.3f, tipY}, {-2, 1.5f, 1.5f, tipY}, {-6, 0.8f, 0.8f, tipY}},
+             {kGlow, kMetal, kMetal},
+             kGlow,
+             kGlow,
+             8}};
+}
+WingDesc BatWing(float sign) {
+    constexpr float tipY = 3;
+    return {sign, 6, -6, -9, -15, 24, 1.2f, 0.4f, tipY, 0.2f,
+            {{{-8, 0.3f, 0.3f, tipY}, {-10, 1.4f, 1.1f, tipY}, {-14, 0.9f, 0.9f, tipY}, {-18, 0.2f, 0.2f, tipY}},
+             {kGlow, kGlow, kGlow},
+             kGlow,
+             kGlow,
+             6}};
+}
+
 const HullDesc kHulls[] = {
     // MARVET and TINNOMARV: a lofted hull with canopy and tail fin (node 1), two swept wings
     // with tip pods (nodes 2 and 3, children of the hull, pivoting at their roots), the engine
@@ -304,6 +370,73 @@ const HullDesc kHulls[] = {
        {}}},
      0xFFFFFFFFu,
      0xFFC0C0C0u},
+    // BOSKE: the needle hull with its canopy (model 0), the forward-swept wings (1, 2), the flame
+    // (3), and the small parts the other nodes share (BoskeNodes).
+    {"boske",
+     BoskeNodes(),
+     {{{{{{36, 0.3f, 0.3f, 0}, {26, 2.2f, 1.8f, 0.3f}, {14, 4.2f, 3.2f, 0.6f}, {2, 5.2f, 3.6f, 0.6f},
+          {-10, 4.8f, 3.2f, 0.4f}, {-18, 3.6f, 2.8f, 0}, {-21, 3.0f, 2.4f, 0}},
+         {kTrim, kHull, kHull, kHull, kHullShade, kMetal},
+         kTrim,
+         kMetal,
+         12},
+        {{{21, 0.4f, 0.3f, 2.9f}, {17, 1.8f, 1.4f, 2.9f}, {10, 2.4f, 1.9f, 2.9f}, {4, 1.6f, 1.2f, 2.9f},
+          {1, 0.4f, 0.3f, 2.9f}},
+         {kCanopy, kCanopy, kCanopy, kCanopy},
+         kCanopy,
+         kCanopy,
+         10}},
+       {},
+       {}},
+      {{}, {}, {ForwardWing(-1)}},
+      {{}, {}, {ForwardWing(1)}},
+      {{{{{0, 2.8f, 2.4f, 0}, {-4, 2.2f, 1.9f, 0}, {-9, 1.0f, 0.9f, 0}, {-13, 0.2f, 0.2f, 0}},
+         {kGlow, kGlow, kGlow},
+         kGlow,
+         kGlow,
+         10}},
+       {},
+       {}},
+      {{}, {{0.4f, {{0, 2}, {0, -2}, {2.6f, -3.2f}, {2.6f, -0.8f}}, kTrim, kGlow, kWingEdge, kMetal}}, {}},
+      {{}, {{0.3f, {{0, 2}, {0, -1.5f}, {4, -2.5f}, {4, 0}}, kWing, kWingEdge, kTrim, kMetal}}, {}},
+      {{}, {{0.3f, {{0, 3}, {0, -3}, {2, -3.5f}, {2, 1}}, kHullShade, kTrim, kTrim, kMetal}}, {}},
+      {{}, {{0.3f, {{2.5f, 1}, {2.5f, -2}, {4.5f, -3}, {4.5f, 0}}, kMetal, kGlow, kGlow, kMetal}}, {}},
+      {{}, {{0.5f, {{-1.5f, 4}, {-1.5f, -4}, {-30, -7}, {-30, -4.5f}}, kTrim, kGlow, kGlow, kWingEdge}}, {}}},
+     0xFFFFFFFFu,
+     0xFFC0C0C0u},
+    // BOSKE's familiar, a winged creature: the body with its glowing visor of eyes and a crest
+    // (model 0, node 1), the two bat wings with claw tips (nodes 2 and 3), the tail with its
+    // fluke (node 4).
+    {"boskefamiliar",
+     {Turned({-1, 1, -1, {0, 0, 0}, {1, 1, 1}}, kFieldTurn),
+      {0, 2, -1, {0, 0, 0}, {1, 1, 1}},
+      {1, -1, 3, {-4, 0.5f, 1}, {1, 1, 1}},
+      {2, -1, 4, {4, 0.5f, 1}, {1, 1, 1}},
+      {3, -1, -1, {0, 0, -9}, {1, 1, 0.8f}}},
+     {{{{{{14, 0.8f, 0.6f, 0}, {11, 4, 2.8f, 0}, {5, 6.5f, 3.8f, 0.4f}, {-2, 6, 3.4f, 0.4f}, {-8, 3.2f, 2.2f, 0},
+          {-10, 1.2f, 1, 0}},
+         {kTrim, kHull, kHull, kHullShade, kHullShade},
+         kTrim,
+         kHullShade,
+         12},
+        {{{12.5f, 0.4f, 0.3f, 1.9f}, {11, 3.4f, 1.0f, 1.9f}, {9, 3.6f, 1.1f, 1.9f}, {7.5f, 0.4f, 0.3f, 1.9f}},
+         {kCanopy, kCanopy, kCanopy},
+         kCanopy,
+         kCanopy,
+         10}},
+       {{0.5f, {{3, 8}, {3, 2}, {7.5f, -1}, {6.5f, 3}}, kTrim, kWingEdge, kWingEdge, kTrim}},
+       {}},
+      {{}, {}, {BatWing(-1)}},
+      {{}, {}, {BatWing(1)}},
+      {{{{{0, 1.4f, 1.2f, 0}, {-8, 0.9f, 0.8f, 0}, {-16, 0.4f, 0.4f, 0}, {-20, 0.05f, 0.05f, 0}},
+         {kHullShade, kHullShade, kTrim},
+         kHullShade,
+         kTrim,
+         8}},
+       {{0.3f, {{0, -14}, {0, -20}, {4, -24}, {3, -17}}, kWing, kWingEdge, kTrim, kTrim}},
+       {}}},
+     0xFFFFFFFFu,
+     0xFFC0C0C0u},
 };
 
 const HullDesc* HullOf(const std::string& name) {
@@ -325,6 +458,7 @@ bool ShipKind(const Row&, const Params& p, Bytes* out) {
             n[i].pos[k] = d.pos[k];
             n[i].scale[k] = d.scale[k];
         }
+        for (int k = 0; k < 4; ++k) n[i].quat[k] = d.quat[k];
     }
     std::vector<nj::Model> models;
     for (const PartDesc& part : hull->parts) models.push_back(PartBuild(part).Build(hull->diffuse, hull->ambient));
@@ -365,6 +499,7 @@ struct Pose {
     float roll = 0, pitch = 0, yaw = 0;  // degrees, hull
     float wing = 0;                       // degrees of wing lift (both tips up)
     float flame = 1;                      // flame length
+    float blade = 0;                      // 0 the blades folded back, 1 swung out sideways
 };
 void QuatOf(float rollDeg, float pitchDeg, float yawDeg, float out[4]) {
     // Roll about z, then pitch about x, then yaw about y (Hamilton products).
@@ -391,15 +526,37 @@ struct PoseKey {
 
 const int kMotionFrames[9] = {69, 103, 103, 103, 69, 75, 75, 111, 139};
 
-std::vector<PoseKey> MotionPoses(int motion) {
+// The motions a hull's "shipmotion" rows make: their frame counts and the pose set each plays
+// (0..8 the ship motions in MARVET's order, 9 and 10 the familiar's hover and leave), and the
+// blade nodes the blade pose turns (-1 none). Poses designed for other lengths keep their keys
+// in proportion.
+struct MotionLayout {
+    const char* hull;
+    int count;
+    int frames[9];
+    int poses[9];
+    int blades[2];
+};
+const MotionLayout kMotionLayouts[] = {
+    {"marvet", 9, {69, 103, 103, 103, 69, 75, 75, 111, 139}, {0, 1, 2, 3, 4, 5, 6, 7, 8}, {-1, -1}},
+    // Loaded as one list: 0, 44, 88, 132, 176, 220 (hit), 264 (final death), 308 (bomb), 412
+    // (special attack), ending at 542.
+    {"boske", 9, {43, 43, 43, 43, 43, 43, 43, 103, 131}, {0, 1, 2, 3, 4, 6, 5, 7, 8}, {32, 33}},
+    // The hover loop (frames 0..24 of 27), the leaving motion from 28 to 144.
+    {"boskefamiliar", 2, {27, 117}, {9, 10}, {-1, -1}},
+};
+
+std::vector<PoseKey> MotionPoses(int motion, int last) {
     std::vector<PoseKey> k;
+    // Keys of the hit, bomb and special poses scaled to the motion's length.
+    const int design = motion >= 6 && motion <= 8 ? kMotionFrames[motion] - 1 : last;
+    auto at = [&](int f) { return f * last / design; };
     auto loop = [&](Pose a, Pose b, int last) {  // a 32-frame loop a -> b -> a, held to the end
         k.push_back({0, a});
         k.push_back({16, b});
         k.push_back({32, a});
         k.push_back({last, a});
     };
-    const int last = kMotionFrames[motion] - 1;
     switch (motion) {
         case 0: loop({0, 0, 0, 0, 1.0f}, {4, 2, 0, 5, 1.25f}, last); break;
         case 1: loop({32, 0, 4, -8, 1.1f}, {38, 2, 6, -12, 1.3f}, last); break;
@@ -419,37 +576,60 @@ std::vector<PoseKey> MotionPoses(int motion) {
         case 6:  // hit: a decaying shake, then still
             for (int f = 0; f <= 48; f += 4) {
                 const float amp = 24.0f * (1.0f - float(f) / 48.0f) * ((f / 4) % 2 ? -1.0f : 1.0f);
-                k.push_back({f, {amp, amp * 0.3f, 0, amp * 0.5f, 0.6f + 0.4f * float(f) / 48.0f}});
+                k.push_back({at(f), {amp, amp * 0.3f, 0, amp * 0.5f, 0.6f + 0.4f * float(f) / 48.0f}});
             }
             k.push_back({last, {}});
             break;
         case 7:  // bomb: a barrel roll, the wings spread, then back
-            for (int f = 0; f <= 60; f += 6) k.push_back({f, {float(f) * 6.0f, -6.0f, 0, -10.0f, 1.8f}});
-            k.push_back({80, {360, -4, 0, -14, 1.6f}});
-            k.push_back({100, {360, 0, 0, 0, 1.0f}});
-            k.push_back({last, {360, 0, 0, 0, 1.0f}});
+            for (int f = 0; f <= 60; f += 6)
+                k.push_back({at(f), {float(f) * 6.0f, -6.0f, 0, -10.0f, 1.8f, std::min(1.0f, float(f) / 30.0f)}});
+            k.push_back({at(80), {360, -4, 0, -14, 1.6f, 1}});
+            k.push_back({at(100), {360, 0, 0, 0, 1.0f, 1}});
+            k.push_back({last, {360, 0, 0, 0, 1.0f, 1}});
             break;
         case 8:  // special attack: rise and open the wings, a slow sway (loop 26 .. 121), the end
             k.push_back({0, {}});
-            k.push_back({26, {0, 16, 0, -22, 0.5f}});
-            k.push_back({50, {8, 18, 3, -26, 0.6f}});
-            k.push_back({74, {0, 16, 0, -22, 0.5f}});
-            k.push_back({98, {-8, 18, -3, -26, 0.6f}});
-            k.push_back({121, {0, 16, 0, -22, 0.5f}});
-            k.push_back({122, {0, 16, 0, -22, 0.5f}});
+            k.push_back({at(26), {0, 16, 0, -22, 0.5f}});
+            k.push_back({at(50), {8, 18, 3, -26, 0.6f}});
+            k.push_back({at(74), {0, 16, 0, -22, 0.5f}});
+            k.push_back({at(98), {-8, 18, -3, -26, 0.6f}});
+            k.push_back({at(121), {0, 16, 0, -22, 0.5f}});
+            k.push_back({at(122), {0, 16, 0, -22, 0.5f}});
             k.push_back({last, {}});
+            break;
+        case 9:  // the familiar's hover: a wing beat every 24 frames
+            k.push_back({0, {0, 4, 0, -25, 1.0f}});
+            k.push_back({12, {0, -4, 0, 35, 1.1f}});
+            k.push_back({24, {0, 4, 0, -25, 1.0f}});
+            k.push_back({last, {0, 4, 0, -25, 1.0f}});
+            break;
+        case 10:  // the familiar's leave: two slow beats rearing up, then the wings raised
+            k.push_back({0, {0, 4, 0, -25, 1.0f}});
+            k.push_back({30, {0, -20, 0, 50, 1.1f}});
+            k.push_back({60, {0, -10, 0, -30, 1.0f}});
+            k.push_back({90, {10, -40, 0, 60, 1.2f}});
+            k.push_back({last, {30, -50, 0, 70, 1.2f}});
             break;
         default: break;
     }
     return k;
 }
 
+const MotionLayout* MotionLayoutOf(const std::string& hull) {
+    for (const MotionLayout& l : kMotionLayouts)
+        if (hull == l.hull) return &l;
+    return nullptr;
+}
+
 bool ShipMotionKind(const Row&, const Params& p, Bytes* out) {
+    const MotionLayout* layout = MotionLayoutOf(p.Str("hull", "marvet"));
+    const HullDesc* hullDesc = layout ? HullOf(layout->hull) : nullptr;
     const int motion = p.Int("motion", -1);
-    if (motion < 0 || motion > 8) return false;
-    std::vector<njm::NodeKeys> nodes(5);
-    std::vector<njm::Key> hull, left, right, flame;
-    for (const PoseKey& pk : MotionPoses(motion)) {
+    if (!hullDesc || motion < 0 || motion >= layout->count) return false;
+    const int frames = layout->frames[motion];
+    std::vector<njm::NodeKeys> nodes(hullDesc->nodes.size());
+    std::vector<njm::Key> hull, left, right, flame, blade[2];
+    for (const PoseKey& pk : MotionPoses(layout->poses[motion], frames - 1)) {
         njm::Key h{pk.frame}, l{pk.frame}, r{pk.frame}, f{pk.frame};
         QuatOf(pk.pose.roll, pk.pose.pitch, pk.pose.yaw, h.v);
         QuatOf(-pk.pose.wing, 0, 0, l.v);  // the left wing's tip up is a turn about -z
@@ -462,12 +642,20 @@ bool ShipMotionKind(const Row&, const Params& p, Bytes* out) {
         left.push_back(l);
         right.push_back(r);
         flame.push_back(f);
+        // A blade folded back (a quarter turn about x) swings out (a quarter turn about z).
+        for (int b = 0; b < 2; ++b) {
+            njm::Key k{pk.frame};
+            QuatOf((b ? 90.0f : -90.0f) * pk.pose.blade, 90.0f * (1.0f - pk.pose.blade), 0, k.v);
+            blade[b].push_back(k);
+        }
     }
     nodes[1].lists = {{njm::kQuat, hull}};
     nodes[2].lists = {{njm::kQuat, left}};
     nodes[3].lists = {{njm::kQuat, right}};
     nodes[4].lists = {{njm::kScl, flame}};
-    *out = njm::File(kMotionFrames[motion], njm::kScl | njm::kQuat, nodes);
+    for (int b = 0; b < 2; ++b)
+        if (layout->blades[b] >= 0) nodes[size_t(layout->blades[b])].lists = {{njm::kQuat, blade[b]}};
+    *out = njm::File(frames, njm::kScl | njm::kQuat, nodes);
     return true;
 }
 
