@@ -708,7 +708,7 @@ int TesvinStep(JTAMA* t) {
     switch (f->state) {
     case 0:
         GrowStep(t);
-        if (f->state == 0 && f->counter >= 30) {
+        if (f->counter >= 30) {
             if (f->counter == 30) W(t->powner)->firewait = f->firetimer = 1280;
             FireStep(t);
         }
