@@ -314,6 +314,26 @@ void Step(JikiSlotRecord* s, int) {
     }
 }
 
+void* WorkAlloc(size_t size) {
+    void* p = krMallocMalloc("jtama", size, __LINE__);
+    if (p) std::memset(p, 0, size);
+    return p;
+}
+
+// A fresh node (null: none was free) made the slot's, with its handlers and, for a non-zero
+// size, a zeroed work block; then its message 1.
+JTAMA* OwnedNode(JTAMA* t, JikiSlotRecord* s, JtamaMessageFunc message, JtamaStepFunc update, size_t work) {
+    if (!t) return nullptr;
+    t->message = message;
+    t->update = update;
+    t->draw = nullptr;
+    t->powner = s;
+    ++JtamaLiveCount[s->player & 1];
+    if (work) t->pwork = WorkAlloc(work);
+    t->message(t, 1);
+    return t;
+}
+
 // ---- the normal shot ----
 void ShotUpdate(JTAMA* t) {
     if (t->psprite) t->psprite->angleOffset += 4096;
@@ -360,14 +380,8 @@ void BombFollow(JTAMA* t) {
 void BombShotMessage(JTAMA*, int) {}
 
 JTAMA* BombShotCreate(JikiSlotRecord* s) {
-    JTAMA* t = JtamaAlloc();
+    JTAMA* t = OwnedNode(JtamaAlloc(), s, BombShotMessage, BombFollow, 0);
     if (!t) return nullptr;
-    t->message = BombShotMessage;
-    t->update = BombFollow;
-    t->draw = nullptr;
-    t->powner = s;
-    ++JtamaLiveCount[s->player & 1];
-    t->message(t, 1);
     t->x = s->x;
     t->y = s->y;
     t->heading = 128;
@@ -478,26 +492,6 @@ void JkboskAttackCancel(JikiSlotRecord* s) {
 namespace {
 JkboskFamiliar* F(JTAMA* t) { return static_cast<JkboskFamiliar*>(t->pwork); }
 JkboskOrb* O(JTAMA* t) { return static_cast<JkboskOrb*>(t->pwork); }
-
-void* WorkAlloc(size_t size) {
-    void* p = krMallocMalloc("jtama", size, __LINE__);
-    if (p) std::memset(p, 0, size);
-    return p;
-}
-
-// A node of list 2 owned by the slot, with its handlers and a zeroed work block.
-JTAMA* OwnedNode(JikiSlotRecord* s, JtamaMessageFunc message, JtamaStepFunc update, size_t work) {
-    JTAMA* t = JtamaAllocSecond();
-    if (!t) return nullptr;
-    t->message = message;
-    t->update = update;
-    t->draw = nullptr;
-    t->powner = s;
-    ++JtamaLiveCount[s->player & 1];
-    t->pwork = WorkAlloc(work);
-    t->message(t, 1);
-    return t;
-}
 
 void ModelColour(KROBJECT* m, float r, float g, float b, float a) {
     if (!m) return;
@@ -902,7 +896,7 @@ void DrawPlay(JikiSlotRecord* s) {
 
 JTAMA* TesvinCreate(JikiSlotRecord* s) {
     JkboskWork* w = W(s);
-    JTAMA* t = OwnedNode(s, TesvinMessage, TesvinUpdate, sizeof(JkboskFamiliar));
+    JTAMA* t = OwnedNode(JtamaAllocSecond(), s, TesvinMessage, TesvinUpdate, sizeof(JkboskFamiliar));
     if (!t) return nullptr;
     if (!F(t)) {
         JtamaFree(t);
@@ -924,7 +918,7 @@ JTAMA* TesvinCreate(JikiSlotRecord* s) {
 
 JTAMA* TesvinShotCreate(JikiSlotRecord* s) {
     JkboskWork* w = W(s);
-    JTAMA* t = OwnedNode(s, OrbMessage, OrbUpdate, sizeof(JkboskOrb));
+    JTAMA* t = OwnedNode(JtamaAllocSecond(), s, OrbMessage, OrbUpdate, sizeof(JkboskOrb));
     if (!t) return nullptr;
     JkboskOrb* o = O(t);
     if (!o) {

@@ -7,18 +7,24 @@
 //               children of the hull, pivoting at their roots) and the engine flame (node 4);
 //               node 0 is the model object's own placement and holds no model. Model units are
 //               field pixels, the nose along +z, the top along +y, the wings along x. Lit and
-//               textured from a swatch picture named by the texture list. Parameters: hull (the
-//               row's name, "marvet" by default; an unknown name fails), skin (the picture's
-//               name without extension).
+//               textured from a swatch picture named by the texture list. Row "boske" (BOSKE):
+//               34 nodes (BoskeNodes), the needle hull, forward-swept wings, the flame and the
+//               small parts, with the sabre blades as nodes 32 and 33; row "boskefamiliar" its
+//               winged familiar (body, wings, tail). Parameters: hull (the row's name, "marvet"
+//               by default; an unknown name fails), skin (the picture's name without extension).
 //   "shipskin"  that swatch picture (".kpt", 64 x 64, eight 16 x 32 swatches): hull, hull
 //               shade, trim, canopy, wing, wing edge, glow, metal. Parameters: hull, trim,
 //               canopy, wing, glow (rrggbb).
-//   "shipmotion" one of the nine body motions (".njm"), parameter motion=0..8: 0 neutral (69
-//               frames), 1 bank (103), 2 bank the other way (103), 3 forward (103), 4 backward
-//               (69), 5 final death (75), 6 hit (75), 7 bomb (111), 8 special attack and its end
-//               (139). Loaded as one list they run from frame 0 to 854 with the starts 0, 70,
-//               174, 278, 382, 452, 528, 604 and 716; the loops of the neutral, bank, forward
-//               and backward motions are their first 33 frames.
+//   "shipmotion" one of a hull's motions (".njm"), parameters hull (as for "ship") and motion.
+//               Hull "marvet", motion=0..8: 0 neutral (69 frames), 1 bank (103), 2 bank the other
+//               way (103), 3 forward (103), 4 backward (69), 5 final death (75), 6 hit (75), 7 bomb
+//               (111), 8 special attack and its end (139). Loaded as one list they run from frame
+//               0 to 854 with the starts 0, 70, 174, 278, 382, 452, 528, 604 and 716; the loops of
+//               the neutral, bank, forward and backward motions are their first 33 frames. Hull
+//               "boske": the same poses in 43-frame motions (the hit before the final death), the
+//               bomb's 103 frames swinging the blades out and the special's 131, starts 0, 44, 88,
+//               132, 176, 220, 264, 308, 412, end 542. Hull "boskefamiliar": the hover beat (27
+//               frames) and the leave (117), starts 0 and 28 (kMotionLayouts).
 //   "aura"      the tension aura: a sphere of 62 coloured vertices (slot 0 the pole at -r on
 //               y, slots 1 + 10 i + j ring i's longitude j, slot 61 the pole at +r), drawn as
 //               strips: ring to ring, and a fan at each pole. Parameters: rgb, radius (x 1000).
