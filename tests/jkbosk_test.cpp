@@ -275,4 +275,18 @@ TEST_F(Jkbosk, ABombRequestDuringTheSpecialNeedsABombLeft) {
     EXPECT_EQ(w->head.specialon, 0);
 }
 
+// A hit (message 3) and a stage's end (message 6) both cancel the attack this way first.
+TEST_F(Jkbosk, ACancelDuringTheSpecialFlashesAndFreesTheFamiliarAndEveryOrbAtOnce) {
+    Frame(2);
+    while (w->familiarfired < 3) Frame(2);
+    const int effects = EffectActiveCount();
+    JkMessage(JkboskDef, s, 6);
+    EXPECT_EQ(s->attack, 0);
+    EXPECT_EQ(EffectActiveCount(), effects + 1) << "the end flash";
+    EXPECT_EQ(w->ptamatesvin, nullptr);
+    EXPECT_EQ(JtamaList2.next, nullptr);
+    EXPECT_EQ(w->familiarshots, 0);
+    EXPECT_EQ(JtamaLiveCount[0], 0);
+}
+
 }  // namespace
