@@ -602,7 +602,19 @@ TEST_F(SystemTask, AJoiningPlayerCannotTakeTheOtherPlayersCharacter) {
 // cards without one.
 TEST_F(SystemTask, AJoinWithNoShipLeftIsRefusedWithoutTakingACredit) {
     ASSERT_NE(JikiCharTable[3].def, nullptr);
-    ASSERT_EQ(JikiCharTable[1].def, nullptr);
+    // MARVET alone: the rows of the other ships built are taken out for this case.
+    struct OnlyMarvet {
+        const JkCharDef* saved[JIKI_CHARAS];
+        OnlyMarvet() {
+            for (int c = 0; c < JIKI_CHARAS; ++c) {
+                saved[c] = JikiCharTable[c].def;
+                if (c != 3 && c != 7) JikiCharTable[c].def = nullptr;
+            }
+        }
+        ~OnlyMarvet() {
+            for (int c = 0; c < JIKI_CHARAS; ++c) JikiCharTable[c].def = saved[c];
+        }
+    } only;
     gStageActive = 1;
     JikiSlot[0].message = [](JikiSlotRecord*, int) {};
     JikiSlot[0].chara = 3;

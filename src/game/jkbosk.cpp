@@ -180,7 +180,7 @@ void TrailMake(JikiSlotRecord* s, JkboskWork* w) {
     w->trail.colours[1] = 0xFFFF0000u;
     w->trail.matrices[0] = w->trail.matrices[1] = &node->mtx;
     w->trail.pairs[0] = 0, w->trail.pairs[1] = 1;
-    w->trail.depth = 0.6802721f;
+    w->trail.depth = -1.47f;  // drawn at the depth word -1 / z = 0.6802721
     w->pprim = krPrimCreate(13);
     if (w->pprim) {
         krPrimPacketBegin(w->pprim);
