@@ -13,6 +13,7 @@
 #include "src/korun/krmotion.h"
 #include "src/korun/krsprite.h"
 #include "src/korun/krtex.h"
+#include "src/media/jkboskmedia.h"
 #include "src/media/jkmarvmedia.h"
 #include "src/media/mediaid.h"
 #include "win/compat/d3d8.h"
@@ -27,7 +28,7 @@ protected:
         gD3DDevice = compat::CreateRecordingDevice();
         TextureTableInit();
         krSystemKorunInit();
-        for (const char* kar : {KAR_JIKI, KAR_GAME_RS, KAR_MKQ0, KAR_MKQ1, KAR_MKQ2, KAR_TJQ1, KAR_TJQ2})
+        for (const char* kar : {KAR_JIKI, KAR_GAME_RS, KAR_MKQ0, KAR_MKQ1, KAR_MKQ2, KAR_TJQ1, KAR_TJQ2, KAR_BZQ1, KAR_BZQ2})
             ASSERT_GE(krFileArchiveLoad(kar), 0) << kar;
     }
     void TearDown() override {
@@ -173,6 +174,50 @@ TEST_F(JikiMedia, BothShipsInBothCostumesLoadWithTheirMotionsAndTextures) {
     EXPECT_NE(JkmarvMediaOf(3, 0).models[0], JkmarvMediaOf(3, 1).models[0]);
     EXPECT_NE(JkmarvMediaOf(7, 1).textures[11], JkmarvMediaOf(3, 1).textures[11]);
     EXPECT_EQ(&JkmarvMediaOf(3, 5), &JkmarvMediaOf(3, 1));
+}
+
+// BOSKE's two costumes: the body with the node its bomb's afterimage follows, its nine motions
+// in one list to 542 holding the blades out at the bomb's held frame, the familiar with its two
+// motions, the three pictures and the four animations.
+TEST_F(JikiMedia, BoskeLoadsItsBodyFamiliarMotionsPicturesAndAnimations) {
+    for (int costume : {0, 1}) {
+        SCOPED_TRACE(costume);
+        const JkboskMediaSet& set = JkboskMediaOf(costume);
+        KROBJECT* body;
+        KRMODEL* m = Model(set.body, &body);
+        ASSERT_EQ(m->nodeCount, JKBOSK_BODY_NODES);
+        ASSERT_NE(krObjectSearchByID(body, JKBOSK_TRAIL_NODE), nullptr);
+        ASSERT_EQ(krMotionLoadByIDList(body, set.motions, JKBOSK_MOTIONS), 1);
+        EXPECT_EQ(krMotionOf(m->nodes[1].obj)->header->endFrame, JKBOSK_MOTION_END);
+        // The blade (node 33) folds back at rest and points out sideways at the bomb's hold.
+        KROBJECT* blade = krObjectSearchByID(body, JKBOSK_TRAIL_NODE);
+        auto bladeZ = [&](int frame) {
+            krMotionFrameSet(frame << 16, body);
+            krObjectStepAll();
+            return blade->quat;
+        };
+        const KRQUATERNION rest = bladeZ(0), held = bladeZ(408);
+        EXPECT_GT(std::fabs(rest.x), 0.6f) << "a quarter turn about x";
+        EXPECT_GT(std::fabs(held.z), 0.6f) << "a quarter turn about z";
+        KROBJECT* familiar;
+        KRMODEL* f = Model(set.familiar, &familiar);
+        ASSERT_GE(f->nodeCount, 4);
+        ASSERT_EQ(krMotionLoadByIDList(familiar, set.familiarMotions, JKBOSK_FAMILIAR_MOTIONS), 1);
+        EXPECT_GE(krMotionOf(f->nodes[1].obj)->header->endFrame, 144) << "the leave runs to 144";
+        for (uint32_t id : set.textures) {
+            KRTEXTURE* t = krTextureGetByID(id);
+            ASSERT_NE(t, nullptr) << std::hex << id;
+            krTextureRelease(t);
+        }
+        for (uint32_t id : set.anims) {
+            const KRFILEENTRY* e = krFileEntrySearchByID(id);
+            ASSERT_NE(e, nullptr) << std::hex << id;
+            EXPECT_TRUE(krSpAnimDataValid(krFileEntryData(e), int32_t(krFileEntryDataSize(e)))) << std::hex << id;
+        }
+        krObjectDestroy(familiar);
+        krObjectDestroy(body);
+        krObjectStepAll();
+    }
 }
 
 // Each ship archive's ids lie in one file-id group of its own, and none in the groups that the

@@ -11,6 +11,7 @@
 #include "src/game/jiki.h"
 #include "src/game/jkbrex.h"
 #include "src/game/jkchar.h"
+#include "src/game/jkbosk.h"
 #include "src/game/jkdrux.h"
 #include "src/game/jkmarv.h"
 #include "src/game/jknovi.h"
@@ -56,7 +57,8 @@ TEST_F(JkChars, EachBuiltRowHoldsItsDefinitionAndTheOthersRefuse) {
     EXPECT_EQ(JikiCharDef(4), &JkdruxDef);
     EXPECT_EQ(JikiCharDef(1), &JknoviDef);
     EXPECT_EQ(JikiCharDef(2), &JkbrexDef);
-    for (int chara : {-1, 5, 6, 8, JIKI_CHARA_NONE}) {
+    EXPECT_EQ(JikiCharDef(6), &JkboskDef);
+    for (int chara : {-1, 5, 8, JIKI_CHARA_NONE}) {
         SCOPED_TRACE(chara);
         EXPECT_EQ(JikiCharDef(chara), nullptr);
         EXPECT_FALSE(JikiCharBuilt(chara));

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "src/game/scorerec.h"
 #include "src/korun/krrand.h"
+#include "src/title/hiscore.h"
 
 namespace {
 
@@ -160,3 +162,36 @@ TEST(Password, NameLookupStaysInsideTheAlphabet) {
 }
 
 }  // namespace
+
+TEST(Password, ATwoPlayerEasyRankingEntryDecodesToItsEntry) {
+    // BOSKE (second costume, type B) with MARVET, cleared to the end.
+    RankPairEntry e{};
+    std::memcpy(e.name1, "BZ 6", 4);
+    std::memcpy(e.name2, "MK.3", 4);
+    e.score = 31415926;
+    e.x8 = 0x2A5A5;
+    e.character1 = 6 | 1 << 3 | 1 << 4;
+    e.character2 = 3;
+    e.section = 10;
+    e.grade = 17;
+    char text[32] = {};
+    PasswordMakeFromPairEntry(&e, text, 1);
+    ASSERT_EQ(std::strlen(text), size_t(PASS_DOUBLE_SYMBOLS)) << text;
+    PassRecord out;
+    ASSERT_TRUE(Decode(text, &out)) << text;
+    EXPECT_EQ(out.productId, PASS_PRODUCT_ID);
+    EXPECT_EQ(out.mode, 1);
+    EXPECT_EQ(out.kind, 1);
+    EXPECT_EQ(out.score, e.score);
+    EXPECT_EQ(out.x8, e.x8);
+    EXPECT_EQ(out.grade, 17);
+    EXPECT_EQ(out.flag, 1);
+    EXPECT_EQ(std::string(out.name1, 4), "BZ 6");
+    EXPECT_EQ(std::string(out.name2, 4), "MK.3");
+    EXPECT_EQ(out.chara1, 6);
+    EXPECT_EQ(out.costume1, 1);
+    EXPECT_EQ(out.type1, 1);
+    EXPECT_EQ(out.chara2, 3);
+    EXPECT_EQ(out.costume2, 0);
+    EXPECT_EQ(out.type2, 0);
+}

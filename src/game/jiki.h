@@ -145,6 +145,9 @@ extern int JikiStarter;               // 3 none started, 0/1 only that player, 2
 extern int JikiBothPlaying;           // both slots in play (mode 2 or 4 with lives)
 extern int JikiPlayersHeld;           // set by the stage-end hold
 extern int JikiSlowMotion;            // the slow-motion word (stages, bosses)
+// The slow-motion word and the previous value the frame step saw both cleared, and the
+// group-stop switch off: the world runs at full speed from this frame on.
+void JikiSlowMotionReset();
 constexpr int32_t JIKI_START_X[2] = {-30720, 30720};
 constexpr int32_t JIKI_ENTRY_Y = -97280;
 

@@ -117,6 +117,12 @@ void SlowMotionStep() {
 }
 }  // namespace
 
+void JikiSlowMotionReset() {
+    JikiSlowMotion = 0;
+    sSlowPrevious = 0;
+    krObjectGroupStop(0);
+}
+
 uint32_t JikiVoiceId(int chara, bool lastLife, bool firstOfPair) {
     const int g = kVoiceGroup[chara & 7];
     const int n = lastLife ? (firstOfPair ? 4 : 5) : (firstOfPair ? 2 : 3);

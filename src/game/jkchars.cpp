@@ -3,6 +3,7 @@
 // not built holds no definition: the queries answer null and the handlers refuse.
 #include "src/game/jkbrex.h"
 #include "src/game/jkchar.h"
+#include "src/game/jkbosk.h"
 #include "src/game/jkdrux.h"
 #include "src/game/jkmarv.h"
 #include "src/game/jknovi.h"
@@ -18,7 +19,7 @@ JikiCharRow JikiCharTable[JIKI_CHARAS] = {
     {"MARVET", &JkmarvDef},
     {"DRU", &JkdruxDef},
     {"YELVA", nullptr},
-    {"BOSKE", nullptr},
+    {"BOSKE", &JkboskDef},
     {"TINNOMARV", &JkmarvSmallDef},
 };
 

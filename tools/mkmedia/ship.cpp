@@ -18,7 +18,10 @@
 //               Row "brexa" (BREXA): the same five nodes, a slim dart with forward-swept wings.
 //               Row "wolf" (BREXA's familiar, eight nodes): body (1), head (2), tail (3) and the
 //               four legs (4-7, front left, front right, back left, back right, each pivoting
-//               at its hip and stretched forward or back in a gallop).
+//               at its hip and stretched forward or back in a gallop). Row "boske" (BOSKE): 34
+//               nodes (BoskeNodes), the needle hull, forward-swept wings, the flame and the
+//               small parts, with the sabre blades as nodes 32 and 33; row "boskefamiliar" its
+//               winged familiar (body, wings, tail).
 //   "shipskin"  that swatch picture (".kpt", 64 x 64, eight 16 x 32 swatches): hull, hull
 //               shade, trim, canopy, wing, wing edge, glow, metal. Parameters: hull, trim,
 //               canopy, wing, glow (rrggbb).
@@ -33,7 +36,11 @@
 //               motion go and the pose reached there is held), period=P another loop (P + 1
 //               frames from the start, 32 by default). Parameter set=temo: TEMO's eight
 //               (neutral, two banks, forward, backward, hit, final death, 43 frames each, and
-//               the special attack, 121), frames 0 to 428 as one list.
+//               the special attack, 121), frames 0 to 428 as one list. Parameter hull=boske:
+//               the same poses in 43-frame motions (the hit before the final death), the bomb's
+//               103 frames swinging the blades out and the special's 131, starts 0, 44, 88, 132,
+//               176, 220, 264, 308, 412, end 542; hull=boskefamiliar: the hover beat (27 frames)
+//               and the leave (117), starts 0 and 28 (kMotionLayouts).
 //   "aura"      the tension aura: a sphere of 62 coloured vertices (slot 0 the pole at -r on
 //               y, slots 1 + 10 i + j ring i's longitude j, slot 61 the pole at +r), drawn as
 //               strips: ring to ring, and a fan at each pole. Parameters: rgb, radius (x 1000).
@@ -104,6 +111,7 @@ struct NodeDesc {
     int model, child, sibling;
     float pos[3];
     float scale[3];
+    float quat[4] = {0, 0, 0, 1};  // the rest rotation (x, y, z, w)
 };
 // A hull: its name (the "hull" parameter), the node tree, the models, and the material
 // colours {diffuse, ambient} every model is lit with.
@@ -249,6 +257,57 @@ WingDesc ForwardWing(float sign) {
     constexpr float tipY = 1.5f;
     return {sign, 4, -12, 10, 2, 24, 1.4f, 0.5f, tipY, 0.3f,
             {{{16, 0.2f, 0.2f, tipY}, {8, 1.4f, 1.4f, tipY}, {-2, 1.6f, 1.6f, tipY}, {-7, 1.0f, 1.0f, tipY}},
+
+// The rest rotation of the ship hulls that the game turns onto the play field (the game gives
+// their model objects this same turn, so the authored axes show as the field's).
+constexpr float kFieldTurn[4] = {0, -0.866f, -0.5f, 0};
+NodeDesc Turned(NodeDesc d, const float q[4]) {
+    for (int k = 0; k < 4; ++k) d.quat[k] = q[k];
+    return d;
+}
+// The rotation by deg degrees about axis k (0 x, 1 y, 2 z) as node quaternion words.
+NodeDesc TurnedAbout(NodeDesc d, int k, float deg) {
+    const double h = deg * M_PI / 360.0;
+    float q[4] = {0, 0, 0, float(std::cos(h))};
+    q[k] = float(std::sin(h));
+    return Turned(d, q);
+}
+
+// BOSKE's 34 nodes, numbered as the model loader walks them (depth first: every node but the
+// first two is a child of the hull, in this order): 0 the model object's placement (the field
+// turn), 1 the needle hull, 2 and 3 the forward-swept wings, 4 the engine flame, 5-12 the dorsal
+// spine plates, 13-16 the canards, 17-24 the ventral strakes, 25-31 the turbine petals round
+// the flame, 32 and 33 the two sabre blades at the wing tips (folded back along the ship at
+// rest; the bomb motion swings them out). The model indices: 0 hull, 1 and 2 wings, 3 flame,
+// 4 plate, 5 canard, 6 strake, 7 petal, 8 blade.
+std::vector<NodeDesc> BoskeNodes() {
+    std::vector<NodeDesc> n;
+    n.push_back(Turned({-1, 1, -1, {0, 0, 0}, {1, 1, 1}}, kFieldTurn));
+    n.push_back({0, 2, -1, {0, 0, 0}, {1, 1, 1}});
+    n.push_back({1, -1, 3, {-3.5f, 0, -2}, {1, 1, 1}});
+    n.push_back({2, -1, 4, {3.5f, 0, -2}, {1, 1, 1}});
+    n.push_back({3, -1, 5, {0, 0, -21}, {1, 1, 0.8f}});
+    for (int k = 0; k < 8; ++k) {  // 5..12
+        const float sc = 1.0f - 0.05f * float(k);
+        n.push_back({4, -1, 6 + k, {0, 2.9f - 0.1f * float(k), 13.0f - 4.0f * float(k)}, {sc, sc, sc}});
+    }
+    for (int k = 0; k < 4; ++k)  // 13..16: left and right, at two stations
+        n.push_back(TurnedAbout({5, -1, 14 + k, {k % 2 ? 2.6f : -2.6f, 0.4f, k < 2 ? 20.0f : 14.0f}, {1, 1, 1}}, 2,
+                                k % 2 ? -90.0f : 90.0f));
+    for (int k = 0; k < 8; ++k)  // 17..24
+        n.push_back(TurnedAbout({6, -1, 18 + k, {k % 2 ? 2.2f : -2.2f, -2.6f, 10.0f - 6.0f * float(k / 2)}, {1, 1, 1}},
+                                2, 180.0f));
+    for (int k = 0; k < 7; ++k)  // 25..31
+        n.push_back(TurnedAbout({7, -1, 26 + k, {0, 0, -19}, {1, 1, 1}}, 2, 360.0f * float(k) / 7.0f));
+    n.push_back(TurnedAbout({8, -1, 33, {-19.5f, 1.5f, -8}, {1, 1, 1}}, 0, 90.0f));
+    n.push_back(TurnedAbout({8, -1, -1, {19.5f, 1.5f, -8}, {1, 1, 1}}, 0, 90.0f));
+    return n;
+}
+
+WingDesc ForwardWing(float sign) {
+    constexpr float tipY = 1.5f;
+    return {sign, 4, -12, 8, 0, 16, 1.4f, 0.5f, tipY, 0.3f,
+            {{{9, 0.3f, 0.3f, tipY}, {6, 1.3f, 1.3f, tipY}, {-2, 1.5f, 1.5f, tipY}, {-6, 0.8f, 0.8f, tipY}},
              {kGlow, kMetal, kMetal},
              kGlow,
              kGlow,
@@ -282,6 +341,16 @@ LoftDesc WolfLeg(float reach) {
             kTrim,
             8};
 }
+WingDesc BatWing(float sign) {
+    constexpr float tipY = 3;
+    return {sign, 6, -6, -9, -15, 24, 1.2f, 0.4f, tipY, 0.2f,
+            {{{-8, 0.3f, 0.3f, tipY}, {-10, 1.4f, 1.1f, tipY}, {-14, 0.9f, 0.9f, tipY}, {-18, 0.2f, 0.2f, tipY}},
+             {kGlow, kGlow, kGlow},
+             kGlow,
+             kGlow,
+             6}};
+}
+
 const HullDesc kHulls[] = {
     // MARVET and TINNOMARV: a lofted hull with canopy and tail fin (node 1), two swept wings
     // with tip pods (nodes 2 and 3, children of the hull, pivoting at their roots), the engine
@@ -418,6 +487,27 @@ const HullDesc kHulls[] = {
       {{}, {}, {DartWing(-1)}},
       {{}, {}, {DartWing(1)}},
       {{{{{0, 3.0f, 2.6f, 0}, {-5, 2.4f, 2.1f, 0}, {-10, 1.0f, 0.9f, 0}, {-14, 0.2f, 0.2f, 0}},
+    // BOSKE: the needle hull with its canopy (model 0), the forward-swept wings (1, 2), the flame
+    // (3), and the small parts the other nodes share (BoskeNodes).
+    {"boske",
+     BoskeNodes(),
+     {{{{{{36, 0.3f, 0.3f, 0}, {26, 2.2f, 1.8f, 0.3f}, {14, 4.2f, 3.2f, 0.6f}, {2, 5.2f, 3.6f, 0.6f},
+          {-10, 4.8f, 3.2f, 0.4f}, {-18, 3.6f, 2.8f, 0}, {-21, 3.0f, 2.4f, 0}},
+         {kTrim, kHull, kHull, kHull, kHullShade, kMetal},
+         kTrim,
+         kMetal,
+         12},
+        {{{21, 0.4f, 0.3f, 2.9f}, {17, 1.8f, 1.4f, 2.9f}, {10, 2.4f, 1.9f, 2.9f}, {4, 1.6f, 1.2f, 2.9f},
+          {1, 0.4f, 0.3f, 2.9f}},
+         {kCanopy, kCanopy, kCanopy, kCanopy},
+         kCanopy,
+         kCanopy,
+         10}},
+       {},
+       {}},
+      {{}, {}, {ForwardWing(-1)}},
+      {{}, {}, {ForwardWing(1)}},
+      {{{{{0, 2.8f, 2.4f, 0}, {-4, 2.2f, 1.9f, 0}, {-9, 1.0f, 0.9f, 0}, {-13, 0.2f, 0.2f, 0}},
          {kGlow, kGlow, kGlow},
          kGlow,
          kGlow,
@@ -470,6 +560,47 @@ const HullDesc kHulls[] = {
       {{WolfLeg(-13)}, {}, {}}},
      0xFFFFFFFFu,
      0xFFC0C0C0u},
+       {}},
+      {{}, {{0.4f, {{0, 2}, {0, -2}, {2.6f, -3.2f}, {2.6f, -0.8f}}, kTrim, kGlow, kWingEdge, kMetal}}, {}},
+      {{}, {{0.3f, {{0, 2}, {0, -1.5f}, {4, -2.5f}, {4, 0}}, kWing, kWingEdge, kTrim, kMetal}}, {}},
+      {{}, {{0.3f, {{0, 3}, {0, -3}, {2, -3.5f}, {2, 1}}, kHullShade, kTrim, kTrim, kMetal}}, {}},
+      {{}, {{0.3f, {{2.5f, 1}, {2.5f, -2}, {4.5f, -3}, {4.5f, 0}}, kMetal, kGlow, kGlow, kMetal}}, {}},
+      {{}, {{0.5f, {{-1.5f, 4}, {-1.5f, -4}, {-30, -7}, {-30, -4.5f}}, kTrim, kGlow, kGlow, kWingEdge}}, {}}},
+     0xFFFFFFFFu,
+     0xFFC0C0C0u},
+    // BOSKE's familiar, a winged creature: the body with its glowing visor of eyes and a crest
+    // (model 0, node 1), the two bat wings with claw tips (nodes 2 and 3), the tail with its
+    // fluke (node 4).
+    {"boskefamiliar",
+     {Turned({-1, 1, -1, {0, 0, 0}, {1, 1, 1}}, kFieldTurn),
+      {0, 2, -1, {0, 0, 0}, {1, 1, 1}},
+      {1, -1, 3, {-4, 0.5f, 1}, {1, 1, 1}},
+      {2, -1, 4, {4, 0.5f, 1}, {1, 1, 1}},
+      {3, -1, -1, {0, 0, -9}, {1, 1, 0.8f}}},
+     {{{{{{14, 0.8f, 0.6f, 0}, {11, 4, 2.8f, 0}, {5, 6.5f, 3.8f, 0.4f}, {-2, 6, 3.4f, 0.4f}, {-8, 3.2f, 2.2f, 0},
+          {-10, 1.2f, 1, 0}},
+         {kTrim, kHull, kHull, kHullShade, kHullShade},
+         kTrim,
+         kHullShade,
+         12},
+        {{{12.5f, 0.4f, 0.3f, 1.9f}, {11, 3.4f, 1.0f, 1.9f}, {9, 3.6f, 1.1f, 1.9f}, {7.5f, 0.4f, 0.3f, 1.9f}},
+         {kCanopy, kCanopy, kCanopy},
+         kCanopy,
+         kCanopy,
+         10}},
+       {{0.5f, {{3, 8}, {3, 2}, {7.5f, -1}, {6.5f, 3}}, kTrim, kWingEdge, kWingEdge, kTrim}},
+       {}},
+      {{}, {}, {BatWing(-1)}},
+      {{}, {}, {BatWing(1)}},
+      {{{{{0, 1.4f, 1.2f, 0}, {-8, 0.9f, 0.8f, 0}, {-16, 0.4f, 0.4f, 0}, {-20, 0.05f, 0.05f, 0}},
+         {kHullShade, kHullShade, kTrim},
+         kHullShade,
+         kTrim,
+         8}},
+       {{0.3f, {{0, -14}, {0, -20}, {4, -24}, {3, -17}}, kWing, kWingEdge, kTrim, kTrim}},
+       {}}},
+     0xFFFFFFFFu,
+     0xFFC0C0C0u},
 };
 
 const HullDesc* HullOf(const std::string& name) {
@@ -491,6 +622,7 @@ bool ShipKind(const Row&, const Params& p, Bytes* out) {
             n[i].pos[k] = d.pos[k];
             n[i].scale[k] = d.scale[k];
         }
+        for (int k = 0; k < 4; ++k) n[i].quat[k] = d.quat[k];
     }
     std::vector<nj::Model> models;
     for (const PartDesc& part : hull->parts) models.push_back(PartBuild(part).Build(hull->diffuse, hull->ambient));
@@ -532,6 +664,25 @@ using PoseKey = ShipPoseKey;
 
 const int kMotionFrames[10] = {69, 103, 103, 103, 69, 75, 75, 111, 139, 17};
 
+// The motions a hull's "shipmotion" rows make: their frame counts and the pose set each plays
+// (0..8 the ship motions in MARVET's order, 10 and 11 the familiar's hover and leave), and the
+// blade nodes the blade pose turns (-1 none). Poses designed for other lengths keep their keys
+// in proportion.
+struct MotionLayout {
+    const char* hull;
+    int count;
+    int frames[9];
+    int poses[9];
+    int blades[2];
+};
+const MotionLayout kMotionLayouts[] = {
+    // Loaded as one list: 0, 44, 88, 132, 176, 220 (hit), 264 (final death), 308 (bomb), 412
+    // (special attack), ending at 542.
+    {"boske", 9, {43, 43, 43, 43, 43, 43, 43, 103, 131}, {0, 1, 2, 3, 4, 6, 5, 7, 8}, {32, 33}},
+    // The hover loop (frames 0..24 of 27), the leaving motion from 28 to 144.
+    {"boskefamiliar", 2, {27, 117}, {10, 11}, {-1, -1}},
+};
+
 // The keys of a motion of `frames` frames whose loops take `period` frames.
 std::vector<PoseKey> MotionPoses(int motion, int frames, int period) {
     std::vector<PoseKey> k;
@@ -561,32 +712,46 @@ std::vector<PoseKey> MotionPoses(int motion, int frames, int period) {
         case 6:  // hit: a decaying shake, then still
             for (int f = 0; f <= 48; f += 4) {
                 const float amp = 24.0f * (1.0f - float(f) / 48.0f) * ((f / 4) % 2 ? -1.0f : 1.0f);
-                k.push_back({f, {amp, amp * 0.3f, 0, amp * 0.5f, 0.6f + 0.4f * float(f) / 48.0f}});
+                k.push_back({at(f), {amp, amp * 0.3f, 0, amp * 0.5f, 0.6f + 0.4f * float(f) / 48.0f}});
             }
             k.push_back({last, {}});
             break;
-        case 7: {  // bomb: a barrel roll, the wings spread, then back (keys placed for 111 frames)
+        case 7: {  // bomb: a barrel roll, the wings spread (and any blades swung out), then back
             auto at = [&](int f) { return f * last / 110; };
-            for (int f = 0; f <= 60; f += 6) k.push_back({at(f), {float(f) * 6.0f, -6.0f, 0, -10.0f, 1.8f}});
-            k.push_back({at(80), {360, -4, 0, -14, 1.6f}});
-            k.push_back({at(100), {360, 0, 0, 0, 1.0f}});
-            k.push_back({last, {360, 0, 0, 0, 1.0f}});
+            for (int f = 0; f <= 60; f += 6)
+                k.push_back({at(f), {float(f) * 6.0f, -6.0f, 0, -10.0f, 1.8f, std::min(1.0f, float(f) / 30.0f)}});
+            k.push_back({at(80), {360, -4, 0, -14, 1.6f, 1}});
+            k.push_back({at(100), {360, 0, 0, 0, 1.0f, 1}});
+            k.push_back({last, {360, 0, 0, 0, 1.0f, 1}});
             break;
         }
         case 8:  // special attack: rise and open the wings, a slow sway (loop 26 .. 121), the end
             k.push_back({0, {}});
-            k.push_back({26, {0, 16, 0, -22, 0.5f}});
-            k.push_back({50, {8, 18, 3, -26, 0.6f}});
-            k.push_back({74, {0, 16, 0, -22, 0.5f}});
-            k.push_back({98, {-8, 18, -3, -26, 0.6f}});
-            k.push_back({121, {0, 16, 0, -22, 0.5f}});
-            k.push_back({122, {0, 16, 0, -22, 0.5f}});
+            k.push_back({at(26), {0, 16, 0, -22, 0.5f}});
+            k.push_back({at(50), {8, 18, 3, -26, 0.6f}});
+            k.push_back({at(74), {0, 16, 0, -22, 0.5f}});
+            k.push_back({at(98), {-8, 18, -3, -26, 0.6f}});
+            k.push_back({at(121), {0, 16, 0, -22, 0.5f}});
+            k.push_back({at(122), {0, 16, 0, -22, 0.5f}});
             k.push_back({last, {}});
             break;
         case 9:  // held special pose: risen, the wings open, a slight sway over the motion
             k.push_back({0, {0, 14, 0, -20, 0.6f}});
             k.push_back({last / 2, {5, 15, 2, -23, 0.7f}});
             k.push_back({last, {0, 14, 0, -20, 0.6f}});
+            break;
+        case 10:  // the familiar's hover: a wing beat every 24 frames
+            k.push_back({0, {0, 4, 0, -25, 1.0f}});
+            k.push_back({12, {0, -4, 0, 35, 1.1f}});
+            k.push_back({24, {0, 4, 0, -25, 1.0f}});
+            k.push_back({last, {0, 4, 0, -25, 1.0f}});
+            break;
+        case 11:  // the familiar's leave: two slow beats rearing up, then the wings raised
+            k.push_back({0, {0, 4, 0, -25, 1.0f}});
+            k.push_back({30, {0, -20, 0, 50, 1.1f}});
+            k.push_back({60, {0, -10, 0, -30, 1.0f}});
+            k.push_back({90, {10, -40, 0, 60, 1.2f}});
+            k.push_back({last, {30, -50, 0, 70, 1.2f}});
             break;
         default: break;
     }
@@ -629,11 +794,26 @@ bool SetPoses(const std::string& set, int motion, std::vector<PoseKey>* keys, in
     return false;
 }
 
+const MotionLayout* MotionLayoutOf(const std::string& hull) {
+    for (const MotionLayout& l : kMotionLayouts)
+        if (hull == l.hull) return &l;
+    return nullptr;
+}
+
 bool ShipMotionKind(const Row&, const Params& p, Bytes* out) {
     const int motion = p.Int("motion", -1);
     std::vector<PoseKey> poses;
     int frames = 0;
-    const std::string set = p.Str("set");
+    const std::string set = p.Str("set"), hull = p.Str("hull", "marvet");
+    if (hull != "marvet") {  // a hull of its own: its layout's lengths and poses, its blades turned
+        const MotionLayout* layout = MotionLayoutOf(hull);
+        const HullDesc* hullDesc = layout ? HullOf(layout->hull) : nullptr;
+        if (!hullDesc || motion < 0 || motion >= layout->count) return false;
+        frames = layout->frames[motion];
+        *out = ShipMotionBuild(MotionPoses(layout->poses[motion], frames, 32), frames, int(hullDesc->nodes.size()),
+                               layout->blades);
+        return true;
+    }
     if (!set.empty()) {
         if (!SetPoses(set, motion, &poses, &frames)) return false;
     } else {
@@ -801,10 +981,16 @@ bool GlowPicKind(const Row&, const Params& p, Bytes* out) {
 
 }  // namespace
 
-Bytes ShipMotionBuild(const std::vector<ShipPoseKey>& keys, int frames) {
-    std::vector<njm::NodeKeys> nodes(5);
-    std::vector<njm::Key> hull, left, right, flame;
+Bytes ShipMotionBuild(const std::vector<ShipPoseKey>& keys, int frames, int nodeCount, const int* blades) {
+    std::vector<njm::NodeKeys> nodes(size_t(std::max(nodeCount, 5)));
+    std::vector<njm::Key> hull, left, right, flame, blade[2];
     for (const PoseKey& pk : keys) {
+        // A blade folded back (a quarter turn about x) swings out (a quarter turn about z).
+        for (int b = 0; b < 2; ++b) {
+            njm::Key k{pk.frame};
+            QuatOf((b ? 90.0f : -90.0f) * pk.pose.blade, 90.0f * (1.0f - pk.pose.blade), 0, k.v);
+            blade[b].push_back(k);
+        }
         njm::Key h{pk.frame}, l{pk.frame}, r{pk.frame}, f{pk.frame};
         QuatOf(pk.pose.roll, pk.pose.pitch, pk.pose.yaw, h.v);
         QuatOf(-pk.pose.wing, 0, 0, l.v);  // the left wing's tip up is a turn about -z
@@ -822,6 +1008,8 @@ Bytes ShipMotionBuild(const std::vector<ShipPoseKey>& keys, int frames) {
     nodes[2].lists = {{njm::kQuat, left}};
     nodes[3].lists = {{njm::kQuat, right}};
     nodes[4].lists = {{njm::kScl, flame}};
+    for (int b = 0; blades && b < 2; ++b)
+        if (blades[b] >= 0 && blades[b] < int(nodes.size())) nodes[size_t(blades[b])].lists = {{njm::kQuat, blade[b]}};
     return njm::File(frames, njm::kScl | njm::kQuat, nodes);
 }
 

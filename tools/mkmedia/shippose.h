@@ -14,6 +14,7 @@ struct ShipPose {
     float roll = 0, pitch = 0, yaw = 0;
     float wing = 0;
     float flame = 1;
+    float blade = 0;  // 0 the blades folded back, 1 swung out sideways (hulls with blades)
 };
 struct ShipPoseKey {
     int frame;
@@ -21,7 +22,9 @@ struct ShipPoseKey {
 };
 
 // A ".njm" body motion `frames` frames long through the keys (frames ascending): node 1 the
-// hull, nodes 2 and 3 the wings, node 4 the flame's scale.
-Bytes ShipMotionBuild(const std::vector<ShipPoseKey>& keys, int frames);
+// hull, nodes 2 and 3 the wings, node 4 the flame's scale; for a hull of nodeCount nodes with
+// blades, the two blade nodes blades[0] and blades[1] (-1: none) turned by the poses' blade.
+Bytes ShipMotionBuild(const std::vector<ShipPoseKey>& keys, int frames, int nodeCount = 5,
+                      const int* blades = nullptr);
 
 }  // namespace mkmedia
