@@ -146,6 +146,8 @@ const JkCharDef JkbrexDef = {"jkbrex",
                              nullptr,
                              DrawPlay,
                              JkbrexSpecialEnd,
+                             nullptr,  // the special ends itself
+                             nullptr,
                              MoveHeld};
 
 JkbrexWork* JkbrexWorkOf(JikiSlotRecord* s) { return W(s); }

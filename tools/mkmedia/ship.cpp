@@ -257,6 +257,11 @@ WingDesc ForwardWing(float sign) {
     constexpr float tipY = 1.5f;
     return {sign, 4, -12, 10, 2, 24, 1.4f, 0.5f, tipY, 0.3f,
             {{{16, 0.2f, 0.2f, tipY}, {8, 1.4f, 1.4f, tipY}, {-2, 1.6f, 1.6f, tipY}, {-7, 1.0f, 1.0f, tipY}},
+             {kGlow, kMetal, kMetal},
+             kGlow,
+             kGlow,
+             8}};
+}
 
 // The rest rotation of the ship hulls that the game turns onto the play field (the game gives
 // their model objects this same turn, so the authored axes show as the field's).
@@ -304,7 +309,8 @@ std::vector<NodeDesc> BoskeNodes() {
     return n;
 }
 
-WingDesc ForwardWing(float sign) {
+// BOSKE's forward-swept wing to the side sign, short, with a slim pod.
+WingDesc BoskeWing(float sign) {
     constexpr float tipY = 1.5f;
     return {sign, 4, -12, 8, 0, 16, 1.4f, 0.5f, tipY, 0.3f,
             {{{9, 0.3f, 0.3f, tipY}, {6, 1.3f, 1.3f, tipY}, {-2, 1.5f, 1.5f, tipY}, {-6, 0.8f, 0.8f, tipY}},
@@ -487,27 +493,6 @@ const HullDesc kHulls[] = {
       {{}, {}, {DartWing(-1)}},
       {{}, {}, {DartWing(1)}},
       {{{{{0, 3.0f, 2.6f, 0}, {-5, 2.4f, 2.1f, 0}, {-10, 1.0f, 0.9f, 0}, {-14, 0.2f, 0.2f, 0}},
-    // BOSKE: the needle hull with its canopy (model 0), the forward-swept wings (1, 2), the flame
-    // (3), and the small parts the other nodes share (BoskeNodes).
-    {"boske",
-     BoskeNodes(),
-     {{{{{{36, 0.3f, 0.3f, 0}, {26, 2.2f, 1.8f, 0.3f}, {14, 4.2f, 3.2f, 0.6f}, {2, 5.2f, 3.6f, 0.6f},
-          {-10, 4.8f, 3.2f, 0.4f}, {-18, 3.6f, 2.8f, 0}, {-21, 3.0f, 2.4f, 0}},
-         {kTrim, kHull, kHull, kHull, kHullShade, kMetal},
-         kTrim,
-         kMetal,
-         12},
-        {{{21, 0.4f, 0.3f, 2.9f}, {17, 1.8f, 1.4f, 2.9f}, {10, 2.4f, 1.9f, 2.9f}, {4, 1.6f, 1.2f, 2.9f},
-          {1, 0.4f, 0.3f, 2.9f}},
-         {kCanopy, kCanopy, kCanopy, kCanopy},
-         kCanopy,
-         kCanopy,
-         10}},
-       {},
-       {}},
-      {{}, {}, {ForwardWing(-1)}},
-      {{}, {}, {ForwardWing(1)}},
-      {{{{{0, 2.8f, 2.4f, 0}, {-4, 2.2f, 1.9f, 0}, {-9, 1.0f, 0.9f, 0}, {-13, 0.2f, 0.2f, 0}},
          {kGlow, kGlow, kGlow},
          kGlow,
          kGlow,
@@ -560,6 +545,32 @@ const HullDesc kHulls[] = {
       {{WolfLeg(-13)}, {}, {}}},
      0xFFFFFFFFu,
      0xFFC0C0C0u},
+    // BOSKE: the needle hull with its canopy (model 0), the forward-swept wings (1, 2), the flame
+    // (3), and the small parts the other nodes share (BoskeNodes).
+    {"boske",
+     BoskeNodes(),
+     {{{{{{36, 0.3f, 0.3f, 0}, {26, 2.2f, 1.8f, 0.3f}, {14, 4.2f, 3.2f, 0.6f}, {2, 5.2f, 3.6f, 0.6f},
+          {-10, 4.8f, 3.2f, 0.4f}, {-18, 3.6f, 2.8f, 0}, {-21, 3.0f, 2.4f, 0}},
+         {kTrim, kHull, kHull, kHull, kHullShade, kMetal},
+         kTrim,
+         kMetal,
+         12},
+        {{{21, 0.4f, 0.3f, 2.9f}, {17, 1.8f, 1.4f, 2.9f}, {10, 2.4f, 1.9f, 2.9f}, {4, 1.6f, 1.2f, 2.9f},
+          {1, 0.4f, 0.3f, 2.9f}},
+         {kCanopy, kCanopy, kCanopy, kCanopy},
+         kCanopy,
+         kCanopy,
+         10}},
+       {},
+       {}},
+      {{}, {}, {BoskeWing(-1)}},
+      {{}, {}, {BoskeWing(1)}},
+      {{{{{0, 2.8f, 2.4f, 0}, {-4, 2.2f, 1.9f, 0}, {-9, 1.0f, 0.9f, 0}, {-13, 0.2f, 0.2f, 0}},
+         {kGlow, kGlow, kGlow},
+         kGlow,
+         kGlow,
+         10}},
+       {},
        {}},
       {{}, {{0.4f, {{0, 2}, {0, -2}, {2.6f, -3.2f}, {2.6f, -0.8f}}, kTrim, kGlow, kWingEdge, kMetal}}, {}},
       {{}, {{0.3f, {{0, 2}, {0, -1.5f}, {4, -2.5f}, {4, 0}}, kWing, kWingEdge, kTrim, kMetal}}, {}},
@@ -693,6 +704,9 @@ std::vector<PoseKey> MotionPoses(int motion, int frames, int period) {
         if (last > period) k.push_back({last, a});
     };
     const int last = frames - 1;
+    // Keys of the hit, bomb and special poses scaled to the motion's length.
+    const int design = motion >= 6 && motion <= 8 ? kMotionFrames[motion] - 1 : last;
+    auto at = [&](int f) { return f * last / design; };
     switch (motion) {
         case 0: loop({0, 0, 0, 0, 1.0f}, {4, 2, 0, 5, 1.25f}, last); break;
         case 1: loop({32, 0, 4, -8, 1.1f}, {38, 2, 6, -12, 1.3f}, last); break;
@@ -717,7 +731,6 @@ std::vector<PoseKey> MotionPoses(int motion, int frames, int period) {
             k.push_back({last, {}});
             break;
         case 7: {  // bomb: a barrel roll, the wings spread (and any blades swung out), then back
-            auto at = [&](int f) { return f * last / 110; };
             for (int f = 0; f <= 60; f += 6)
                 k.push_back({at(f), {float(f) * 6.0f, -6.0f, 0, -10.0f, 1.8f, std::min(1.0f, float(f) / 30.0f)}});
             k.push_back({at(80), {360, -4, 0, -14, 1.6f, 1}});
@@ -757,8 +770,11 @@ std::vector<PoseKey> MotionPoses(int motion, int frames, int period) {
     }
     // A shorter motion: the keys past its end go and the pose reached there is held.
     std::vector<PoseKey> kept;
-    for (const PoseKey& pk : k)
-        if (pk.frame <= last) kept.push_back(pk);
+    for (const PoseKey& pk : k) {
+        if (pk.frame > last) continue;
+        if (!kept.empty() && kept.back().frame >= pk.frame) kept.back() = pk;  // keys scaled onto one frame
+        else kept.push_back(pk);
+    }
     if (!kept.empty() && kept.back().frame < last) kept.push_back({last, kept.back().pose});
     return kept;
 }
