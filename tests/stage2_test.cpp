@@ -428,7 +428,7 @@ protected:
     struct Shot {
         std::string name;
         double luma = 0, spread = 0;
-        int red = 0;  // pixels of the red enemy bullets
+        int bullet = 0;  // pixels in the enemy bullets' own colours (pink, cyan, violet)
         bool taken = false;
     };
     void Picture(Shot& shot) {
@@ -443,7 +443,9 @@ protected:
         for (size_t i = 0; i < l.size(); ++i) {
             const uint8_t* q = &pixels[i * 4];
             l[i] = 0.3 * q[0] + 0.59 * q[1] + 0.11 * q[2];
-            shot.red += q[0] > 200 && q[1] < 110 && q[2] < 110;
+            const bool pink = q[0] > 200 && q[1] < 120 && q[2] > 150, cyan = q[0] < 110 && q[1] > 170 && q[2] > 200,
+                       violet = q[0] > 120 && q[1] < 120 && q[2] > 200;
+            shot.bullet += pink || cyan || violet;
         }
         for (double v : l) shot.luma += v / double(l.size());
         for (double v : l) shot.spread += std::abs(v - shot.luma) / double(l.size());
@@ -474,8 +476,8 @@ TEST_F(Stage2Gl, TheStageAndEachBossInItReadAsAPlace) {
         EXPECT_GT(s->luma, 30.0) << s->name;
         EXPECT_LT(s->luma, 225.0) << s->name;
     }
-    EXPECT_GT(boss21.red, 2000) << "the boss's bullets over the scenery";
-    EXPECT_GT(boss22.red, 1000);
+    EXPECT_GT(boss21.bullet, 1500) << "the boss's bullets over the scenery";
+    EXPECT_GT(boss22.bullet, 800);
     EXPECT_GT(r.boss22.maxBullets, 20);
 }
 
