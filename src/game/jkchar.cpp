@@ -103,6 +103,10 @@ int JkEnter(const JkCharDef& def, JikiSlotRecord* s) {
 }
 
 void JkMove(const JkCharDef& def, JikiSlotRecord* s, int bits) {
+    if (def.move) {
+        def.move(s, bits);
+        return;
+    }
     JkWorkHead* h = JkHead(s);
     const JkMoveScale scale = h && h->specialon ? def.specialMove[s->type ? 1 : 0] : JkMoveScale{1, 1};
     if (scale.num == 0) return;
@@ -251,18 +255,21 @@ void JkModeStep(const JkCharDef& def, JikiSlotRecord* s) {
     JkMotionStep(def, s);
     JikiTensionAura(s);
     JkShockRingCount(s);
+    if (def.afterStep && s->mode != 1) def.afterStep(s);
 }
 
 void JkDemoUpdate(const JkCharDef& def, JikiSlotRecord* s) {
     JkWorkHead* h = JkHead(s);
     if (s->mode != 2 || !h) return;
-    if (!h->specialon && s->motion != def.busyStates[0] && s->motion != def.busyStates[1]) JkMotionRequest(def, s, 0);
+    if (def.move) def.move(s, 0);
+    else if (!h->specialon && s->motion != def.busyStates[0] && s->motion != def.busyStates[1]) JkMotionRequest(def, s, 0);
     if (def.aim) def.aim(s, h->previewbits);
     JikiTensionUpdate(s);
     JikiClamp(s);
     JkMotionStep(def, s);
     JikiTensionAura(s);
     JkShockRingCount(s);
+    if (def.afterStep) def.afterStep(s);
 }
 
 void JkPreview(const JkCharDef& def, JikiSlotRecord* s, int code) {

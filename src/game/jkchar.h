@@ -120,6 +120,12 @@ struct JkCharDef {
     void (*drawPlay)(JikiSlotRecord*);        // mode-2 drawing before the shock ring; may be null
     // Preview hooks (codes 3..5); may be null.
     void (*previewSpecialEnd)(JikiSlotRecord*);
+    // The module's own movement step in place of the table step of JkMove (bits as JkMove's);
+    // the demo update calls it with no direction. Null: JkMove's table step.
+    void (*move)(JikiSlotRecord*, int bits) = nullptr;
+    // Runs once a frame after the mode step (unless the slot is still entering) and after the
+    // demo update: the module's own pieces that live through every mode. Null: none.
+    void (*afterStep)(JikiSlotRecord*) = nullptr;
 };
 
 JkWorkHead* JkHead(JikiSlotRecord* slot);

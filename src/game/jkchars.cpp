@@ -3,6 +3,7 @@
 // not built holds no definition: the queries answer null and the handlers refuse.
 #include "src/game/jkchar.h"
 #include "src/game/jkmarv.h"
+#include "src/game/jkyelv.h"
 #include "src/korun/krassert.h"
 
 #include "src/korun/krdeterm.h"
@@ -13,7 +14,7 @@ JikiCharRow JikiCharTable[JIKI_CHARAS] = {
     {"BREXA", nullptr},
     {"MARVET", &JkmarvDef},
     {"DRU", nullptr},
-    {"YELVA", nullptr},
+    {"YELVA", &JkyelvDef},
     {"BOSKE", nullptr},
     {"TINNOMARV", &JkmarvSmallDef},
 };

@@ -6,7 +6,9 @@
 //               canopy and tail fin (node 1), two swept wings with tip pods (nodes 2 and 3,
 //               children of the hull, pivoting at their roots) and the engine flame (node 4);
 //               node 0 is the model object's own placement and holds no model. Model units are
-//               field pixels, the nose along +z, the top along +y, the wings along x. Lit and
+//               field pixels, the nose along +z, the top along +y, the wings along x. Row
+//               "yelva" (YELVA): the same node tree, a slender bird-like hull with a head dome
+//               and split tail, broad gull wings with feather pods. Lit and
 //               textured from a swatch picture named by the texture list. Parameters: hull (the
 //               row's name, "marvet" by default; an unknown name fails), skin (the picture's
 //               name without extension).
@@ -18,7 +20,10 @@
 //               (69), 5 final death (75), 6 hit (75), 7 bomb (111), 8 special attack and its end
 //               (139). Loaded as one list they run from frame 0 to 854 with the starts 0, 70,
 //               174, 278, 382, 452, 528, 604 and 716; the loops of the neutral, bank, forward
-//               and backward motions are their first 33 frames.
+//               and backward motions are their first 33 frames. Parameter hull (default
+//               "marvet"): "yelva" gives the lengths 83, 83, 83, 83, 111, 83, 55, 173 and 401 (one
+//               list from 0 to 1162, starts 0, 84, 168, 252, 336, 448, 532, 588, 762) with its own
+//               bomb and special-attack poses.
 //   "aura"      the tension aura: a sphere of 62 coloured vertices (slot 0 the pole at -r on
 //               y, slots 1 + 10 i + j ring i's longitude j, slot 61 the pole at +r), drawn as
 //               strips: ring to ring, and a fan at each pole. Parameters: rgb, radius (x 1000).
@@ -265,6 +270,18 @@ WingDesc SweptWing(float sign) {
              8}};
 }
 
+// A broad gull wing of YELVA's hull to the side sign: short sweep, wide chord, the tip raised;
+// its pod a long thin feather trailing behind the tip.
+WingDesc GullWing(float sign) {
+    constexpr float tipY = 6;
+    return {sign, 10, -12, 2, -20, 34, 1.4f, 0.5f, tipY, 0.3f,
+            {{{0, 0.3f, 0.3f, tipY}, {-6, 1.4f, 0.9f, tipY}, {-18, 1.2f, 0.7f, tipY}, {-30, 0.2f, 0.2f, tipY}},
+             {kTrim, kWing, kWingEdge},
+             kTrim,
+             kGlow,
+             6}};
+}
+
 const HullDesc kHulls[] = {
     // MARVET and TINNOMARV: a lofted hull with canopy and tail fin (node 1), two swept wings
     // with tip pods (nodes 2 and 3, children of the hull, pivoting at their roots), the engine
@@ -304,6 +321,44 @@ const HullDesc kHulls[] = {
        {}}},
      0xFFFFFFFFu,
      0xFFC0C0C0u},
+    // YELVA: a slender bird-like hull with a round head dome and a long split tail (node 1), two
+    // broad gull wings, raised at their tips, each ending in a long feather pod (nodes 2 and 3),
+    // and a short pale flame (node 4). The same node tree as MARVET's, so the motions' node keys
+    // fit both.
+    {"yelva",
+     {{-1, 1, -1, {0, 0, 0}, {1, 1, 1}},
+      {0, 2, -1, {0, 0, 0}, {1, 1, 1}},
+      {1, -1, 3, {-4.5f, 1, 2}, {1, 1, 1}},
+      {2, -1, 4, {4.5f, 1, 2}, {1, 1, 1}},
+      {3, -1, -1, {0, 0, -22}, {1, 1, 0.8f}}},
+     {{// Beak to tail: a narrow beak, the breast, a long tapering tail; the head dome at z 12.
+       {{{{28, 0.4f, 0.4f, 0}, {20, 2.6f, 2.4f, 0.5f}, {10, 5, 4.2f, 1}, {0, 5.6f, 4.6f, 1}, {-12, 3.8f, 3.4f, 0.5f},
+          {-22, 1.6f, 1.4f, 0}},
+         {kTrim, kHull, kHull, kHull, kHullShade},
+         kTrim,
+         kGlow,
+         12},
+        {{{19, 0.5f, 0.4f, 3.6f}, {15, 3.2f, 3.0f, 3.6f}, {9, 3.4f, 3.2f, 3.6f}, {4, 1.8f, 1.6f, 3.6f},
+          {2, 0.4f, 0.3f, 3.6f}},
+         {kCanopy, kCanopy, kCanopy, kCanopy},
+         kCanopy,
+         kCanopy,
+         10}},
+       // The split tail: two thin blades standing up behind, swept far back.
+       {{0.6f, {{2, -10}, {2, -22}, {9, -32}, {10, -24}}, kWing, kWingEdge, kTrim, kMetal}},
+       {}},
+      {{}, {}, {GullWing(-1)}},
+      {{}, {}, {GullWing(1)}},
+      {{{{{0, 2.6f, 2.6f * 0.85f, 0}, {-3, 2.2f, 2.2f * 0.85f, 0}, {-7, 1.0f, 1.0f * 0.85f, 0},
+          {-10, 0.2f, 0.2f * 0.85f, 0}},
+         {kGlow, kGlow, kGlow},
+         kGlow,
+         kGlow,
+         10}},
+       {},
+       {}}},
+     0xFFFFFFFFu,
+     0xFFC8C8D0u},
 };
 
 const HullDesc* HullOf(const std::string& name) {
@@ -389,7 +444,27 @@ struct PoseKey {
     Pose pose;
 };
 
+// The frame counts of the nine motions by hull: MARVET's list runs to frame 854, YELVA's to 1162
+// (starts 0, 84, 168, 252, 336, 448, 532, 588 and 762).
 const int kMotionFrames[9] = {69, 103, 103, 103, 69, 75, 75, 111, 139};
+const int kYelvaMotionFrames[9] = {83, 83, 83, 83, 111, 83, 55, 173, 401};
+
+// YELVA's bomb and special-attack motions (its other seven are MARVET's poses at its own
+// lengths): the bomb plants the ship nose-up with the wings spread, holding from 90 on (its
+// loop, list frames 678..718); the special rises and opens the wings by 84 (list frame 846),
+// sways through the holding loops (862..1042), folds back from 322 (1084) to the end.
+std::vector<PoseKey> YelvaPoses(int motion, int last) {
+    const Pose planted{0, -24, 0, -30, 0.4f}, open{0, 14, 0, -28, 0.5f};
+    if (motion == 7) return {{0, {}}, {30, planted}, {90, planted}, {110, {4, -26, 0, -32, 0.5f}}, {130, planted}, {last, {}}};
+    return {{0, {}},
+            {30, {0, 6, 0, -10, 0.8f}},
+            {84, open},
+            {140, {6, 16, 2, -30, 0.6f}},
+            {200, open},
+            {250, {-6, 16, -2, -30, 0.6f}},
+            {322, open},
+            {last, {}}};
+}
 
 std::vector<PoseKey> MotionPoses(int motion) {
     std::vector<PoseKey> k;
@@ -447,9 +522,16 @@ std::vector<PoseKey> MotionPoses(int motion) {
 bool ShipMotionKind(const Row&, const Params& p, Bytes* out) {
     const int motion = p.Int("motion", -1);
     if (motion < 0 || motion > 8) return false;
+    const std::string hullName = p.Str("hull", "marvet");
+    if (!HullOf(hullName)) return false;
+    const bool yelva = hullName == "yelva";
+    const int frames = (yelva ? kYelvaMotionFrames : kMotionFrames)[motion];
+    std::vector<PoseKey> poses = yelva && motion >= 7 ? YelvaPoses(motion, frames - 1) : MotionPoses(motion);
+    if (yelva && motion < 7)  // the shared poses, their last key moved to the motion's own end
+        for (PoseKey& k : poses) k.frame = std::min(k.frame, frames - 1);
     std::vector<njm::NodeKeys> nodes(5);
     std::vector<njm::Key> hull, left, right, flame;
-    for (const PoseKey& pk : MotionPoses(motion)) {
+    for (const PoseKey& pk : poses) {
         njm::Key h{pk.frame}, l{pk.frame}, r{pk.frame}, f{pk.frame};
         QuatOf(pk.pose.roll, pk.pose.pitch, pk.pose.yaw, h.v);
         QuatOf(-pk.pose.wing, 0, 0, l.v);  // the left wing's tip up is a turn about -z
@@ -467,7 +549,7 @@ bool ShipMotionKind(const Row&, const Params& p, Bytes* out) {
     nodes[2].lists = {{njm::kQuat, left}};
     nodes[3].lists = {{njm::kQuat, right}};
     nodes[4].lists = {{njm::kScl, flame}};
-    *out = njm::File(kMotionFrames[motion], njm::kScl | njm::kQuat, nodes);
+    *out = njm::File(frames, njm::kScl | njm::kQuat, nodes);
     return true;
 }
 
