@@ -11,6 +11,7 @@
 #include "src/game/jiki.h"
 #include "src/game/jkchar.h"
 #include "src/game/jkmarv.h"
+#include "src/game/jkyelv.h"
 #include "src/game/jtama.h"
 #include "src/korun/krassert.h"
 
@@ -48,7 +49,8 @@ protected:
 TEST_F(JkChars, EachBuiltRowHoldsItsDefinitionAndTheOthersRefuse) {
     EXPECT_EQ(JikiCharDef(3), &JkmarvDef);
     EXPECT_EQ(JikiCharDef(7), &JkmarvSmallDef);
-    for (int chara : {-1, 0, 1, 2, 4, 5, 6, 8, JIKI_CHARA_NONE}) {
+    EXPECT_EQ(JikiCharDef(5), &JkyelvDef);
+    for (int chara : {-1, 0, 1, 2, 4, 6, 8, JIKI_CHARA_NONE}) {
         SCOPED_TRACE(chara);
         EXPECT_EQ(JikiCharDef(chara), nullptr);
         EXPECT_FALSE(JikiCharBuilt(chara));
