@@ -961,7 +961,7 @@ TEST_F(GameLoops, RankAndExtendRowsFromTheOptions) {
 TEST_F(GameLoops, TheAttractDemoRows) {
     struct Row {
         int stage, char1, type1;
-    } rows[] = {{1, 3, 0}, {1, 3, 0}, {3, 3, 1}};  // every row flies the built ship, MARVET
+    } rows[] = {{1, 3, 0}, {2, 5, 0}, {3, 3, 1}};  // YELVA's row; rows of ships not built fly MARVET
     for (int i = 0; i < 3; ++i) {
         GameDemoIndex = i;
         GameMode = GAMEMODE_EASY;

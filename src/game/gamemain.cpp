@@ -71,11 +71,11 @@ namespace {
 // Demo n plays "media\cdimg\demo(n+1).dat", recorded at build time from a direct start of the
 // row's stage with the row's player 1 (tools/CMakeLists.txt): a row and its file must name the
 // same stage, character and type, or the playback flies another ship than the one recorded.
-// Each row flies MARVET (card 3), the ship that is built; the stages and types are the table's.
+// A row whose ship is not built yet flies MARVET (card 3); the stages and types are the table's.
 struct AttractRow {
     uint8_t stage, char1, type1, char2, type2;
 };
-constexpr AttractRow kAttractRows[3] = {{1, 3, 0, 128, 0}, {1, 3, 0, 128, 0}, {3, 3, 1, 128, 0}};
+constexpr AttractRow kAttractRows[3] = {{1, 3, 0, 128, 0}, {2, 5, 0, 128, 0}, {3, 3, 1, 128, 0}};
 constexpr uint32_t kFramesPerHour = 216000;
 constexpr int kFreePlayHours = 6;
 int gPauseResultAtEnd = 0;   // the pause result GameEndReset saw
