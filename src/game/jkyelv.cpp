@@ -59,6 +59,9 @@ constexpr int kLiveCap = 12;
 constexpr float kPulse[8] = {0.5f, 0.625f, 0.75f, 0.875f, 1.0f, 0.875f, 0.75f, 0.625f};
 
 constexpr int kSeekerRadius = 16, kSeekerSpeed = 7680;
+// The model familiar's depth and its turn into the field (the petals' plane facing the camera).
+constexpr float kFamiliarDepth = -1.485f;
+constexpr KRQUATERNION kFamiliarTurn{0.0f, -0.866f, -0.5f, 0.0f};
 constexpr uint16_t kShotNoSpark = 0x21;  // collides; with this owner no hit spark
 
 int R16() { return int(krRand() & 0xFFFF); }
@@ -288,13 +291,12 @@ void Load(JikiSlotRecord* s) {
         w->pfamsprite = SpriteMake(w->pfamtex, w->famanim, false);
         if (w->pfamsprite) w->pfamsprite->scaleX = w->pfamsprite->scaleY = 0.0f;
     } else {
-        w->pfammodel = CoordModelCreate(set.familiarModel, 0.0f);
+        // The familiar stands in the field on its own (not a child of the body): the frame step
+        // places it at the special point, its petals open toward the camera.
+        w->pfammodel = CoordModelCreate(set.familiarModel, kFamiliarDepth);
         if (KROBJECT* m = w->pfammodel) {
-            m->scale[0] = m->scale[1] = m->scale[2] = 2.5f;
-            m->pos[0] = m->pos[1] = 0.0f;
-            m->pos[2] = 30.0f;
-            m->quat = {0.0f, 1.0f, 0.0f, 0.0f};
-            if (s->pbody) krObjectParentSet(s->pbody, m);
+            m->quat = kFamiliarTurn;
+            CoordObjectScaleSet(m, 0.0f, 0.0f, 0.0f);
             krObjectVisibleSet(m, 0);
         }
         w->pfamtex = krTextureGetByID(set.hatchTexture);
@@ -559,7 +561,10 @@ void FamiliarStep(JikiSlotRecord* s) {
     }
     const float k = float(w->familiarscale) / 256.0f;
     if (s->type == 1 && w->pfamsprite) w->pfamsprite->scaleX = w->pfamsprite->scaleY = k;
-    if (s->type == 0 && w->pfammodel) w->pfammodel->scale[0] = w->pfammodel->scale[1] = w->pfammodel->scale[2] = 2.5f * k;
+    if (s->type == 0 && w->pfammodel) {
+        CoordObjectPosSet(w->pfammodel, AlongX(s, 48, w->heading), AlongY(s, 48, w->heading), kFamiliarDepth);
+        CoordObjectScaleSet(w->pfammodel, 2.5f * k, 2.5f * k, 2.5f * k);
+    }
 }
 
 // The special ends itself in play when the shot button is let go; the preview ends it by its code.
