@@ -31,6 +31,7 @@
 #include "win/api/texture.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
+#include "tests/jiki_world.h"
 
 namespace {
 
@@ -40,60 +41,14 @@ uint32_t GameSoundLastId = 0;
 std::vector<int> gMessages;
 void LogMessage(JikiSlotRecord*, int code) { gMessages.push_back(code); }
 
-class JikiTest : public testing::Test {
+class JikiTest : public JikiWorld {
 protected:
     void SetUp() override {
-        gD3DDevice = compat::CreateRecordingDevice();
-        TextureTableInit();
-        krSystemKorunInit();
-        krRandSeed(1);
-        krRandMode = 0;
-        EffectInit();
-        ParticleInit();
-        TamaPoolReset();
-        TekiListReset();
-        JtamaPoolReset();
-        ItemInit();
-        std::memset(JikiSlot, 0, sizeof JikiSlot);
-        for (JikiSlotRecord& s : JikiSlot) s.chara = JIKI_CHARA_NONE;
-        JikiReset();
-        std::memset(GameInput, 0, sizeof GameInput);
-        CreditRecords[0].entryState = CreditRecords[1].entryState = ENTRY_NONE;
-        GameMode = GAMEMODE_NORMAL;
-        GameStage = 1;
-        GameReplayMode = 0;
-        GameFlags = 0;
-        DevFlags = 0;
-        BombActiveBits = 0;
-        JikiExtendRow = 2;
-        JikiTensionTableScale(100);
+        JikiWorld::SetUp();
+        kept = LogMessage;
         gMessages.clear();
-        GameOverFlag = 0;
-        GameOptionsCurrent.continueOn = 1;  // continues offered, on free play
-        FreePlay = 1;
         GameSoundLastId = 0;
         GameSoundTap = [](uint32_t id) { GameSoundLastId = id; };
-    }
-    void TearDown() override {
-        GameSoundTap = nullptr;
-        for (int i = 0; i < JIKI_SLOTS; ++i)
-            if (JikiSlot[i].message && JikiSlot[i].message != LogMessage) JikiRemove(&JikiSlot[i]);
-        // Leave no pop-up, effect, particle, item, shot or light behind for the next test.
-        ScorePopupFreeAll();
-        EffectSceneSweep();
-        ParticleSceneSweep();
-        ItemClear();
-        JtamaPoolReset();
-        for (int i = 0; i < JIKI_SLOTS; ++i) JikiLightsDestroy(i);
-        std::memset(JikiSlot, 0, sizeof JikiSlot);
-        JikiTensionTableScale(100);
-        krRandMode = 1;
-        BombActiveBits = 0;
-        for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i)
-            if (gTextureTable[i].inUse) TextureRelease(gTextureTable[i].handle);
-        TextureTableInit();
-        gD3DDevice->Release();
-        gD3DDevice = nullptr;
     }
     // A logged slot in play at (x, y).
     static JikiSlotRecord& Logged(int i, int32_t x = 0, int32_t y = 0) {

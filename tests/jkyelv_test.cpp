@@ -6,80 +6,33 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "src/game/coord.h"
-#include "src/game/effect.h"
 #include "src/game/game.h"
 #include "src/game/hit.h"
-#include "src/game/item.h"
 #include "src/game/jiki.h"
 #include "src/game/jkyelv.h"
 #include "src/game/jtama.h"
 #include "src/game/particle.h"
-#include "src/game/scorepop.h"
 #include "src/game/tama.h"
 #include "src/game/teki.h"
-#include "src/korun/krinit.h"
 #include "src/korun/krmotion.h"
 #include "src/korun/krpad.h"
 #include "src/korun/krrand.h"
 #include "src/korun/krsprite.h"
-#include "win/api/texture.h"
-#include "win/compat/d3d8.h"
-#include "win/src/app.h"
+#include "tests/jiki_world.h"
 
 namespace {
 
 std::vector<uint32_t> gCues;
 
-class Yelva : public testing::Test {
+class Yelva : public JikiWorld {
 protected:
     void SetUp() override {
-        gD3DDevice = compat::CreateRecordingDevice();
-        TextureTableInit();
-        krSystemKorunInit();
-        krRandSeed(1);
-        krRandMode = 0;
-        EffectInit();
-        ParticleInit();
-        TamaPoolReset();
-        TekiListReset();
-        JtamaPoolReset();
-        ItemInit();
-        std::memset(JikiSlot, 0, sizeof JikiSlot);
-        for (JikiSlotRecord& s : JikiSlot) s.chara = JIKI_CHARA_NONE;
-        JikiReset();
-        std::memset(GameInput, 0, sizeof GameInput);
-        GameMode = GAMEMODE_NORMAL;
-        GameStage = 1;
-        GameFlags = 0;
-        DevFlags = 0;
-        BombActiveBits = 0;
-        JikiBothPlaying = 0;
+        JikiWorld::SetUp();
         gCues.clear();
         GameSoundTap = [](uint32_t id) { gCues.push_back(id); };
-    }
-    void TearDown() override {
-        GameSoundTap = nullptr;
-        for (JikiSlotRecord& s : JikiSlot)
-            if (s.message) JikiRemove(&s);
-        ScorePopupFreeAll();
-        EffectSceneSweep();
-        ParticleSceneSweep();
-        ItemClear();
-        JtamaPoolReset();
-        for (int i = 0; i < JIKI_SLOTS; ++i) JikiLightsDestroy(i);
-        std::memset(JikiSlot, 0, sizeof JikiSlot);
-        krRandMode = 1;
-        BombActiveBits = 0;
-        JikiBothPlaying = 0;
-        for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i)
-            if (gTextureTable[i].inUse) TextureRelease(gTextureTable[i].handle);
-        TextureTableInit();
-        gD3DDevice->Release();
-        gD3DDevice = nullptr;
     }
     // YELVA of the type in play at the field's centre, its entering done.
     JikiSlotRecord& Ship(int type) {

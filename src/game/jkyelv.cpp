@@ -276,14 +276,7 @@ void Load(JikiSlotRecord* s) {
     s->archive = krFileArchiveLoad(set.archive);
     s->motion = 0;
     for (int i = 0; i < JKYELV_ANIMS; ++i) w->anim[i] = EntryRead(set.anims[i]);
-    s->pbody = CoordModelCreate(set.body, -1.48f);
-    JikiGraphicsLoad(s);
-    if (s->pbody) {
-        krMotionLoadByIDList(s->pbody, set.motions, JKYELV_MOTIONS);
-        krMotionPlay(s->pbody);
-        krMotionSpeedSet(s->pbody, 2.0f);
-        krModelMaterialColorSet(s->pbody, 0, 0xFFFFFFFFu, 0xFFC0C0C0u, 3);
-    }
+    JkBodyLoad(s, set.body, set.motions, JKYELV_MOTIONS);
     w->subarchive = krFileArchiveLoad(s->type == 1 ? JKYELV_SPRITE_ARCHIVE : set.familiarArchive);
     w->famanim = EntryRead(s->type == 1 ? JKYELV_SPRITE_ANIM : set.hatchAnim);
     if (s->type == 1) {
@@ -314,10 +307,7 @@ void Load(JikiSlotRecord* s) {
 
 void ArchivesFree(JikiSlotRecord* s) {
     JkyelvWork* w = W(s);
-    if (w && w->subarchive >= 0) krFileArchiveFree(w->subarchive);
-    if (w) w->subarchive = -1;
-    if (s->archive >= 0) krFileArchiveFree(s->archive);
-    s->archive = -1;
+    JkArchivesFree(s, w ? &w->subarchive : nullptr);
 }
 
 void Unload(JikiSlotRecord* s) {
