@@ -9,6 +9,8 @@
 //               0 at the petal's root to 255 at its tip, so that adding a scroll to every v
 //               moves the picture's bands along the petals. Textured from the picture named by
 //               skin. Parameters: skin, rgb.
+//   "yelvaoption" the option and feather picture (".kpt", 64 x 32): the option's ringed orb in
+//               the left cel, a feather in the right one. Parameter: rgb.
 //   "yelvaband" the band picture of the petals (".kpt", 32 x 64): two cycles of a soft band
 //               from the colour band to the colour rgb and back down the picture's height, a
 //               white line at the brightest. Parameters: rgb, band (rrggbb).
@@ -114,7 +116,31 @@ bool BandKind(const Row&, const Params& p, Bytes* out) {
     return true;
 }
 
+// The option and feather picture: two 32 x 32 cels, a glowing orb ringed in the colour rgb (the
+// option) and a feather along the cel's height, its vane in rgb and its quill white.
+bool OptionPicKind(const Row&, const Params& p, Bytes* out) {
+    const uint32_t rgb = p.Rgb("rgb", 0x80c8ff) & 0xFFFFFF;
+    Image img(64, 32, 0);
+    auto alpha = [](float a) { return uint32_t(std::fmin(1.0f, std::fmax(0.0f, a)) * 255.0f + 0.5f) << 24; };
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float nx = (float(x) + 0.5f - 16.0f) / 16.0f, ny = (float(y) + 0.5f - 16.0f) / 16.0f;
+            const float r = std::sqrt(nx * nx + ny * ny);
+            const float core = 1.0f - r / 0.45f, ring = 1.0f - std::fabs(r - 0.75f) / 0.15f;
+            if (core > 0) img.At(x, y) = alpha(0.4f + core) | 0xFFFFFF;
+            else if (ring > 0) img.At(x, y) = alpha(ring) | rgb;
+            // The feather: a vane narrowing to both ends around a quill down the middle.
+            const float half = 0.55f * std::sqrt(std::fmax(0.0f, 1.0f - ny * ny)) * (ny < 0 ? 1.0f : 0.7f);
+            const float d = std::fabs(nx + 0.15f * ny * ny);
+            if (d < 0.08f && std::fabs(ny) < 0.95f) img.At(32 + x, y) = alpha(1.0f) | 0xFFFFFF;
+            else if (d < half) img.At(32 + x, y) = alpha(0.9f - 0.5f * d / half) | rgb;
+        }
+    *out = KptBuild({}, TgaWrite32(img));
+    return true;
+}
+
 }  // namespace
+MKMEDIA_KIND("yelvaoption", OptionPicKind);
 MKMEDIA_KIND("yelvafamiliar", FamiliarKind);
 MKMEDIA_KIND("yelvaband", BandKind);
 }  // namespace mkmedia
