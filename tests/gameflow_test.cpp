@@ -601,6 +601,19 @@ TEST_F(SystemTask, AJoiningPlayerCannotTakeTheOtherPlayersCharacter) {
 // frame) is given back with its credit; with the ship free, the select opens on it and skips the
 // cards without one.
 TEST_F(SystemTask, AJoinWithNoShipLeftIsRefusedWithoutTakingACredit) {
+    // MARVET's row alone built, whichever others are: their definitions are put aside meanwhile.
+    struct OnlyMarvet {
+        const JkCharDef* saved[JIKI_CHARAS];
+        OnlyMarvet() {
+            for (int i = 0; i < JIKI_CHARAS; ++i) {
+                saved[i] = JikiCharTable[i].def;
+                if (i != 3) JikiCharTable[i].def = nullptr;
+            }
+        }
+        ~OnlyMarvet() {
+            for (int i = 0; i < JIKI_CHARAS; ++i) JikiCharTable[i].def = saved[i];
+        }
+    } onlyMarvet;
     ASSERT_NE(JikiCharTable[3].def, nullptr);
     ASSERT_EQ(JikiCharTable[1].def, nullptr);
     gStageActive = 1;

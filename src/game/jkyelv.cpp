@@ -313,12 +313,6 @@ void ArchivesFree(JikiSlotRecord* s) {
 void Unload(JikiSlotRecord* s) {
     JkyelvWork* w = W(s);
     if (!w) return;
-    for (uint8_t*& a : w->anim) {
-        if (a) krMallocFree(a);
-        a = nullptr;
-    }
-    if (w->famanim) krMallocFree(w->famanim);
-    w->famanim = nullptr;
     for (JkyelvFeather& f : w->feathers) {
         if (f.psprite) krSpriteDestroy(f.psprite);
         f.psprite = nullptr;
@@ -338,6 +332,13 @@ void Unload(JikiSlotRecord* s) {
         if (t) krTextureRelease(t);
         t = nullptr;
     }
+    // The animation data last: the sprites that played it are gone.
+    for (uint8_t*& a : w->anim) {
+        if (a) krMallocFree(a);
+        a = nullptr;
+    }
+    if (w->famanim) krMallocFree(w->famanim);
+    w->famanim = nullptr;
     JikiGraphicsFree(s);
     if (w->subarchive >= 0) ArchivesFree(s);
 }
