@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "src/game/coord.h"
@@ -17,10 +18,12 @@
 #include "src/game/particle.h"
 #include "src/game/tama.h"
 #include "src/game/teki.h"
+#include "src/korun/krmodel.h"
 #include "src/korun/krmotion.h"
 #include "src/korun/krpad.h"
 #include "src/korun/krrand.h"
 #include "src/korun/krsprite.h"
+#include "src/media/jkyelvmedia.h"
 #include "tests/jiki_world.h"
 
 namespace {
@@ -247,6 +250,13 @@ TEST_F(Yelva, SpriteFamiliarCountsBulletsAndSendsTwoOrThreeEach) {
         EXPECT_EQ(t->speed, 7680);
         EXPECT_NE(t->psprite, nullptr);
         EXPECT_NEAR(t->x, x + 7680 * GameSineTable[(t->heading + 128) & 511] / 256, 256);
+        // The closing motion runs out at the list's end frame (1162): no phase, the neutral motion.
+        if (!c.bomb) {
+            for (int f = 0; f < 120 && w->phase; ++f) Frame(s);
+            EXPECT_EQ(w->phase, 0);
+            EXPECT_EQ(s.motion, 0);
+            EXPECT_EQ(w->familiarscale, 0);
+        }
         JikiRemove(&s);
         JtamaPoolReset();
     }
@@ -306,6 +316,38 @@ TEST_F(Yelva, BombStreamsFor345FramesGuardsFor405AndItsStopEndsIt) {
     EXPECT_EQ(BombActiveBits, 0u);
     EXPECT_EQ(w->heading, 128);
     EXPECT_EQ(JtamaList1.next, nullptr) << "its last shot freed with the others";
+}
+
+TEST_F(Yelva, TheModelFamiliarsTwentyTwoStripsScrollTheirPictureFiveAFrame) {
+    JikiSlotRecord& s = Ship(0);
+    JkyelvWork* w = JkyelvWorkOf(&s);
+    ASSERT_NE(w->pfammodel, nullptr);
+    const auto* m = static_cast<KRMODEL*>(w->pfammodel->typeData);
+    ASSERT_TRUE(m && m->root && m->root->child && m->root->child->sibling);
+    const NJS_CNK_MODEL* node = m->root->child->sibling->model;
+    ASSERT_TRUE(node && node->plist);
+    // The third node's list: its strip chunk (type 65) 20 bytes in, 22 strips, the first 26 bytes in.
+    const uint16_t* p = node->plist;
+    ASSERT_EQ(p[10] & 0xFF, 65);
+    ASSERT_EQ(p[12], JKYELV_FAMILIAR_STRIPS);
+    std::vector<int> saved, now;
+    auto walk = [&](std::vector<int>& out) {
+        out.clear();
+        int at = 13;
+        for (int k = 0; k < JKYELV_FAMILIAR_STRIPS; ++k) {
+            const int n = std::abs(int(int16_t(p[at++])));
+            for (int e = 0; e < n; ++e, at += 3) out.push_back(p[at + 2]);
+        }
+    };
+    walk(saved);
+    ASSERT_FALSE(saved.empty());
+    for (size_t i = 0; i < saved.size(); ++i) EXPECT_EQ(saved[i], uint16_t(w->uvsave[i])) << i;
+    // Every frame writes the loaded v plus the scroll, then the scroll moves on by 5 (mod 256).
+    const int scroll = w->scroll;
+    JkyelvExtraStep(&s);
+    walk(now);
+    for (size_t i = 0; i < saved.size(); ++i) EXPECT_EQ(now[i], uint16_t(saved[i] + scroll)) << i;
+    EXPECT_EQ(w->scroll, (scroll + 5) & 255);
 }
 
 }  // namespace

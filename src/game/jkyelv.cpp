@@ -229,10 +229,9 @@ void FamiliarStripsWalk(KROBJECT* model, Fn fn) {
     const NJS_CNK_OBJECT* node = root && root->child ? root->child->sibling : nullptr;
     if (!node || !node->model || !node->model->plist) return;
     auto* p = const_cast<uint16_t*>(node->model->plist);
-    constexpr int head = JKYELV_FAMILIAR_STRIP_OFFSET / 2 - 3;  // the strip chunk's type word
-    for (int i = 0; i < head; ++i)
-        if ((p[i] & 0xFF) == 255) return;
-    if ((p[head] & 0xFF) != 65) return;
+    // The texture chunk, the material chunk with three colours, then the strip chunk's type word.
+    constexpr int head = JKYELV_FAMILIAR_STRIP_OFFSET / 2 - 3;
+    if ((p[0] & 0xFF) != 8 || (p[2] & 0xFF) != 23 || p[3] != head - 4 || (p[head] & 0xFF) != 65) return;
     const int words = p[head + 1];  // the chunk's size after its first two words
     int at = head + 3;
     for (int k = 0; k < JKYELV_FAMILIAR_STRIPS && at < head + 2 + words; ++k) {

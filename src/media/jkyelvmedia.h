@@ -11,7 +11,9 @@
 constexpr int JKYELV_MOTIONS = 9;
 constexpr int JKYELV_ANIMS = 6;
 constexpr int JKYELV_TEXTURES = 4;
-// The nine motions as one list run from frame 0 to this end frame.
+// The last frame of the special's motions, where its closing and its full-charge end finish.
+// The list runs one frame further (to 1163): a motion wraps to frame 0 on reaching its end frame,
+// and a last frame equal to the end would never be seen.
 constexpr int JKYELV_MOTION_END = 1162;
 // The scrolling node of the model familiar: the root's first child's next sibling holds this
 // many textured strips, starting this many bytes into its polygon list (texture, material

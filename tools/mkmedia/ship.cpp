@@ -21,8 +21,8 @@
 //               (139). Loaded as one list they run from frame 0 to 854 with the starts 0, 70,
 //               174, 278, 382, 452, 528, 604 and 716; the loops of the neutral, bank, forward
 //               and backward motions are their first 33 frames. Parameter hull (default
-//               "marvet"): "yelva" gives the lengths 83, 83, 83, 83, 111, 83, 55, 173 and 401 (one
-//               list from 0 to 1162, starts 0, 84, 168, 252, 336, 448, 532, 588, 762) with its own
+//               "marvet"): "yelva" gives the lengths 83, 83, 83, 83, 111, 83, 55, 173 and 402 (one
+//               list from 0 to 1163, starts 0, 84, 168, 252, 336, 448, 532, 588, 762) with its own
 //               bomb and special-attack poses.
 //   "aura"      the tension aura: a sphere of 62 coloured vertices (slot 0 the pole at -r on
 //               y, slots 1 + 10 i + j ring i's longitude j, slot 61 the pole at +r), drawn as
@@ -444,10 +444,11 @@ struct PoseKey {
     Pose pose;
 };
 
-// The frame counts of the nine motions by hull: MARVET's list runs to frame 854, YELVA's to 1162
-// (starts 0, 84, 168, 252, 336, 448, 532, 588 and 762).
+// The frame counts of the nine motions by hull: MARVET's list runs to frame 854, YELVA's to 1163
+// (starts 0, 84, 168, 252, 336, 448, 532, 588 and 762): a motion wraps to its start on reaching
+// its end frame, so the special's last frame 1162, where its closing ends, must lie before it.
 const int kMotionFrames[9] = {69, 103, 103, 103, 69, 75, 75, 111, 139};
-const int kYelvaMotionFrames[9] = {83, 83, 83, 83, 111, 83, 55, 173, 401};
+const int kYelvaMotionFrames[9] = {83, 83, 83, 83, 111, 83, 55, 173, 402};
 
 // YELVA's bomb and special-attack motions (its other seven are MARVET's poses at its own
 // lengths): the bomb plants the ship nose-up with the wings spread, holding from 90 on (its
