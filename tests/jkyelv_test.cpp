@@ -198,6 +198,29 @@ TEST_F(Yelva, ModelFamiliarQueuesThreeSeekersABulletAndTheRingKeepsFifteen) {
     EXPECT_GT(first->y, y);
 }
 
+TEST_F(Yelva, ModelFamiliarAbsorbs120FramesClosesAndReopensWhileHeld) {
+    JikiSlotRecord& s = Ship(0);
+    JkyelvWork* w = JkyelvWorkOf(&s);
+    SpecialOpen(s);
+    ASSERT_EQ(w->phase, 3);
+    int frames = 0;
+    while (w->phase == 3 && frames < 300) {
+        Frame(s);
+        ++frames;
+    }
+    EXPECT_EQ(w->holdcount, 120);
+    EXPECT_EQ(w->phase, 5);
+    EXPECT_EQ(w->pspecial->flags & JTAMA_FLAG_COLLIDE, 0) << "closing: nothing swallowed";
+    // Still held: the closing runs out and the familiar opens again, swallowing once more.
+    gCues.clear();
+    for (frames = 0; w->phase != 3 && frames < 300; ++frames) Frame(s);
+    EXPECT_EQ(w->phase, 3);
+    EXPECT_NE(std::find(gCues.begin(), gCues.end(), JKYELV_CUE_SPECIAL), gCues.end()) << "the reopening's sound";
+    EXPECT_TRUE(w->pspecial->flags & JTAMA_FLAG_COLLIDE);
+    EXPECT_EQ(s.attack, 1);
+    EXPECT_EQ(w->familiarscale, 256);
+}
+
 TEST_F(Yelva, SpriteFamiliarCountsBulletsAndSendsTwoOrThreeEach) {
     struct Case {
         const char* name;
