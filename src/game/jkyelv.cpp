@@ -205,11 +205,8 @@ uint8_t* EntryRead(uint32_t id) {
 }
 
 KRSPRITE* SpriteMake(KRTEXTURE* tex, const uint8_t* anim, bool shown) {
-    KRSPRITE* sp = krSpriteCreate();
-    if (!sp) return nullptr;
-    if (tex) krMaterialTextureSet(tex, sp->mat);
-    if (anim) krSpAnimSetData(sp, anim, 1);
-    if (shown) sp->flags |= KRSP_DISP;
+    KRSPRITE* sp = SpriteAnimCreate(tex, anim);
+    if (sp && !shown) sp->flags &= ~KRSP_DISP;
     return sp;
 }
 
