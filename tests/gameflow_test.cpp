@@ -973,7 +973,7 @@ TEST_F(GameLoops, RankAndExtendRowsFromTheOptions) {
 TEST_F(GameLoops, TheAttractDemoRows) {
     struct Row {
         int stage, char1, type1;
-    } rows[] = {{1, 0, 0}, {1, 3, 0}, {3, 4, 1}};  // TEMO; MARVET until YELVA is built; DRU type 1 on stage 3
+    } rows[] = {{1, 0, 0}, {2, 5, 0}, {3, 4, 1}};  // TEMO, YELVA on stage 2, DRU type 1 on stage 3
     for (int i = 0; i < 3; ++i) {
         GameDemoIndex = i;
         GameMode = GAMEMODE_EASY;

@@ -32,6 +32,7 @@
 #include "win/api/texture.h"
 #include "win/compat/d3d8.h"
 #include "win/src/app.h"
+#include "tests/jiki_world.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "src/game/jkmarv.h"
 #include "src/game/jknovi.h"
 #include "src/game/jktemo.h"
+#include "src/game/jkyelv.h"
 #include "src/game/jtama.h"
 #include "src/korun/krassert.h"
 
@@ -58,7 +59,8 @@ TEST_F(JkChars, EachBuiltRowHoldsItsDefinitionAndTheOthersRefuse) {
     EXPECT_EQ(JikiCharDef(1), &JknoviDef);
     EXPECT_EQ(JikiCharDef(2), &JkbrexDef);
     EXPECT_EQ(JikiCharDef(6), &JkboskDef);
-    for (int chara : {-1, 5, 8, JIKI_CHARA_NONE}) {
+    EXPECT_EQ(JikiCharDef(5), &JkyelvDef);
+    for (int chara : {-1, 8, JIKI_CHARA_NONE}) {
         SCOPED_TRACE(chara);
         EXPECT_EQ(JikiCharDef(chara), nullptr);
         EXPECT_FALSE(JikiCharBuilt(chara));

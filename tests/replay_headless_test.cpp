@@ -150,7 +150,7 @@ void ExpectReplayHeader(const uint8_t* image, char mode, const char* stage) {
 // 00/01/01, so the same script gives the same bytes), and the stages they never reached 0.
 TEST(HeadlessReplay, TheShippedDemosCarryTheirTextHeader) {
     const struct { const char* file; const char* stage; } kDemos[] = {
-        {"media/cdimg/demo1.dat", "STAGE 1-"}, {"media/cdimg/demo2.dat", "STAGE 1-"}, {"media/cdimg/demo3.dat", "STAGE 3-"}};
+        {"media/cdimg/demo1.dat", "STAGE 1-"}, {"media/cdimg/demo2.dat", "STAGE 2-"}, {"media/cdimg/demo3.dat", "STAGE 3-"}};
     for (const auto& d : kDemos) {
         SCOPED_TRACE(d.file);
         const std::vector<uint8_t> file = ReadBytes(d.file);

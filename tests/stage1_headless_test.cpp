@@ -196,7 +196,7 @@ TEST(Stage1Play, EveryStagePlayGivesItsResourcesBack) {
     EXPECT_EQ(r.result.summary.at("refused"), 0);
 }
 
-// The program's own attract demos (media/cdimg/demo1.dat..demo3.dat: stages 1, 1 and 3, recorded
+// The program's own attract demos (media/cdimg/demo1.dat..demo3.dat: stages 1, 2 and 3, recorded
 // at build time from direct starts, their traces kept in demorec/): each plays the overlay's
 // 3600 frames of its stage (its own game-wide archives and pools, the effect pool made again for
 // the title) with no soft assertion, every pass of the top-level loop comes back to the same
@@ -234,7 +234,7 @@ TEST(Stage1Play, TheAttractDemosPlayTheShippedRecordingsAndGiveEverythingBack) {
         l >> frame >> row >> stage;
         if (row >= 2 && row <= 6) {
             EXPECT_EQ(stage, row - 1);
-            EXPECT_EQ(stage, stretches.size() == 3 ? 3 : 1);
+            EXPECT_EQ(stage, long(stretches.size()));  // demo n plays stage n
             stretches.back().push_back(PlayFields(line));
         } else if (!stretches.back().empty()) {
             stretches.emplace_back();

@@ -71,13 +71,12 @@ namespace {
 // Demo n plays "media\cdimg\demo(n+1).dat", recorded at build time from a direct start of the
 // row's stage with the row's player 1 (tools/CMakeLists.txt): a row and its file must name the
 // same stage, character and type, or the playback flies another ship than the one recorded.
-// The first row flies TEMO (card 0) and the third DRU (card 4) type 1, as the table has them;
-// a row whose ship is not built yet flies MARVET (card 3) instead; the stages and types are the
-// table's.
+// The three rows fly TEMO (card 0) on stage 1, YELVA (card 5) on stage 2 and DRU (card 4) type 1
+// on stage 3, as the table has them.
 struct AttractRow {
     uint8_t stage, char1, type1, char2, type2;
 };
-constexpr AttractRow kAttractRows[3] = {{1, 0, 0, 128, 0}, {1, 3, 0, 128, 0}, {3, 4, 1, 128, 0}};
+constexpr AttractRow kAttractRows[3] = {{1, 0, 0, 128, 0}, {2, 5, 0, 128, 0}, {3, 4, 1, 128, 0}};
 constexpr uint32_t kFramesPerHour = 216000;
 constexpr int kFreePlayHours = 6;
 int gPauseResultAtEnd = 0;   // the pause result GameEndReset saw

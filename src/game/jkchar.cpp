@@ -3,6 +3,8 @@
 #include "src/game/coord.h"
 #include "src/game/game.h"
 #include "src/game/jtama.h"
+#include "src/korun/krfile.h"
+#include "src/korun/krmodel.h"
 #include "src/korun/krmotion.h"
 #include "src/korun/krsprite.h"
 #include "src/korun/krtex.h"
@@ -13,6 +15,23 @@
 const int32_t JkEnterTable[10] = {1218, 1031, 874, 745, 630, 544, 458, 386, 329, 286};
 
 JkWorkHead* JkHead(JikiSlotRecord* s) { return static_cast<JkWorkHead*>(s->pwork); }
+
+void JkBodyLoad(JikiSlotRecord* s, uint32_t body, const uint32_t* motions, int count) {
+    s->pbody = CoordModelCreate(body, -1.48f);
+    JikiGraphicsLoad(s);
+    if (!s->pbody) return;
+    krMotionLoadByIDList(s->pbody, motions, count);
+    krMotionPlay(s->pbody);
+    krMotionSpeedSet(s->pbody, 2.0f);
+    krModelMaterialColorSet(s->pbody, 0, 0xFFFFFFFFu, 0xFFC0C0C0u, 3);
+}
+
+void JkArchivesFree(JikiSlotRecord* s, int32_t* second) {
+    if (second && *second >= 0) krFileArchiveFree(*second);
+    if (second) *second = -1;
+    if (s->archive >= 0) krFileArchiveFree(s->archive);
+    s->archive = -1;
+}
 
 void JkShockRingCount(JikiSlotRecord* s) {
     if (!s->ring) return;
@@ -103,6 +122,10 @@ int JkEnter(const JkCharDef& def, JikiSlotRecord* s) {
 }
 
 void JkMove(const JkCharDef& def, JikiSlotRecord* s, int bits) {
+    if (def.move) {
+        def.move(s, bits);
+        return;
+    }
     JkWorkHead* h = JkHead(s);
     const JkMoveScale scale = h && h->specialon ? def.specialMove[s->type ? 1 : 0] : JkMoveScale{1, 1};
     if (scale.num == 0 || (def.moveHeld && def.moveHeld(s))) return;
@@ -275,7 +298,8 @@ void JkModeStep(const JkCharDef& def, JikiSlotRecord* s) {
 void JkDemoUpdate(const JkCharDef& def, JikiSlotRecord* s) {
     JkWorkHead* h = JkHead(s);
     if (s->mode != 2 || !h) return;
-    if (!h->specialon && s->motion != def.busyStates[0] && s->motion != def.busyStates[1]) JkMotionRequest(def, s, 0);
+    if (def.move) def.move(s, 0);
+    else if (!h->specialon && s->motion != def.busyStates[0] && s->motion != def.busyStates[1]) JkMotionRequest(def, s, 0);
     if (def.aim) def.aim(s, h->previewbits);
     JikiTensionUpdate(s);
     JikiClamp(s);

@@ -133,6 +133,9 @@ struct JkCharDef {
     // Non-zero while the ship must stay where it is (no step and no motion request: a bomb that
     // roots the ship); null: never.
     int (*moveHeld)(const JikiSlotRecord*) = nullptr;
+    // The module's own movement step in place of the table step of JkMove (bits as JkMove's);
+    // the demo update calls it with no direction. Null: JkMove's table step.
+    void (*move)(JikiSlotRecord*, int bits) = nullptr;
 };
 
 JkWorkHead* JkHead(JikiSlotRecord* slot);
@@ -163,6 +166,12 @@ void JkMotionStep(const JkCharDef& def, JikiSlotRecord* slot);
 void JkDemoUpdate(const JkCharDef& def, JikiSlotRecord* slot);
 void JkPreview(const JkCharDef& def, JikiSlotRecord* slot, int code);
 void JkDraw(const JkCharDef& def, JikiSlotRecord* slot);
+// The body every ship loads the same way: the model (depth -1.48) into pbody, the slot's common
+// graphics, the motions loaded as one list, played at double speed, and the body's material
+// colours (diffuse white, ambient 0xFFC0C0C0). A body that cannot be made leaves pbody null.
+void JkBodyLoad(JikiSlotRecord* slot, uint32_t body, const uint32_t* motions, int count);
+// Frees the slot's archive and a module's second archive (each only while it is held, -1 after).
+void JkArchivesFree(JikiSlotRecord* slot, int32_t* second);
 // The shock-ring counter: ringcount + 1 up to 60, then ring off.
 void JkShockRingCount(JikiSlotRecord* slot);
 // The entering table every character shares (Fixed8 a frame).

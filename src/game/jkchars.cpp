@@ -8,6 +8,7 @@
 #include "src/game/jkmarv.h"
 #include "src/game/jknovi.h"
 #include "src/game/jktemo.h"
+#include "src/game/jkyelv.h"
 #include "src/korun/krassert.h"
 
 #include "src/korun/krdeterm.h"
@@ -18,7 +19,7 @@ JikiCharRow JikiCharTable[JIKI_CHARAS] = {
     {"BREXA", &JkbrexDef},
     {"MARVET", &JkmarvDef},
     {"DRU", &JkdruxDef},
-    {"YELVA", nullptr},
+    {"YELVA", &JkyelvDef},
     {"BOSKE", &JkboskDef},
     {"TINNOMARV", &JkmarvSmallDef},
 };

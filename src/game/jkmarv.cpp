@@ -175,23 +175,13 @@ void Load(JikiSlotRecord* s) {
     w->commonarchive = krFileArchiveLoad(JKMARV_COMMON_ARCHIVE);
     s->archive = krFileArchiveLoad(set.archive);
     s->motion = 0;
-    s->pbody = CoordModelCreate(set.models[0], -1.48f);
-    JikiGraphicsLoad(s);
-    if (s->pbody) {
-        krMotionLoadByIDList(s->pbody, set.models + 1, JKMARV_MOTIONS);
-        krMotionPlay(s->pbody);
-        krMotionSpeedSet(s->pbody, 2.0f);
-        if (s->chara == 7) CoordObjectScaleSet(s->pbody, 0.85f, 0.85f, 0.85f);
-        krModelMaterialColorSet(s->pbody, 0, 0xFFFFFFFFu, 0xFFC0C0C0u, 3);
-    }
+    JkBodyLoad(s, set.models[0], set.models + 1, JKMARV_MOTIONS);
+    if (s->pbody && s->chara == 7) CoordObjectScaleSet(s->pbody, 0.85f, 0.85f, 0.85f);
 }
 
 void ArchivesFree(JikiSlotRecord* s) {
     JkmarvWork* w = W(s);
-    if (w && w->commonarchive >= 0) krFileArchiveFree(w->commonarchive);
-    if (w) w->commonarchive = -1;
-    if (s->archive >= 0) krFileArchiveFree(s->archive);
-    s->archive = -1;
+    JkArchivesFree(s, w ? &w->commonarchive : nullptr);
 }
 
 void Unload(JikiSlotRecord* s) {

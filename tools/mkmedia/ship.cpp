@@ -9,7 +9,9 @@
 //               (DRU): the same five nodes, a broad flat body with a chin cannon, stub wings
 //               with rocket pods and a wide flame. Row "novi" (NOVI), the same five nodes: a
 //               slim needle hull with a bubble canopy and no fin, forward-swept drooping wings
-//               with an orb at each tip. Model units are
+//               with an orb at each tip. Row "yelva" (YELVA): the same node tree, a slender
+//               bird-like hull with a head dome and split tail, broad gull wings with feather
+//               pods. Model units are
 //               field pixels, the nose along +z, the top along +y, the wings along x. Lit and
 //               textured from a swatch picture named by the texture list. Parameters: hull (the
 //               row's name, "marvet" by default; an unknown name fails), skin (the picture's
@@ -41,6 +43,9 @@
 //               103 frames swinging the blades out and the special's 131, starts 0, 44, 88, 132,
 //               176, 220, 264, 308, 412, end 542; hull=boskefamiliar: the hover beat (27 frames)
 //               and the leave (117), starts 0 and 28 (kMotionLayouts).
+//               Parameter hull=yelva: the lengths 83, 83, 83, 83, 111, 83, 55, 173 and 402 (one
+//               list from 0 to 1163, starts 0, 84, 168, 252, 336, 448, 532, 588, 762) with its
+//               own bomb and special-attack poses.
 //   "aura"      the tension aura: a sphere of 62 coloured vertices (slot 0 the pole at -r on
 //               y, slots 1 + 10 i + j ring i's longitude j, slot 61 the pole at +r), drawn as
 //               strips: ring to ring, and a fan at each pole. Parameters: rgb, radius (x 1000).
@@ -357,6 +362,18 @@ WingDesc BatWing(float sign) {
              6}};
 }
 
+// A broad gull wing of YELVA's hull to the side sign: short sweep, wide chord, the tip raised;
+// its pod a long thin feather trailing behind the tip.
+WingDesc GullWing(float sign) {
+    constexpr float tipY = 6;
+    return {sign, 10, -12, 2, -20, 34, 1.4f, 0.5f, tipY, 0.3f,
+            {{{0, 0.3f, 0.3f, tipY}, {-6, 1.4f, 0.9f, tipY}, {-18, 1.2f, 0.7f, tipY}, {-30, 0.2f, 0.2f, tipY}},
+             {kTrim, kWing, kWingEdge},
+             kTrim,
+             kGlow,
+             6}};
+}
+
 const HullDesc kHulls[] = {
     // MARVET and TINNOMARV: a lofted hull with canopy and tail fin (node 1), two swept wings
     // with tip pods (nodes 2 and 3, children of the hull, pivoting at their roots), the engine
@@ -612,6 +629,44 @@ const HullDesc kHulls[] = {
        {}}},
      0xFFFFFFFFu,
      0xFFC0C0C0u},
+    // YELVA: a slender bird-like hull with a round head dome and a long split tail (node 1), two
+    // broad gull wings, raised at their tips, each ending in a long feather pod (nodes 2 and 3),
+    // and a short pale flame (node 4). The same node tree as MARVET's, so the motions' node keys
+    // fit both.
+    {"yelva",
+     {{-1, 1, -1, {0, 0, 0}, {1, 1, 1}},
+      {0, 2, -1, {0, 0, 0}, {1, 1, 1}},
+      {1, -1, 3, {-4.5f, 1, 2}, {1, 1, 1}},
+      {2, -1, 4, {4.5f, 1, 2}, {1, 1, 1}},
+      {3, -1, -1, {0, 0, -22}, {1, 1, 0.8f}}},
+     {{// Beak to tail: a narrow beak, the breast, a long tapering tail; the head dome at z 12.
+       {{{{28, 0.4f, 0.4f, 0}, {20, 2.6f, 2.4f, 0.5f}, {10, 5, 4.2f, 1}, {0, 5.6f, 4.6f, 1}, {-12, 3.8f, 3.4f, 0.5f},
+          {-22, 1.6f, 1.4f, 0}},
+         {kTrim, kHull, kHull, kHull, kHullShade},
+         kTrim,
+         kGlow,
+         12},
+        {{{19, 0.5f, 0.4f, 3.6f}, {15, 3.2f, 3.0f, 3.6f}, {9, 3.4f, 3.2f, 3.6f}, {4, 1.8f, 1.6f, 3.6f},
+          {2, 0.4f, 0.3f, 3.6f}},
+         {kCanopy, kCanopy, kCanopy, kCanopy},
+         kCanopy,
+         kCanopy,
+         10}},
+       // The split tail: two thin blades standing up behind, swept far back.
+       {{0.6f, {{2, -10}, {2, -22}, {9, -32}, {10, -24}}, kWing, kWingEdge, kTrim, kMetal}},
+       {}},
+      {{}, {}, {GullWing(-1)}},
+      {{}, {}, {GullWing(1)}},
+      {{{{{0, 2.6f, 2.6f * 0.85f, 0}, {-3, 2.2f, 2.2f * 0.85f, 0}, {-7, 1.0f, 1.0f * 0.85f, 0},
+          {-10, 0.2f, 0.2f * 0.85f, 0}},
+         {kGlow, kGlow, kGlow},
+         kGlow,
+         kGlow,
+         10}},
+       {},
+       {}}},
+     0xFFFFFFFFu,
+     0xFFC8C8D0u},
 };
 
 const HullDesc* HullOf(const std::string& name) {
@@ -693,6 +748,28 @@ const MotionLayout kMotionLayouts[] = {
     // The hover loop (frames 0..24 of 27), the leaving motion from 28 to 144.
     {"boskefamiliar", 2, {27, 117}, {10, 11}, {-1, -1}},
 };
+
+// The frame counts of YELVA's nine motions: its list runs to 1163 (starts 0, 84, 168, 252, 336,
+// 448, 532, 588 and 762): a motion wraps to its start on reaching its end frame, so the
+// special's last frame 1162, where its closing ends, must lie before it.
+const int kYelvaMotionFrames[9] = {83, 83, 83, 83, 111, 83, 55, 173, 402};
+
+// YELVA's bomb and special-attack motions (its other seven are MARVET's poses at its own
+// lengths): the bomb plants the ship nose-up with the wings spread, holding from 90 on (its
+// loop, list frames 678..718); the special rises and opens the wings by 84 (list frame 846),
+// sways through the holding loops (862..1042), folds back from 322 (1084) to the end.
+std::vector<PoseKey> YelvaPoses(int motion, int last) {
+    const Pose planted{0, -24, 0, -30, 0.4f}, open{0, 14, 0, -28, 0.5f};
+    if (motion == 7) return {{0, {}}, {30, planted}, {90, planted}, {110, {4, -26, 0, -32, 0.5f}}, {130, planted}, {last, {}}};
+    return {{0, {}},
+            {30, {0, 6, 0, -10, 0.8f}},
+            {84, open},
+            {140, {6, 16, 2, -30, 0.6f}},
+            {200, open},
+            {250, {-6, 16, -2, -30, 0.6f}},
+            {322, open},
+            {last, {}}};
+}
 
 // The keys of a motion of `frames` frames whose loops take `period` frames.
 std::vector<PoseKey> MotionPoses(int motion, int frames, int period) {
@@ -821,6 +898,18 @@ bool ShipMotionKind(const Row&, const Params& p, Bytes* out) {
     std::vector<PoseKey> poses;
     int frames = 0;
     const std::string set = p.Str("set"), hull = p.Str("hull", "marvet");
+    if (hull == "yelva") {  // MARVET's poses at YELVA's lengths, its own bomb and special
+        if (motion < 0 || motion > 8) return false;
+        frames = kYelvaMotionFrames[motion];
+        if (motion >= 7) {
+            poses = YelvaPoses(motion, frames - 1);
+        } else {
+            poses = MotionPoses(motion, kMotionFrames[motion], 32);
+            for (PoseKey& k : poses) k.frame = std::min(k.frame, frames - 1);  // the last key at its own end
+        }
+        *out = ShipMotionBuild(poses, frames);
+        return true;
+    }
     if (hull != "marvet") {  // a hull of its own: its layout's lengths and poses, its blades turned
         const MotionLayout* layout = MotionLayoutOf(hull);
         const HullDesc* hullDesc = layout ? HullOf(layout->hull) : nullptr;
