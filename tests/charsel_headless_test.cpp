@@ -2,7 +2,7 @@
 // created), the top and arcade menus, the game-start menu confirmed with shot, game select
 // confirmed, then a table of key scripts on character select and the select record each one
 // gives; the game loop going on into the game (the tutorial with the story on, stage 1 with it
-// skipped); a card without a ship refused; and a picture of the screen with MARVET's
+// skipped); and pictures of the screen with TEMO's and MARVET's
 // preview firing, checked by probe pixels.
 #include <gtest/gtest.h>
 #include <png.h>
@@ -129,12 +129,13 @@ TEST(CharacterSelectRun, KeyScriptsFromBootGiveTheirSelectRecordsAndTheGameGoesO
     }
 }
 
-TEST(CharacterSelectRun, ACardWithoutAShipIsRefusedAndThePictureShowsThePreviewFiring) {
+TEST(CharacterSelectRun, ThePicturesShowThePreviewsFiringAsTheCursorMoves) {
     std::string exe = ProgramFolder("charsel_shot", true);
     std::string dir = std::filesystem::path(exe).parent_path().string();
-    // A picture of TEMO's preview (card 0) firing; then shot on card 1 (no ship yet): refused,
-    // the screen stays. Then down to MARVET and a picture once her preview fires.
-    auto r = RunHeadless("--frames 1200 " + ToCharacterSelect(false) + "--press 990:Down --press 1000:Z " +
+    // A picture of TEMO's preview (card 0) firing; then down over NOVI and BREXA to MARVET and a
+    // picture once her preview fires; nothing is chosen, the screen stays. (A card without a ship
+    // is refused in the in-process select tests, which hide a row: every card has its ship.)
+    auto r = RunHeadless("--frames 1200 " + ToCharacterSelect(false) + "--press 990:Down " +
                              "--press 1015:Down --press 1030:Down --shot 985:" + dir +
                              "/temo.png --shot 1110:" + dir + "/marvet.png --trace '" + dir + "/trace.txt'",
                          dir + "/lock", exe);
