@@ -83,12 +83,6 @@ KROBJECT* ModelLight(float r, float g, float b, float level, float dx, float dy,
     return o;
 }
 
-// True while the record is on the effect pool's active list (a stage sweep may have taken it).
-bool EffectActive(const EffectRecord* rec) {
-    for (const EffectRecord* r = EffectActiveHead.next; r; r = r->next)
-        if (r == rec) return true;
-    return false;
-}
 
 // ---- clips ----
 MotionClip* Clip(TekiRecord* boss) {
@@ -561,7 +555,7 @@ void DefeatState(TekiRecord* boss) {
     switch (w->sub) {
         case 0: {
             Play(boss, 4, 0, 0);
-            if (w->entry && EffectActive(w->entry)) EffectKill(w->entry);
+            if (w->entry && EffectIsActive(w->entry)) EffectKill(w->entry);
             w->entry = nullptr;
             const float p[4] = {float(BX(boss)), float(BY(boss)), w->z, 1.0f};
             EffectFlashBurstCreate(p);
@@ -712,7 +706,7 @@ void BossDestroy(TekiRecord* boss) {
     }
     w->trailPrim = nullptr;
     // The entry effect follows the model: it must not outlive it.
-    if (w->entry && EffectActive(w->entry)) EffectKill(w->entry);
+    if (w->entry && EffectIsActive(w->entry)) EffectKill(w->entry);
     w->entry = nullptr;
     if (boss->model && !krObjectIsDestroy(boss->model)) krObjectDestroy(boss->model);
     boss->model = nullptr;
