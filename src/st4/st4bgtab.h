@@ -54,6 +54,9 @@ constexpr float ST4_AXIS_Z = -200.8219f;  // z of the field's x = 0 (between the
 constexpr float ST4_WALL_A_EDGE = float(-ST4_WALL_A_REF) - ST4_AXIS_Z;  // -3.9958
 constexpr float ST4_WALL_B_EDGE = float(-ST4_WALL_B_REF) - ST4_AXIS_Z;  //  3.9958
 constexpr float St4CameraY(float position) { return ST4_CRUISE * position; }
+// The camera's turn (x, y, z, w): looking down +x with the course's y up the screen's width and
+// z across it.
+inline constexpr float ST4_CAMERA_QUAT[4] = {0.5f, -0.5f, 0.5f, 0.5f};
 
 // The zones of the shaft (world y) and their repeat periods (each divides its loop's travel).
 struct St4Zone {
