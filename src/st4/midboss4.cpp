@@ -44,25 +44,6 @@
 
 namespace st4mid {
 
-const PartRow kPartRows[kParts] = {
-    {0, -1, 34, 2, 0, 64, 0},          {0, 2, 39, 3, 0, 22.5f, -68},
-    {1, 4, 26, 0, 74.5f, -9.5f, 0},    {2, 5, 13, 2, -3.5f, -3, -2.5f},   {3, 6, 13, 2, 0, -11, 0},
-    {4, 7, 13, 2, 10, -17, 6.5f},      {5, 8, 13, 2, 0, 1.5f, -17.5f},    {6, 9, 11, 2, 0, 11, -3},
-    {7, 10, 26, 0, -74.5f, -9.5f, 0},  {8, 11, 13, 2, 3.5f, -3, -2.5f},   {9, 12, 13, 2, 0, -11, 0},
-    {10, 13, 13, 2, -10, -17, 6.5f},   {11, 14, 13, 2, 0, 1.5f, -17.5f},  {12, 15, 11, 2, 0, 11, -3},
-    {13, -1, 20, 2, 0, 0, 0},          {13, -1, 13, 3, 0, 0, 0},          {13, -1, 14, 3, 0, 0, 0},
-    {13, -1, 10, 3, 0, 0, 0},          {14, -1, 20, 2, 0, 0, 0},          {14, -1, 13, 3, 0, 0, 0},
-    {14, -1, 14, 3, 0, 0, 0},          {14, -1, 10, 3, 0, 0, 0},          {15, -1, 40, 2, 0, 0, 0},
-    {16, -1, 40, 2, 0, 0, 0},
-};
-const GroupRow kGroupRows[kGroups] = {
-    {50000, 0},      {15000, 400000}, {3000, 200000}, {3000, 200000}, {3000, 200000}, {3000, 200000},
-    {3000, 200000},  {15000, 400000}, {3000, 200000}, {3000, 200000}, {3000, 200000}, {3000, 200000},
-    {3000, 200000},  {10000, 300000}, {10000, 300000}, {1, 0},        {1, 0},
-};
-const float kArmPoints[4][3] = {{27, 2.5f, -34}, {20.5f, -32.5f, 23}, {-1, -63.5f, 74.5f}, {-30, -103.5f, 112.5f}};
-const float kArmMuzzle[3] = {-28, -115, 136.5f};
-const float kBodyMuzzle[6][3] = {{-41, -36, 368}, {41, -36, 368}, {-20, -8, 107}, {0, 0, 0}, {0, 0, 0}, {20, -8, 107}};
 // The limit runs in the attack phases (the entry, the shifts and the death stop it).
 const StageFight kFight = {kTimeLimit, StageFightStates(1, 5), 0, kBaseHp, 3, 6500000};
 
@@ -99,8 +80,9 @@ bool HasClip(KROBJECT* m) { return m && m->updateFunc == MotionClipUpdate; }
 void Show(KROBJECT* m, bool on) {
     if (m) krObjectVisibleSet(m, on ? 1 : 0);
 }
+// The models' own scale (not the field's model scale: the size is the object's scale itself).
 void Scale(KROBJECT* m, float s) {
-    if (m) CoordObjectScaleSet(m, s, s, s);
+    if (m) m->scale[0] = m->scale[1] = m->scale[2] = s;
 }
 // The field point (Fixed8) of a point of the model's node.
 bool NodePoint(KROBJECT* m, uint32_t node, const float p[3], int32_t* x, int32_t* y) {

@@ -35,6 +35,10 @@ struct St4SpinnerWords {
 // Installs the fog rows, the models 0x80019..0x80055, the master motion, the clear colour
 // (0x19, 0x26, 0x33), the model and event rows; speed 1.0, no ramp, no loop.
 void St4BgInit();
+// Moves the background by whole positions (the fraction of the master frame stays as the
+// stage's background calls keep it); a jump back keeps the event rows' cursor, so no row runs
+// a second time.
+void St4BgShift(int32_t positions);
 // The per-frame steps of the loops (each frame wait calls them while their flags are set).
 void St4LoopAStep();
 void St4LoopBStep();

@@ -56,7 +56,6 @@ constexpr StageEventTimeline kEventRows[11] = {
     {3020, St4DoorsD},      {3100, St4SpeedDownStart}, {BG_ROW_END, nullptr},
 };
 
-void JumpBack(int32_t positions) { StageBgCall.frameSet(StageBgCall.frameGet() - int32_t(uint32_t(positions) << 16)); }
 
 KROBJECT* Model(uint32_t id) { return BgState.modelCount > 0 ? bgModelGet(id) : nullptr; }
 void MoveX(uint32_t id, float dx) {
@@ -163,6 +162,12 @@ void Ramp(bool up) {
 }
 }  // namespace
 
+void St4BgShift(int32_t positions) {
+    const int cursor = BgState.eventCursor;
+    StageBgCall.frameSet(StageBgCall.frameGet() + int32_t(uint32_t(positions) << 16));
+    if (positions < 0) BgState.eventCursor = cursor;  // the rows behind have run: none runs twice
+}
+
 void St4SpinnerTurn(uint32_t modelId, int32_t c) {
     KROBJECT* o = Model(modelId);
     if (!o) return;
@@ -186,7 +191,7 @@ void St4LoopAStep() {
     if (!St4LoopRecord || StagePosition() < ST4_LOOP_A_AT) return;
     St4LoopWords* w = EffectUser<St4LoopWords>(St4LoopRecord);
     if (w->passesLeft-- > 0) {
-        JumpBack(ST4_LOOP_A_AT);
+        St4BgShift(-ST4_LOOP_A_AT);
         ++w->pass;
         return;
     }
@@ -224,7 +229,7 @@ void St4LoopBStep() {
     if (!St4LoopRecord || StagePosition() < ST4_LOOP_B_AT) return;
     St4LoopWords* w = EffectUser<St4LoopWords>(St4LoopRecord);
     if (w->passesLeft-- > 0) {
-        JumpBack(ST4_LOOP_B_BACK);
+        St4BgShift(-ST4_LOOP_B_BACK);
         w->pass = 0;
         return;
     }

@@ -47,12 +47,13 @@ constexpr int32_t St4WallBX(float z) { return int32_t((-double(z) - ST4_WALL_B_R
 constexpr float ST4_CRUISE = 0.1f;        // world units a position
 constexpr float ST4_PX_PER_UNIT = 89.9f;  // field pixels a world unit of z at the wall tops
 constexpr int ST4_CAMERA_FOV = 10923;     // Angle16, 60 degrees (the field's 480 pixels across)
-constexpr float ST4_EYE = 4.62f;          // the camera above the wall tops: 480 / (2 tan 30) / 89.9
+constexpr float ST4_EYE = 6.16f;          // the camera above the wall tops: the 360 screen pixels of the field
+                                          // see 480 field pixels, 240 / tan 30 / (89.9 x 0.75)
 constexpr float ST4_FLOOR = 3.0f;         // the shaft floor below the wall tops
 constexpr float ST4_AXIS_Z = -200.8219f;  // z of the field's x = 0 (between the walls' references)
 // The model-local z of each wall's inner top edge: z + this is the edge's world z.
-constexpr float ST4_WALL_A_EDGE = float(-ST4_WALL_A_REF) - ST4_AXIS_Z;  // -3.9958
-constexpr float ST4_WALL_B_EDGE = float(-ST4_WALL_B_REF) - ST4_AXIS_Z;  //  3.9958
+constexpr float ST4_WALL_A_EDGE = float(ST4_WALL_A_REF) + ST4_AXIS_Z;  // -3.9958
+constexpr float ST4_WALL_B_EDGE = float(ST4_WALL_B_REF) + ST4_AXIS_Z;  //  3.9958
 constexpr float St4CameraY(float position) { return ST4_CRUISE * position; }
 // The camera's turn (x, y, z, w): looking down +x with the course's y up the screen's width and
 // z across it.

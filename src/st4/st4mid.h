@@ -38,18 +38,33 @@ struct PartRow {
     int explosion;
     float ox, oy, oz;
 };
-extern const PartRow kPartRows[kParts];
 struct GroupRow {
     int32_t hp;     // base, before GameHpScale
     int32_t score;  // paid when destroyed (0 none)
 };
-extern const GroupRow kGroupRows[kGroups];
 // The four points of each arm (arm 0; x mirrored for arm 1) on node 2 that its parts follow,
 // and its muzzle.
-extern const float kArmPoints[4][3];
-extern const float kArmMuzzle[3];  // x is -28 for arm 0, +28 for arm 1
-// The body's muzzles on node 0 (0, 1: the sweeps; 2, 5: the beams).
-extern const float kBodyMuzzle[6][3];
+// The arm muzzle's x is -28 for arm 0, +28 for arm 1; the body's muzzles on node 0 are 0, 1
+// (the sweeps) and 2, 5 (the beams).
+inline constexpr PartRow kPartRows[kParts] = {
+    {0, -1, 34, 2, 0, 64, 0},          {0, 2, 39, 3, 0, 22.5f, -68},
+    {1, 4, 26, 0, 74.5f, -9.5f, 0},    {2, 5, 13, 2, -3.5f, -3, -2.5f},   {3, 6, 13, 2, 0, -11, 0},
+    {4, 7, 13, 2, 10, -17, 6.5f},      {5, 8, 13, 2, 0, 1.5f, -17.5f},    {6, 9, 11, 2, 0, 11, -3},
+    {7, 10, 26, 0, -74.5f, -9.5f, 0},  {8, 11, 13, 2, 3.5f, -3, -2.5f},   {9, 12, 13, 2, 0, -11, 0},
+    {10, 13, 13, 2, -10, -17, 6.5f},   {11, 14, 13, 2, 0, 1.5f, -17.5f},  {12, 15, 11, 2, 0, 11, -3},
+    {13, -1, 20, 2, 0, 0, 0},          {13, -1, 13, 3, 0, 0, 0},          {13, -1, 14, 3, 0, 0, 0},
+    {13, -1, 10, 3, 0, 0, 0},          {14, -1, 20, 2, 0, 0, 0},          {14, -1, 13, 3, 0, 0, 0},
+    {14, -1, 14, 3, 0, 0, 0},          {14, -1, 10, 3, 0, 0, 0},          {15, -1, 40, 2, 0, 0, 0},
+    {16, -1, 40, 2, 0, 0, 0},
+};
+inline constexpr GroupRow kGroupRows[kGroups] = {
+    {50000, 0},      {15000, 400000}, {3000, 200000}, {3000, 200000}, {3000, 200000}, {3000, 200000},
+    {3000, 200000},  {15000, 400000}, {3000, 200000}, {3000, 200000}, {3000, 200000}, {3000, 200000},
+    {3000, 200000},  {10000, 300000}, {10000, 300000}, {1, 0},        {1, 0},
+};
+inline constexpr float kArmPoints[4][3] = {{27, 2.5f, -34}, {20.5f, -32.5f, 23}, {-1, -63.5f, 74.5f}, {-30, -103.5f, 112.5f}};
+inline constexpr float kArmMuzzle[3] = {-28, -115, 136.5f};
+inline constexpr float kBodyMuzzle[6][3] = {{-41, -36, 368}, {41, -36, 368}, {-20, -8, 107}, {0, 0, 0}, {0, 0, 0}, {20, -8, 107}};
 
 struct Arm {
     KROBJECT* model;

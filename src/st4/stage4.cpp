@@ -30,8 +30,6 @@ St4BossCalls St4BossCall = St4BossCallDefault;
 namespace {
 constexpr uint32_t kSoundDoorLoop = 0xF886;
 
-void Shift(int32_t positions) { StageBgCall.frameSet(StageBgCall.frameGet() + int32_t(uint32_t(positions) << 16)); }
-
 // The steps every frame wait shares, up to (not including) the abort jump.
 void FrameSteps(unsigned flash) {
     StageFrameBegin(flash);
@@ -42,7 +40,7 @@ void FrameSteps(unsigned flash) {
 }
 // A fight's background loop: at `at` or more, back by `back` positions.
 void FightLoop(int32_t at, int32_t back) {
-    if (StagePosition() >= at) Shift(-back);
+    if (StagePosition() >= at) St4BgShift(-back);
     StagePositionPublish();
 }
 void BossSteps() {
@@ -66,7 +64,7 @@ void SectionOneBoss() {
     // A mid-boss that could not be made reports nothing: its fight counts as over.
     St4BossState = St4BossCall.midBoss() ? 1 : 0;
     StageWaitUntil(St4MidFrameWait, ST4_MID_SKIP_AT);
-    Shift(ST4_MID_SKIP);  // on to the mid-boss's corridor
+    St4BgShift(ST4_MID_SKIP);  // on to the mid-boss's corridor
     StagePositionPublish();
     StageWaitWhile(St4MidFrameWait, [] { return St4BossState != 0; });
     StageSectionClose(St4MidFrameWait, 100, STAGE_CLOSE_BULLETS);

@@ -11,6 +11,7 @@
 // its floor, and the core's reactor. Shading is baked into the vertex colours.
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "src/st4/st4bgtab.h"
 #include "tools/mkmedia/kmnwrite.h"
@@ -84,7 +85,7 @@ void Trench(Shape& s, float y0, float y1) {
     while (y < y1) {
         const St4Zone& z = ZoneAt(y);
         const float p = z.period;
-        const float r0 = std::floor((y - z.y0) / p) * p + z.y0, r1 = std::min(r0 + p, z.y1);
+        const float r0 = std::floor((y - z.y0) / p + 1e-3f) * p + z.y0, r1 = std::min(r0 + p, z.y1);
         const float a = std::max(r0, y), b = std::min(r1, std::min(y1, z.y1));
         if (b <= a) break;
         const int row = int(std::floor((r0 - z.y0) / p + 0.5f));
@@ -192,13 +193,24 @@ const Gate* GateOf(uint32_t id) {
     return nullptr;
 }
 
-nj::Node NodeOf(const Shape& s, std::vector<nj::Model>& models) {
-    nj::Node n;
-    if (!s.quads.empty()) {
+// The model file: the root node (placed at pos) and one child node for each 8 units of course
+// its quads stand on, so the drawer culls what is out of view and no node grows too large.
+Bytes TreeOf(const Shape& s, const float pos[3]) {
+    std::map<int, std::vector<Quad>> buckets;
+    for (const Quad& q : s.quads) buckets[int(std::floor(q.p[0].y / 8.0f))].push_back(q);
+    std::vector<nj::Node> nodes(1);
+    std::vector<nj::Model> models;
+    for (int k = 0; k < 3; ++k) nodes[0].pos[k] = pos[k];
+    for (const auto& [key, quads] : buckets) {
+        nj::Node n;
         n.model = int(models.size());
-        models.push_back(quadmodel::StripModelBuild(s.quads));
+        models.push_back(quadmodel::StripModelBuild(quads));
+        nodes.push_back(n);
+        const int at = int(nodes.size()) - 1;
+        if (at == 1) nodes[0].child = at;
+        else nodes[size_t(at - 1)].sibling = at;
     }
-    return n;
+    return nj::File({nj::ModelTree(nodes, models)});
 }
 
 // The props of one machinery model over the course it can see, its y range [y0, y1].
@@ -224,23 +236,21 @@ bool ShaftKind(const Row& row, const Params&, Bytes* out) {
     const St4Span span = St4SpanOf(id);
     const float y0 = St4CameraY(float(std::max(span.shown, 0))) - kView;
     const float y1 = span.hidden < 0 ? ST4_ZONES[3].y1 : St4CameraY(float(span.hidden)) + kView;
-    std::vector<nj::Node> nodes(1);
-    std::vector<nj::Model> models;
     Shape s;
-    nj::Node& root = nodes[0];
+    float root[3] = {0, 0, 0};
     const St4Zone& zone = ZoneAt(St4CameraY(float(std::max(span.shown, 0))) + kView);
     if (std::find(std::begin(kChain), std::end(kChain), id) != std::end(kChain)) {
         Trench(s, y0, y1);
     } else if (id == ST4_BG_WALL_A || id == ST4_BG_WALL_B) {
         const bool a = id == ST4_BG_WALL_A;
         Wall(s, a ? ST4_WALL_A_EDGE : ST4_WALL_B_EDGE, a ? 1.0f : -1.0f, 0x5a4c86, 0x90d0ff);
-        root.pos[2] = a ? ST4_WALL_A_OPEN : ST4_WALL_B_OPEN;
+        root[2] = a ? ST4_WALL_A_OPEN : ST4_WALL_B_OPEN;
     } else if (id == ST4_BG_SPIN_A || id == ST4_BG_SPIN_B) {
         // The ring turns about the shaft's axis: its node sits on the axis at mid depth.
         s.zOffset = 0.0f;
         Hoop(s, 2.9f, Tint(zone.wall, 1.4f), zone.light);
         const float at = St4CameraY(float(span.shown + span.hidden) / 2.0f);
-        root.pos[0] = 1.0f, root.pos[1] = at, root.pos[2] = ST4_AXIS_Z;
+        root[0] = 1.0f, root[1] = at, root[2] = ST4_AXIS_Z;
     } else if (id == ST4_BG_SLIDE_A || id == ST4_BG_SLIDE_B) {
         GateHalf(s, St4CameraY(2385.0f), ST4_FLOOR - 0.4f, id == ST4_BG_SLIDE_A ? -1.0f : 1.0f, 0x6a8878, 0x60ffb0);
     } else if (const Gate* g = GateOf(id)) {
@@ -252,10 +262,7 @@ bool ShaftKind(const Row& row, const Params&, Bytes* out) {
     } else {
         Machinery(s, id, y0, y1);
     }
-    root.model = -1;
-    nj::Node made = NodeOf(s, models);
-    root.model = made.model;
-    *out = nj::File({nj::ModelTree(nodes, models)});
+    *out = TreeOf(s, root);
     return true;
 }
 
