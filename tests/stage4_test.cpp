@@ -17,6 +17,7 @@
 #include "src/game/fade.h"
 #include "src/game/game.h"
 #include "src/game/gamehud.h"
+#include "src/game/hit.h"
 #include "src/game/jiki.h"
 #include "src/game/stage.h"
 #include "src/game/tama.h"
@@ -244,6 +245,46 @@ TEST(Stage4Rules, TheWallLinesStandOneRadiusInside) {
         EXPECT_EQ(St4TamaHigh[k], (115 - St4TamaGraphics[k].radius) * 256) << k;
     }
     St4TamaBoundsSet(0, 0);
+}
+
+TEST_F(Stage4, OneShotOverSeveralPartsDamagesTheBodyOncePerFrame) {
+    GameStageStart();
+    JikiSlot[0].mode = 2;  // in play: a hit may be lethal
+    TekiRecord* e = St4MidBossCreate();
+    ASSERT_NE(e, nullptr);
+    for (int f = 0; f < 400 && st4mid::Phase() == 0; ++f) e->update(e);  // the entry: walls shut, parts on
+    ASSERT_EQ(st4mid::Phase(), 1);
+    st4mid::Work* w = st4mid::Live();
+    const int32_t hp = w->hp;
+    JTAMA* shotA = reinterpret_cast<JTAMA*>(&gDummy);
+    JTAMA* shotB = reinterpret_cast<JTAMA*>(&gDummy + 1);
+    auto hit = [&](JTAMA* shot, int part) {
+        HitContext = {};
+        HitContext.shot = shot;
+        HitContext.part = e->part(part);
+        HitContext.enemy = e;
+        TekiDamage(e, 100);
+    };
+    hit(shotA, 0);   // the core
+    hit(shotA, 4);   // a right arm plate: its own group, the body already hit by this shot
+    hit(shotA, 10);  // a left arm plate
+    EXPECT_EQ(w->hp, hp - 100);
+    EXPECT_EQ(w->group[3].hp, GameHpScale(3000) - 100);
+    EXPECT_EQ(w->group[9].hp, GameHpScale(3000) - 100);
+    hit(shotA, 4);  // the same shot on the same group in the same frame: nothing more
+    EXPECT_EQ(w->group[3].hp, GameHpScale(3000) - 100);
+    hit(shotB, 4);  // another shot
+    EXPECT_EQ(w->hp, hp - 200);
+    EXPECT_EQ(HudBossGaugeValue, hp - 200);
+    e->update(e);  // a new frame: shot A counts again
+    hit(shotA, 0);
+    EXPECT_EQ(w->hp, hp - 300);
+    hit(shotB, 23);  // a pod takes no damage (it pushes its wall back)
+    EXPECT_EQ(w->hp, hp - 300);
+    TekiFree(e);
+    EXPECT_EQ(St4BossState, 0);
+    EXPECT_EQ(st4mid::Live(), nullptr);
+    GameStageEnd();
 }
 
 TEST_F(Stage4, ADiscThatStaysShortensItsTrailToAPlainDisc) {
