@@ -137,6 +137,8 @@ void PartsEnable(TekiRecord* e) {
         p->node = r.node;
         p->ox = r.ox, p->oy = r.oy, p->oz = r.oz;
         p->flags = TEKI_PART_TOUCH | TEKI_PART_HITTABLE;
+        // The pods take no damage: homing shots must not spend themselves on them for ever.
+        if (r.group >= 15) p->flags |= TEKI_PART_NOTARGET;
     }
 }
 void PartsOff(TekiRecord* e) {
