@@ -2,7 +2,6 @@
 // section-1 waves under loop A, the mid-boss in its corridor with the background looping
 // 2139..2225, the section-2 waves under loop B, the boss with the background looping
 // 3535..4495 and its two story-demo points), the results and the unload, and its frame waits.
-#include "src/demo/demo.h"
 #include "src/game/bg.h"
 #include "src/game/coord.h"
 #include "src/game/effect01.h"
@@ -42,9 +41,6 @@ void FrameSteps(unsigned flash) {
 void FightLoop(int32_t at, int32_t back) {
     if (StagePosition() >= at) St4BgShift(-back);
     StagePositionPublish();
-}
-void BossSteps() {
-    FrameSteps(STAGE_FLASH_COLOUR);
 }
 
 int Music(int n) { return AltMusicFlag ? 24 : n; }
@@ -89,17 +85,7 @@ void SectionTwoBoss() {
     St4BossState = 0;
     GamePlayFreeze();
     if (made) {
-        StageWaitWhile(St4BossFrameWait, [] { return St4BossState == 0; });  // the boss has flown in
-        if (GameDemoCheck()) DemoStageMiddle(St4BossFrameWaitNoAbort);
-        GamePlayResume();
-        St4BossState = 2;
-        StageWaitWhile(St4BossFrameWait, [] { return St4BossState == 2; });  // beaten (or out of time) and at rest
-        if (GameDemoCheck()) {
-            GamePlayFreeze();
-            DemoStageEndRequest(St4BossFrameWaitNoAbort);
-        }
-        St4BossState = 4;
-        StageWaitWhile(St4BossFrameWait, [] { return St4BossState == 4; });  // the record is gone
+        StageBossTalk(&St4BossState, St4BossFrameWait, St4BossFrameWaitNoAbort);
     } else {
         GamePlayResume();  // no boss to talk with: the players are not left frozen
     }
@@ -139,13 +125,13 @@ void St4MidFrameWait() {
 }
 
 void St4BossFrameWait() {
-    BossSteps();
+    FrameSteps(STAGE_FLASH_COLOUR);
     StageAbortCheck();
     FightLoop(ST4_BOSS_LOOP_AT, ST4_BOSS_LOOP_BACK);
 }
 
 void St4BossFrameWaitNoAbort() {
-    BossSteps();
+    FrameSteps(STAGE_FLASH_COLOUR);
     FightLoop(ST4_BOSS_LOOP_AT, ST4_BOSS_LOOP_BACK);
 }
 

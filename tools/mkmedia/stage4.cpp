@@ -31,19 +31,8 @@ constexpr float kOuter = 4.5f;     // the wall tops reach out to here
 constexpr uint32_t kChain[] = {0x8001B, 0x8001D, 0x80027, 0x80029, 0x80038, 0x80041,
                                0x80044, 0x8004A, 0x8004D, 0x80050, 0x80053};
 
-uint32_t Hash(uint32_t a, uint32_t b) {
-    uint32_t h = a * 0x9E3779B1u ^ b * 0x85EBCA77u;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    return h;
-}
-uint32_t Tint(uint32_t rgb, float k) {
-    uint32_t out = 0;
-    for (int sh = 0; sh < 24; sh += 8)
-        out |= uint32_t(std::clamp(float((rgb >> sh) & 0xFF) * k, 0.0f, 255.0f)) << sh;
-    return out;
-}
+using quadmodel::Hash;
+using quadmodel::Tint;
 
 // Quads in scenery axes (x depth, y along, z across, z measured from the shaft's axis).
 struct Shape {
@@ -270,15 +259,7 @@ bool MasterKind(const Row&, const Params&, Bytes* out) {
     std::vector<kmn::Key3> pos;
     pos.push_back({0, -ST4_EYE, St4CameraY(0), ST4_AXIS_Z});
     pos.push_back({ST4_MASTER_END, -ST4_EYE, St4CameraY(float(ST4_MASTER_END)), ST4_AXIS_Z});
-    Bytes rot;
-    le::U16(rot, 0);
-    le::U16(rot, 0);
-    for (float f : ST4_CAMERA_QUAT) le::F32(rot, f);
-    kmn::Entry e{0, uint16_t(ST4_MASTER_END), 4096, {}, {}};
-    e.channels.push_back({12, kmn::Keys3(pos)});
-    e.channels.push_back({14, rot});
-    e.channels.push_back({41, kmn::Keys1({{0, ST4_CAMERA_FOV}})});
-    *out = kmn::File({e}, false);
+    *out = kmn::CameraFlight(pos, ST4_CAMERA_QUAT, ST4_MASTER_END, ST4_CAMERA_FOV);
     return true;
 }
 
