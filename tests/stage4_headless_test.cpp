@@ -2,7 +2,8 @@
 // loop A plays positions 0..500 three times, the mid-boss comes at 1024 and the background
 // skips on to its corridor, whose walls close on the ship: pressed to the left it stops 10 field
 // pixels inside the low wall's lit edge. The corridor, the wall edges and the amber mid-boss are
-// checked by probe pixels; the same script gives the same trace twice.
+// checked by probe pixels. A second script flies under the mid-boss and shoots it down: the
+// kill pays, section 2 follows with loop B. Each script gives the same trace twice.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,16 +20,21 @@ namespace {
 // the ship is held left from 2400 on.
 constexpr int kFrames = 2900, kShot = 2880;
 const char kScript[] = "--start 4:3 --devflags 0x40 --frames 2900 --mash 10:2890:Z --press 2400:Left:495";
+// Under the mid-boss: 25 frames right bring the ship from -120 to the middle, 13 up and 13 down
+// without the shot bring the beam back straight ahead; then the shot again to the end.
+const char kKillScript[] =
+    "--start 4:3 --devflags 0x40 --frames 7200 --mash 10:2299:Z --press 2300:Right:25 --press 2326:Up:13 "
+    "--press 2339:Down:13 --mash 2355:7190:Z";
 
 struct PlayRun {
     HeadlessResult result;
     std::vector<TraceFrame> trace;
     std::string text;
 };
-PlayRun Play(const std::string& exe, const std::string& extra) {
+PlayRun Play(const std::string& exe, const std::string& script, const std::string& extra = "") {
     const std::string dir = std::filesystem::path(exe).parent_path().string();
     PlayRun r;
-    r.result = RunHeadless(std::string("--logic-only ") + kScript + extra + " --trace '" + dir + "/trace.txt'",
+    r.result = RunHeadless("--logic-only " + script + extra + " --trace '" + dir + "/trace.txt'",
                            dir + "/lock", exe);
     r.text = HeadlessReadAll(dir + "/trace.txt");
     r.trace = HeadlessTrace(r.text);
@@ -39,8 +45,8 @@ TEST(Stage4Play, TheMidBossComesAt1024AndItsCorridorHoldsTheShip) {
     const std::string exeA = ProgramFolder("st4play_a", true), exeB = ProgramFolder("st4play_b", true);
     const std::string dir = std::filesystem::path(exeA).parent_path().string();
     PlayRun b;
-    std::thread second([&] { b = Play(exeB, ""); });
-    const PlayRun a = Play(exeA, " --shot " + std::to_string(kShot) + ":'" + dir + "/corridor.png'");
+    std::thread second([&] { b = Play(exeB, kScript); });
+    const PlayRun a = Play(exeA, kScript, " --shot " + std::to_string(kShot) + ":'" + dir + "/corridor.png'");
     second.join();
     ASSERT_TRUE(a.result.ran()) << a.result.output;
     EXPECT_EQ(a.result.summary.at("asserts"), 0) << a.result.output;
@@ -77,6 +83,33 @@ TEST(Stage4Play, TheMidBossComesAt1024AndItsCorridorHoldsTheShip) {
     const int amber = pic.Count(280, 40, 360, 120, [](HeadlessRgb c) { return c.r > c.b + 40 && c.g > c.b; });
     EXPECT_GT(amber, 150) << "no amber mid-boss";
 
+    EXPECT_EQ(a.text, b.text);
+}
+
+TEST(Stage4Play, AShipUnderTheMidBossShootsItDownAndSectionTwoFollowsWithItsLoop) {
+    const std::string exeA = ProgramFolder("st4kill_a", true), exeB = ProgramFolder("st4kill_b", true);
+    PlayRun b;
+    std::thread second([&] { b = Play(exeB, kKillScript); });
+    const PlayRun a = Play(exeA, kKillScript);
+    second.join();
+    ASSERT_TRUE(a.result.ran()) << a.result.output;
+    EXPECT_EQ(a.result.summary.at("asserts"), 0) << a.result.output;
+    long killAt = -1, sectionTwoAt = -1, loopB = 0, maxRise = 0;
+    for (size_t i = 1; i < a.trace.size(); ++i) {
+        const TraceFrame &p = a.trace[i - 1], &t = a.trace[i];
+        if (t.position >= 2139 && t.position <= 2225 && t.score - p.score > maxRise) {
+            maxRise = t.score - p.score;
+            killAt = t.frame;
+        }
+        if (sectionTwoAt < 0 && t.section == 2) sectionTwoAt = t.position;
+        if (p.position >= 2950 && t.position >= 2962 - 328 && t.position < 2700) ++loopB;  // back to 2634
+    }
+    // The kill pays 6,500,000 points times the multiplier (the score word counts tens).
+    EXPECT_GE(maxRise, 650000) << "the mid-boss was not shot down";
+    EXPECT_GT(killAt, 2600);
+    EXPECT_EQ(sectionTwoAt, 2320);  // the music's 20 frames after 2300
+    EXPECT_GE(loopB, 1);
+    EXPECT_LE(loopB, 8);
     EXPECT_EQ(a.text, b.text);
 }
 
