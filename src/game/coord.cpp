@@ -337,3 +337,16 @@ void MotionClipUpdate(KROBJECT* model, void* record) {
         r->flags |= MOTIONCLIP_DONE;
     }
 }
+
+KROBJECT* CoordLightCreate(float r, float g, float b, float level, float dx, float dy, float dz) {
+    KROBJECT* o = krLightCreate();
+    if (!o) return nullptr;
+    krLightColorRGBSet(o, r, g, b);
+    if (auto* l = static_cast<KRLIGHT*>(o->typeData)) {
+        const float n = std::sqrt(dx * dx + dy * dy + dz * dz);
+        l->dir[0] = n > 0.0f ? dx / n : 0.0f, l->dir[1] = n > 0.0f ? dy / n : 0.0f, l->dir[2] = n > 0.0f ? dz / n : 0.0f;
+        l->dir[3] = 0;
+        l->level = level;
+    }
+    return o;
+}

@@ -38,6 +38,9 @@ extern KROBJECT* SceneLightFill;
 // The key light (direction (0, 0, -1), colour 0.7, level 1.0) and the second light (colour
 // 0.22, level 0.2).
 void SceneLightsCreate();
+// A plain light of the colour and level shining along (dx, dy, dz) normalised (a zero vector
+// leaves the direction zero); null when the object pool refuses.
+KROBJECT* CoordLightCreate(float r, float g, float b, float level, float dx, float dy, float dz);
 // The play-field camera at (0, 0, 0), a quarter turn about x, field of view 436; made the
 // scene's camera. The preset row of the screen-orientation option (taken modulo 4) comes into
 // force and sets the current orientation mode.

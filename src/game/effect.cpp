@@ -92,6 +92,12 @@ void EffectUpdateMasked(uint32_t mask) {
     }
 }
 
+bool EffectIsActive(const EffectRecord* rec) {
+    for (const EffectRecord* r = EffectActiveHead.next; r; r = r->next)
+        if (r == rec) return true;
+    return false;
+}
+
 int EffectActiveCount() {
     int n = 0;
     for (EffectRecord* r = EffectActiveHead.next; r; r = r->next) ++n;

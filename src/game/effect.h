@@ -73,6 +73,9 @@ void EffectObjectDraw(KROBJECT* obj, void* data);
 void EffectObjectDestroy(KROBJECT* obj, void* data);
 // Active records, for tests and scans.
 int EffectActiveCount();
+// True while rec is on the active list (a record an owner kept may have been swept or reused
+// since; null is never active).
+bool EffectIsActive(const EffectRecord* rec);
 
 // The camera-facing textured quad of EffectQuadDraw.
 struct EffectQuad {

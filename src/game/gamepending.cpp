@@ -19,7 +19,6 @@ void PendingPracticeSnapshot() { GAME_PENDING("practice records snapshot"); }
 // ---- scene rows whose screens are not built yet ----
 int DebugStart() { return SceneRefuse(SCENE_DEBUG); }
 int ModelTestStart() { return SceneRefuse(SCENE_MODEL_TEST); }
-int Stage4Entry() { return SceneRefuse(SCENE_STAGE4); }
 int Stage5Entry() { return SceneRefuse(SCENE_STAGE5); }
 int DebugStageSelect() { return SceneRefuse(SCENE_DEBUG_STAGE); }
 int StoryRecollect() { return SceneRefuse(SCENE_STORY); }

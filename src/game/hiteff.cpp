@@ -240,3 +240,23 @@ void HitFlashColorApply() {
     for (KROBJECT* s : HitFlashSlot)
         if (s) krLightColorRGBSet(s, HitFlashNormalColour[0], HitFlashNormalColour[1], HitFlashNormalColour[2]);
 }
+
+KROBJECT* HitFlashLightCreate(int* slot) {
+    *slot = HitFlashFreeGet();
+    KROBJECT* l = krLightCreate();
+    if (!l) return nullptr;
+    krLightColorRGBSet(l, HitFlashNormalColour[0], HitFlashNormalColour[1], HitFlashNormalColour[2]);
+    if (auto* r = static_cast<KRLIGHT*>(l->typeData)) r->level = HitFlashNormalLevel;
+    if (*slot >= 0) HitFlashSlot[*slot] = l;
+    return l;
+}
+
+void HitFlashLightDestroy(KROBJECT** light, int slot) {
+    if (slot >= 0 && slot < HITFLASH_SLOTS && HitFlashSlot[slot] == *light) HitFlashSlot[slot] = nullptr;
+    if (*light) krObjectDestroy(*light);
+    *light = nullptr;
+}
+
+void HitFlashLightHit(KROBJECT* light) {
+    if (light) krLightColorRGBSet(light, HitFlashHitColour[0], HitFlashHitColour[1], HitFlashHitColour[2]);
+}

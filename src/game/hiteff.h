@@ -61,4 +61,11 @@ int HitFlashFreeGet();
 // The slot's light as light 3 of the model node with that id (nothing when none has it).
 void HitFlashAttach(int slot, KROBJECT* model, uint32_t nodeId);
 void HitFlashLevelApply();
+// A boss's hit-flash light: a light of the rest colour and level in the first free slot (*slot
+// = -1 when none is free; the light is still made). The frame waits give every slot the rest
+// colour each frame; HitFlashLightHit gives it the hit colour for the frame drawn next.
+// Destroy takes the light out of its slot (when it is still there) and destroys it.
+KROBJECT* HitFlashLightCreate(int* slot);
+void HitFlashLightDestroy(KROBJECT** light, int slot);
+void HitFlashLightHit(KROBJECT* light);
 void HitFlashColorApply();

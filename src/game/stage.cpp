@@ -4,6 +4,7 @@
 #include "src/game/bg.h"
 #include "src/game/console.h"
 #include "src/game/coord.h"
+#include "src/demo/demo.h"
 #include "src/game/effect01.h"
 #include "src/game/fade.h"
 #include "src/game/game.h"
@@ -191,6 +192,20 @@ void StageSectionClose(StageFrameFn wait, int frames, unsigned flags) {
     if (flags & STAGE_CLOSE_COVER) StageFade(120, 255);
     StageResultRun(wait);
     GameSectionEnd();
+}
+
+void StageBossTalk(int* state, StageFrameFn wait, StageFrameFn noAbort) {
+    while (*state == 0) wait();  // the boss flies in
+    if (GameDemoCheck()) DemoStageMiddle(noAbort);
+    *state = 2;
+    GamePlayResume();
+    while (*state == 2) wait();  // beaten or out of time, the field clear
+    if (GameDemoCheck()) {
+        GamePlayFreeze();
+        DemoStageEndRequest(noAbort);
+    }
+    *state = 4;
+    while (*state == 4) wait();  // the record is gone
 }
 
 void StageFightTimerSet(const StageFight& fight, int state) {

@@ -126,6 +126,13 @@ void StageSectionClose(StageFrameFn wait, int frames, unsigned flags);
 
 // ---- Boss fights ----
 
+// The talk around an end boss's fight, through the boss's handshake word *state (the boss
+// writes 1 when it has flown in and again when it is beaten or out of time and at rest, and
+// leaves 4 when it is destroyed): each frame through wait while it is 0; the mid-stage demo
+// through noAbort (when GameDemoCheck allows); the word 2 and the players resumed; frames while
+// it is 2; the players frozen and the end demo (when allowed); the word 4; frames while it is 4.
+void StageBossTalk(int* state, StageFrameFn wait, StageFrameFn noAbort);
+
 // One boss fight as data, one row per fight beside the boss's attack tables: its time limit,
 // the states in which the limit runs, its gauge and its kill score.
 struct StageFight {

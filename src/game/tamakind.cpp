@@ -230,8 +230,8 @@ void TamaUpdateGrowing(TamaRecord* b) {
 // ---- creators ----
 
 // Steps 1-5 of the ordinary-list creators; null during a bomb or with the pool empty.
-static TamaRecord* CommonCreate(int32_t x, int32_t y, int kind, int32_t speed, uint32_t aim, TamaHandlerFunc handler,
-                                TamaStepFunc update, TamaStepFunc draw) {
+TamaRecord* TamaOrdinaryCreate(int32_t x, int32_t y, int32_t speed, uint32_t aim, TamaHandlerFunc handler,
+                               TamaStepFunc update, TamaStepFunc draw) {
     if (BombActiveBits) return nullptr;
     TamaRecord* b = TamaAlloc();
     if (!b) return nullptr;
@@ -244,7 +244,13 @@ static TamaRecord* CommonCreate(int32_t x, int32_t y, int kind, int32_t speed, u
     b->speed = (speed * GameRankFactor->bullet) >> 8;
     b->x = x;
     b->y = y;
-    TamaSpriteCreate(kind, b);
+    return b;
+}
+
+static TamaRecord* CommonCreate(int32_t x, int32_t y, int kind, int32_t speed, uint32_t aim, TamaHandlerFunc handler,
+                                TamaStepFunc update, TamaStepFunc draw) {
+    TamaRecord* b = TamaOrdinaryCreate(x, y, speed, aim, handler, update, draw);
+    if (b) TamaSpriteCreate(kind, b);
     return b;
 }
 

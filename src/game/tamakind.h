@@ -31,6 +31,12 @@ extern TamaKindLoaded TamaKindData[TAMA_KINDS];
 extern KRTEXTURE* TamaCommonTexture;
 
 using TamaSpawnFunc = void (*)(int32_t x, int32_t y, int kind, int32_t speed, uint32_t aim);
+
+// The common steps of an ordinary sprite bullet before its sprite: refused (null) while a bomb
+// runs or when the pool is empty; linked at the head of the ordinary list with its functions,
+// message 0 sent, heading = TamaAimAngle(aim, x, y), speed x the rank's bullet factor, at (x, y).
+TamaRecord* TamaOrdinaryCreate(int32_t x, int32_t y, int32_t speed, uint32_t aim, void (*handler)(TamaRecord*, int),
+                               void (*update)(TamaRecord*), void (*draw)(TamaRecord*));
 extern const TamaSpawnFunc BulletSpawnTable[TAMA_KINDS];
 
 void TamaGraphicsLoad();

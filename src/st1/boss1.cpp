@@ -71,24 +71,7 @@ int Ang(int a) { return a & 0xFFFF; }
 int Rand(int n) { return int(krRand() % uint32_t(n)); }
 void Spawn(int kind, int32_t x, int32_t y, int speed, int angle) { BulletSpawnTable[kind](x, y, kind, speed, uint32_t(Ang(angle))); }
 
-KROBJECT* ModelLight(float r, float g, float b, float level, float dx, float dy, float dz) {
-    KROBJECT* o = krLightCreate();
-    if (!o) return nullptr;
-    krLightColorRGBSet(o, r, g, b);
-    if (auto* l = static_cast<KRLIGHT*>(o->typeData)) {
-        const float n = std::sqrt(dx * dx + dy * dy + dz * dz);
-        l->dir[0] = dx / n, l->dir[1] = dy / n, l->dir[2] = dz / n, l->dir[3] = 0;
-        l->level = level;
-    }
-    return o;
-}
 
-// True while the record is on the effect pool's active list (a stage sweep may have taken it).
-bool EffectActive(const EffectRecord* rec) {
-    for (const EffectRecord* r = EffectActiveHead.next; r; r = r->next)
-        if (r == rec) return true;
-    return false;
-}
 
 // ---- clips ----
 MotionClip* Clip(TekiRecord* boss) {
@@ -561,7 +544,7 @@ void DefeatState(TekiRecord* boss) {
     switch (w->sub) {
         case 0: {
             Play(boss, 4, 0, 0);
-            if (w->entry && EffectActive(w->entry)) EffectKill(w->entry);
+            if (w->entry && EffectIsActive(w->entry)) EffectKill(w->entry);
             w->entry = nullptr;
             const float p[4] = {float(BX(boss)), float(BY(boss)), w->z, 1.0f};
             EffectFlashBurstCreate(p);
@@ -679,13 +662,13 @@ void BossInit(TekiRecord* boss) {
     p->flags = 0;
     w->flashSlot = HitFlashFreeGet();
     if (w->flashSlot >= 0 && boss->model) {
-        w->flashLight = ModelLight(HitFlashNormalColour[0], HitFlashNormalColour[1], HitFlashNormalColour[2],
+        w->flashLight = CoordLightCreate(HitFlashNormalColour[0], HitFlashNormalColour[1], HitFlashNormalColour[2],
                                    HitFlashNormalLevel, 0, 0, -1);
         HitFlashSlot[w->flashSlot] = w->flashLight;
         if (w->flashLight) krModelLightSet(3, boss->model, w->flashLight);
     }
     if (boss->model) {
-        w->light = ModelLight(1, 1, 1, 1.02f, -0.5f, 0.06f, -0.87f);
+        w->light = CoordLightCreate(1, 1, 1, 1.02f, -0.5f, 0.06f, -0.87f);
         if (w->light) krModelLightSet(0, boss->model, w->light);
     }
     StageFightTimerOpen(kFight);
@@ -712,7 +695,7 @@ void BossDestroy(TekiRecord* boss) {
     }
     w->trailPrim = nullptr;
     // The entry effect follows the model: it must not outlive it.
-    if (w->entry && EffectActive(w->entry)) EffectKill(w->entry);
+    if (w->entry && EffectIsActive(w->entry)) EffectKill(w->entry);
     w->entry = nullptr;
     if (boss->model && !krObjectIsDestroy(boss->model)) krObjectDestroy(boss->model);
     boss->model = nullptr;

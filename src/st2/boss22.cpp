@@ -120,28 +120,6 @@ const int16_t kSpeedTable[8] = {742, 793, 844, 896, 844, 793, 742, 0};
 
 Boss22Work* WorkOf(const TekiRecord* e) { return e ? static_cast<Boss22Work*>(e->work) : nullptr; }
 
-// The hit-flash lights of the body and the satellites live in the hit-flash slots: the stage's
-// frame wait gives every slot the rest colour each frame, and a hit gives its light the hit
-// colour for the frame drawn next. The models are drawn with three lights, which read the
-// flash light's colour (not its level).
-KROBJECT* FlashLightCreate(int* slot) {
-    *slot = HitFlashFreeGet();
-    KROBJECT* l = krLightCreate();
-    if (!l) return nullptr;
-    krLightColorRGBSet(l, HitFlashNormalColour[0], HitFlashNormalColour[1], HitFlashNormalColour[2]);
-    if (auto* r = static_cast<KRLIGHT*>(l->typeData)) r->level = HitFlashNormalLevel;
-    if (*slot >= 0) HitFlashSlot[*slot] = l;
-    return l;
-}
-// Takes the light out of its slot (the slot is free again) and destroys it.
-void FlashLightDestroy(KROBJECT** light, int slot) {
-    if (slot >= 0 && slot < HITFLASH_SLOTS && HitFlashSlot[slot] == *light) HitFlashSlot[slot] = nullptr;
-    if (*light) krObjectDestroy(*light);
-    *light = nullptr;
-}
-void FlashLightHit(KROBJECT* light) {
-    if (light) krLightColorRGBSet(light, HitFlashHitColour[0], HitFlashHitColour[1], HitFlashHitColour[2]);
-}
 bool Easy() { return GameMode == GAMEMODE_EASY; }
 void Sound(uint32_t id) {
     if (!GameOverFlag) GameSoundPlay(id);
@@ -1097,7 +1075,7 @@ void Boss22Init(TekiRecord* e) {
         m->scale[0] = m->scale[1] = m->scale[2] = 0.00015f;
         QuatFromAxisAngle(&m->quat, int(0.436f * 10430.378f), 1, 0, 0);
     }
-    w->flash = FlashLightCreate(&w->flashSlot);
+    w->flash = HitFlashLightCreate(&w->flashSlot);
     w->light = krLightCreate();
     if (w->light) {
         krLightColorRGBSet(w->light, 1.0f, 1.0f, 1.0f);
@@ -1133,7 +1111,7 @@ void Boss22Init(TekiRecord* e) {
         p->kind = uint32_t(i + 1);
         p->radius = 30;
         p->flags = 0;
-        s.flash = FlashLightCreate(&s.flashSlot);
+        s.flash = HitFlashLightCreate(&s.flashSlot);
         if (s.model) krModelLightSet(3, s.model, s.flash);
         s.value90 = 90;
     }
@@ -1150,11 +1128,11 @@ void Boss22Destroy(TekiRecord* e) {
     if (e->model) krObjectDestroy(e->model);
     e->model = nullptr;
     if (w) {
-        FlashLightDestroy(&w->flash, w->flashSlot);
+        HitFlashLightDestroy(&w->flash, w->flashSlot);
         if (w->light) krObjectDestroy(w->light);
         for (Sat& s : w->sat) {
             if (s.model) krObjectDestroy(s.model);
-            FlashLightDestroy(&s.flash, s.flashSlot);
+            HitFlashLightDestroy(&s.flash, s.flashSlot);
             s.model = nullptr;
         }
         krMallocFree(w->vertices);
@@ -1176,7 +1154,7 @@ void Boss22Hit(TekiRecord* e) {
     const int n = part && part != e->part(0) ? int(part->kind) : 0;
     if (n >= 1 && n <= SATS) {
         Sat& s = w->sat[n - 1];
-        FlashLightHit(s.flash);
+        HitFlashLightHit(s.flash);
         s.hp -= s.row <= 8 ? damage / 5 : damage;
         TekiHitScoreAdd();
         if (s.hp <= 0) {
@@ -1191,7 +1169,7 @@ void Boss22Hit(TekiRecord* e) {
             RowSet(w, n - 1, 16);
         }
     } else {
-        FlashLightHit(w->flash);
+        HitFlashLightHit(w->flash);
         w->hp -= damage;
         TekiHitScoreAdd();
         // The gauge's segments: 34 % (the remainder) goes last, the two 33 % parts first.

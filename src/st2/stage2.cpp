@@ -91,18 +91,7 @@ void SectionTwoBoss() {
     St2BossState = 0;
     GamePlayFreeze();
     if (made) {
-        StageWaitWhile(St2FrameWaitBoss22, [] { return St2BossState == 0; });  // the entry is done
-        if (GameDemoCheck()) DemoStageMiddle(St2FrameWaitBoss22NoAbort);
-        St2BossState = 2;
-        GamePlayResume();
-        // Beaten or out of time, the field clear.
-        StageWaitWhile(St2FrameWaitBoss22, [] { return St2BossState == 2; });
-        if (GameDemoCheck()) {
-            GamePlayFreeze();
-            DemoStageEndRequest(St2FrameWaitBoss22NoAbort);
-        }
-        St2BossState = 4;
-        StageWaitWhile(St2FrameWaitBoss22, [] { return St2BossState == 4; });  // the record is gone
+        StageBossTalk(&St2BossState, St2FrameWaitBoss22, St2FrameWaitBoss22NoAbort);
     } else {
         GamePlayResume();  // no boss to talk with: the players are not left frozen
     }

@@ -22,6 +22,7 @@
 #include "src/korun/krsprite.h"
 #include "src/korun/krtex.h"
 #include "src/korun/vecmat.h"
+#include "src/st4/st4eff.h"
 #include "win/api/packet.h"
 
 #include "src/korun/krdeterm.h"
@@ -156,17 +157,6 @@ void SpriteAt(KRSPRITE* s, int32_t x, int32_t y) {
 }
 
 // ================= the charge cone =================
-constexpr int DOME_RINGS = 8, DOME_POINTS = 33, DOME_STRIP = 2 * DOME_POINTS;
-constexpr int DOME_VERTS = DOME_RINGS * DOME_STRIP;  // 528
-static_assert(DOME_VERTS * sizeof(KRPRIMVERTEX) == 12672, "the cone's vertex block");
-struct DomeUser {
-    float outer, inner, height;
-    int32_t frame;
-    KRPRIMVERTEX* verts;
-    KRTEXTURE* texture;
-    int32_t alpha;
-    TekiRecord* owner;
-};
 struct BeamUser {
     EffectRecord* cone;
     KRTEXTURE* texture;
@@ -562,38 +552,14 @@ void St3SparkSpawn(int32_t x, int32_t y) {
 // ---------------- charge cone ----------------
 
 namespace {
-void DomeUpdate(EffectRecord* r) { ++EffectUser<DomeUser>(r)->frame; }
-void DomeKill(EffectRecord* r) {
-    DomeUser* u = EffectUser<DomeUser>(r);
-    FreeBlock(u->verts);
-    u->verts = nullptr;
-}
+// The cone: the shared dome record drawn in its owner's node-23 frame, its texture scrolling
+// a 32nd a frame along the rings.
 void DomeDraw(EffectRecord* r) {
-    DomeUser* u = EffectUser<DomeUser>(r);
+    St4Eff02User* u = EffectUser<St4Eff02User>(r);
     KRMATRIX node;
     if (!u->verts || !NodeMatrix(u->owner, &node)) return;
-    const uint32_t colour = Argb(u->alpha, 255, 255, 255);
-    const float v0 = float(u->frame & 31) / 32.0f;
-    for (int k = 0; k < DOME_RINGS; ++k) {
-        const float ra = u->outer + (u->inner - u->outer) * float(k) / DOME_RINGS;
-        const float rb = u->outer + (u->inner - u->outer) * float(k + 1) / DOME_RINGS;
-        // In the node's own units: its world matrix carries the model's scale.
-        const float ha = float(GameSineTable[(16 * k) & 511]) * u->height / 256.0f;
-        const float hb = float(GameSineTable[(16 * k + 16) & 511]) * u->height / 256.0f;
-        for (int i = 0; i < DOME_POINTS; ++i) {
-            const int a = i * 2048;
-            const float c = krCos16(a), s = krSin16(a), uu = float(i) / 32.0f;
-            KRPRIMVERTEX* v = u->verts + k * DOME_STRIP + 2 * i;
-            v[0] = {c * ra, s * ra, ha, uu, v0 + float(k) / 8.0f, colour};
-            v[1] = {c * rb, s * rb, hb, uu, v0 + float(k + 1) / 8.0f, colour};
-        }
-    }
-    ViewCurrent(&node);
-    krDeviceBlendModeSet(1);
-    krDeviceRenderStateSet(201, 1);
-    TextureCurrent(u->texture);
-    for (int k = 0; k < DOME_RINGS; ++k) krPrimitiveDraw(u->verts + k * DOME_STRIP, nullptr, DOME_STRIP, 143);
-    krDeviceBlendModeSet(0);
+    St4Eff02Build(u, Argb(u->alpha, 255, 255, 255), {0.0f, 1.0f / 32.0f, float(u->frame & 31) / 32.0f, 1.0f / 8.0f, 0.0f});
+    St4Eff02Render(u, &node);
 }
 void BeamUpdate(EffectRecord* r) {
     BeamUser* u = EffectUser<BeamUser>(r);
@@ -603,7 +569,7 @@ void BeamUpdate(EffectRecord* r) {
         return;
     }
     u->left = was - 1;
-    if (was < 17 && u->cone) EffectUser<DomeUser>(u->cone)->alpha = u->left * 16;
+    if (was < 17 && u->cone) EffectUser<St4Eff02User>(u->cone)->alpha = u->left * 16;
 }
 void BeamKill(EffectRecord* r) {
     BeamUser* u = EffectUser<BeamUser>(r);
@@ -615,21 +581,10 @@ void BeamKill(EffectRecord* r) {
 }  // namespace
 
 EffectRecord* St3ChargeDomeCreate(float outer, float inner, float height, KRTEXTURE* texture, TekiRecord* owner) {
-    EffectRecord* r = EffectCreate();
+    EffectRecord* r = St4Eff02Create(outer, inner, height, texture);
     if (!r) return nullptr;
-    DomeUser* u = EffectUser<DomeUser>(r);
-    std::memset(u, 0, sizeof *u);
-    r->update = DomeUpdate;
     r->draw = DomeDraw;
-    r->kill = DomeKill;
-    u->outer = outer, u->inner = inner, u->height = height;
-    u->texture = texture;
-    u->owner = owner;
-    u->verts = static_cast<KRPRIMVERTEX*>(krMallocMalloc("st3eff", DOME_VERTS * sizeof(KRPRIMVERTEX), 961));
-    if (!u->verts) {
-        EffectKill(r);
-        return nullptr;
-    }
+    EffectUser<St4Eff02User>(r)->owner = owner;
     return r;
 }
 
@@ -652,7 +607,7 @@ EffectRecord* St3ChargeBeamCreate(TekiRecord* twin, int frames) {
     u->owner = twin;
     u->left = frames;
     u->cone = St3ChargeDomeCreate(40.0f, 0.0f, 120.0f, u->texture, twin);
-    if (u->cone) EffectUser<DomeUser>(u->cone)->alpha = 255;
+    if (u->cone) EffectUser<St4Eff02User>(u->cone)->alpha = 255;
     return r;
 }
 

@@ -92,4 +92,18 @@ inline Bytes File(const std::vector<Entry>& entries, bool stopAtEnd, bool sizes 
     return b;
 }
 
+// A stage's background master: the scenery camera's flight (channel 12, position keys), one
+// fixed turn (channel 14: x, y, z, w) and one field of view (channel 41, Angle16), to end.
+inline Bytes CameraFlight(const std::vector<Key3>& pos, const float quat[4], int end, int fov) {
+    Bytes rot;
+    U16(rot, 0);
+    U16(rot, 0);
+    for (int k = 0; k < 4; ++k) F32(rot, quat[k]);
+    Entry e{0, uint16_t(end), 4096, {}, {}};
+    e.channels.push_back({12, Keys3(pos)});
+    e.channels.push_back({14, rot});
+    e.channels.push_back({41, Keys1({{0, fov}})});
+    return File({e}, false);
+}
+
 }  // namespace mkmedia::kmn

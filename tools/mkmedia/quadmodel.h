@@ -20,6 +20,21 @@ inline P3 Sub(P3 a, P3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 inline P3 Cross(P3 a, P3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 inline float Dot(P3 a, P3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
+// A scrambled 32-bit value of up to three integers (for the scenery's varied tiles).
+inline uint32_t Hash(int a, int b, int c = 0) {
+    uint32_t h = uint32_t(a) * 0x9E3779B1u ^ uint32_t(b) * 0x85EBCA77u ^ uint32_t(c) * 0xC2B2AE3Du;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return h;
+}
+// The colour 0xRRGGBB with each channel scaled by k (clamped to 0..255).
+inline uint32_t Tint(uint32_t rgb, float k) {
+    uint32_t out = 0;
+    for (int sh = 0; sh < 24; sh += 8)
+        out |= uint32_t(std::clamp(float((rgb >> sh) & 0xFF) * k, 0.0f, 255.0f)) << sh;
+    return out;
+}
 // A quad in strip order (a-b-c and b-c-d), a-b-c counter-clockwise seen from outside.
 struct Quad {
     P3 p[4];

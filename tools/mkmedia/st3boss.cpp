@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "src/st3/st3data.h"
+#include "tools/mkmedia/litbox.h"
 #include "tools/mkmedia/mkmedia.h"
 #include "tools/mkmedia/njmwrite.h"
 #include "tools/mkmedia/njwrite.h"
@@ -20,28 +21,6 @@ const st3data::TwinNode* ShapeOf(const std::string& twin) {
     if (twin == "a") return st3data::kTwinA;
     if (twin == "b") return st3data::kTwinB;
     return nullptr;
-}
-
-nj::Model Box(float hx, float hy, float hz, float cz, uint32_t diffuse) {
-    nj::Model m;
-    std::vector<nj::VertexPN> v;
-    for (int i = 0; i < 8; ++i) {
-        const float x = (i & 1) ? hx : -hx, y = (i & 2) ? hy : -hy, z = (i & 4) ? hz : -hz;
-        const float k = 0.57735f;
-        v.push_back({x, y, z + cz, x > 0 ? k : -k, y > 0 ? k : -k, z > 0 ? k : -k});
-    }
-    nj::VNormals(m.vlist, 0, v);
-    nj::VEnd(m.vlist);
-    nj::PMaterial(m.plist, 19, 0, {diffuse, diffuse});
-    auto s = [](std::initializer_list<uint16_t> l) {
-        std::vector<nj::StripEntry> o;
-        for (uint16_t i : l) o.push_back({i, 0, 0});
-        return o;
-    };
-    nj::PStrips(m.plist, 64, 0, {s({0, 1, 2, 3, 6, 7, 4, 5}), s({2, 6, 0, 4, 1, 5, 3, 7})});
-    nj::PEnd(m.plist);
-    m.radius = std::sqrt(hx * hx + hy * hy + (hz + std::fabs(cz)) * (hz + std::fabs(cz)));
-    return m;
 }
 
 bool St3ModelKind(const Row&, const Params& p, Bytes* out) {
@@ -62,7 +41,7 @@ bool St3ModelKind(const Row&, const Params& p, Bytes* out) {
         }
         if (r.hx > 0) {
             n.model = int(models.size());
-            models.push_back(Box(r.hx, r.hy, r.hz, r.boxZ, 0xFF000000u | r.rgb));
+            models.push_back(litbox::Box(0.0f, 0.0f, r.boxZ, r.hx, r.hy, r.hz, 0xFF000000u | r.rgb));
         }
         for (int j = i + 1; j < count; ++j)
             if (sh[j].parent == i) {

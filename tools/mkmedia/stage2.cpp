@@ -237,15 +237,8 @@ bool MasterKind(const Row&, const Params&, Bytes* out) {
     pos.push_back({0, 0.0f, St2CameraY(0), ST2_CAMERA_HEIGHT});
     pos.push_back({ST2_MASTER_END, 0.0f, St2CameraY(ST2_MASTER_END), ST2_CAMERA_HEIGHT});
     const double half = (90.0 + ST2_CAMERA_TILT_DEG) * M_PI / 360.0;
-    Bytes rot;
-    le::U16(rot, 0);
-    le::U16(rot, 0);
-    for (float f : {float(std::sin(half)), 0.0f, 0.0f, float(std::cos(half))}) le::F32(rot, f);
-    kmn::Entry e{0, uint16_t(ST2_MASTER_END), 4096, {}, {}};
-    e.channels.push_back({12, kmn::Keys3(pos)});
-    e.channels.push_back({14, rot});
-    e.channels.push_back({41, kmn::Keys1({{0, ST2_CAMERA_FOV}})});
-    *out = kmn::File({e}, false);
+    const float turn[4] = {float(std::sin(half)), 0.0f, 0.0f, float(std::cos(half))};
+    *out = kmn::CameraFlight(pos, turn, ST2_MASTER_END, ST2_CAMERA_FOV);
     return true;
 }
 

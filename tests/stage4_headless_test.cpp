@@ -1,0 +1,116 @@
+// Stage 4 in the real program (vk_headless --start 4:3, an invulnerable ship, the shot mashed):
+// loop A plays positions 0..500 three times, the mid-boss comes at 1024 and the background
+// skips on to its corridor, whose walls close on the ship: pressed to the left it stops 10 field
+// pixels inside the low wall's lit edge. The corridor, the wall edges and the amber mid-boss are
+// checked by probe pixels. A second script flies under the mid-boss and shoots it down: the
+// kill pays, section 2 follows with loop B. Each script gives the same trace twice.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "tests/headless_run.h"
+#include "tests/headless_trace.h"
+
+namespace {
+
+// The fight opens at about frame 2530 (position 1457 after the skip, the walls shut by 2550);
+// the ship is held left from 2400 on.
+constexpr int kFrames = 2900, kShot = 2880;
+const char kScript[] = "--start 4:3 --devflags 0x40 --frames 2900 --mash 10:2890:Z --press 2400:Left:495";
+// Under the mid-boss: 25 frames right bring the ship from -120 to the middle, 13 up and 13 down
+// without the shot bring the beam back straight ahead; then the shot again to the end.
+const char kKillScript[] =
+    "--start 4:3 --devflags 0x40 --frames 7200 --mash 10:2299:Z --press 2300:Right:25 --press 2326:Up:13 "
+    "--press 2339:Down:13 --mash 2355:7190:Z";
+
+struct PlayRun {
+    HeadlessResult result;
+    std::vector<TraceFrame> trace;
+    std::string text;
+};
+PlayRun Play(const std::string& exe, const std::string& script, const std::string& extra = "") {
+    const std::string dir = std::filesystem::path(exe).parent_path().string();
+    PlayRun r;
+    r.result = RunHeadless("--logic-only " + script + extra + " --trace '" + dir + "/trace.txt'",
+                           dir + "/lock", exe);
+    r.text = HeadlessReadAll(dir + "/trace.txt");
+    r.trace = HeadlessTrace(r.text);
+    return r;
+}
+
+TEST(Stage4Play, TheMidBossComesAt1024AndItsCorridorHoldsTheShip) {
+    const std::string exeA = ProgramFolder("st4play_a", true), exeB = ProgramFolder("st4play_b", true);
+    const std::string dir = std::filesystem::path(exeA).parent_path().string();
+    PlayRun b;
+    std::thread second([&] { b = Play(exeB, kScript); });
+    const PlayRun a = Play(exeA, kScript, " --shot " + std::to_string(kShot) + ":'" + dir + "/corridor.png'");
+    second.join();
+    ASSERT_TRUE(a.result.ran()) << a.result.output;
+    EXPECT_EQ(a.result.summary.at("asserts"), 0) << a.result.output;
+    ASSERT_GT(a.trace.size(), size_t(kFrames - 200));
+
+    // Loop A: position 500 reached and left by a jump back to 0 twice; then the mid-boss's
+    // arrival (the first enemy once the waves are drained) at 1024 and the skip on from 1066.
+    int backJumps = 0;
+    long bossAt = -1, skipTo = -1, heldX = 0;
+    for (size_t i = 1; i < a.trace.size(); ++i) {
+        const TraceFrame &p = a.trace[i - 1], &t = a.trace[i];
+        if (p.position >= 499 && t.position >= 0 && t.position < 10) ++backJumps;
+        if (p.position == 1065 && t.position > 1400) skipTo = t.position;
+        if (bossAt < 0 && t.position >= 1000 && p.enemies == 0 && t.enemies == 1) bossAt = t.position;
+        if (t.frame == kShot) heldX = t.x;
+    }
+    EXPECT_EQ(backJumps, 2);
+    EXPECT_EQ(bossAt, 1024);
+    EXPECT_EQ(skipTo, 1066 + 391);
+    // The shut low wall stands at about -115 field pixels: the ship keeps 10 inside it.
+    EXPECT_GE(heldX, -110 * 256);
+    EXPECT_LE(heldX, -96 * 256);
+
+    HeadlessPicture pic;
+    ASSERT_TRUE(pic.Load(dir + "/corridor.png"));
+    // The low wall's lit edge (pale blue) between the wall and the ship, in a band around the
+    // ship's x less 10 pixels; the wall top beyond it is violet; the mid-boss's amber hull at
+    // the top middle.
+    const int edge = HeadlessScreenX(heldX - 10 * 256);
+    const int lit = pic.Count(edge - 8, 120, edge + 8, 340, [](HeadlessRgb c) { return c.b > 200 && c.g > 160 && c.r > 100; });
+    EXPECT_GT(lit, 200) << "no lit wall edge near x " << edge;
+    const int wall = pic.Count(edge - 60, 150, edge - 20, 330, [](HeadlessRgb c) { return c.b > c.g + 30 && c.r > c.g; });
+    EXPECT_GT(wall, 2000) << "no violet wall top";
+    const int amber = pic.Count(280, 40, 360, 120, [](HeadlessRgb c) { return c.r > c.b + 40 && c.g > c.b; });
+    EXPECT_GT(amber, 150) << "no amber mid-boss";
+
+    EXPECT_EQ(a.text, b.text);
+}
+
+TEST(Stage4Play, AShipUnderTheMidBossShootsItDownAndSectionTwoFollowsWithItsLoop) {
+    const std::string exeA = ProgramFolder("st4kill_a", true), exeB = ProgramFolder("st4kill_b", true);
+    PlayRun b;
+    std::thread second([&] { b = Play(exeB, kKillScript); });
+    const PlayRun a = Play(exeA, kKillScript);
+    second.join();
+    ASSERT_TRUE(a.result.ran()) << a.result.output;
+    EXPECT_EQ(a.result.summary.at("asserts"), 0) << a.result.output;
+    long killAt = -1, sectionTwoAt = -1, loopB = 0, maxRise = 0;
+    for (size_t i = 1; i < a.trace.size(); ++i) {
+        const TraceFrame &p = a.trace[i - 1], &t = a.trace[i];
+        if (t.position >= 2139 && t.position <= 2225 && t.score - p.score > maxRise) {
+            maxRise = t.score - p.score;
+            killAt = t.frame;
+        }
+        if (sectionTwoAt < 0 && t.section == 2) sectionTwoAt = t.position;
+        if (p.position >= 2950 && t.position >= 2962 - 328 && t.position < 2700) ++loopB;  // back to 2634
+    }
+    // The kill pays 6,500,000 points times the multiplier (the score word counts tens).
+    EXPECT_GE(maxRise, 650000) << "the mid-boss was not shot down";
+    EXPECT_GT(killAt, 2600);
+    EXPECT_EQ(sectionTwoAt, 2320);  // the music's 20 frames after 2300
+    EXPECT_GE(loopB, 1);
+    EXPECT_LE(loopB, 8);
+    EXPECT_EQ(a.text, b.text);
+}
+
+}  // namespace
