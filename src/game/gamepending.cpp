@@ -24,5 +24,4 @@ int Stage5Entry() { return SceneRefuse(SCENE_STAGE5); }
 int DebugStageSelect() { return SceneRefuse(SCENE_DEBUG_STAGE); }
 int StoryRecollect() { return SceneRefuse(SCENE_STORY); }
 int GalleryEntry() { return SceneRefuse(SCENE_GALLERY); }
-int OptionEntry() { return SceneRefuse(SCENE_OPTION); }
 int PracticeModeEntry() { return SceneRefuse(SCENE_PRACTICE); }

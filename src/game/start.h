@@ -79,8 +79,11 @@ int DebugStageSelect();
 int EndingEasyEntry();
 int TopTitle();
 int StoryRecollect();
+// The gallery and the options screen, run by the title loop and the top menu themselves: their
+// rows hold the empty entry (SceneEmptyEntry, returns 0).
 int GalleryEntry();
 int OptionEntry();
+int SceneEmptyEntry();
 int IrPasswordEntry();
 int PracticeModeEntry();
 int ArcadeModeEntry();

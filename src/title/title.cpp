@@ -146,9 +146,8 @@ void TitleMenuLocksUpdate() {
     if (g)
         for (uint16_t w : g->demoSeen) seen = seen || w != 0;
     m.items[2].lock = seen ? 0 : 16;
-    // The gallery and the options screen are not built: their items stay locked.
+    // The gallery is not built: its item stays locked.
     m.items[3].lock = 16;
-    m.items[4].lock = 16;
 }
 
 bool TitlePressStartWait() {
@@ -321,7 +320,9 @@ void ArcadeDividerDraw(EffectRecord*) {
     krPrimitiveDraw(v, nullptr, 4, KRPD_QUADLIST | KRPD_VERTEXCOLOUR);
 }
 
-EffectRecord* EffectMake(EffectFunc update, EffectFunc draw, EffectFunc kill, uint32_t flags) {
+}  // namespace
+
+EffectRecord* SceneEffectMake(EffectFunc update, EffectFunc draw, EffectFunc kill, uint32_t flags) {
     EffectRecord* r = EffectCreate();
     if (!r) return nullptr;
     r->flags = flags;
@@ -330,7 +331,6 @@ EffectRecord* EffectMake(EffectFunc update, EffectFunc draw, EffectFunc kill, ui
     r->kill = kill;
     return r;
 }
-}  // namespace
 
 int ArcadeModeEntry() {
     ScreenModeRestore();
@@ -345,7 +345,7 @@ int ArcadeModeEntry() {
         text->font = &gMenuFont;
         ConsoleTextSet(" GAME START\n IR PASSWORD\n REPLAY\n EXIT\n", text, 272, 336);
     }
-    EffectRecord* bg = EffectMake(nullptr, ArcadeBackgroundDraw, ArcadeBackgroundKill, EFFECT_FLAG_FIRST);
+    EffectRecord* bg = SceneEffectMake(nullptr, ArcadeBackgroundDraw, ArcadeBackgroundKill, EFFECT_FLAG_FIRST);
     if (bg) {
         auto* u = EffectUser<QuadUser>(bg);
         u->texture = krTextureGetByID(kArcadeBackground);
@@ -358,7 +358,7 @@ int ArcadeModeEntry() {
     if (cursor) krSpAnimSetByID(cursor, kCursorAnim);
     KRSPRITE* heading = SpriteMake();
     SceneSpritePlace(heading, 89, kArcadeHeading, -1, 235, 283);
-    EffectRecord* divider = EffectMake(nullptr, ArcadeDividerDraw, nullptr, 0);
+    EffectRecord* divider = SceneEffectMake(nullptr, ArcadeDividerDraw, nullptr, 0);
 
     for (;;) {
         Yield();
@@ -439,7 +439,7 @@ int AttractInput() {
 
 int CompanyEntry() {
     SceneSetPlain();
-    EffectRecord* rec = EffectMake(CompanyLogoFade, CompanyBackdropDraw, nullptr, EFFECT_FLAG_FIRST);
+    EffectRecord* rec = SceneEffectMake(CompanyLogoFade, CompanyBackdropDraw, nullptr, EFFECT_FLAG_FIRST);
     CompanyUser* u = rec ? EffectUser<CompanyUser>(rec) : nullptr;
     if (u) {
         u->phase = 1;
@@ -516,7 +516,7 @@ constexpr int kDifficultyBound[5] = {5, 4, 3, 2, 1};
 
 int TitleEntry() {
     SceneSetPlain();
-    EffectRecord* rec = EffectMake(TitleBlinkUpdate, TitleFadeDraw, nullptr, EFFECT_FLAG_FIRST);
+    EffectRecord* rec = SceneEffectMake(TitleBlinkUpdate, TitleFadeDraw, nullptr, EFFECT_FLAG_FIRST);
     TitleUser* u = rec ? EffectUser<TitleUser>(rec) : nullptr;
     if (u) {
         u->press = nullptr;

@@ -1,0 +1,166 @@
+// The extra front-end screens in the real program, reached from the top menu by keys: the
+// options screen (saved on EXIT, put back by a confirmed cancel, the EXTRA page behind its
+// threshold), with a picture of each screen checked by probe pixels.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "src/game/configdat.h"
+#include "tests/headless_run.h"
+#include "tests/headless_trace.h"
+
+namespace {
+// START on the title at 300, then the top menu's item n (0 ARCADE .. 4 OPTION) chosen at 460.
+std::string TopMenuItem(int n) {
+    std::string keys = "--press 300:Return";
+    for (int i = 0; i < n; ++i) keys += " --press " + std::to_string(400 + 10 * i) + ":Down";
+    return keys + " --press 460:Return";
+}
+
+std::vector<uint8_t> Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Spit(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+bool ConfigValid(const std::vector<uint8_t>& f) {
+    return f.size() == CONFIGDAT_SIZE && SaveCheckVerify(f.data(), CONFIGDAT_CHECK_OFFSET) == 0;
+}
+
+struct Folder {
+    std::string exe, dir;
+    explicit Folder(const std::string& name) : exe(ProgramFolder(name, true)) {
+        dir = std::filesystem::path(exe).parent_path().string();
+    }
+    HeadlessResult Run(int frames, const std::string& keys) const {
+        return RunHeadless("--frames " + std::to_string(frames) + " " + keys, dir + "/lock", exe);
+    }
+    std::string Config() const { return dir + "/config.dat"; }
+};
+
+// Mean of the three channels over a rectangle.
+double Brightness(const HeadlessPicture& p, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const HeadlessRgb c = p.Colour(x, y);
+            sum += (c.r + c.g + c.b) / 3.0;
+            ++n;
+        }
+    return n ? sum / n : 0;
+}
+
+constexpr size_t kScreenModeByte = 32, kDifficultyByte = 23, kWaitByte = 35, kSeByte = 20, kExtraByte = 38;
+constexpr size_t kPlayFramesOffset = CONFIGDAT_RECORDS_OFFSET + 20;
+}  // namespace
+
+// Changed values are in force at once, written on EXIT, read back by the next start: a second
+// visit that only leaves with EXIT writes the very same file.
+TEST(Options, ValuesChangedAndLeftWithExitAreSavedAndSurviveAReload) {
+    Folder f("opt_exit");
+    // SCREEN MODE right (HORIZONTAL 2), difficulty left (EASY), WAIT right (OFF), SE VOLUME
+    // held left for a while; then up to the first item and a fresh up wraps to EXIT.
+    const std::string keys = TopMenuItem(4) +
+                             " --press 480:Right --press 490:Down --press 500:Left --press 510:Down --press 520:Down"
+                             " --press 530:Right --press 540:Down --press 550:Down --press 560:Down --press 570:Left:40"
+                             " --press 620:Up --press 630:Up --press 640:Up --press 650:Up --press 660:Up"
+                             " --press 670:Up --press 680:Up --press 700:Z --shot 487:" + f.dir + "/options.png";
+    auto r = f.Run(800, keys);
+    ASSERT_TRUE(r.ran()) << r.output;
+    EXPECT_EQ(r.summary.at("asserts"), 0) << r.output;
+    const std::vector<uint8_t> saved = Slurp(f.Config());
+    ASSERT_TRUE(ConfigValid(saved));
+    EXPECT_EQ(saved[kScreenModeByte], 3);
+    EXPECT_EQ(saved[kDifficultyByte], 1);
+    EXPECT_EQ(saved[kWaitByte], 1);
+    EXPECT_GT(saved[kSeByte], 100);  // 127 held down for 40 frames, by the repeat
+    EXPECT_LT(saved[kSeByte], 127);
+
+    auto again = f.Run(600, TopMenuItem(4) + " --press 480:Up --press 500:Z");
+    ASSERT_TRUE(again.ran()) << again.output;
+    EXPECT_EQ(Slurp(f.Config()), saved);
+
+    HeadlessPicture p;
+    ASSERT_TRUE(p.Load(f.dir + "/options.png"));
+    // The play field of HORIZONTAL 1's illustration (amber over the title backdrop) and the
+    // white outline at x 140..141; the help window's white glyphs over the lower list.
+    const HeadlessRgb field = p.Colour(300, 450);
+    EXPECT_GT(field.r, field.b + 20);
+    const HeadlessRgb edge = p.Colour(140, 240);
+    EXPECT_GT(edge.r + edge.g + edge.b, 600);
+    EXPECT_GT(p.Count(184, 350, 480, 420, [](HeadlessRgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }), 200);
+}
+
+// A cancel answered "はい" puts every value back and writes nothing: the file is the one the
+// title made, also after a later visit left with EXIT.
+TEST(Options, ACancelConfirmedLeavesTheFileAsItWas) {
+    Folder f("opt_cancel");
+    auto boot = f.Run(480, "--press 300:Return");
+    ASSERT_TRUE(boot.ran()) << boot.output;
+    const std::vector<uint8_t> before = Slurp(f.Config());
+    ASSERT_TRUE(ConfigValid(before));
+    // Changes, X, up to "はい", Z; then OPTION again (the menu remembers it) and EXIT.
+    const std::string keys = TopMenuItem(4) +
+                             " --press 480:Right --press 490:Down --press 500:Right --press 510:Down --press 520:Right"
+                             " --press 540:X --press 600:Up --press 620:Z --shot 590:" + f.dir + "/question.png"
+                             " --press 700:Return --press 740:Up --press 760:Z";
+    auto r = f.Run(860, keys);
+    ASSERT_TRUE(r.ran()) << r.output;
+    EXPECT_EQ(r.summary.at("asserts"), 0) << r.output;
+    EXPECT_EQ(Slurp(f.Config()), before);
+    HeadlessPicture q;
+    ASSERT_TRUE(q.Load(f.dir + "/question.png"));
+    // The question's window (a dark green body with a light border) in the middle.
+    const HeadlessRgb body = q.Colour(320, 130);
+    EXPECT_GT(body.g, body.r);
+    EXPECT_GT(q.Count(100, 100, 540, 380, [](HeadlessRgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }), 300);
+}
+
+// The EXTRA OPTION item is there only past four hours of play (or the final section): two
+// ups from the first item then reach it, and confirm opens the page over a darkened screen.
+// Below the threshold the same keys land on VOICE VOLUME and no page opens.
+TEST(Options, TheExtraPageOpensOnlyPastItsThreshold) {
+    struct Case {
+        const char* name;
+        uint32_t frames;
+        bool page;
+    } cases[] = {{"opt_extra_locked", 863999, false}, {"opt_extra_open", 864000, true}};
+    for (const Case& c : cases) {
+        Folder f(c.name);
+        ASSERT_TRUE(f.Run(480, "--press 300:Return").ran());
+        std::vector<uint8_t> file = Slurp(f.Config());
+        ASSERT_TRUE(ConfigValid(file));
+        for (int b = 0; b < 4; ++b) file[kPlayFramesOffset + size_t(b)] = uint8_t(c.frames >> (8 * b));
+        SaveCheckWords(CONFIGDAT_CHECK_OFFSET, file.data());
+        Spit(f.Config(), file);
+        // On the page: bullet speed up twice, then down to EXIT and confirm; then EXIT.
+        const std::string keys = TopMenuItem(4) +
+                                 " --press 480:Up --press 490:Up --press 500:Z --press 520:Down --press 530:Right"
+                                 " --press 540:Right --press 560:Down --press 570:Down --press 580:Down --press 590:Down"
+                                 " --press 600:Z --press 620:Down --press 640:Z --shot 550:" + f.dir + "/page.png";
+        auto r = f.Run(720, keys);
+        ASSERT_TRUE(r.ran()) << c.name << r.output;
+        EXPECT_EQ(r.summary.at("asserts"), 0) << c.name << r.output;
+        const std::vector<uint8_t> saved = Slurp(f.Config());
+        ASSERT_TRUE(ConfigValid(saved)) << c.name;
+        EXPECT_EQ(saved[kExtraByte], c.page ? 1 : 0) << c.name;
+        const int bulletSpeed = saved[42] | saved[43] << 8;
+        EXPECT_EQ(bulletSpeed, c.page ? 110 : 100) << c.name;
+        HeadlessPicture p;
+        ASSERT_TRUE(p.Load(f.dir + "/page.png"));
+        // The page darkens the side borders (alpha 200 black over the title backdrop).
+        const double side = Brightness(p, 20, 200, 130, 300);
+        if (c.page) EXPECT_LT(side, 12) << c.name;
+        else EXPECT_GT(side, 12) << c.name;
+    }
+}

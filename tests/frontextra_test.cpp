@@ -1,0 +1,144 @@
+// The rules of the extra front-end screens on their own: the options list's moves and the EXTRA
+// page's steps and unlock, the bullet-size conversion, the cancel's restore.
+#include <gtest/gtest.h>
+
+#include "src/game/backup.h"
+#include "src/game/game.h"
+#include "src/title/extras.h"
+#include "win/api/sound.h"
+
+namespace {
+struct RecordFixture : ::testing::Test {
+    GameRecord record{};
+    GameRecord* saved = nullptr;
+    uint32_t frames = 0;
+    GameOptions options{};
+    void SetUp() override {
+        saved = GameRecordCurrent;
+        GameRecordCurrent = &record;
+        frames = GamePlayFrames;
+        options = GameOptionsCurrent;
+    }
+    void TearDown() override {
+        GameRecordCurrent = saved;
+        GamePlayFrames = frames;
+        GameOptionsCurrent = options;
+    }
+};
+using OptionRules = RecordFixture;
+}  // namespace
+
+TEST_F(OptionRules, TheExtraPageOpensAfterFourHoursOrTheFinalSection) {
+    struct Case {
+        uint32_t frames;
+        int8_t furthest;
+        bool open;
+    } cases[] = {{0, 0, false}, {863999, 10, false}, {864000, 0, true}, {0, 11, true}, {863999, 11, true}};
+    for (const Case& c : cases) {
+        GamePlayFrames = c.frames;
+        record.furthestSection = c.furthest;
+        GameOptionsCurrent.extraPage = 0;
+        EXPECT_EQ(OptionExtraUnlockRule(), c.open) << c.frames << " " << int(c.furthest);
+        OptionExtraUnlockUpdate();
+        EXPECT_EQ(GameOptionsCurrent.extraPage, c.open ? 1 : 0);
+    }
+    // Once set the flag stays, whatever the rule says.
+    GameOptionsCurrent.extraPage = 1;
+    GamePlayFrames = 0;
+    record.furthestSection = 0;
+    OptionExtraUnlockUpdate();
+    EXPECT_EQ(GameOptionsCurrent.extraPage, 1);
+}
+
+TEST(OptionValues, BulletSizeShowsARoundedPercentAndStoresTowardZero) {
+    struct Case {
+        int stored, percent;
+    } shown[] = {{256, 100}, {200, 78}, {128, 50}, {768, 300}, {140, 55}, {129, 50}};
+    for (const Case& c : shown) EXPECT_EQ(OptionBulletSizePercent(c.stored), c.percent) << c.stored;
+    struct Back {
+        int percent, stored;
+    } back[] = {{55, 140}, {100, 256}, {50, 128}, {300, 768}, {65, 166}};
+    for (const Back& b : back) EXPECT_EQ(OptionBulletSizeStored(b.percent), b.stored) << b.percent;
+}
+
+TEST(OptionValues, TheExtraPageStepsCycleAndWrap) {
+    struct Case {
+        int row, value, dir, next;
+    } cases[] = {
+        {0, 50, 1, 100}, {0, 100, 1, 200}, {0, 200, 1, 50}, {0, 50, -1, 200}, {0, 200, -1, 100}, {0, 100, -1, 50},
+        {1, 100, 1, 105}, {1, 300, 1, 50}, {2, 50, -1, 300}, {3, 55, -1, 50},
+        {4, 0, 1, 1},     {4, 3, 1, 0},    {4, 0, -1, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExtraOptionStep(c.row, c.value, c.dir), c.next) << c.row << " " << c.value << " " << c.dir;
+}
+
+TEST(OptionList, MovesScrollAndWrap) {
+    // Without EXTRA OPTION nine items, EXIT on line 25; with it ten, EXIT on line 28.
+    OptionList nine{9, 0, 0}, ten{10, 0, 0};
+    EXPECT_EQ(OptionItemLine(nine, 8), 25);
+    EXPECT_EQ(OptionItemLine(ten, 8), 25);
+    EXPECT_EQ(OptionItemLine(ten, 9), 28);
+    // Up from the first item goes to the last with the window at count - 6.
+    OptionListUp(&ten);
+    EXPECT_EQ(ten.cursor, 9);
+    EXPECT_EQ(ten.top, 4);
+    // Down from the last comes back to the first and the top.
+    OptionListDown(&ten);
+    EXPECT_EQ(ten.cursor, 0);
+    EXPECT_EQ(ten.top, 0);
+    // Going down, the window scrolls once the item left lies below y 300 (line 16 at the top),
+    // and never past count - 6; every item the cursor stands on stays on screen.
+    int tops[10] = {};
+    for (int i = 1; i < 10; ++i) {
+        OptionListDown(&ten);
+        tops[i] = ten.top;
+        const int rel = OptionItemLine(ten, ten.cursor) - OptionItemLine(ten, ten.top);
+        EXPECT_GE(rel, 0) << i;
+        EXPECT_LE(rel, 16) << i;
+    }
+    const int expected[10] = {0, 0, 0, 0, 0, 0, 1, 2, 3, 4};
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(tops[i], expected[i]) << i;
+    // Going up onto the top item scrolls the window up so that one item shows above the cursor.
+    OptionListUp(&ten);
+    OptionListUp(&ten);
+    OptionListUp(&ten);
+    OptionListUp(&ten);
+    EXPECT_EQ(ten.cursor, 5);
+    EXPECT_EQ(ten.top, 4);
+    OptionListUp(&ten);
+    EXPECT_EQ(ten.cursor, 4);
+    EXPECT_EQ(ten.top, 3);
+}
+
+TEST_F(OptionRules, TheCancelPutsEveryValueBack) {
+    const int bgm = gSoundBgmMaster, se = gSoundSeMaster, voice = gSoundVoiceMaster, set = gSoundBgmSet;
+    const uint8_t wait = GameWaitOption;
+    GameOptionsCurrent.screenMode = 3;
+    GameOptionsCurrent.difficulty = 2;
+    GameOptionsCurrent.bulletSize = 256;
+    const OptionSettings kept = OptionSettingsCapture();
+    EXPECT_EQ(kept.value[0], 1);
+    for (int item = 0; item < 8; ++item) OptionValueWrite(item, item == 0 ? 3 : 1);
+    GameOptionsCurrent.bulletSize = 140;
+    GameOptionsCurrent.gameSpeed = 200;
+    GameOptionsCurrent.extraPage = 1;
+    EXPECT_EQ(GameOptionsCurrent.screenMode, 5);
+    EXPECT_EQ(gSoundSeMaster, 1);
+    OptionSettingsApply(kept);
+    const OptionSettings now = OptionSettingsCapture();
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(now.value[i], kept.value[i]) << i;
+    EXPECT_EQ(GameOptionsCurrent.screenMode, 3);
+    EXPECT_EQ(GameOptionsCurrent.bulletSize, 256);
+    EXPECT_EQ(GameOptionsCurrent.gameSpeed, kept.gameSpeed);
+    EXPECT_EQ(GameOptionsCurrent.extraPage, kept.extraPage);
+    // A mode stored below the list's first (never chosen here) comes back as it was.
+    GameOptionsCurrent.screenMode = 1;
+    const OptionSettings unset = OptionSettingsCapture();
+    EXPECT_EQ(unset.value[0], 0);
+    OptionValueWrite(0, 2);
+    OptionSettingsApply(unset);
+    EXPECT_EQ(GameOptionsCurrent.screenMode, 1);
+    gSoundBgmMaster = bgm, gSoundSeMaster = se, gSoundVoiceMaster = voice, gSoundBgmSet = set;
+    GameWaitOption = wait;
+}
