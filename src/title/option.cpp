@@ -232,6 +232,7 @@ struct OptionScreen {
     EffectRecord* record;
     int bgmTest, bgmTestPhase;  // the music test's counter; phase 1 running up, 2 running down
     bool warned, enteredVertical;
+    bool pageOpen;  // the EXTRA page hides the list under it
 };
 OptionScreen gOpt;
 
@@ -255,7 +256,7 @@ void OptionDraw(EffectRecord*) {
     const StatusRow& r = kStatus[gOpt.value[kItemScreen]];
     FrontRectFill(r.x, r.y, r.w, r.h, 0x40B28B00u, 84);
     FrontRectOutline(r.x, r.y, r.w, r.h, 2, 0xFFFFFFFFu, 84);
-    for (int i = kItemBgm; i <= kItemVoice; ++i) {
+    for (int i = kItemBgm; i <= kItemVoice && !gOpt.pageOpen; ++i) {
         const int rel = OptionItemLine(gOpt.list, i) - OptionItemLine(gOpt.list, gOpt.list.top);
         if (rel < 0 || rel > 16) continue;
         // Under the label, on its value line (the labels' glyphs are 16 pixels high).
@@ -338,6 +339,12 @@ void CursorShow(bool on) {
     for (KRSPRITE* s : {gOpt.cursor, gOpt.bar})
         if (s) s->flags = on ? s->flags | KRSP_DISP : s->flags & ~KRSP_DISP;
     gOpt.arrowsOn = on;
+}
+
+void ListShow(bool on) {
+    gOpt.pageOpen = !on;
+    for (ConsoleText* t : {gOpt.labels, gOpt.values})
+        if (t) ConsoleShow(t, on ? 1 : 0);
 }
 
 void OptionVerticalWarning() {
@@ -635,7 +642,9 @@ int OptionListFrame() {
         if (IsExtra(l, l.cursor)) {
             FrontHelpClose(gOpt.help);
             CursorShow(false);
+            ListShow(false);
             ExtraOptionPage();
+            ListShow(true);
             CursorShow(true);
             OptionHelpOpen();
         } else if (IsExit(l, l.cursor)) {
