@@ -370,7 +370,7 @@ int GameTitleLoop() {
             }
             break;
         case 1:
-            PendingPracticeSnapshot();
+            PracticeRecordsSnapshot();
             while (StartSceneRun(SCENE_PRACTICE) != 0) {
             }
             GameReplayEndReset();

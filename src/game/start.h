@@ -99,6 +99,9 @@ void TitleLogoSequence();
 void CharacterSelectApply();
 void CharSelectChoiceRemember();  // the select result record into the remembered copy
 void CharSelectChoiceRestore();   // the remembered copy back into the record
+// Copies the 160 practice records aside before practice mode's first run of the scene (its
+// leaving writes "config.dat" only when a record differs from the copy).
+void PracticeRecordsSnapshot();
 // Releases the game-wide resources when they are loaded and clears the flag.
 void GameResourcesReleaseIfLoaded();
 // The game end's reset of the ranking display: the first board page and the page of the mode

@@ -74,8 +74,7 @@ int PracticeItemSection(int item);
 void PracticeItemStage(int item, int* stage, int* section);
 // A section index is open when it lies below the game record's furthest-section byte.
 bool PracticeSectionOpen(int section);
-void PracticeRecordsSnapshot();
-int PracticeRecordsChanged();
+int PracticeRecordsChanged();  // records that differ from PracticeRecordsSnapshot's copy
 // The menu's move from item by the direction bits (MENU_UP ...), -2 taken back to the remembered
 // second-row item; mode 0 sections, 1 after a run, 2 run type. The new item (unchanged: none).
 int PracticeNavMove(int mode, int item, uint32_t direction, int rememberedSecondRow);

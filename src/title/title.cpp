@@ -52,7 +52,9 @@ void ScreenQuad(float depth, uint32_t argb) {
     krPrimitiveDraw(v, nullptr, 4, KRPD_QUADLIST | KRPD_VERTEXCOLOUR | KRPD_TRANSLUCENT);
 }
 
-void ScreenModeRestore() {
+}  // namespace
+
+void TitleScreenModeRestore() {
     int mode = GameOptionsCurrent.screenMode;
     if (mode >= 0) {
         gGameScreenMode = mode < 2 ? 2 : mode;
@@ -60,6 +62,7 @@ void ScreenModeRestore() {
     GameScreenModeApply();
 }
 
+namespace {
 KRSPRITE* SpriteMake() { return krSpriteCreate(); }
 void SpriteFree(KRSPRITE*& s) {
     if (s) krSpriteDestroy(s);
@@ -280,7 +283,7 @@ int TopTitle() {
     SpriteFree(back);
     SpriteFree(logo);
     GameSceneRelease();
-    ScreenModeRestore();
+    TitleScreenModeRestore();
     return result;
 }
 
@@ -333,7 +336,7 @@ EffectRecord* SceneEffectMake(EffectFunc update, EffectFunc draw, EffectFunc kil
 }
 
 int ArcadeModeEntry() {
-    ScreenModeRestore();
+    TitleScreenModeRestore();
     SceneSetBegin();
     TitleArchiveSlot = krFileArchiveLoad(KAR_TITLE2);
     TitleBackdropCreate();

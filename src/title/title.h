@@ -24,6 +24,8 @@ void SceneSetPlainEnd();
 struct EffectRecord;
 using EffectFunc = void (*)(EffectRecord* rec);
 EffectRecord* SceneEffectMake(EffectFunc update, EffectFunc draw, EffectFunc kill, uint32_t flags);
+// The configured screen-orientation mode back in force (modes below 2 taken as 2).
+void TitleScreenModeRestore();
 // Front-end system sounds.
 constexpr uint32_t SE_START = 0x1040, SE_CURSOR = 0x1042, SE_CHOICE = 0x1049, SE_SUBCHOICE = 0x104C,
                    SE_REFUSE = 0x104D;
