@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -60,8 +62,44 @@ double Brightness(const HeadlessPicture& p, int x0, int y0, int x1, int y1) {
     return n ? sum / n : 0;
 }
 
+// A config.dat made by the title, with some bytes patched and its check words made again.
+void PatchedConfig(const Folder& f, const std::vector<std::pair<size_t, uint8_t>>& bytes) {
+    ASSERT_TRUE(f.Run(480, "--press 300:Return").ran());
+    std::vector<uint8_t> file = Slurp(f.Config());
+    ASSERT_TRUE(ConfigValid(file));
+    for (const auto& b : bytes) file[b.first] = b.second;
+    SaveCheckWords(CONFIGDAT_CHECK_OFFSET, file.data());
+    Spit(f.Config(), file);
+}
+
+// The scene row, stage, section and whether a stage is active (background position) per frame,
+// run-length encoded.
+struct Span {
+    int row, stage, section;
+    bool active;
+    long first, frames;
+};
+std::vector<Span> Spans(const std::string& trace) {
+    std::vector<Span> out;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream l(line);
+        long frame = 0;
+        int row = 0, stage = 0, section = 0, bg = 0;
+        l >> frame >> row >> stage >> section >> bg;
+        const bool active = bg >= 0;
+        if (!out.empty() && out.back().row == row && out.back().active == active) ++out.back().frames;
+        else out.push_back({row, stage, section, active, frame, 1});
+    }
+    return out;
+}
+
+int PracticeIndexOf(int character, int type, int section) { return character * 20 + type * 10 + section; }
+
 constexpr size_t kScreenModeByte = 32, kDifficultyByte = 23, kWaitByte = 35, kSeByte = 20, kExtraByte = 38;
 constexpr size_t kPlayFramesOffset = CONFIGDAT_RECORDS_OFFSET + 20;
+constexpr size_t kGameRecordOffset = CONFIGDAT_RECORDS_OFFSET + 43560;
+constexpr size_t kFurthestOffset = kGameRecordOffset + 70, kPracticeOffset = kGameRecordOffset + 72;
 }  // namespace
 
 // Changed values are in force at once, written on EXIT, read back by the next start: a second
@@ -137,12 +175,9 @@ TEST(Options, TheExtraPageOpensOnlyPastItsThreshold) {
     } cases[] = {{"opt_extra_locked", 863999, false}, {"opt_extra_open", 864000, true}};
     for (const Case& c : cases) {
         Folder f(c.name);
-        ASSERT_TRUE(f.Run(480, "--press 300:Return").ran());
-        std::vector<uint8_t> file = Slurp(f.Config());
-        ASSERT_TRUE(ConfigValid(file));
-        for (int b = 0; b < 4; ++b) file[kPlayFramesOffset + size_t(b)] = uint8_t(c.frames >> (8 * b));
-        SaveCheckWords(CONFIGDAT_CHECK_OFFSET, file.data());
-        Spit(f.Config(), file);
+        std::vector<std::pair<size_t, uint8_t>> frames;
+        for (int b = 0; b < 4; ++b) frames.push_back({kPlayFramesOffset + size_t(b), uint8_t(c.frames >> (8 * b))});
+        PatchedConfig(f, frames);
         // On the page: bullet speed up twice, then down to EXIT and confirm; then EXIT.
         const std::string keys = TopMenuItem(4) +
                                  " --press 480:Up --press 490:Up --press 500:Z --press 520:Down --press 530:Right"
@@ -163,4 +198,57 @@ TEST(Options, TheExtraPageOpensOnlyPastItsThreshold) {
         if (c.page) EXPECT_LT(side, 12) << c.name;
         else EXPECT_GT(side, 12) << c.name;
     }
+}
+
+// Practice with the furthest-section byte at 3: the closed "2_2" refuses, "1_1" plays; the
+// player's run ends (no continues in practice) and the menu comes back; RETRY plays the section
+// again; leaving with EXIT writes the section's record for the character and type.
+TEST(Practice, ASectionRunReturnsToTheMenuRetryRunsItAgainAndItsRecordIsSaved) {
+    Folder f("practice_run");
+    PatchedConfig(f, {{kFurthestOffset, 3}});
+    // Character select: card 3 (Down x3, Z). Sections: Down to 1_2, Right to 2_2, Z refused;
+    // Left, Up back to 1_1, Z; NORMAL (Z). Shots mashed through the first run; RETRY; shots
+    // through the second; then CANCEL, down to CHARA_SELECT, right to EXIT, Z.
+    const std::string keys = TopMenuItem(1) +
+                             " --press 560:Down --press 575:Down --press 590:Down --press 605:Z"
+                             " --press 700:Down --press 710:Right --press 720:Z --press 740:Left --press 750:Up"
+                             " --press 770:Z --press 800:Z --mash 900:2700:Z --press 2950:Z --mash 3050:4800:Z"
+                             " --press 5150:Right --press 5170:Z --press 5200:Down --press 5210:Down"
+                             " --press 5220:Right --press 5240:Z --shot 690:" + f.dir + "/sections.png"
+                             " --shot 2930:" + f.dir + "/after.png --trace '" + f.dir + "/trace.txt'";
+    auto r = f.Run(5500, "--logic-only " + keys);
+    ASSERT_TRUE(r.ran()) << r.output;
+    EXPECT_EQ(r.summary.at("asserts"), 0) << r.output;
+    EXPECT_EQ(r.summary.at("leaks"), 0);
+    std::vector<Span> runs, rows;
+    for (const Span& s : Spans(HeadlessReadAll(f.dir + "/trace.txt"))) {
+        if (s.active) runs.push_back(s);
+        rows.push_back(s);
+    }
+    ASSERT_EQ(runs.size(), 2u) << "a run and its retry";
+    for (const Span& run : runs) {
+        EXPECT_EQ(run.row, 30);
+        EXPECT_EQ(run.stage, 1);
+        EXPECT_EQ(run.section, 1);
+        EXPECT_GT(run.frames, 600);
+    }
+    EXPECT_GT(runs[0].first, 770) << "the closed section's confirm started nothing";
+    EXPECT_GT(runs[1].first, 2950);
+    EXPECT_EQ(rows.back().row, 25) << "EXIT goes back to the top menu";
+    const std::vector<uint8_t> saved = Slurp(f.Config());
+    ASSERT_TRUE(ConfigValid(saved));
+    const size_t at = kPracticeOffset + 4 * size_t(PracticeIndexOf(3, 0, 0));
+    const uint32_t record = saved[at] | saved[at + 1] << 8 | saved[at + 2] << 16 | uint32_t(saved[at + 3]) << 24;
+    EXPECT_GT(record, 0u);
+    EXPECT_LT(record, 100000000u);
+
+    HeadlessPicture sections, after;
+    ASSERT_TRUE(sections.Load(f.dir + "/sections.png"));
+    ASSERT_TRUE(after.Load(f.dir + "/after.png"));
+    // The section menu's texts over the bottom of the play field, and after the run the
+    // record line's green and the last score's orange line on the right.
+    auto light = [](HeadlessRgb c) { return c.r > 150 && c.g > 150 && c.b > 150; };
+    EXPECT_GT(sections.Count(170, 320, 470, 380, light), 100);
+    EXPECT_GT(after.Count(300, 80, 500, 95, [](HeadlessRgb c) { return c.g > 150 && c.r < 100; }), 50);
+    EXPECT_GT(after.Count(300, 150, 500, 170, [](HeadlessRgb c) { return c.r > 200 && c.g > 100 && c.b < 120; }), 50);
 }

@@ -4,6 +4,7 @@
 
 #include "src/game/backup.h"
 #include "src/game/game.h"
+#include "src/game/start.h"
 #include "src/title/extras.h"
 #include "win/api/sound.h"
 
@@ -141,4 +142,52 @@ TEST_F(OptionRules, TheCancelPutsEveryValueBack) {
     EXPECT_EQ(GameOptionsCurrent.screenMode, 1);
     gSoundBgmMaster = bgm, gSoundSeMaster = se, gSoundVoiceMaster = voice, gSoundBgmSet = set;
     GameWaitOption = wait;
+}
+
+using PracticeRules = RecordFixture;
+
+TEST_F(PracticeRules, SectionsOpenBelowTheFurthestSectionByte) {
+    record.furthestSection = 3;
+    const bool open[10] = {true, true, true, false, false, false, false, false, false, false};
+    for (int s = 0; s < 10; ++s) EXPECT_EQ(PracticeSectionOpen(s), open[s]) << s;
+    // The menu's items: the first row holds the first sections of stages 1..5, the second
+    // row their second sections.
+    const int sections[10] = {0, 2, 4, 6, 8, 1, 3, 5, 7, 9};
+    for (int item = 0; item < 10; ++item) {
+        int stage = 0, section = 0;
+        PracticeItemStage(item, &stage, &section);
+        EXPECT_EQ(PracticeItemSection(item), sections[item]) << item;
+        EXPECT_EQ(PracticeItemSection(item), 2 * (stage - 1) + section - 1) << item;
+    }
+}
+
+TEST_F(PracticeRules, OnlyABetterScoreBecomesTheRecord) {
+    EXPECT_EQ(PracticeRecordIndex(7, 1, 9), 159);
+    EXPECT_EQ(PracticeRecordIndex(3, 0, 2), 62);
+    PracticeRecordsSnapshot();
+    EXPECT_TRUE(PracticeRecordOffer(3, 0, 2, 500));
+    EXPECT_FALSE(PracticeRecordOffer(3, 0, 2, 500));
+    EXPECT_FALSE(PracticeRecordOffer(3, 0, 2, 499));
+    EXPECT_EQ(record.practice[62], 500);
+    EXPECT_FALSE(PracticeRecordOffer(128, 0, 2, 900));  // no character, no record
+    EXPECT_EQ(PracticeRecordsChanged(), 1);
+    EXPECT_TRUE(PracticeRecordOffer(3, 1, 2, 1));
+    EXPECT_EQ(PracticeRecordsChanged(), 2);
+}
+
+TEST(PracticeNav, TheMenusMoveByTheirTables) {
+    constexpr uint32_t U = 0x1, D = 0x2, R = 0x4, L = 0x8;
+    struct Case {
+        int mode, item;
+        uint32_t dir;
+        int remembered, next;
+    } cases[] = {
+        {0, 0, U, 5, 0},  {0, 0, L, 5, 0},   {0, 0, D, 5, 5},   {0, 4, R, 5, 4},   {0, 2, R, 5, 3},
+        {0, 5, U, 5, 0},  {0, 7, D, 5, 10},  {0, 8, D, 5, 11},  {0, 9, R, 5, 9},   {0, 5, L, 5, 5},
+        {0, 10, U, 8, 8}, {0, 11, U, 6, 6},  {0, 10, D, 5, 10}, {0, 10, R, 5, 11}, {0, 11, L, 5, 10},
+        {0, 11, R, 5, 11}, {1, 0, R, 5, 1},  {1, 1, L, 5, 0},   {1, 0, L, 5, 0},   {2, 1, U, 5, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PracticeNavMove(c.mode, c.item, c.dir, c.remembered), c.next)
+            << c.mode << " " << c.item << " " << c.dir;
 }
