@@ -114,7 +114,7 @@ ConsoleFont gWide = {15, 24, nullptr, MenuFontMap};
 struct PracticeScreen {
     int mode, item, remembered;
     int lastStage, lastSection;  // the last played section, 0 none
-    bool newRecord;
+    bool newRecord, captionPlaced;
     int32_t lastScore;
     KRSPRITE* panel;
     KRSPRITE* newMark;
@@ -222,8 +222,9 @@ void BottomMenuBuild() {
     }
     // The caption: the sections' at (167, 399), the after-run and run-type one at (199, 399).
     const int bound = gP.mode == 0 ? 3 : 2, x = gP.mode == 0 ? 167 : 199;
-    if (gP.caption && !gP.caption->mat) SceneSpritePlace(gP.caption, 89, kParts, bound, x, 399);
-    else if (gP.caption) krMaterialBoundSet(bound, gP.caption->mat);
+    if (!gP.captionPlaced) SceneSpritePlace(gP.caption, 89, kParts, bound, x, 399);
+    else if (gP.caption && gP.caption->mat) krMaterialBoundSet(bound, gP.caption->mat);
+    gP.captionPlaced = true;
     SceneSpriteMove(gP.caption, x, 399);
 }
 
