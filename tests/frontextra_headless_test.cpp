@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "src/demo/demo.h"
 #include "src/game/configdat.h"
 #include "tests/headless_run.h"
 #include "tests/headless_trace.h"
@@ -251,4 +252,42 @@ TEST(Practice, ASectionRunReturnsToTheMenuRetryRunsItAgainAndItsRecordIsSaved) {
     EXPECT_GT(sections.Count(170, 320, 470, 380, light), 100);
     EXPECT_GT(after.Count(300, 80, 500, 95, [](HeadlessRgb c) { return c.g > 150 && c.r < 100; }), 50);
     EXPECT_GT(after.Count(300, 150, 500, 170, [](HeadlessRgb c) { return c.r > 200 && c.g > 100 && c.b < 120; }), 50);
+}
+
+// Story recollection with MARVET's stage-1 opening seen: START plays it (the story's message
+// window over the play field), and back at the menu the same choices stand; a scene never seen
+// (boss A of stage 1) is refused and the menu stays.
+TEST(StoryRecollection, ASeenScenePlaysAnUnseenOneIsLocked) {
+    const int row = DemoPairRow(1u << 3);
+    ASSERT_GE(row, 0);
+    struct Case {
+        const char* name;
+        const char* keys;  // after MARVET (three rights on PLAYER1 from 500)
+        bool plays;
+    } cases[] = {
+        {"story_seen", " --press 550:Down --press 560:Down --press 570:Down --press 590:Z", true},
+        {"story_unseen", " --press 550:Down --press 560:Down --press 565:Right --press 570:Down --press 590:Z", false},
+    };
+    for (const Case& c : cases) {
+        Folder f(c.name);
+        PatchedConfig(f, {{kGameRecordOffset + 2 * size_t(row), 1}});
+        const std::string keys = TopMenuItem(2) + " --press 500:Right --press 510:Right --press 520:Right" + c.keys +
+                                 " --shot 540:" + f.dir + "/menu.png --shot 700:" + f.dir + "/after.png";
+        auto r = f.Run(760, keys + " --trace '" + f.dir + "/trace.txt'");
+        ASSERT_TRUE(r.ran()) << c.name << r.output;
+        EXPECT_EQ(r.summary.at("asserts"), 0) << c.name << r.output;
+        const auto spans = Spans(HeadlessReadAll(f.dir + "/trace.txt"));
+        ASSERT_FALSE(spans.empty());
+        EXPECT_EQ(spans.back().row, 26) << c.name;
+        HeadlessPicture menu, after;
+        ASSERT_TRUE(menu.Load(f.dir + "/menu.png"));
+        ASSERT_TRUE(after.Load(f.dir + "/after.png"));
+        // The menu: its light texts on the left of the play field.
+        auto light = [](HeadlessRgb p) { return p.r > 150 && p.g > 150 && p.b > 120; };
+        EXPECT_GT(menu.Count(180, 40, 340, 300, light), 200) << c.name;
+        // The scene's message window: a green band across the bottom of the play field.
+        const int green = after.Count(150, 390, 490, 430, [](HeadlessRgb p) { return p.g > p.r + 30 && p.g > p.b; });
+        if (c.plays) EXPECT_GT(green, 3000) << c.name;
+        else EXPECT_LT(green, 300) << c.name;
+    }
 }

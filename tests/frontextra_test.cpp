@@ -191,3 +191,25 @@ TEST(PracticeNav, TheMenusMoveByTheirTables) {
         EXPECT_EQ(PracticeNavMove(c.mode, c.item, c.dir, c.remembered), c.next)
             << c.mode << " " << c.item << " " << c.dir;
 }
+
+TEST(RecollectRows, TheTwoPlayersNeverPairTheSameCharacterNorMarvetWithTinnomarv) {
+    // Rows: 0 NONE, 1..8 characters 0..7 (row 4 character 3, row 8 character 7).
+    struct Case {
+        int moving, other, dir, next;
+    } cases[] = {
+        {0, 1, 1, 2},  {1, 0, 1, 2},  {0, 3, 1, 1},  {2, 1, -1, 0}, {1, 0, -1, 8}, {3, 4, 1, 5},
+        {3, 8, 1, 5},  {5, 8, -1, 3}, {7, 4, 1, 0},  {0, 4, -1, 7}, {8, 0, 1, 1},  {7, 0, 1, 8},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RecollectRowStep(c.moving, c.other, c.dir), c.next) << c.moving << " " << c.other << " " << c.dir;
+    // Walking all the way round never lands on a forbidden pair.
+    for (int other = 0; other < RECOLLECT_ROWS; ++other)
+        for (int dir : {1, -1}) {
+            int row = other == 1 ? 2 : 1;
+            for (int step = 0; step < 20; ++step) {
+                row = RecollectRowStep(row, other, dir);
+                EXPECT_NE(row, other) << other;
+                EXPECT_FALSE((row == 4 && other == 8) || (row == 8 && other == 4)) << other;
+            }
+        }
+}

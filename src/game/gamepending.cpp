@@ -21,5 +21,4 @@ int ModelTestStart() { return SceneRefuse(SCENE_MODEL_TEST); }
 int Stage4Entry() { return SceneRefuse(SCENE_STAGE4); }
 int Stage5Entry() { return SceneRefuse(SCENE_STAGE5); }
 int DebugStageSelect() { return SceneRefuse(SCENE_DEBUG_STAGE); }
-int StoryRecollect() { return SceneRefuse(SCENE_STORY); }
 int GalleryEntry() { return SceneRefuse(SCENE_GALLERY); }
