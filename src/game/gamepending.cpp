@@ -16,9 +16,6 @@ void GamePendingRefuse(const char* what, const char* function, int line) {
 void PendingGalleryRun() { GAME_PENDING("gallery"); }
 
 // ---- scene rows whose screens are not built yet ----
-int DebugStart() { return SceneRefuse(SCENE_DEBUG); }
-int ModelTestStart() { return SceneRefuse(SCENE_MODEL_TEST); }
 int Stage4Entry() { return SceneRefuse(SCENE_STAGE4); }
 int Stage5Entry() { return SceneRefuse(SCENE_STAGE5); }
-int DebugStageSelect() { return SceneRefuse(SCENE_DEBUG_STAGE); }
 int GalleryEntry() { return SceneRefuse(SCENE_GALLERY); }
