@@ -291,3 +291,49 @@ TEST(StoryRecollection, ASeenScenePlaysAnUnseenOneIsLocked) {
         else EXPECT_LT(green, 300) << c.name;
     }
 }
+
+// The developer screens, reached only through the developer flags: the debug menu in place of
+// the title (--devflags 1), its model viewer with a model on screen, and with the stage-select
+// flag too (3) the stage select before the stage, which starts the stage it is given.
+TEST(DebugScreens, TheDebugMenuTheModelViewerAndTheStageSelect) {
+    {
+        Folder f("debug_menu");
+        const std::string keys = "--devflags 1 --shot 250:" + f.dir + "/menu.png" +
+                                 " --press 300:Right --press 310:Right --press 320:Right --press 330:Right"
+                                 " --press 340:Right --press 360:Z --shot 500:" + f.dir + "/model.png --press 600:Return";
+        auto r = f.Run(700, keys + " --trace '" + f.dir + "/trace.txt'");
+        ASSERT_TRUE(r.ran()) << r.output;
+        EXPECT_EQ(r.summary.at("asserts"), 0) << r.output;
+        std::vector<int> rows;
+        for (const Span& s : Spans(HeadlessReadAll(f.dir + "/trace.txt")))
+            if (rows.empty() || rows.back() != s.row) rows.push_back(s.row);
+        EXPECT_EQ(rows, (std::vector<int>{-1, 0, 1, 0})) << "the logo, the menu, the model viewer, the menu again";
+        HeadlessPicture menu, model;
+        ASSERT_TRUE(menu.Load(f.dir + "/menu.png"));
+        ASSERT_TRUE(model.Load(f.dir + "/model.png"));
+        auto light = [](HeadlessRgb c) { return c.r > 120 && c.g > 120 && c.b > 120; };
+        EXPECT_GT(menu.Count(180, 90, 380, 360, light), 500);
+        // The small enemy's red body in the middle of the black field.
+        EXPECT_GT(model.Count(260, 180, 380, 300, [](HeadlessRgb c) { return c.r > 120 && c.g < 90; }), 300);
+        EXPECT_EQ(model.Count(150, 350, 490, 470, light), 0);
+    }
+    for (int stage = 1; stage <= 3; ++stage) {
+        Folder f("debug_stage" + std::to_string(stage));
+        std::string keys = "--devflags 3 --press 300:Z";  // PLAY ST1, then the stage select
+        for (int i = 1; i < stage; ++i) keys += " --press " + std::to_string(400 + 10 * i) + ":Right";
+        keys += " --press 460:Z";
+        auto r = f.Run(900, "--logic-only " + keys + " --trace '" + f.dir + "/trace.txt'");
+        ASSERT_TRUE(r.ran()) << r.output;
+        EXPECT_EQ(r.summary.at("asserts"), 0) << r.output;
+        bool selected = false, played = false;
+        for (const Span& s : Spans(HeadlessReadAll(f.dir + "/trace.txt"))) {
+            selected = selected || s.row == 22;
+            if (s.active) {
+                EXPECT_TRUE(selected) << stage;
+                EXPECT_EQ(s.stage, stage);
+                played = true;
+            }
+        }
+        EXPECT_TRUE(played) << stage;
+    }
+}
