@@ -2,10 +2,19 @@
 // page's steps and unlock, the bullet-size conversion, the cancel's restore.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "src/game/backup.h"
 #include "src/game/game.h"
 #include "src/game/start.h"
 #include "src/title/extras.h"
+#include "tests/headless_run.h"
 #include "win/api/sound.h"
 
 namespace {
@@ -212,4 +221,92 @@ TEST(RecollectRows, TheTwoPlayersNeverPairTheSameCharacterNorMarvetWithTinnomarv
                 EXPECT_FALSE((row == 4 && other == 8) || (row == 8 && other == 4)) << other;
             }
         }
+}
+
+namespace {
+std::vector<uint8_t> Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+void Put(const std::string& path, const std::vector<uint8_t>& b) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+// A picture file of n bytes: "BM" and a pattern that differs from byte to byte.
+std::vector<uint8_t> Picture(size_t n) {
+    std::vector<uint8_t> b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = uint8_t(i * 7 + (i >> 9));
+    b[0] = 'B', b[1] = 'M';
+    return b;
+}
+}  // namespace
+
+TEST(GalleryWallpaper, TheKeystreamIsItsOwnInverseOverTheFirstHalfOnly) {
+    std::vector<uint8_t> a = Picture(200000);
+    const std::vector<uint8_t> original = a;
+    GalleryKeystreamApply(a.data());
+    EXPECT_NE(std::vector<uint8_t>(a.begin(), a.begin() + 65536), std::vector<uint8_t>(original.begin(), original.begin() + 65536));
+    EXPECT_TRUE(std::equal(a.begin() + 65536, a.end(), original.begin() + 65536));
+    GalleryKeystreamApply(a.data());
+    EXPECT_EQ(a, original);
+}
+
+// Unlocking writes the picture once: a second unlock, or one after a stop that left the
+// scrambled file beside the written one, never scrambles it again; a file under 128 KB stays.
+TEST(GalleryWallpaper, APictureIsDescrambledOnceAndOnlyOnce) {
+    const std::string dir = TestTempDir("gallery_wall");
+    char name[64];
+    ASSERT_NE(GalleryWallpaperName(0, name, sizeof name), nullptr);
+    const std::string bmp = dir + "/" + name, scrambled = bmp.substr(0, bmp.size() - 1) + "_";
+    const std::vector<uint8_t> picture = Picture(200000);
+    std::vector<uint8_t> shipped = picture;
+    GalleryKeystreamApply(shipped.data());
+    Put(scrambled, shipped);
+
+    EXPECT_EQ(GalleryWallpaperUnlock(0, dir.c_str()), 0);
+    EXPECT_EQ(Bytes(bmp), picture);
+    EXPECT_FALSE(std::filesystem::exists(scrambled));
+    EXPECT_EQ(GalleryWallpaperUnlock(0, dir.c_str()), 1);
+    EXPECT_EQ(Bytes(bmp), picture);
+
+    // A stop after the rename, before the scrambled file went: the next unlock only removes it.
+    Put(scrambled, shipped);
+    EXPECT_EQ(GalleryWallpaperUnlock(0, dir.c_str()), 1);
+    EXPECT_EQ(Bytes(bmp), picture);
+    EXPECT_FALSE(std::filesystem::exists(scrambled));
+
+    // Under 128 KB: left as it is, nothing written.
+    ASSERT_NE(GalleryWallpaperName(1, name, sizeof name), nullptr);
+    const std::string small = dir + "/" + std::string(name).substr(0, std::strlen(name) - 1) + "_";
+    const std::vector<uint8_t> shortFile = Picture(131071);
+    Put(small, shortFile);
+    EXPECT_EQ(GalleryWallpaperUnlock(1, dir.c_str()), -1);
+    EXPECT_EQ(Bytes(small), shortFile);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/" + name));
+    EXPECT_EQ(GalleryWallpaperUnlock(67, dir.c_str()), -1);
+    EXPECT_EQ(GalleryWallpaperUnlock(-1, dir.c_str()), -1);
+}
+
+using GalleryRules = RecordFixture;
+
+TEST_F(GalleryRules, AFreshRecordOpensTheArcadePicturesOnly) {
+    GamePlayFrames = 0;
+    EXPECT_EQ(GalleryUnlockUpdate(), 13);
+    for (int k = 0; k < GALLERY_PICTURES; ++k) EXPECT_EQ(record.gallerySeen[k], (k >= 53 && k <= 65) ? 1 : 0) << k;
+    EXPECT_EQ(GalleryUnlockUpdate(), 0);
+    // Choosing character 7 opens pictures 13 and 14; clearing with each of 0..6 opens 46 and 67.
+    record.chosen[7] = 1;
+    EXPECT_EQ(GalleryUnlockUpdate(), 2);
+    EXPECT_EQ(record.gallerySeen[12], 1);
+    EXPECT_EQ(record.gallerySeen[13], 1);
+    for (int c = 0; c < 7; ++c) record.cleared[c] = 16;
+    EXPECT_EQ(GalleryUnlockUpdate(), 2);
+    EXPECT_EQ(record.gallerySeen[45], 1);
+    EXPECT_EQ(record.gallerySeen[66], 1);
+    // A viewed picture stays viewed; four hours open the demo pictures.
+    record.gallerySeen[0] = 2;
+    GamePlayFrames = 4 * 216000;
+    GalleryUnlockUpdate();
+    EXPECT_EQ(record.gallerySeen[0], 2);
+    EXPECT_EQ(record.gallerySeen[35], 1);
+    EXPECT_EQ(record.gallerySeen[36], 0);
 }

@@ -4,6 +4,7 @@
 // The scene entries are declared with the scene table (src/game/start.h); this header holds
 // what the screens share and the rules the tests check on their own. Main game thread only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct ConsoleFont;
@@ -87,3 +88,24 @@ constexpr int RECOLLECT_ROWS = 9;  // NONE and the eight characters
 // player's row `other`, skipping the pairs the skip table lists.
 int RecollectRowStep(int moving, int other, int dir);
 extern const char* const RecollectSceneNames[16];
+
+// ---- the gallery's rules ----
+constexpr int GALLERY_PICTURES = 67;
+constexpr int GALLERY_SCRAMBLED_BYTES = 65536;  // the first half of the first 128 KB is scrambled
+constexpr char GALLERY_WALLPAPER_FOLDER[] = "media\\bg_xga\\";
+// Picture index 0..66 is unlocked by play: hours, a character chosen, a story demo seen, an
+// ending seen, the game cleared, the final section reached.
+bool GalleryUnlockRule(int picture);
+// Flags every locked picture whose rule holds as unlocked (1, NEW); the count unlocked.
+int GalleryUnlockUpdate();
+// The wallpaper keystream over a 128 KB image (its own inverse): the first 64 KB XORed word by
+// word with a CRC register stepped over the next 16 KB.
+void GalleryKeystreamApply(uint8_t* image);
+// The wallpaper file name of picture index, or null outside 0..66.
+const char* GalleryWallpaperName(int index, char* out, size_t size);
+// Writes the descrambled picture of the scrambled file `from` to `to` (temporary file and
+// rename): 0 done, -1 when `from` cannot be read or is shorter than 128 KB (nothing written).
+int GalleryFileDescramble(const char* from, const char* to);
+// Makes picture index's wallpaper usable in the folder (the data folder's when null): 0 written,
+// 1 already there (a scrambled copy still beside it is removed), -1 nothing to do or failed.
+int GalleryWallpaperUnlock(int index, const char* folder = nullptr);
