@@ -337,3 +337,38 @@ TEST(DebugScreens, TheDebugMenuTheModelViewerAndTheStageSelect) {
         EXPECT_TRUE(played) << stage;
     }
 }
+
+// The gallery from the top menu on a fresh record: the arcade pictures are NEW, a locked
+// thumbnail refuses, picture 54 opens in the viewer and zooms in while confirm is held; since
+// a flag changed (54 viewed), leaving writes config.dat with 54 viewed and 55..66 still NEW.
+TEST(Gallery, AViewedPictureIsSavedAsViewedWhenTheGalleryCloses) {
+    Folder f("gallery_view");
+    ASSERT_TRUE(f.Run(480, "--press 300:Return").ran());
+    const std::vector<uint8_t> before = Slurp(f.Config());
+    std::string keys = TopMenuItem(3);
+    for (int i = 0; i < 7; ++i) keys += " --press " + std::to_string(540 + 10 * i) + ":Down";
+    keys += " --press 612:Z";  // picture 50: locked
+    for (int i = 0; i < 4; ++i) keys += " --press " + std::to_string(630 + 5 * i) + ":Right";
+    keys += " --press 660:Z --press 720:Z:60 --press 800:X --press 840:X";
+    keys += " --shot 650:" + f.dir + "/grid.png --shot 700:" + f.dir + "/view.png --shot 790:" + f.dir + "/zoom.png";
+    auto r = f.Run(960, keys);
+    ASSERT_TRUE(r.ran()) << r.output;
+    EXPECT_EQ(r.summary.at("asserts"), 0) << r.output;
+    const std::vector<uint8_t> saved = Slurp(f.Config());
+    ASSERT_TRUE(ConfigValid(saved));
+    EXPECT_NE(saved, before);
+    const size_t seen = kGameRecordOffset + 728;
+    for (int k = 0; k < 67; ++k) EXPECT_EQ(saved[seen + size_t(k)], k == 53 ? 2 : k > 53 && k < 66 ? 1 : 0) << k;
+    HeadlessPicture grid, view, zoom;
+    ASSERT_TRUE(grid.Load(f.dir + "/grid.png"));
+    ASSERT_TRUE(view.Load(f.dir + "/view.png"));
+    ASSERT_TRUE(zoom.Load(f.dir + "/zoom.png"));
+    // Lit thumbnails on the lower rows, dark ones above; the viewer's picture grows.
+    auto bright = [](HeadlessRgb c) { return c.r + c.g + c.b > 240; };
+    EXPECT_GT(grid.Count(346, 230, 560, 330, bright), 3000);
+    EXPECT_LT(grid.Count(50, 60, 560, 200, bright), 500);
+    auto picture = [](HeadlessRgb c) { return c.g > 40 && c.b > 40; };
+    const int shown = view.Count(0, 0, 640, 400, picture), zoomed = zoom.Count(0, 0, 640, 400, picture);
+    EXPECT_GT(shown, 40000);
+    EXPECT_GT(zoomed, shown + 20000);
+}

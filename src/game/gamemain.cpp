@@ -386,7 +386,7 @@ int GameTitleLoop() {
             break;
         }
         case 3:
-            PendingGalleryRun();
+            GalleryEntry();
             GameSleep(1);
             GameSleep(1);
             GameSleep(1);
@@ -623,7 +623,7 @@ void GameDebugMenuRun() {
             GameResultTestFill();
         }
         if (scene == SCENE_OPTION) OptionEntry();
-        else if (scene == SCENE_GALLERY) PendingGalleryRun();
+        else if (scene == SCENE_GALLERY) GalleryEntry();
         else StartSceneRun(scene);
     }
     GameStartStage = single;

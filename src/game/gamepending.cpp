@@ -13,9 +13,7 @@ void GamePendingRefuse(const char* what, const char* function, int line) {
     krAssertFailed(what, function, "gamepending", line);
 }
 
-void PendingGalleryRun() { GAME_PENDING("gallery"); }
 
 // ---- scene rows whose screens are not built yet ----
 int Stage4Entry() { return SceneRefuse(SCENE_STAGE4); }
 int Stage5Entry() { return SceneRefuse(SCENE_STAGE5); }
-int GalleryEntry() { return SceneRefuse(SCENE_GALLERY); }

@@ -11,7 +11,6 @@ extern int GamePendingRefusals;  // refusals so far (the boot test tells them fr
 void GamePendingRefuse(const char* what, const char* function, int line);
 #define GAME_PENDING(what) GamePendingRefuse("not built: " what, __func__, __LINE__)
 
-void PendingGalleryRun();        // the gallery run from the top menu
 
 // The stages whose rows are built: a game ends after the last of them (the rows of stages 4 and
 // 5 refuse), so NORMAL and EXTREME reach the ending and the staff roll after stage 3.

@@ -149,8 +149,6 @@ void TitleMenuLocksUpdate() {
     if (g)
         for (uint16_t w : g->demoSeen) seen = seen || w != 0;
     m.items[2].lock = seen ? 0 : 16;
-    // The gallery is not built: its item stays locked.
-    m.items[3].lock = 16;
 }
 
 bool TitlePressStartWait() {
