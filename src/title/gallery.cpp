@@ -3,15 +3,30 @@
 // the last letter an underscore; unlocking writes the descrambled picture to the bmp name
 // through a temporary file and a rename, then removes the scrambled file, so a stop at any
 // point never leaves a picture scrambled twice or half written.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
+#include <initializer_list>
 #include <vector>
 
+#include "src/demo/windows.h"
 #include "src/game/backup.h"
+#include "src/game/configdat.h"
+#include "src/game/console.h"
+#include "src/game/effect.h"
 #include "src/game/game.h"
+#include "src/korun/krfile.h"
+#include "src/korun/krpad.h"
+#include "src/korun/krsprite.h"
+#include "src/korun/krtask.h"
+#include "src/korun/krtex.h"
+#include "src/media/mediaid.h"
+#include "src/sys/sjis.h"
 #include "src/title/extras.h"
+#include "src/title/title.h"
 #include "win/api/datafile.h"
+#include "win/api/packet.h"
+#include "win/api/sound.h"
 
 #include "src/korun/krdeterm.h"
 
@@ -141,23 +156,6 @@ int GalleryWallpaperUnlock(int index, const char* folder) {
 // ---------------------------------------------------------------------------------------------
 // The screen (GalleryEntry): the grid of seven columns and the zooming viewer, upright.
 // ---------------------------------------------------------------------------------------------
-#include <initializer_list>
-
-#include "src/demo/windows.h"
-#include "src/game/configdat.h"
-#include "src/game/console.h"
-#include "src/game/effect.h"
-#include "src/korun/krfile.h"
-#include "src/korun/krpad.h"
-#include "src/korun/krsprite.h"
-#include "src/korun/krtask.h"
-#include "src/korun/krtex.h"
-#include "src/media/mediaid.h"
-#include "src/sys/sjis.h"
-#include "src/title/title.h"
-#include "win/api/packet.h"
-#include "win/api/sound.h"
-
 namespace {
 void Yield() { krTaskYield(); }
 
