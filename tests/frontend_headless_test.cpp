@@ -198,7 +198,8 @@ TEST(FrontEnd, EveryMenuItemChosenByKeysComesBackToAFrame) {
         {"top_arcade", "--press 460:Return", 31, 31},
         {"top_practice", "--press 400:Down --press 460:Return", -1, 25},
         {"top_story", "--press 400:Down --press 410:Down --press 460:Return", -1, 25},
-        {"top_gallery", "--press 400:Down --press 410:Down --press 420:Down --press 460:Return", -1, 25},
+        // The gallery runs outside the scene rows (the title loop calls it between them).
+        {"top_gallery", "--press 400:Down --press 410:Down --press 420:Down --press 460:Return", 25, -2},
         {"top_option", "--press 400:Down --press 410:Down --press 420:Down --press 430:Down --press 460:Return", -1, 25},
         {"top_exit", "--press 400:Up --press 460:Return", -1, -1},
         {"arcade_start", "--press 420:Return --press 560:Return", 10, -2},

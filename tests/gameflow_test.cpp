@@ -677,12 +677,11 @@ TEST(Scenes, TheTableAndItsRows) {
     // A row not built refuses at once with a soft assertion naming it.
     unsigned count = krAssertCount;
     int refused = SceneRefusals;
-    EXPECT_EQ(SceneTable[SCENE_DEBUG_STAGE].entry(), 0);
-    EXPECT_EQ(SceneTable[SCENE_DEBUG].entry(), 0);
-    EXPECT_EQ(SceneTable[SCENE_PRACTICE].entry(), 0);
-    EXPECT_EQ(krAssertCount, count + 3);
-    EXPECT_EQ(SceneRefusals, refused + 3);
-    EXPECT_STREQ(krAssertLast.function, "PracticeModeEntry");
+    EXPECT_EQ(SceneTable[SCENE_STAGE4].entry(), 0);
+    EXPECT_EQ(SceneTable[SCENE_STAGE5].entry(), 0);
+    EXPECT_EQ(krAssertCount, count + 2);
+    EXPECT_EQ(SceneRefusals, refused + 2);
+    EXPECT_STREQ(krAssertLast.function, "Stage5Entry");
 }
 
 TEST(Scenes, ARowOutsideTheTableIsRefused) {
@@ -995,8 +994,8 @@ TEST_F(GameLoops, TheAttractDemoRows) {
 }
 
 TEST_F(GameLoops, ARefusedRowLeavesItsLoopAtOnce) {
-    // The practice row refuses with 0: the title loop's practice loop ends at once.
-    EXPECT_EQ(StartSceneRun(SCENE_PRACTICE), 0);
-    EXPECT_EQ(StartSceneRun(SCENE_DEBUG_STAGE), 0);
+    // The rows still refused (stages 4 and 5) give 0: the loops that run them go on at once.
+    EXPECT_EQ(StartSceneRun(SCENE_STAGE4), 0);
+    EXPECT_EQ(StartSceneRun(SCENE_STAGE5), 0);
 }
 }  // namespace

@@ -167,6 +167,9 @@ extern GameDebugStartRecord GameDebugStart;
 // One such play: player 1 enters with the record's character, credits from the play time, the
 // options applied, the single stage played through the stage loop, the game's end reset.
 void GameDebugPlay();
+// The developer flags' debug menu (DEVFLAG_DBMENU) in place of the title loop, then the scene it
+// chose: a stage played alone, the arcade game from the notice, or a front-end scene.
+void GameDebugMenuRun();
 // Called once the play's stage loop has ended (its recording closed in gReplayImage); null
 // when none. The headless runner saves the recording as a demo file through it.
 extern void (*GameDebugPlayEndHook)();

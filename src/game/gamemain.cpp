@@ -371,7 +371,7 @@ int GameTitleLoop() {
             }
             break;
         case 1:
-            PendingPracticeSnapshot();
+            PracticeRecordsSnapshot();
             while (StartSceneRun(SCENE_PRACTICE) != 0) {
             }
             GameReplayEndReset();
@@ -387,7 +387,7 @@ int GameTitleLoop() {
             break;
         }
         case 3:
-            PendingGalleryRun();
+            GalleryEntry();
             GameSleep(1);
             GameSleep(1);
             GameSleep(1);
@@ -438,6 +438,13 @@ int GameStageLoop() {
     krRandSeed(0);
     StageAbortFlag = 0;
     for (;;) {
+        // The developer's stage select between stages: the one stage it sets is played.
+        if (DevFlags & DEVFLAG_STAGEONE) {
+            const int32_t single = GameStartStage;
+            StartSceneRun(SCENE_DEBUG_STAGE);
+            if (GameStartStage >= 1 && GameStartStage <= 5) GameStage = GameStartStage;
+            GameStartStage = single > 0 ? single : GameStartStage;
+        }
         if (GameStoryOff == 0 && GameOverFlag == 0) {
             int n = (JikiSlot[0].message ? 1 : 0) + (JikiSlot[1].message ? 1 : 0);
             if (n == 1 || (n == 2 && JikiSlot[0].chara != JikiSlot[1].chara))
@@ -598,6 +605,31 @@ void GameDebugPlay() {
     SidePanelsDefault();
 }
 
+void GameDebugMenuRun() {
+    const int32_t single = GameStartStage;
+    const int scene = StartSceneRun(SCENE_DEBUG);
+    if (scene == SCENE_STAGE1 && GameStartStage >= 1 && GameStartStage <= 5) {
+        GameDebugStart = {GameStartStage, JikiSlot[0].chara, JikiSlot[0].type};
+        GameStartStage = single;
+        GameDebugPlay();
+        GameDebugStart = {};
+    } else if (scene == SCENE_NOTICE) {
+        GameStartStage = single;
+        StartSceneRun(SCENE_NOTICE);
+        GameArcadeLoop();
+    } else {
+        if (scene == SCENE_RESULT) {
+            GameStage = 6;
+            GameSection = 2;
+            GameResultTestFill();
+        }
+        if (scene == SCENE_OPTION) OptionEntry();
+        else if (scene == SCENE_GALLERY) GalleryEntry();
+        else StartSceneRun(scene);
+    }
+    GameStartStage = single;
+}
+
 int GameReplayPlay() {
     GameStage = 1;
     krRandSeed(0);
@@ -704,6 +736,8 @@ void GameMain() {
         GameOptionsApply();
         if (GameDebugStart.stage >= 1 && GameDebugStart.stage <= 5) {
             GameDebugPlay();
+        } else if (DevFlags & DEVFLAG_DBMENU) {
+            GameDebugMenuRun();
         } else if (GameTitleLoop()) {
             GameArcadeLoop();
         } else {

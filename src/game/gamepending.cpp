@@ -13,15 +13,6 @@ void GamePendingRefuse(const char* what, const char* function, int line) {
     krAssertFailed(what, function, "gamepending", line);
 }
 
-void PendingGalleryRun() { GAME_PENDING("gallery"); }
-void PendingPracticeSnapshot() { GAME_PENDING("practice records snapshot"); }
 
 // ---- scene rows whose screens are not built yet ----
-int DebugStart() { return SceneRefuse(SCENE_DEBUG); }
-int ModelTestStart() { return SceneRefuse(SCENE_MODEL_TEST); }
 int Stage5Entry() { return SceneRefuse(SCENE_STAGE5); }
-int DebugStageSelect() { return SceneRefuse(SCENE_DEBUG_STAGE); }
-int StoryRecollect() { return SceneRefuse(SCENE_STORY); }
-int GalleryEntry() { return SceneRefuse(SCENE_GALLERY); }
-int OptionEntry() { return SceneRefuse(SCENE_OPTION); }
-int PracticeModeEntry() { return SceneRefuse(SCENE_PRACTICE); }

@@ -1,6 +1,5 @@
-// What the game flow calls that is not built yet: the gallery, the practice records, and the
-// scene rows whose screens do not exist (the debug screens, stages 4 and 5, the story
-// recollection, the gallery, the options screen, practice mode). Each refuses with a soft
+// What the game flow calls that is not built yet: the scene rows whose screens do not exist
+// (stages 4 and 5). Each refuses with a soft
 // assertion ("not built: <what>" for the flow's callees, "scene not built" for the rows, see
 // SceneRefuse) and returns its neutral value; none pretends to work. When a screen or an
 // operation is built, its refusal here is replaced by the real one in its own module.
@@ -11,8 +10,6 @@ extern int GamePendingRefusals;  // refusals so far (the boot test tells them fr
 void GamePendingRefuse(const char* what, const char* function, int line);
 #define GAME_PENDING(what) GamePendingRefuse("not built: " what, __func__, __LINE__)
 
-void PendingGalleryRun();        // the gallery run from the top menu
-void PendingPracticeSnapshot();  // the practice records snapshot before practice mode
 
 // The stages whose rows are built: a game ends after the last of them (the rows of stages 4 and
 // 5 refuse), so NORMAL and EXTREME reach the ending and the staff roll after stage 3.

@@ -27,7 +27,7 @@ SceneDef SceneTable[SCENE_COUNT] = {
     {kEmpty, TutorialEntry},     {kEmpty, EndingEntry},        {kEmpty, StaffRollEntry},
     {kEmpty, DemoEntry},         {kEmpty, DebugStageSelect},   {kEmpty, EndingEasyEntry},
     {kEmpty, EndingEasyEntry},   {kEmpty, TopTitle},           {kEmpty, StoryRecollect},
-    {kEmpty, GalleryEntry},      {kEmpty, OptionEntry},        {kEmpty, IrPasswordEntry},
+    {kEmpty, SceneEmptyEntry},   {kEmpty, SceneEmptyEntry},    {kEmpty, IrPasswordEntry},
     {kEmpty, PracticeModeEntry}, {kEmpty, ArcadeModeEntry},    {kEmpty, ReplayEntry},
 };
 
@@ -40,6 +40,8 @@ const char* const SceneNames[SCENE_COUNT + 1] = {
     "StoryRecollect", "GalleryEntry", "OptionEntry", "IrPasswordEntry", "PracticeModeEntry",
     "ArcadeModeEntry", kEmpty, nullptr,
 };
+
+int SceneEmptyEntry() { return 0; }
 
 const unsigned char StageSceneTable[6] = {2, 2, 3, 4, 5, 6};
 

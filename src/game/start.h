@@ -79,8 +79,11 @@ int DebugStageSelect();
 int EndingEasyEntry();
 int TopTitle();
 int StoryRecollect();
+// The gallery and the options screen, run by the title loop and the top menu themselves: their
+// rows hold the empty entry (SceneEmptyEntry, returns 0).
 int GalleryEntry();
 int OptionEntry();
+int SceneEmptyEntry();
 int IrPasswordEntry();
 int PracticeModeEntry();
 int ArcadeModeEntry();
@@ -96,6 +99,12 @@ void TitleLogoSequence();
 void CharacterSelectApply();
 void CharSelectChoiceRemember();  // the select result record into the remembered copy
 void CharSelectChoiceRestore();   // the remembered copy back into the record
+// Copies the 160 practice records aside before practice mode's first run of the scene (its
+// leaving writes "config.dat" only when a record differs from the copy).
+void PracticeRecordsSnapshot();
+// The result screen's test values (the debug menu's GRESULT): a generator seeded with 0 draws
+// them; player 1 none, player 2 character 7, no continues, the current stage and section.
+void GameResultTestFill();
 // Releases the game-wide resources when they are loaded and clears the flag.
 void GameResourcesReleaseIfLoaded();
 // The game end's reset of the ranking display: the first board page and the page of the mode

@@ -52,7 +52,9 @@ void ScreenQuad(float depth, uint32_t argb) {
     krPrimitiveDraw(v, nullptr, 4, KRPD_QUADLIST | KRPD_VERTEXCOLOUR | KRPD_TRANSLUCENT);
 }
 
-void ScreenModeRestore() {
+}  // namespace
+
+void TitleScreenModeRestore() {
     int mode = GameOptionsCurrent.screenMode;
     if (mode >= 0) {
         gGameScreenMode = mode < 2 ? 2 : mode;
@@ -60,6 +62,7 @@ void ScreenModeRestore() {
     GameScreenModeApply();
 }
 
+namespace {
 KRSPRITE* SpriteMake() { return krSpriteCreate(); }
 void SpriteFree(KRSPRITE*& s) {
     if (s) krSpriteDestroy(s);
@@ -146,9 +149,6 @@ void TitleMenuLocksUpdate() {
     if (g)
         for (uint16_t w : g->demoSeen) seen = seen || w != 0;
     m.items[2].lock = seen ? 0 : 16;
-    // The gallery and the options screen are not built: their items stay locked.
-    m.items[3].lock = 16;
-    m.items[4].lock = 16;
 }
 
 bool TitlePressStartWait() {
@@ -281,7 +281,7 @@ int TopTitle() {
     SpriteFree(back);
     SpriteFree(logo);
     GameSceneRelease();
-    ScreenModeRestore();
+    TitleScreenModeRestore();
     return result;
 }
 
@@ -321,7 +321,9 @@ void ArcadeDividerDraw(EffectRecord*) {
     krPrimitiveDraw(v, nullptr, 4, KRPD_QUADLIST | KRPD_VERTEXCOLOUR);
 }
 
-EffectRecord* EffectMake(EffectFunc update, EffectFunc draw, EffectFunc kill, uint32_t flags) {
+}  // namespace
+
+EffectRecord* SceneEffectMake(EffectFunc update, EffectFunc draw, EffectFunc kill, uint32_t flags) {
     EffectRecord* r = EffectCreate();
     if (!r) return nullptr;
     r->flags = flags;
@@ -330,10 +332,9 @@ EffectRecord* EffectMake(EffectFunc update, EffectFunc draw, EffectFunc kill, ui
     r->kill = kill;
     return r;
 }
-}  // namespace
 
 int ArcadeModeEntry() {
-    ScreenModeRestore();
+    TitleScreenModeRestore();
     SceneSetBegin();
     TitleArchiveSlot = krFileArchiveLoad(KAR_TITLE2);
     TitleBackdropCreate();
@@ -345,7 +346,7 @@ int ArcadeModeEntry() {
         text->font = &gMenuFont;
         ConsoleTextSet(" GAME START\n IR PASSWORD\n REPLAY\n EXIT\n", text, 272, 336);
     }
-    EffectRecord* bg = EffectMake(nullptr, ArcadeBackgroundDraw, ArcadeBackgroundKill, EFFECT_FLAG_FIRST);
+    EffectRecord* bg = SceneEffectMake(nullptr, ArcadeBackgroundDraw, ArcadeBackgroundKill, EFFECT_FLAG_FIRST);
     if (bg) {
         auto* u = EffectUser<QuadUser>(bg);
         u->texture = krTextureGetByID(kArcadeBackground);
@@ -358,7 +359,7 @@ int ArcadeModeEntry() {
     if (cursor) krSpAnimSetByID(cursor, kCursorAnim);
     KRSPRITE* heading = SpriteMake();
     SceneSpritePlace(heading, 89, kArcadeHeading, -1, 235, 283);
-    EffectRecord* divider = EffectMake(nullptr, ArcadeDividerDraw, nullptr, 0);
+    EffectRecord* divider = SceneEffectMake(nullptr, ArcadeDividerDraw, nullptr, 0);
 
     for (;;) {
         Yield();
@@ -439,7 +440,7 @@ int AttractInput() {
 
 int CompanyEntry() {
     SceneSetPlain();
-    EffectRecord* rec = EffectMake(CompanyLogoFade, CompanyBackdropDraw, nullptr, EFFECT_FLAG_FIRST);
+    EffectRecord* rec = SceneEffectMake(CompanyLogoFade, CompanyBackdropDraw, nullptr, EFFECT_FLAG_FIRST);
     CompanyUser* u = rec ? EffectUser<CompanyUser>(rec) : nullptr;
     if (u) {
         u->phase = 1;
@@ -516,7 +517,7 @@ constexpr int kDifficultyBound[5] = {5, 4, 3, 2, 1};
 
 int TitleEntry() {
     SceneSetPlain();
-    EffectRecord* rec = EffectMake(TitleBlinkUpdate, TitleFadeDraw, nullptr, EFFECT_FLAG_FIRST);
+    EffectRecord* rec = SceneEffectMake(TitleBlinkUpdate, TitleFadeDraw, nullptr, EFFECT_FLAG_FIRST);
     TitleUser* u = rec ? EffectUser<TitleUser>(rec) : nullptr;
     if (u) {
         u->press = nullptr;

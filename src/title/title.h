@@ -20,6 +20,12 @@ void SceneSetBegin();
 void SceneSetPlain();
 // Destroys the scene camera, the lights and the extra scene object (no flag change).
 void SceneSetPlainEnd();
+// An effect record with its three callbacks and flags; null when the pool is full.
+struct EffectRecord;
+using EffectFunc = void (*)(EffectRecord* rec);
+EffectRecord* SceneEffectMake(EffectFunc update, EffectFunc draw, EffectFunc kill, uint32_t flags);
+// The configured screen-orientation mode back in force (modes below 2 taken as 2).
+void TitleScreenModeRestore();
 // Front-end system sounds.
 constexpr uint32_t SE_START = 0x1040, SE_CURSOR = 0x1042, SE_CHOICE = 0x1049, SE_SUBCHOICE = 0x104C,
                    SE_REFUSE = 0x104D;
