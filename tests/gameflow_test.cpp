@@ -924,14 +924,16 @@ protected:
 
 TEST_F(GameLoops, TheStageLoopPlaysTheStagesOfTheMode) {
     // Outside a task the loops run straight through; each stage row refuses once, and every
-    // mode ends after stage 3, the last one built. Stages 1 to
-    // 3 run for real and take a whole stage's frames: refusing stand-ins take their rows here.
+    // mode ends after stage 3, the last one its games play. Stages 1 to 4 run for real and take a
+    // whole stage's frames: refusing stand-ins take their rows here.
     const SceneDef saved = SceneTable[SCENE_STAGE1];
     const SceneDef saved2 = SceneTable[SCENE_STAGE2];
     const SceneDef saved3 = SceneTable[SCENE_STAGE3];
+    const SceneDef saved4 = SceneTable[SCENE_STAGE4];
     SceneTable[SCENE_STAGE1].entry = [] { return SceneRefuse(SCENE_STAGE1); };
     SceneTable[SCENE_STAGE2].entry = [] { return SceneRefuse(SCENE_STAGE2); };
     SceneTable[SCENE_STAGE3].entry = [] { return SceneRefuse(SCENE_STAGE3); };
+    SceneTable[SCENE_STAGE4].entry = [] { return SceneRefuse(SCENE_STAGE4); };
     struct Row {
         int mode, single, refusals, lastStage;
     } rows[] = {{GAMEMODE_NORMAL, 0, 3, 4}, {GAMEMODE_EASY, 0, 3, 4}, {GAMEMODE_EXTREME, 0, 3, 4},
@@ -948,6 +950,7 @@ TEST_F(GameLoops, TheStageLoopPlaysTheStagesOfTheMode) {
     SceneTable[SCENE_STAGE1] = saved;
     SceneTable[SCENE_STAGE2] = saved2;
     SceneTable[SCENE_STAGE3] = saved3;
+    SceneTable[SCENE_STAGE4] = saved4;
 }
 
 TEST_F(GameLoops, RankAndExtendRowsFromTheOptions) {

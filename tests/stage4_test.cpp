@@ -86,10 +86,19 @@ protected:
     }
     void TearDown() override {
         St4BossCall = St4BossCallDefault;
+        if (effects) EffectSceneSweep();
         world.Close();
     }
     static ClockRun Run(int limit) { return RunOnClock([] { Stage4Entry(); }, limit, {}, BossesStep); }
+    // The effect pool the background's pieces come from, for the tests that step pieces without
+    // a stage start (the engine's objects went with the world's start).
+    void EffectsOpen() {
+        EffectObject = nullptr;
+        EffectInit();
+        effects = true;
+    }
     StageWorld world;
+    bool effects = false;
 };
 
 int Count(const std::vector<int32_t>& v, int32_t x) { return int(std::count(v.begin(), v.end(), x)); }
@@ -129,6 +138,7 @@ TEST_F(Stage4, TheTimeLineRunsItsLoopsSkipsToTheCorridorAndTracesTheSameTwice) {
 }
 
 TEST_F(Stage4, LoopAPlaysItsStretchThreeTimesAndLoopBAtMostNine) {
+    EffectsOpen();
     struct Row {
         void (*start)(int);
         void (*step)();
@@ -156,6 +166,7 @@ TEST_F(Stage4, LoopAPlaysItsStretchThreeTimesAndLoopBAtMostNine) {
 }
 
 TEST_F(Stage4, TheSecondLoopsDoorsOpenEarlierTheFasterTheBackgroundRuns) {
+    EffectsOpen();
     // 2730 - trunc(speed x 30): 2700 at the load's speed, 2658 at the ramp's 2.4.
     const struct {
         float speed;
@@ -288,6 +299,7 @@ TEST_F(Stage4, OneShotOverSeveralPartsDamagesTheBodyOncePerFrame) {
 }
 
 TEST_F(Stage4, ADiscThatStaysShortensItsTrailToAPlainDisc) {
+    EffectsOpen();
     EffectRecord* d = St4Eff01Create(0, 0, 2048);
     ASSERT_NE(d, nullptr);
     St4Eff01User* u = EffectUser<St4Eff01User>(d);
