@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <future>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,24 +67,6 @@ std::string Script(const Pairing& p) {
     return keys;
 }
 
-// Per frame of a trace: both slots' entry state and bombs (columns 6, 11, 13 and 18 of a line).
-struct Slots {
-    long frame, entry1, bombs1, entry2, bombs2, shots;
-};
-std::vector<Slots> ReadSlots(const std::string& text) {
-    std::vector<Slots> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream l(line);
-        std::vector<std::string> f;
-        for (std::string w; l >> w;) f.push_back(w);
-        if (f.size() != 26u) continue;
-        auto n = [&](int i) { return std::stol(f[size_t(i)]); };
-        out.push_back({n(0), n(5), n(10), n(12), n(17), n(22)});
-    }
-    return out;
-}
-
 struct PairRun {
     HeadlessResult result;
     std::string trace;
@@ -101,9 +82,9 @@ PairRun Play(const Pairing& p, const std::string& exe) {
 }
 
 // The bombs of a slot drop by one between two frames.
-bool Bombed(const std::vector<Slots>& t, long from, long to, long Slots::*bombs) {
+bool Bombed(const std::vector<TraceFrame>& t, long from, long to, long TraceFrame::*bombs) {
     const auto at = [&](long frame) {
-        return std::find_if(t.begin(), t.end(), [frame](const Slots& s) { return s.frame == frame; });
+        return std::find_if(t.begin(), t.end(), [frame](const TraceFrame& s) { return s.frame == frame; });
     };
     const auto a = at(from), b = at(to);
     return a != t.end() && b != t.end() && (*b).*bombs == (*a).*bombs - 1;
@@ -138,14 +119,14 @@ TEST(TwoPlayerPairs, EveryPairingTheJoinAllowsPlaysStageOne) {
             const std::string slots =
                 "slot characters: " + std::to_string(p.first) + " " + std::to_string(p.second) + "\n";
             EXPECT_NE(r.result.output.find(slots), std::string::npos) << what << r.result.output;
-            const std::vector<Slots> t = ReadSlots(r.trace);
+            const std::vector<TraceFrame> t = HeadlessTrace(r.trace);
             ASSERT_GE(t.size(), 2390u) << what;
-            EXPECT_TRUE(std::all_of(t.begin() + 900, t.end(), [](const Slots& s) { return s.entry2 == 2; })) << what;
-            EXPECT_TRUE(std::all_of(t.begin() + 300, t.end(), [](const Slots& s) { return s.entry1 == 2; })) << what;
-            EXPECT_TRUE(Bombed(t, 1400, 1600, &Slots::bombs2)) << what;
-            EXPECT_TRUE(Bombed(t, 1850, 2000, &Slots::bombs1)) << what;
+            EXPECT_TRUE(std::all_of(t.begin() + 900, t.end(), [](const TraceFrame& s) { return s.entry2 == 2; })) << what;
+            EXPECT_TRUE(std::all_of(t.begin() + 300, t.end(), [](const TraceFrame& s) { return s.entry == 2; })) << what;
+            EXPECT_TRUE(Bombed(t, 1400, 1600, &TraceFrame::bombs2)) << what;
+            EXPECT_TRUE(Bombed(t, 1850, 2000, &TraceFrame::bombs)) << what;
             auto shooting = [&](size_t a, size_t b) {
-                return std::any_of(t.begin() + long(a), t.begin() + long(b), [](const Slots& s) { return s.shots > 0; });
+                return std::any_of(t.begin() + long(a), t.begin() + long(b), [](const TraceFrame& s) { return s.shots > 0; });
             };
             EXPECT_TRUE(shooting(950, 1190)) << what;
             EXPECT_TRUE(shooting(1700, 1790)) << what;
