@@ -1,6 +1,7 @@
-// Two-player games with every pairing of ships the in-game join allows: stage 1 from the direct
-// start with player 1's ship, a second player joining mid-stage with another card, both shooting,
-// holding their specials and bombing in turn, logic-only runs a few at a time.
+// Two-player games with every pairing of ships the in-game join allows: stage 1 with player 1's
+// ship (from the direct start, or from the title for the small variant as partner), a second
+// player joining mid-stage with another card, both shooting, holding their specials and bombing
+// in turn, types A and B mixed, logic-only runs a few at a time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
