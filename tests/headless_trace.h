@@ -25,6 +25,7 @@ inline std::string HeadlessReadAll(const std::string& path) {
 struct TraceFrame {
     long frame = -1, row = 0, stage = 0, section = 0, position = -1, entry = 0, x = 0, y = 0, score = 0, lives = 0,
          bombs = 0, enemies = 0, bullets = 0, shots = 0, effects = 0, particles = 0;
+    long entry2 = 0, bombs2 = 0;  // slot 2's entry state and bombs
 };
 
 inline std::vector<TraceFrame> HeadlessTrace(const std::string& text) {
@@ -40,6 +41,7 @@ inline std::vector<TraceFrame> HeadlessTrace(const std::string& text) {
         t.frame = n(0), t.row = n(1), t.stage = n(2), t.section = n(3), t.position = n(4);
         t.entry = n(5), t.x = n(6), t.y = n(7), t.score = n(8), t.lives = n(9), t.bombs = n(10);
         t.enemies = n(20), t.bullets = n(21), t.shots = n(22), t.effects = n(23), t.particles = n(24);
+        t.entry2 = n(12), t.bombs2 = n(17);
         out.push_back(t);
     }
     return out;

@@ -205,12 +205,17 @@ JikiSlotRecord* JikiStart(int slot) {
     s.ring = 0;
     s.pwork = nullptr;
     if (s.message) s.message(&s, 0);
-    if (!Recorded() && CreditRecords[slot].entryState == JIKI_ENTRY_JOIN) {
+    if (CreditRecords[slot].entryState == JIKI_ENTRY_JOIN) {
+        // The starter word moves on in a played-back game too: a second player joining there
+        // must keep the shared statistics (the score) as the recorded game did, not clear them
+        // as a first start does.
         JikiStarter = JikiStarter == 3 ? s.player : 2;
-        // The game's players mode is the starter word: the result screen, name entry and the
-        // rankings read it to know whose result it is.
-        GamePlayersMode = JikiStarter;
-        GameJoinRecord(s.chara, s.type, s.player);
+        if (!Recorded()) {
+            // The game's players mode is the starter word: the result screen, name entry and
+            // the rankings read it to know whose result it is.
+            GamePlayersMode = JikiStarter;
+            GameJoinRecord(s.chara, s.type, s.player);
+        }
     }
     return &s;
 }

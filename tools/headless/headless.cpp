@@ -35,7 +35,8 @@
 // plays of one stage with a chosen player-1 character.
 // The summary also counts soft assertions (asserts), refusals of parts not built yet (pending,
 // refused scene rows) and the resource-count checks of the top-level loop (loops, leaks). Sound plays on SDL's dummy audio driver unless
-// SDL_AUDIODRIVER says otherwise. The line before the summary gives the last character select's
+// SDL_AUDIODRIVER says otherwise. Before the summary come the characters the two slots hold at the
+// end ("slot characters: " and two numbers, 128 for none), then the last character select's
 // result record ("select record: " and its 8 bytes); the last line printed is a one-line summary.
 #include <png.h>
 
@@ -57,6 +58,7 @@
 #include "win/src/ttpad.h"
 #include "win/src/winmain.h"
 #include "src/game/gamepending.h"
+#include "src/game/jiki.h"
 #include "src/game/gamepad.h"
 #include "src/game/playresult.h"
 #include "src/game/replayfile.h"
@@ -665,6 +667,8 @@ int main(int argc, char** argv) {
         WavHeaderWrite(gSoundOut, uint32_t(gMixedFrames * 4));
         std::fclose(gSoundOut);
     }
+    // The characters the two slots hold at the end of the run (128: none).
+    std::printf("slot characters: %d %d\n", JikiSlot[0].chara, JikiSlot[1].chara);
     // The last character select's result record: {joined, character, voice, type} per player.
     std::printf("select record: %d %d %d %d %d %d %d %d\n", CharSelectResult[0], CharSelectResult[1],
                 CharSelectResult[2], CharSelectResult[3], CharSelectResult[4], CharSelectResult[5],
