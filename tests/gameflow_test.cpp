@@ -677,10 +677,9 @@ TEST(Scenes, TheTableAndItsRows) {
     // A row not built refuses at once with a soft assertion naming it.
     unsigned count = krAssertCount;
     int refused = SceneRefusals;
-    EXPECT_EQ(SceneTable[SCENE_STAGE4].entry(), 0);
     EXPECT_EQ(SceneTable[SCENE_STAGE5].entry(), 0);
-    EXPECT_EQ(krAssertCount, count + 2);
-    EXPECT_EQ(SceneRefusals, refused + 2);
+    EXPECT_EQ(krAssertCount, count + 1);
+    EXPECT_EQ(SceneRefusals, refused + 1);
     EXPECT_STREQ(krAssertLast.function, "Stage5Entry");
 }
 
@@ -997,8 +996,7 @@ TEST_F(GameLoops, TheAttractDemoRows) {
 }
 
 TEST_F(GameLoops, ARefusedRowLeavesItsLoopAtOnce) {
-    // The rows still refused (stages 4 and 5) give 0: the loops that run them go on at once.
-    EXPECT_EQ(StartSceneRun(SCENE_STAGE4), 0);
+    // The row still refused (stage 5) gives 0: the loops that run it go on at once.
     EXPECT_EQ(StartSceneRun(SCENE_STAGE5), 0);
 }
 }  // namespace

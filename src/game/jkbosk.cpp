@@ -261,10 +261,7 @@ void Load(JikiSlotRecord* s) {
     w->gather = w->shotcount = w->familiarshots = w->familiarfired = 0;
 }
 
-void ArchivesFree(JikiSlotRecord* s) {
-    if (s->archive >= 0) krFileArchiveFree(s->archive);
-    s->archive = -1;
-}
+void ArchivesFree(JikiSlotRecord* s) { JkArchivesFree(s, nullptr); }
 
 void Unload(JikiSlotRecord* s) {
     JkboskWork* w = W(s);

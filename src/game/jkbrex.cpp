@@ -214,10 +214,7 @@ void Load(JikiSlotRecord* s) {
         if (!w->ptex[i] && krFileEntrySearchByID(set.textures[i])) w->ptex[i] = krTextureGetByID(set.textures[i]);
 }
 
-void ArchivesFree(JikiSlotRecord* s) {
-    if (s->archive >= 0) krFileArchiveFree(s->archive);
-    s->archive = -1;
-}
+void ArchivesFree(JikiSlotRecord* s) { JkArchivesFree(s, nullptr); }
 
 void Unload(JikiSlotRecord* s) {
     if (JkbrexWork* w = W(s)) {

@@ -206,10 +206,7 @@ void Load(JikiSlotRecord* s) {
     SparkListCreate(BombSparks(w), w->ptex[JKNOVI_TEX_SPARK2]);
 }
 
-void ArchivesFree(JikiSlotRecord* s) {
-    if (s->archive >= 0) krFileArchiveFree(s->archive);
-    s->archive = -1;
-}
+void ArchivesFree(JikiSlotRecord* s) { JkArchivesFree(s, nullptr); }
 
 void Unload(JikiSlotRecord* s) {
     if (JknoviWork* w = W(s)) {

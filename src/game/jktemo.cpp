@@ -274,10 +274,7 @@ void Load(JikiSlotRecord* s) {
     FamiliarLoad(s, w, set);
 }
 
-void ArchivesFree(JikiSlotRecord* s) {
-    if (s->archive >= 0) krFileArchiveFree(s->archive);
-    s->archive = -1;
-}
+void ArchivesFree(JikiSlotRecord* s) { JkArchivesFree(s, nullptr); }
 
 template <class T>
 void Destroy(T*& o) {
