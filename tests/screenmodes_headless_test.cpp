@@ -127,7 +127,8 @@ TEST(ScreenModes, EachTextReadsAlongItsBand) {
         SCOPED_TRACE(std::string("mode ") + std::to_string(row.mode) + " " + row.picture + ": box " +
                      std::to_string(b.x0) + "," + std::to_string(b.y0) + " to " + std::to_string(b.x1) + "," +
                      std::to_string(b.y1));
-        ASSERT_GT(b.count, 40);
+        EXPECT_GT(b.count, 40);
+        if (b.count <= 40) continue;
         if (row.reads == Reads::Row) {
             EXPECT_GT(b.width(), 3 * b.height());
             EXPECT_GE(b.width(), row.minLength);
