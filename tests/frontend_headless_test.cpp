@@ -176,9 +176,9 @@ TEST(FrontEnd, StartThroughTheMenusToGameSelectAndBackToTheTitle) {
     // Game start: the first item lit, the others dimmed.
     EXPECT_GT(start.Bright(250, 100, 400, 130, 200), 100);
     EXPECT_EQ(start.Bright(230, 195, 420, 225, 200), 0);
-    // Game select: NORMAL chosen (bright), EASY dimmed.
-    EXPECT_GT(select.Bright(190, 60, 300, 95, 200), 100);
-    EXPECT_EQ(select.Bright(190, 250, 300, 282, 200), 0);
+    // Game select: NORMAL chosen (bright), EASY under it dimmed.
+    EXPECT_GT(select.Bright(240, 100, 400, 135, 200), 100);
+    EXPECT_EQ(select.Bright(240, 160, 400, 197, 200), 0);
 }
 
 // Every item of the top menu and of the arcade menu chosen by keys: the game goes on drawing

@@ -68,6 +68,10 @@ struct Overlay {
 } gOverlay = {};
 
 constexpr uint32_t kIdSequence[8] = {0x04, 0x04, 0x08, 0x08, 0x01, 0x02, 0x01, 0x02};
+// The middle of the continue offer's band on an upright screen, and its tag's left edge.
+constexpr int kOfferBandY = 228, kOfferTagX = 260;
+// The GAME OVER row's pieces (bar, GAME, OVER, bar): their offsets along the row, and across it.
+constexpr int kOverAlong[4] = {96, 248, 24, 384}, kOverAcross[4] = {300, 300, 308, 308};
 constexpr int kContinueText[2][2][2] = {{{108, 70}, {372, 70}}, {{80, 220}, {560, 220}}};
 
 bool Upright() { return GameScreenUpright(); }
@@ -106,7 +110,10 @@ void OfferOpen() {
         if (Entry(p) == ENTRY_CONTINUE_OFFER) SnapshotCredits(p);
     gOffer.sprite = HudSpriteCreate(gTextures[0], 5, 92, 292, 80);
     if (gOffer.sprite) gOffer.sprite->flags &= ~KRSP_DISP;
-    gOffer.number = GameTextCreate(326, 292, true, " ");
+    // Upright, the tag and the countdown stand side by side in the band across the field.
+    if (Upright()) HudScreenPlace(gOffer.sprite, kOfferTagX, kOfferBandY - 12, kUprightScale);
+    gOffer.number = GameTextCreate(Upright() ? kOfferTagX + 56 : 326, Upright() ? kOfferBandY - 8 : 292, true, " ");
+    if (gOffer.number && Upright()) ConsoleScreenSet(gOffer.number);
     if (gOffer.number) {
         ConsolePrioritySet(gOffer.number, 80);
         ConsoleShow(gOffer.number, 0);
@@ -615,10 +622,13 @@ void GameEndMusicStart() {
 void GameOverSequenceOpen() {
     gOver = {};
     gOver.open = 1;
-    gOver.letters[0] = HudSpriteCreate(gTextures[0], 6, 96, 300, 80);
-    gOver.letters[1] = HudSpriteCreate(gTextures[0], 7, 248, 300, 80);
-    gOver.letters[2] = HudSpriteCreate(gTextures[0], 8, 24, 308, 80);
-    gOver.letters[3] = HudSpriteCreate(gTextures[0], 8, 384, 308, 80);
+    for (int i = 0; i < 4; ++i) {
+        gOver.letters[i] = HudSpriteCreate(gTextures[0], i < 2 ? 6 + i : 8, kOverAlong[i], kOverAcross[i], 80);
+        // Upright, the row runs left to right across the middle of the field at its scale.
+        if (Upright())
+            HudScreenPlace(gOver.letters[i], 140 + kOverAlong[i] * 3 / 4, 228 + (kOverAcross[i] - 300) * 3 / 4,
+                           kUprightScale);
+    }
     GameEndMusicStart();
     gOver.start = GameFlowFrames;
 }

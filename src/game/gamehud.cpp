@@ -82,10 +82,7 @@ void Place(KRSPRITE* s, int x, int y) {
         s->y = x;
         s->angle = 0xC000;
     } else {
-        s->x = x;
-        s->y = y;
-        s->angle = 0;
-        s->flags |= KRSP_OVERLAY;
+        HudScreenPlace(s, x, y, s->scaleX);  // at the scale the sprite was given
     }
 }
 
@@ -313,6 +310,15 @@ void HudBarDraw(const HudBar* bar) {
     if (bar && bar->length > 0) BarQuad(*bar, bar->length);
 }
 
+void HudScreenPlace(KRSPRITE* s, int x, int y, float scale) {
+    if (!s) return;
+    s->x = x;
+    s->y = y;
+    s->angle = 0;
+    s->scaleX = s->scaleY = scale;
+    s->flags |= KRSP_OVERLAY | KRSP_DEPTHOFF;
+}
+
 KRSPRITE* HudSpriteCreate(KRTEXTURE* texture, int bound, int x, int y, int priority) {
     KRSPRITE* s = krSpriteCreate();
     if (!s) return nullptr;
@@ -497,6 +503,20 @@ void HudCaptionTextureDrop() {
 
 namespace {
 constexpr int kCaptionX[8] = {120, 176, 232, 288, 344, 412, 468, 524};
+// Upright, the glyphs stand in a row across the middle of the field at the field's scale (the
+// row's 404 units take 327 pixels of the 360), each coming in from above or below.
+constexpr int kCaptionRowLeft = 156, kCaptionGlyph = 32;
+void CaptionGlyphPlace(const CaptionGlyph& g) {
+    if (!g.sprite) return;
+    if (GameScreenUpright()) {
+        const int x = kCaptionRowLeft + (g.x - kCaptionX[0]) * 3 / 4;
+        HudScreenPlace(g.sprite, x, int(g.pos) - int(kCaptionGlyph * kUprightScale) / 2, kUprightScale);
+    } else {
+        g.sprite->x = 640 - g.x;
+        g.sprite->y = int(g.pos);
+        g.sprite->angle = 0xC000;
+    }
+}
 bool CaptionMove(const float* targets, int frame) {
     bool all = true;
     for (int i = 0; i < 8; ++i) {
@@ -515,10 +535,7 @@ bool CaptionMove(const float* targets, int frame) {
             g.pos += m;
             all = false;
         }
-        if (g.sprite) {
-            g.sprite->x = 640 - g.x;
-            g.sprite->y = int(g.pos);
-        }
+        CaptionGlyphPlace(g);
     }
     return all;
 }
@@ -536,7 +553,7 @@ void StageCaptionShow(void (*fn)()) {
         gCaption[i].delay = 3 * i;
         gCaption[i].sprite = HudSpriteCreate(gCaptionTex, at && text[i] ? int(at - kList) : 0, 640 - kCaptionX[i], int(gCaption[i].pos), 60);
         if (gCaption[i].sprite && !(at && text[i])) gCaption[i].sprite->flags &= ~KRSP_DISP;
-        if (gCaption[i].sprite) gCaption[i].sprite->angle = 0xC000;
+        CaptionGlyphPlace(gCaption[i]);
     }
     GameCaptionShown = 1;
     float in[8], out[8];

@@ -97,6 +97,11 @@ void HudBarCreate(HudBar* bar, int priority, int anchorY, int x, int maximum, ui
                   uint32_t endColour, int upright);
 void HudBarDraw(const HudBar* bar);
 KRSPRITE* HudSpriteCreate(KRTEXTURE* texture, int bound, int x, int y, int priority);
+// Puts a sprite at screen point (x, y) (its top left corner), unturned and over everything,
+// drawn at `scale`: how the upright screen modes show what reads along the screen's rows.
+// (The field's pictures come out at 3/4 of their size there: kUprightScale matches them.)
+constexpr float kUprightScale = 0.75f;
+void HudScreenPlace(KRSPRITE* s, int x, int y, float scale = 1.0f);
 void HudDraw();  // the bars and the gauge (render step)
 
 // The stage-clear results' gauge, on the results' portrait canvas (screen (640 - y, x)): a bar

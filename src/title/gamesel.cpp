@@ -272,6 +272,14 @@ constexpr SelectSprite kSelect[6] = {
     {0x800D0008, 1, 59, 260, -1, 0, 61},   {0x800D0009, 1, 304, 260, 1, 0, 61},
     {0x800D000A, 0, 11, 524, 0, 1, 61},    {0x800D000A, 1, 157, 495, 0, 1, 60},
 };
+// Upright, the frame above is squeezed into the field between the side panels: the modes stand
+// one over the other under their heading, the story pair side by side under its own.
+constexpr SelectSprite kSelectUpright[6] = {
+    {0x800D0008, 0, 120, 130, 0, -1, 61}, {0x800D0009, 0, 120, 210, 0, 1, 61},
+    {0x800D0008, 1, 60, 400, -1, 0, 61},  {0x800D0009, 1, 250, 400, 1, 0, 61},
+    {0x800D000A, 0, 80, 80, 0, 1, 61},    {0x800D000A, 1, 80, 350, 0, 1, 60},
+};
+const SelectSprite* SelectLayout() { return GameScreenUpright() ? kSelectUpright : kSelect; }
 constexpr int kModeTable[2] = {GAMEMODE_NORMAL, GAMEMODE_EASY};
 
 struct GameSelectState {
@@ -294,7 +302,7 @@ void SelectPlace() {
     for (int i = 0; i < 6; ++i) {
         KRSPRITE* s = gSel.sprites[i];
         if (!s) continue;
-        const SelectSprite& d = kSelect[i];
+        const SelectSprite& d = SelectLayout()[i];
         const int x = d.x + d.dx * gSel.offset, y = d.y + d.dy * gSel.offset;
         s->x = 640 - y;
         s->y = x;
@@ -350,7 +358,7 @@ int GameSelectEntry() {
     if (!gSel.sprites) return 1;
     for (int i = 0; i < 6; ++i) {
         gSel.sprites[i] = krSpriteCreate();
-        const SelectSprite& d = kSelect[i];
+        const SelectSprite& d = SelectLayout()[i];
         SceneSpritePlace(gSel.sprites[i], d.priority, d.texture, d.bound, d.x, d.y);
     }
     SelectAlphas();
