@@ -52,7 +52,6 @@ TekiRecord* gBoss = nullptr;
 
 constexpr uint32_t kSoundEntry = 0xF686, kSoundPodHit = 0x5804, kSoundBreak = 0xD585, kSoundCling = 0xF802,
                    kSoundClosed = 0xF803, kSoundShift = 0xC504;
-constexpr float kToWorld = 3.90625e-7f;
 constexpr MotionClipRow kClips[2] = {{0, kClipFrames}, {0, kClipFrames}};
 constexpr int32_t kHome = 53760;  // the base y the boss settles at (210 px)
 
