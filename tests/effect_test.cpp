@@ -712,6 +712,20 @@ TEST_F(EffectTest, TrailsRecordFramesUpToTheirMaximumAndKeepPointsBehindTheCamer
     TrailFree(&t);
     TrailCreate(&t, 0, 0);
     EXPECT_EQ(t.buffer, nullptr);
+    // Odd node counts pad the colours to the matrix pointers' alignment: every array, the pair
+    // list last, lies inside the block (the sanitizer build sees a write past it).
+    for (int n : {1, 3, 5}) {
+        TrailCreate(&t, n, 4);
+        ASSERT_NE(t.buffer, nullptr);
+        for (int i = 0; i < n; ++i) {
+            t.colours[i] = 0xFFFFFFFFu;
+            t.matrices[i] = &id;
+        }
+        for (int i = 0; i < 4; ++i) t.pairs[i] = i % n;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(t.matrices) % alignof(KRMATRIX*), 0u) << n;
+        EXPECT_LT(reinterpret_cast<uint8_t*>(t.colours + n), reinterpret_cast<uint8_t*>(t.pairs) + 1) << n;
+        TrailFree(&t);
+    }
 }
 
 // ---- piece lives ----

@@ -10,9 +10,14 @@
 #include "src/korun/krdeterm.h"
 
 namespace {
+// The buffer's layout: the point frames, the colours, the matrix pointers (aligned to 8) and
+// the pair list; TrailCreate places the arrays at these same offsets.
+size_t MatricesAt(int n) {
+    const size_t at = size_t(TRAIL_RING + 1) * size_t(n) * sizeof(TrailPoint) + size_t(n) * sizeof(uint32_t);
+    return (at + 7) & ~size_t(7);
+}
 size_t BufferBytes(int n, int pairs) {
-    return size_t(TRAIL_RING + 1) * size_t(n) * sizeof(TrailPoint) + size_t(n) * sizeof(uint32_t) +
-           size_t(n) * sizeof(KRMATRIX*) + size_t(pairs) * sizeof(int32_t);
+    return MatricesAt(n) + size_t(n) * sizeof(KRMATRIX*) + size_t(pairs) * sizeof(int32_t);
 }
 uint32_t Argb(uint32_t rgba, int num, int den, bool alphaToo) {
     uint32_t c[4];
@@ -81,14 +86,10 @@ void TrailCreate(TrailBlock* t, int n, int pairCount) {
     }
     std::memset(b, 0, bytes);
     auto* base = static_cast<uint8_t*>(b);
-    size_t at = size_t(TRAIL_RING + 1) * size_t(n) * sizeof(TrailPoint);
     t->buffer = b;
-    t->colours = reinterpret_cast<uint32_t*>(base + at);
-    at += size_t(n) * sizeof(uint32_t);
-    at = (at + 7) & ~size_t(7);
-    t->matrices = reinterpret_cast<const KRMATRIX**>(base + at);
-    at += size_t(n) * sizeof(KRMATRIX*);
-    t->pairs = reinterpret_cast<int32_t*>(base + at);
+    t->colours = reinterpret_cast<uint32_t*>(base + size_t(TRAIL_RING + 1) * size_t(n) * sizeof(TrailPoint));
+    t->matrices = reinterpret_cast<const KRMATRIX**>(base + MatricesAt(n));
+    t->pairs = reinterpret_cast<int32_t*>(base + MatricesAt(n) + size_t(n) * sizeof(KRMATRIX*));
     t->pairCount = pairCount;
     t->nodes = n;
     t->maxFrames = 16;
