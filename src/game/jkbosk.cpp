@@ -246,13 +246,8 @@ void Load(JikiSlotRecord* s) {
     s->archive = krFileArchiveLoad(set.archive);
     for (int i = 0; i < 4; ++i) w->anim[i] = EntryCopy(set.anims[i]);
     s->motion = 0;
-    s->pbody = CoordModelCreate(set.body, -1.48f);
-    JikiGraphicsLoad(s);
+    JkBodyLoad(s, set.body, set.motions, JKBOSK_MOTIONS);
     if (s->pbody) {
-        krMotionLoadByIDList(s->pbody, set.motions, JKBOSK_MOTIONS);
-        krMotionPlay(s->pbody);
-        krMotionSpeedSet(s->pbody, 2.0f);
-        krModelMaterialColorSet(s->pbody, 0, 0xFFFFFFFFu, 0xFFC0C0C0u, 3);
         BodyTurn(s, 0x8000);  // the resting pose the bomb's spin also ends in
     }
     TrailMake(s, w);

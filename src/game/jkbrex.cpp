@@ -193,13 +193,8 @@ void Load(JikiSlotRecord* s) {
         krFileClose(fh);
     }
     s->motion = 0;
-    s->pbody = CoordModelCreate(set.body, -1.48f);
-    JikiGraphicsLoad(s);
+    JkBodyLoad(s, set.body, set.motions, JKBREX_MOTIONS);
     if (s->pbody) {
-        krMotionLoadByIDList(s->pbody, set.motions, JKBREX_MOTIONS);
-        krMotionPlay(s->pbody);
-        krMotionSpeedSet(s->pbody, 2.0f);
-        krModelMaterialColorSet(s->pbody, 0, 0xFFFFFFFFu, 0xFFC0C0C0u, 3);
         s->pbody->quat = KRQUATERNION{0.0f, -0.9063078f, -0.4226183f, 0.0f};
     }
     w->pwolfmodel = CoordModelCreate(set.wolf, -1.48f);
