@@ -162,6 +162,7 @@ struct GameDebugStartRecord {
     int stage;       // 0: none
     int character;   // player 1's character 0..7
     int altType;     // 0 or 1
+    int mode = 0;    // GAMEMODE_* (GAMEMODE_NORMAL when left out)
 };
 extern GameDebugStartRecord GameDebugStart;
 // One such play: player 1 enters with the record's character, credits from the play time, the

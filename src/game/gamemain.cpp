@@ -583,7 +583,7 @@ void GameDebugPlay() {
     GameSlotEmpty(1);
     CreditRecords[0].entryState = ENTRY_JOIN_IN;
     CreditRecords[1].entryState = ENTRY_NONE;
-    GameMode = GAMEMODE_NORMAL;
+    GameMode = d.mode;
     GameStoryOff = 1;
     GameCreditsForPlayers();
     // As after a character select: in game, joins and continues taken.

@@ -476,9 +476,10 @@ const char kHelp[] =
     "                          browser (the top title and arcade menus passed at once), then go\n"
     "                          on to the arcade menu; prints \"headless: replay played: CODE\n"
     "                          (N frames)\" (CODE 0: the file was loaded)\n"
-    "  --start STAGE:CHAR[:TYPE] skip the title: every pass of the top-level loop plays stage\n"
-    "                          STAGE (1..5) alone with player 1 as character CHAR (0..7; 3 is\n"
-    "                          MARVET) of alternate type TYPE (0 or 1), live input, story off\n"
+    "  --start STAGE:CHAR[:TYPE[:MODE]] skip the title: every pass of the top-level loop plays\n"
+    "                          stage STAGE (1..5) alone with player 1 as character CHAR (0..7; 3\n"
+    "                          is MARVET) of alternate type TYPE (0 or 1) in game mode MODE\n"
+    "                          (easy, normal or extreme; normal by default), live input, story off\n"
     "  --record-demo FILE      with --start: after the first play (or at the end of the run when it\n"
     "                          still plays), write its input recording to\n"
     "                          FILE as a demo file (media/cdimg/demo1.dat plays in the attract);\n"
@@ -602,11 +603,20 @@ int main(int argc, char** argv) {
         } else if (a == "--start") {
             const char* v = next();
             if (!v) return Usage();
-            int stage = 0, character = -1, type = 0;
-            const int got = std::sscanf(v, "%d:%d:%d", &stage, &character, &type);
+            int stage = 0, character = -1, type = 0, n = 0;
+            char mode[16] = "";
+            const int got = std::sscanf(v, "%d:%d%n:%d%n:%15s", &stage, &character, &n, &type, &n, mode);
             if (got < 2 || stage < 1 || stage > 5 || character < 0 || character > 7 || type < 0 || type > 1)
                 return Usage();
-            GameDebugStart = {stage, character, type};
+            (void)n;
+            int gameMode = GAMEMODE_NORMAL;
+            if (got == 4) {
+                const std::string m = mode;
+                if (m == "easy") gameMode = GAMEMODE_EASY;
+                else if (m == "extreme") gameMode = GAMEMODE_EXTREME;
+                else if (m != "normal") return Usage();
+            }
+            GameDebugStart = {stage, character, type, gameMode};
         } else if (a == "--player") {
             const char* v = next();
             uint64_t frame = 0;
