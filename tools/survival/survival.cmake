@@ -7,8 +7,9 @@
 #
 # Each stage is started alone (--start STAGE:CHAR:0:MODE, default options, not invulnerable,
 # logic-only) and played by two players with the shot mashed and no bomb:
-#   still   stays where the ship enters;
-#   weaver  sweeps left and right across the field (40 frames each way).
+#   still     stays where the ship enters;
+#   weaveN    sweeps left and right across the field, N frames each way (N = 30, 45 and 60:
+#             one weaver alone is lucky or unlucky with the bullets of the moment).
 # A player's time is from the ship's first frame in play to its game over (the continue offer);
 # a player still alive when the run's FRAMES end, or when the stage ends, is written ">".
 # One line per mode, stage and player, with the frames and seconds and the frame of each death.
@@ -16,6 +17,9 @@
 if(NOT RUNNER OR NOT MEDIA OR NOT OUT)
   message(FATAL_ERROR "survival.cmake: give RUNNER, MEDIA and OUT")
 endif()
+get_filename_component(RUNNER ${RUNNER} ABSOLUTE)
+get_filename_component(MEDIA ${MEDIA} ABSOLUTE)
+get_filename_component(OUT ${OUT} ABSOLUTE)
 if(NOT MODES)
   set(MODES easy normal extreme)
 endif()
@@ -78,20 +82,24 @@ function(survival_read TRACE OUT_VAR)
   set(${OUT_VAR} "${mark}${frames} frames ${mark}${whole}.${part} s  deaths at ${deaths}" PARENT_SCOPE)
 endfunction()
 
-set(weave "")
 math(EXPR weaveLast "${FRAMES} - 10")
-replay_keys_in_turn(weave 200 ${weaveLast} 40 Left:40 Right:40)
+set(PLAYERS still)
+foreach(n 30 45 60)
+  set(weave${n} "")
+  replay_keys_in_turn(weave${n} 200 ${weaveLast} ${n} Left:${n} Right:${n})
+  list(APPEND PLAYERS weave${n})
+endforeach()
 
 file(MAKE_DIRECTORY ${OUT})
 set(report "")
 foreach(mode IN LISTS MODES)
   foreach(stage IN LISTS STAGES)
-    foreach(player still weaver)
+    foreach(player IN LISTS PLAYERS)
       set(dir ${OUT}/${mode}-${stage}-${player})
       replay_program_folder(${dir} ${RUNNER} ${MEDIA})
       set(keys --mash 10:${weaveLast}:Z)
-      if(player STREQUAL "weaver")
-        list(APPEND keys ${weave})
+      if(NOT player STREQUAL "still")
+        list(APPEND keys ${${player}})
       endif()
       replay_run(${dir} log --start ${stage}:${CHAR}:0:${mode} --logic-only --frames ${FRAMES}
                  ${keys} --trace ${dir}/trace.txt)
