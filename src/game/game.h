@@ -194,6 +194,8 @@ void GameConfigDatWrite();   // the after-game write of "config.dat" when it cha
 // Resource counts at the top of every pass of GameMain's loop (the second pass is the baseline).
 struct GameResourceCounts {
     int objectsFree, textures, archives, files, heapBlocks;
+    int live;   // enemies, enemy bullets, player shots, effects, particles and items alive
+    int texts;  // console texts alive
     bool operator==(const GameResourceCounts&) const = default;
 };
 GameResourceCounts GameResourceCountsNow();
