@@ -9,6 +9,11 @@
 #                    REPLAY_DEVFLAGS  developer flags of the recording and the playback (optional)
 #                    REPLAY_SETTINGS  NAME=VALUE game options set in config.dat's settings block
 #                                     before the recording (optional; vk_replays config)
+#                    REPLAY_FROM      "file" (default): the game records a replay file, and
+#                                     the test plays that file back; "keys": a play the game
+#                                     records no replay of (a practice run), where the test
+#                                     plays the keys themselves again; replay.dat and
+#                                     play-frames are not kept then
 #   replay.dat     the replay file the game wrote when the recording ended (--replay-out)
 #   trace.golden   the playback's trace of the game (vk_replays golden / show)
 #   play-frames    presented frames the playback runs with VK_REPLAY_RUNNER_FLAGS: the game,
@@ -39,6 +44,7 @@ macro(replay_script_read FOLDER)
   unset(REPLAY_KEYS)
   set(REPLAY_DEVFLAGS 0)
   set(REPLAY_SETTINGS "")
+  set(REPLAY_FROM file)
   include(${FOLDER}/script.cmake)
   if(NOT REPLAY_FRAMES OR NOT REPLAY_KEYS)
     message(FATAL_ERROR "${FOLDER}/script.cmake sets no REPLAY_FRAMES or REPLAY_KEYS")
@@ -87,5 +93,22 @@ function(replay_play LOG_VAR DIR EXE MEDIA REPLAY FRAMES FLAGS DEVFLAGS)
   if(NOT log MATCHES "headless: replay played: 0 ")
     message(FATAL_ERROR "${DIR}: the replay ${REPLAY} was not played:\n${log}")
   endif()
+  set(${LOG_VAR} "${log}" PARENT_SCOPE)
+endfunction()
+
+# Plays the script's keys in a fresh program folder DIR (config.dat written from REPLAY_SETTINGS
+# first) for REPLAY_FRAMES frames, logic-only, the trace into DIR/trace.txt; LOG_VAR is set to
+# what the runner printed. TOOL is vk_replays.
+function(replay_keys_play LOG_VAR DIR EXE MEDIA TOOL NAME)
+  replay_program_folder(${DIR} ${EXE} ${MEDIA})
+  if(REPLAY_SETTINGS)
+    execute_process(COMMAND ${TOOL} config ${DIR} ${REPLAY_SETTINGS} RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "replay ${NAME}: bad REPLAY_SETTINGS")
+    endif()
+  endif()
+  replay_run(${DIR} log --logic-only --frames ${REPLAY_FRAMES} --devflags ${REPLAY_DEVFLAGS} ${REPLAY_KEYS}
+             --trace ${DIR}/trace.txt)
+  replay_check_clean(${DIR} "${log}")
   set(${LOG_VAR} "${log}" PARENT_SCOPE)
 endfunction()

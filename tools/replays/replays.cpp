@@ -4,7 +4,8 @@
 //   vk_replays config FOLDER [NAME=VALUE]...
 //       writes FOLDER/config.dat as a fresh install has it (default settings and records),
 //       with the named game options set first (the names of GameOptions: difficulty,
-//       lifeRecovery, bulletSpeed, bulletSize, tensionRange, screenMode, ...)
+//       lifeRecovery, bulletSpeed, bulletSize, tensionRange, screenMode, ...; and the game
+//       record's furthestSection, which opens practice mode's sections)
 //   vk_replays golden TRACE GOLDEN
 //       keeps the played-back game of the runner's TRACE as the golden file GOLDEN
 //   vk_replays compare NAME GOLDEN TRACE
@@ -357,12 +358,17 @@ int Config(const std::string& folder, int count, char** settings) {
                 option = &o;
         char* end = nullptr;
         const long value = eq ? std::strtol(eq + 1, &end, 10) : 0;
-        if (!option || end == eq + 1 || *end != '\0') {
-            std::fprintf(stderr, "vk_replays: unknown setting \"%s\" (NAME=VALUE, NAME a game option)\n",
+        // The one game-record word a script may set: the furthest section reached, which
+        // opens practice mode's sections.
+        const bool furthest = eq && std::string(settings[i], size_t(eq - settings[i])) == "furthestSection";
+        if ((!option && !furthest) || end == eq + 1 || *end != '\0') {
+            std::fprintf(stderr,
+                         "vk_replays: unknown setting \"%s\" (NAME=VALUE, NAME a game option or furthestSection)\n",
                          settings[i]);
             return 2;
         }
-        GameOptionsCurrent.*(option->field) = int32_t(value);
+        if (furthest) GameRecordCurrent->furthestSection = int8_t(value);
+        else GameOptionsCurrent.*(option->field) = int32_t(value);
     }
     ConfigDatBuild();
     const std::string path = folder + "/" + CONFIGDAT_NAME;
