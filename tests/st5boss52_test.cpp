@@ -61,6 +61,8 @@ protected:
         baseline = TextureUses();
     }
     void TearDown() override {
+        // A boss left alive gives its resources back as the enemy list would.
+        if (Boss52Record) Boss52Event(Boss52Record, TEKI_MSG_DESTROY);
         HudBossTimerFree();
         HudBossGaugeFree();
         EffectSceneSweep();
@@ -121,6 +123,8 @@ TEST_F(Boss52World, ModelHoldsItsSixteenPiecesAndTheBarrierItsTexturedDome) {
     Boss52Work* w = Boss52WorkOf(boss);
     for (int i = 0; i < BOSS52_PIECES; ++i) EXPECT_NE(w->piece[i].node, nullptr) << i + 1;
     EXPECT_EQ(w->hpMax, GameHpScale(90000));
+    for (int i = 0; i < BOSS52_TEXTURES; ++i) EXPECT_NE(Boss52Texture(i), nullptr) << i;
+    for (int i = 0; i < BOSS52_ANIMS; ++i) EXPECT_NE(Boss52Animation(i), nullptr) << i;
     // The barrier: node 1 draws at least 22 textured strips.
     KROBJECT* barrier = CoordModelCreate(BOSS52_BARRIER, -1.53f);
     ASSERT_NE(barrier, nullptr);
