@@ -52,6 +52,7 @@ protected:
         GameBossTimerRun = 0;
         GameBossTimer = 0;
         GameBossEndCount = 0;
+        GameHuntersAllowed = 0;  // no hunters when the limit runs low
         HudBossGaugeFree();
         HudBossTimerFree();
         St5BossDone = St5BossSignal = 0;

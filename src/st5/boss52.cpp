@@ -205,8 +205,8 @@ void DischargeDraw(EffectRecord* rec) {
     KRMATRIX t;
     krMatrixIdentity(&t);
     t.m[3][1] = 1.5f;
-    krMatrixMul(&m, &t, &m);
-    krMatrixMul(&krMatrixCurrent, &m, &view);
+    krMatrixMultiply(&m, &t, &m);
+    krMatrixMultiply(&krMatrixCurrent, &m, &view);
     KRPRIMVERTEX v[130];
     const float len = 6.5f, half = 0.1f;
     for (int i = 0; i <= 64; ++i) {

@@ -61,7 +61,7 @@ void St5BulletPlace(TamaRecord* b, float depth) {
     if (!s) return;
     s->x = int32_t(float(b->y) * COORD_SCREEN_K + 320.0f);
     s->y = int32_t(float(b->x) * COORD_SCREEN_K + 240.0f);
-    s->z = -1.0f / depth;
+    s->z = depth;
     s->angleOffset = 0xC000;
 }
 void St5BulletDraw(TamaRecord* b) { St5BulletPlace(b, 0.6849315f); }
@@ -105,7 +105,7 @@ TamaRecord* Bullet(TamaListHead* list, int32_t x, int32_t y, int tex, int anim, 
     b->update = update;
     b->draw = draw;
     b->x = x, b->y = y;
-    b->depth = 0.6849315f;
+    b->depth = -1.0f / 0.6849315f;
     b->radius = uint16_t(radius);
     b->sprite = Sprite(tex, anim);
     return b;
@@ -305,9 +305,9 @@ void Boss52EmitterDraw(EffectRecord* rec) {
     EmitterMatrix(e, &m);
     krMatrixIdentity(&t);
     t.m[3][2] = e->tipDistance;
-    krMatrixMul(&t, &t, &m);
+    krMatrixMultiply(&t, &t, &m);
     EffectFieldViewSet(&view);
-    krMatrixMul(&krMatrixCurrent, &t, &view);
+    krMatrixMultiply(&krMatrixCurrent, &t, &view);
     KRTEXTURE* tex = Boss52Texture(10);
     gPacketTexture = tex ? tex->device : -1;
     krDeviceBlendModeSet(0);
@@ -561,7 +561,7 @@ void WheelSprite(KRSPRITE* s, int32_t x, int32_t y, int turn, int alpha) {
     if (!s) return;
     s->x = int32_t(float(y) * COORD_SCREEN_K + 320.0f);
     s->y = int32_t(float(x) * COORD_SCREEN_K + 240.0f);
-    s->z = -1.0f / 0.6536f;
+    s->z = 0.6536f;
     s->angleOffset = 0xC000;
     s->angle = turn & 0xFFFF;
     SpriteAlpha(s, alpha);

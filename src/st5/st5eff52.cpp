@@ -32,7 +32,7 @@ void Place(const float p[3], const float o[3], const KRMATRIX& view) {
     krMatrixIdentity(&w);
     w.m[3][0] = p[0], w.m[3][1] = p[1], w.m[3][2] = p[2];
     krMatrixRotateZXY(&w, &w, o[0], o[1], o[2]);
-    krMatrixMul(&krMatrixCurrent, &w, &view);
+    krMatrixMultiply(&krMatrixCurrent, &w, &view);
 }
 uint32_t Grey(int alpha, uint32_t rgb) { return uint32_t(alpha & 0xFF) << 24 | rgb; }
 
@@ -189,7 +189,7 @@ void BeamDraw(EffectRecord* rec) {
     w.m[3][0] = b->followed[0], w.m[3][1] = b->followed[1], w.m[3][2] = b->followed[2] - 0.001f;
     krMatrixRotateZXY(&w, &w, b->o[0], b->o[1], b->o[2]);
     krMatrixScale(&w, b->length, b->sy, b->sz);
-    krMatrixMul(&krMatrixCurrent, &w, &view);
+    krMatrixMultiply(&krMatrixCurrent, &w, &view);
     krDeviceBlendModeSet(2);
     gPacketDepthBias = 500;
     krPrimitiveDraw(v, nullptr, 8, 0x87);

@@ -11,5 +11,5 @@ bool St5OutOfField(float x, float y);
 void St5BulletEvent(TamaRecord* bullet, int message);
 // The sprite at the bullet's screen position, rotation 0xC000, depth factor 0.6849315.
 void St5BulletDraw(TamaRecord* bullet);
-// The sprite at the bullet's screen position with the given depth factor.
+// The sprite at the bullet's screen position with the given depth word (the sprite's z).
 void St5BulletPlace(TamaRecord* bullet, float depth);
