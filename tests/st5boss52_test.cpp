@@ -253,6 +253,49 @@ TEST_F(Boss52World, VoiceLinesFollowTheStepCounterNotTheFrameClock) {
     EXPECT_EQ(at[2] - at[1], Boss52VoiceTable[1].frames + 60 + 1);
 }
 
+// The glow shrinks to half with the hit points and flashes to 180 for the frame after a hit;
+// the heartbeat quickens from 728 to 7281 a node step (two node steps a frame).
+TEST_F(Boss52World, GlowAndHeartbeatFollowTheHitPoints) {
+    TekiRecord* boss = Boss52Create();
+    ASSERT_NE(boss, nullptr);
+    Boss52Work* w = Boss52WorkOf(boss);
+    ASSERT_TRUE(RunUntil([&] { return w->phase == 1; }, 3000));
+    ASSERT_NE(w->glow, nullptr);
+    struct Case {
+        int percent;
+        float glow;
+        int beat;
+    };
+    for (const Case& c : {Case{100, 1.0f, 728}, Case{50, 0.75f, 4004}, Case{0, 0.5f, 7281}}) {
+        w->hp = w->hpMax * c.percent / 100;
+        w->heartPhase = 0;
+        Frame();
+        EXPECT_NEAR(w->glow->scaleX, 0.025f * Boss52Focal / -w->z * c.glow, 1e-3f) << c.percent;
+        EXPECT_NEAR(w->heartPhase, 2 * c.beat, 2) << c.percent;
+        EXPECT_EQ(w->glow->mat->colour[0], 128);
+    }
+    w->hp = w->hpMax;
+    Hit(boss, 1);
+    Frame();
+    EXPECT_EQ(w->glow->mat->colour[0], 180);
+    Frame();
+    EXPECT_EQ(w->glow->mat->colour[0], 128);
+}
+
+// A phase entered below its cut plays none of its lines.
+TEST_F(Boss52World, PhaseEnteredBelowItsCutStaysSilent) {
+    GameOverFlag = 0;
+    GameStoryOff = 0;
+    TekiRecord* boss = Boss52Create();
+    ASSERT_NE(boss, nullptr);
+    Boss52Work* w = Boss52WorkOf(boss);
+    ASSERT_TRUE(RunUntil([&] { return w->phase == 0 && w->step == 4; }, 3000));
+    w->hp = w->hpMax * 84 / 100;  // below phase 1's 85 %, above the first threshold
+    for (int i = 0; i < 1500; ++i) Frame();
+    EXPECT_EQ(w->phase, 1);
+    EXPECT_EQ(w->voicesPlayed, 0);
+}
+
 // ---- attack objects ----
 class Boss52Objects : public Boss52World {
 protected:

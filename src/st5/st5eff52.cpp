@@ -464,30 +464,9 @@ void Boss52FlashDiscCreate(const float orientation[4], const float position[4], 
 
 void Boss52PointBurstCreate(int count, const float origin[4], float speedA, float speedB, int lifeA, int lifeB,
                             int32_t colour) {
-    EffectRecord* rec = EffectCreate();
-    if (!rec) return;
-    rec->update = EffectPointBurstUpdate;
-    rec->draw = PointDraw;
-    rec->kill = EffectPointBurstKill;
-    rec->user[1].i = count;
-    rec->user[2].p = nullptr;
-    for (int i = 0; i < 4; ++i) rec->user[3 + i].f = origin[i];
-    auto* pts = count > 0 ? static_cast<EffectPoint*>(krMallocMalloc("b52eff", size_t(count) * sizeof(EffectPoint), 1159))
-                          : nullptr;
-    if (!pts) {
-        EffectKill(rec);
-        return;
-    }
-    std::memset(pts, 0, size_t(count) * sizeof(EffectPoint));
-    rec->user[2].p = pts;
-    const int red = colour & 0xFF, green = (colour >> 8) & 0xFF, blue = (colour >> 16) & 0xFF;
-    for (int i = 0; i < count; ++i) {
-        const int d1 = int(krRand() & 0xFFFF);
-        const float d2 = R();
-        const int d3 = int(int16_t(krRand() & 0xFFFF));
-        EffectPointInit(&pts[i], origin, d3, speedA + d2 * (speedB - speedA), lifeA + ((d1 * (lifeB - lifeA)) >> 16), red,
-                        green, blue);
-    }
+    EffectRecord* rec = EffectPointBurstColourCreate(count, origin, speedA, speedB, lifeA, lifeB, colour & 0xFF,
+                                                     (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    if (rec) rec->draw = PointDraw;
 }
 
 void Boss52EffectsRelease(const void* begin, const void* end) {
