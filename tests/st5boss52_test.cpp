@@ -117,7 +117,7 @@ protected:
     unsigned baseline = 0;
 };
 
-TEST_F(Boss52World, ModelHoldsItsSixteenPiecesAndTheBarrierItsTexturedDome) {
+TEST_F(Boss52World, ModelHoldsItsSixteenPiecesAndItsResources) {
     TekiRecord* boss = Boss52Create();
     ASSERT_NE(boss, nullptr);
     ASSERT_NE(boss->model, nullptr);
@@ -126,8 +126,13 @@ TEST_F(Boss52World, ModelHoldsItsSixteenPiecesAndTheBarrierItsTexturedDome) {
     EXPECT_EQ(w->hpMax, GameHpScale(90000));
     for (int i = 0; i < BOSS52_TEXTURES; ++i) EXPECT_NE(Boss52Texture(i), nullptr) << i;
     for (int i = 0; i < BOSS52_ANIMS; ++i) EXPECT_NE(Boss52Animation(i), nullptr) << i;
-    // The barrier: node 1 draws at least 22 textured strips.
-    KROBJECT* barrier = CoordModelCreate(BOSS52_BARRIER, -1.53f);
+}
+
+// The barrier the first boss shows (its media) holds at least 22 textured strips on node 1.
+TEST_F(Boss52World, BarrierNodeOneHoldsTexturedStrips) {
+    constexpr uint32_t kBarrier = 0x93017;
+    if (!krFileEntrySearchByID(kBarrier)) GTEST_SKIP() << "the first boss's media is not in this tree";
+    KROBJECT* barrier = CoordModelCreate(kBarrier, -1.53f);
     ASSERT_NE(barrier, nullptr);
     auto* m = static_cast<KRMODEL*>(barrier->typeData);
     ASSERT_GE(m->nodeCount, 2);
@@ -138,10 +143,10 @@ TEST_F(Boss52World, ModelHoldsItsSixteenPiecesAndTheBarrierItsTexturedDome) {
     bool textured = false;
     for (const uint16_t* p = model->plist; (*p & 0xFF) != 255;) {
         const int type = *p & 0xFF;
-        if (type == 8) textured = true, p += 2;
-        else if (type >= 16 && type < 24) p += 2 + p[1];
-        else if (type >= 64) strips += type == 65 ? (p[2] & 0x3FFF) : 0, p += 2 + p[1];
-        else ++p;
+        if (type == 8 || type == 9) textured = true, p += 2;  // a texture chunk
+        else if (type >= 16 && type < 64) p += 2 + p[1];       // materials and volumes
+        else if (type >= 64) strips += textured ? (p[2] & 0x3FFF) : 0, p += 2 + p[1];
+        else ++p;                                             // null and bits chunks
     }
     EXPECT_TRUE(textured);
     EXPECT_GE(strips, 22);

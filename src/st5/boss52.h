@@ -18,7 +18,6 @@ struct KRTEXTURE;
 
 // ---- resources ----
 constexpr uint32_t BOSS52_MODEL = 0x9200A;
-constexpr uint32_t BOSS52_BARRIER = 0x93017;   // the barrier model (boss 51 shows it)
 constexpr uint32_t BOSS52_TEX_FIRST = 0x80093000, BOSS52_ANIM_FIRST = 0x93018;
 constexpr int BOSS52_TEXTURES = 12, BOSS52_ANIMS = 10;
 constexpr int BOSS52_PIECES = 16;

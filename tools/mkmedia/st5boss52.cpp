@@ -1,8 +1,7 @@
 // Stage 5's final boss media (src/media/st5boss52.def): kind "st5b52model" (the boss: a root and
 // sixteen pieces on nodes 1..16, each one model of lit boxes: a dark core with a bone shell and
 // a red eye, two bobbing pods, spines, six tilted rings that spin round it and a mast and a
-// blade that stretch out at its arrival), kind "st5b52barrier" (a textured dome of 24 strips on
-// node 1) and kind "st5b52pic" (style = orb: a ringed orb with a dark rim that reads on grey;
+// blade that stretch out at its arrival) and kind "st5b52pic" (style = orb: a ringed orb with a dark rim that reads on grey;
 // frames: the emitter sheet's nine orbs and the wheel spokes; rings: the ring texture's eight
 // rows in two halves; bolt: a bar for lasers and discharges).
 #include <algorithm>
@@ -127,42 +126,6 @@ bool ModelKind(const Row&, const Params&, Bytes* out) {
     return true;
 }
 
-// The barrier: a dome of 24 latitude strips (u round, v down) on node 1, skinned with "skin".
-bool BarrierKind(const Row&, const Params& p, Bytes* out) {
-    const float r = float(p.Int("radius", 60));
-    constexpr int kRows = 24, kCols = 24;
-    nj::Model m;
-    std::vector<nj::VertexPN> v;
-    for (int i = 0; i <= kRows; ++i)
-        for (int j = 0; j <= kCols; ++j) {
-            const float th = kPi * float(i) / float(kRows), ph = 2 * kPi * float(j) / float(kCols);
-            const float nx = std::sin(th) * std::cos(ph), ny = std::cos(th), nz = std::sin(th) * std::sin(ph);
-            v.push_back({r * nx, r * ny, r * nz, nx, ny, nz});
-        }
-    nj::VNormals(m.vlist, 0, v);
-    nj::VEnd(m.vlist);
-    nj::PTexture(m.plist, 0);
-    nj::PMaterial(m.plist, 19, 0, {0xC0FFFFFFu, 0x80C0D0FFu});
-    std::vector<std::vector<nj::StripEntry>> strips;
-    for (int i = 0; i < kRows; ++i) {
-        std::vector<nj::StripEntry> s;
-        for (int j = 0; j <= kCols; ++j)
-            for (int k = 0; k < 2; ++k) {
-                const int row = i + k;
-                s.push_back({uint16_t(row * (kCols + 1) + j), uint16_t(j * 255 / kCols), uint16_t(row * 255 / kRows)});
-            }
-        strips.push_back(s);
-    }
-    nj::PStrips(m.plist, 65, 0, strips);
-    nj::PEnd(m.plist);
-    m.radius = r;
-    std::vector<nj::Node> nodes(2);
-    nodes[0].child = 1;
-    nodes[1].model = 0;
-    *out = nj::File({nj::TextureList({p.Str("skin", "b52bar")}), nj::ModelTree(nodes, {m})});
-    return true;
-}
-
 uint32_t Argb(uint32_t rgb, float a) {
     return uint32_t(std::clamp(a, 0.0f, 1.0f) * 255.0f) << 24 | (rgb & 0xFFFFFF);
 }
@@ -236,6 +199,5 @@ bool PicKind(const Row&, const Params& p, Bytes* out) {
 
 }  // namespace
 MKMEDIA_KIND("st5b52model", ModelKind);
-MKMEDIA_KIND("st5b52barrier", BarrierKind);
 MKMEDIA_KIND("st5b52pic", PicKind);
 }  // namespace mkmedia
