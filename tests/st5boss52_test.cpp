@@ -124,7 +124,7 @@ TEST_F(Boss52World, ModelHoldsItsSixteenPiecesAndItsResources) {
     Boss52Work* w = Boss52WorkOf(boss);
     for (int i = 0; i < BOSS52_PIECES; ++i) EXPECT_NE(w->piece[i].node, nullptr) << i + 1;
     EXPECT_EQ(w->hpMax, GameHpScale(90000));
-    for (int i = 0; i < BOSS52_TEXTURES; ++i) EXPECT_NE(Boss52Texture(i), nullptr) << i;
+    for (int i = 0; i < BOSS52_TEXTURES; ++i) EXPECT_EQ(Boss52Texture(i) != nullptr, i != 8) << i;
     for (int i = 0; i < BOSS52_ANIMS; ++i) EXPECT_NE(Boss52Animation(i), nullptr) << i;
 }
 

@@ -71,7 +71,9 @@ int R16() { return int(krRand() & 0xFFFF); }
 
 // ---- resources ----
 void ResourceLoad() {
-    for (int i = 0; i < BOSS52_TEXTURES; ++i) gTex[i] = krTextureGetByID(FileId(BOSS52_TEX_FIRST + uint32_t(i)));
+    // Picture 8 of the run is the stage's rain curtain, which the boss never draws.
+    for (int i = 0; i < BOSS52_TEXTURES; ++i)
+        gTex[i] = i == 8 ? nullptr : krTextureGetByID(FileId(BOSS52_TEX_FIRST + uint32_t(i)));
     for (int i = 0; i < BOSS52_ANIMS; ++i) gAnim[i] = krFileMeMOpenByID(FileId(BOSS52_ANIM_FIRST + uint32_t(i)));
 }
 void ResourceFree() {

@@ -30,7 +30,8 @@ constexpr int BOSS52_DEATH_LIST = 16;
 constexpr float BOSS52_FOV = 1.1341871f;
 extern const float Boss52Focal;
 
-// A loaded texture (index 0..11 from 0x80093000) or animation (0..9 from 0x93018), or null.
+// A loaded texture (index 0..11 from 0x80093000; 8, the stage's curtain, is not taken) or
+// animation (0..9 from 0x93018), or null.
 KRTEXTURE* Boss52Texture(int index);
 void* Boss52Animation(int index);
 
