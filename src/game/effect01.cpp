@@ -293,6 +293,11 @@ bool EffectPointStep(EffectPoint* p) {
 
 EffectRecord* EffectPointBurstCreate(int count, const float origin[4], float speedA, float speedB, int lifeA,
                                      int lifeB) {
+    return EffectPointBurstColourCreate(count, origin, speedA, speedB, lifeA, lifeB, 255, 255, 255);
+}
+
+EffectRecord* EffectPointBurstColourCreate(int count, const float origin[4], float speedA, float speedB, int lifeA,
+                                           int lifeB, int red, int green, int blue) {
     EffectRecord* r = EffectCreate();
     if (!r) return nullptr;
     r->update = EffectPointBurstUpdate;
@@ -315,7 +320,7 @@ EffectRecord* EffectPointBurstCreate(int count, const float origin[4], float spe
         const float d2 = EffectRandR();
         const int d3 = RandS16();
         EffectPointInit(&pts[i], origin, d3, speedA + d2 * (speedB - speedA), lifeA + ((d1 * (lifeB - lifeA)) >> 16),
-                        255, 255, 255);
+                        red, green, blue);
     }
     return r;
 }

@@ -57,6 +57,9 @@ static_assert(sizeof(EffectPoint) == 64);
 // origin. Four draws per point.
 EffectRecord* EffectPointBurstCreate(int count, const float origin[4], float speedA, float speedB, int lifeA,
                                      int lifeB);
+// The same with points of one colour (the plain burst's are white).
+EffectRecord* EffectPointBurstColourCreate(int count, const float origin[4], float speedA, float speedB, int lifeA,
+                                           int lifeB, int red, int green, int blue);
 // Sets a point up (one draw: the twinkle phase).
 void EffectPointInit(EffectPoint* p, const float origin[4], int angle, float speed, int life, int red, int green,
                      int blue);
