@@ -257,12 +257,12 @@ TEST_F(Boss51World, EveryAttackPhaseFiresItsPattern) {
     for (const Row& r : rows) {
         w->fired[r.fire] = 0;
         TamaClearAll();
-        PhaseSet(boss, r.phase);
+        Boss51PhaseSet(boss, r.phase);
         Run(r.frames);
         EXPECT_GE(w->fired[r.fire], r.atLeast) << "phase " << r.phase << " fire " << r.fire;
         EXPECT_EQ(GameBossTimerRun, 1) << r.phase;
     }
-    PhaseSet(boss, PH_STAGGER_70);
+    Boss51PhaseSet(boss, PH_STAGGER_70);
     Frame();
     EXPECT_EQ(GameBossTimerRun, 0);
 }
@@ -273,7 +273,7 @@ TEST_F(Boss51World, ClearingTheBulletsLeavesNoOrbPointerBehind) {
     TekiRecord* boss = Boss51Create();
     Work* w = WorkOf(boss);
     ASSERT_TRUE(RunUntil([&] { return InPhase(boss, PH_SPRAY); }, 600));
-    PhaseSet(boss, PH_ORBS);
+    Boss51PhaseSet(boss, PH_ORBS);
     Run(5);
     for (TamaRecord* orb : w->orbs) ASSERT_NE(orb, nullptr);
     TamaClearAll();
@@ -287,12 +287,12 @@ TEST_F(Boss51World, ReleasedOrbsFadeOutWithoutWritingBackIntoTheBoss) {
     TekiRecord* boss = Boss51Create();
     Work* w = WorkOf(boss);
     ASSERT_TRUE(RunUntil([&] { return InPhase(boss, PH_SPRAY); }, 600));
-    PhaseSet(boss, PH_ORBS);
+    Boss51PhaseSet(boss, PH_ORBS);
     Run(5);
     std::vector<TamaRecord*> held(w->orbs, w->orbs + kOrbs);
     for (TamaRecord* b = TamaListOrdinary.next; b; b = b->next)
         if (std::count(held.begin(), held.end(), b) == 0) b->kill = 1;  // the stream's bullets
-    PhaseSet(boss, PH_SPRAY);
+    Boss51PhaseSet(boss, PH_SPRAY);
     for (int i = 0; i < kOrbs; ++i) {
         EXPECT_EQ(w->orbs[i], nullptr);
         EXPECT_EQ(OrbState(held[i]), 2);
@@ -311,7 +311,7 @@ TEST_F(Boss51World, AnOrbClosesInOnItsCircleThenCirclesIt) {
     Work boss{};
     boss.x = 0, boss.y = 51200, boss.z = -1.53f;
     TamaRecord* slot = nullptr;
-    TamaRecord* b = OrbCreate(30720, -15360, &boss, &slot, 128, 20480, 3);
+    TamaRecord* b = Boss51OrbCreate(30720, -15360, &boss, &slot, 128, 20480, 3);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(slot, b);
     EXPECT_EQ(b->radius, 16);
@@ -331,7 +331,7 @@ TEST_F(Boss51World, AnOrbClosesInOnItsCircleThenCirclesIt) {
 
 TEST_F(Boss51World, CurveShotsEndTheirFirstTurnExactlyOnTheAxis) {
     for (int side : {0, 1}) {
-        TamaRecord* b = CurveShot(side, 0, 0);
+        TamaRecord* b = Boss51CurveShot(side, 0, 0);
         ASSERT_NE(b, nullptr);
         for (int i = 0; i < 41; ++i) TamaUpdateAll(nullptr, nullptr);
         // Straight along y now (toward smaller y for both sides until the limit).
@@ -345,7 +345,7 @@ TEST_F(Boss51World, CurveShotsEndTheirFirstTurnExactlyOnTheAxis) {
 
 TEST_F(Boss51World, StraightSpiralAndDropShotsMoveByTheirRule) {
     // A row of three: the outer two 6144 to the sides, slower by 128.
-    RowShot(0, 0, 0, 640);
+    Boss51RowShot(0, 0, 0, 640);
     std::vector<TamaRecord*> row;
     for (TamaRecord* b = TamaListOrdinary.next; b; b = b->next) row.push_back(b);
     ASSERT_EQ(row.size(), 3u);
@@ -356,14 +356,14 @@ TEST_F(Boss51World, StraightSpiralAndDropShotsMoveByTheirRule) {
     EXPECT_EQ(xs, (std::vector<int32_t>{5120, 5120, 6400}));
     TamaClearAll();
     // A spiral's radius grows by its outward speed each frame, whatever it turns.
-    TamaRecord* s = SpiralShot(1000, 2000, 300, 512, 0);
+    TamaRecord* s = Boss51SpiralShot(1000, 2000, 300, 512, 0);
     ASSERT_NE(s, nullptr);
     for (int i = 0; i < 20; ++i) TamaUpdateAll(nullptr, nullptr);
     EXPECT_NEAR(std::hypot(s->x - 1000, s->y - 2000), 20 * 512, 3);
     EXPECT_GT(std::abs(s->y - 2000), 1000);  // it has turned
     TamaClearAll();
     // A drop eases toward its target, then leaves four aimed bullets.
-    TamaRecord* d = DropShot(0, 0, 25600, 25600);
+    TamaRecord* d = Boss51DropShot(0, 0, 25600, 25600);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->radius, 16);
     for (int i = 0; i < 60; ++i) TamaUpdateAll(nullptr, nullptr);
@@ -374,16 +374,16 @@ TEST_F(Boss51World, StraightSpiralAndDropShotsMoveByTheirRule) {
     EXPECT_EQ(TamaLiveCount, 5);
     TamaClearAll();
     // The volleys.
-    FanVolley(0, 0);
+    Boss51FanVolley(0, 0);
     EXPECT_EQ(TamaLiveCount, 15);
-    DropVolley(0, 0);
+    Boss51DropVolley(0, 0);
     EXPECT_EQ(TamaLiveCount, 24);
 }
 
 TEST_F(Boss51World, SprayShotsOrbitTheBossInFrontAndBehindThenFly) {
     Work boss{};
     boss.x = 0, boss.y = 51200, boss.z = -1.53f;
-    TamaRecord* b = SprayShot(&boss, 384, 0);
+    TamaRecord* b = Boss51SprayShot(&boss, 384, 0);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->radius, 8);
     bool front = false, behind = false;
@@ -404,10 +404,10 @@ TEST_F(Boss51World, SprayShotsOrbitTheBossInFrontAndBehindThenFly) {
 TEST_F(Boss51World, CreatorsRefuseDuringABombAndRadiiFollowTheBulletSize) {
     Work boss{};
     BombActiveBits = 1;
-    EXPECT_EQ(boss51::Shot(0, 0, 0, 640, 0), nullptr);
-    EXPECT_EQ(CurveShot(0, 0, 0), nullptr);
-    EXPECT_EQ(SprayShot(&boss, 384, 0), nullptr);
-    EXPECT_EQ(OrbCreate(0, 0, &boss, nullptr, 128, 20480, 0), nullptr);
+    EXPECT_EQ(boss51::Boss51Shot(0, 0, 0, 640, 0), nullptr);
+    EXPECT_EQ(Boss51CurveShot(0, 0, 0), nullptr);
+    EXPECT_EQ(Boss51SprayShot(&boss, 384, 0), nullptr);
+    EXPECT_EQ(Boss51OrbCreate(0, 0, &boss, nullptr, 128, 20480, 0), nullptr);
     EXPECT_EQ(TamaLiveCount, 0);
     BombActiveBits = 0;
     BulletSizeFactor = 512;
@@ -415,9 +415,9 @@ TEST_F(Boss51World, CreatorsRefuseDuringABombAndRadiiFollowTheBulletSize) {
         TamaRecord* b;
         int radius;
     };
-    const Case cases[] = {{boss51::Shot(0, 0, 0, 640, 0), 8},      {FanShot(0, 0, 640, 0), 10},
-                          {StreamShot(0, 0, 640, 0, 1), 20}, {SpiralShot(0, 0, 1, 1, 0), 32},
-                          {CurveShot(0, 0, 0), 16}};
+    const Case cases[] = {{boss51::Boss51Shot(0, 0, 0, 640, 0), 8},      {Boss51FanShot(0, 0, 640, 0), 10},
+                          {Boss51StreamShot(0, 0, 640, 0, 1), 20}, {Boss51SpiralShot(0, 0, 1, 1, 0), 32},
+                          {Boss51CurveShot(0, 0, 0), 16}};
     for (const Case& c : cases) {
         ASSERT_NE(c.b, nullptr);
         EXPECT_EQ(c.b->radius, c.radius);
@@ -431,7 +431,7 @@ TEST_F(Boss51World, CreatorsRefuseDuringABombAndRadiiFollowTheBulletSize) {
 TEST_F(Boss51World, TheChargeDrawsLinesThenShardsThenSparklesAndEnds) {
     Work boss{};
     boss.x = 0, boss.y = 20480;
-    EffectRecord* c = ChargeCreate(&boss);
+    EffectRecord* c = Boss51ChargeCreate(&boss);
     ASSERT_NE(c, nullptr);
     for (int f = 0; f < 20; ++f) EffectUpdateMasked(0);
     const int lines = ParticleActiveCount();

@@ -116,16 +116,16 @@ void SwayAxis(int32_t* phase, float* v, float width, float speed) {
     *phase = A16(*phase + int(speed * 65536.0f / (width * kPi)));
     *v += speed * Cos16(*phase);
 }
-void Sway(Work* w, float wx, float sx, float wy, float sy) {
+void Boss51Sway(Work* w, float wx, float sx, float wy, float sy) {
     SwayAxis(&w->swayX, &w->x, wx, sx);
     SwayAxis(&w->swayY, &w->y, wy, sy);
 }
-void SwaySlow(Work* w) { Sway(w, 30720, 76.8f, 15360, 76.8f); }
+void SwaySlow(Work* w) { Boss51Sway(w, 30720, 76.8f, 15360, 76.8f); }
 void Hover(Work* w) {
     w->swayY = A16(w->swayY + 364);
     w->y += 51.2f * Cos16(w->swayY);
 }
-bool MoveHome(TekiRecord* e, float tx, float ty) {
+bool Boss51MoveHome(TekiRecord* e, float tx, float ty) {
     Work* w = W(e);
     if (w->x == tx && w->y == ty) return true;
     const float nx = EaseToward(256, 384, w->x, tx), ny = EaseToward(256, 384, w->y, ty);
@@ -136,7 +136,7 @@ bool MoveHome(TekiRecord* e, float tx, float ty) {
     return false;
 }
 // The first player in front of the boss (outside the cone below it), -1 when none.
-int FrontPlayer(const Work* w) {
+int Boss51FrontPlayer(const Work* w) {
     for (int p = 0; p < 2; ++p) {
         if (!JikiIsActive(p)) continue;
         const int a = JikiAimAngle(p, int32_t(w->x), int32_t(w->y));
@@ -146,7 +146,7 @@ int FrontPlayer(const Work* w) {
 }
 
 // ---- orbs, pods, barrier ----
-void OrbsRelease(Work* w) {
+void Boss51OrbsRelease(Work* w) {
     SoundStop(kSoundOrbLoop);
     if (w->hand) krSpriteDestroy(w->hand);
     w->hand = nullptr;
@@ -157,7 +157,7 @@ void OrbsRelease(Work* w) {
     }
 }
 
-void PodCreate(int slot, int index, int32_t x, int32_t y, float tx, float ty);
+void Boss51PodCreate(int slot, int index, int32_t x, int32_t y, float tx, float ty);
 
 // The strips of the barrier's node 1 (texture coordinates stored): fn(v) for every entry of its
 // first kBarrierStrips strips. Nothing when the node or its list is not of that shape.
@@ -190,13 +190,13 @@ void BarrierStripsWalk(KROBJECT* barrier, Fn fn) {
         }
     }
 }
-void BarrierTexSave(Work* w) {
+void Boss51BarrierTexSave(Work* w) {
     w->barrierTexCount = 0;
     BarrierStripsWalk(w->barrierModel, [&](uint16_t& v) {
         if (w->barrierTexCount < 512) w->barrierTex[w->barrierTexCount++] = v;
     });
 }
-void BarrierTexScroll(Work* w) {
+void Boss51BarrierTexScroll(Work* w) {
     int n = 0;
     BarrierStripsWalk(w->barrierModel, [&](uint16_t& v) {
         if (n < w->barrierTexCount) v = uint16_t(w->barrierTex[n++] + w->scroll);
@@ -206,19 +206,19 @@ void BarrierTexScroll(Work* w) {
 void BarrierScale(Work* w) {
     if (KROBJECT* b = w->barrierModel) b->scale[0] = b->scale[1] = b->scale[2] = w->barrierScale;
 }
-void BarrierOn(Work* w) {
+void Boss51BarrierOn(Work* w) {
     w->barrier = 1;
     if (w->barrierModel) krObjectVisibleSet(w->barrierModel, 1);
     GameSoundPlay(kSoundBarrier);
 }
-void BarrierStep(Work* w) {
+void Boss51BarrierStep(Work* w) {
     if (w->barrierScale < 0.0003f) w->barrierScale += 0.00001f;
     if (w->counterShot > 0) --w->counterShot;
     BarrierScale(w);
-    BarrierTexScroll(w);
+    Boss51BarrierTexScroll(w);
     if (KROBJECT* b = w->barrierModel) CoordObjectPosSet(b, int32_t(w->x), int32_t(w->y - 10240), -1.46f);
 }
-void BarrierOff(Work* w) {
+void Boss51BarrierOff(Work* w) {
     for (TekiRecord*& pod : w->pods) {
         if (!pod) continue;
         if (auto* p = static_cast<Pod*>(pod->work)) {
@@ -268,14 +268,14 @@ void Enter(TekiRecord* e) {
     default:
         GamePlayResume();
         PartsOn(e);
-        PhaseSet(e, PH_SPRAY);
+        Boss51PhaseSet(e, PH_SPRAY);
         break;
     }
 }
 
 void Spray(TekiRecord* e) {
     Work* w = W(e);
-    Sway(w, 30720, 256, 15360, 256);
+    Boss51Sway(w, 30720, 256, 15360, 256);
     switch (w->step) {
     case 0:
         w->step = 1, w->count = 0;
@@ -287,7 +287,7 @@ void Spray(TekiRecord* e) {
     case 1:
         w->a0 -= 364;
         w->speed *= 1.02f;
-        SprayShot(w, w->speed, ((R16() * w->a0) >> 16) - (w->a0 >> 1));
+        Boss51SprayShot(w, w->speed, ((R16() * w->a0) >> 16) - (w->a0 >> 1));
         ++w->fired[FIRE_SPRAY];
         if (w->a0 <= 182) Play(e, CLIP_SWING, 16, 0), w->step = 2;
         break;
@@ -300,7 +300,7 @@ void Spray(TekiRecord* e) {
         w->step = w->repeat < 4 ? 0 : 4;
         break;
     default:
-        if (++w->count > 60) PhaseSet(e, PH_ORBS);
+        if (++w->count > 60) Boss51PhaseSet(e, PH_ORBS);
         break;
     }
 }
@@ -310,11 +310,11 @@ constexpr float kOrbOffsets[kOrbs][2] = {{0, -92160},      {15360, -84480},  {30
 
 void Orbs(TekiRecord* e) {
     Work* w = W(e);
-    Sway(w, 30720, 153.6f, 15360, 153.6f);
+    Boss51Sway(w, 30720, 153.6f, 15360, 153.6f);
     switch (w->step) {
     case 0:
         for (int i = 0; i < kOrbs; ++i)
-            OrbCreate(kOrbOffsets[i][0], kOrbOffsets[i][1], w, &w->orbs[i], i % 2 ? -128.0f : 128.0f, 20480, i);
+            Boss51OrbCreate(kOrbOffsets[i][0], kOrbOffsets[i][1], w, &w->orbs[i], i % 2 ? -128.0f : 128.0f, 20480, i);
         w->hand = SpriteAnimCreate(Texture(RES_ORB), Animation(RES_ORB));
         RowSet(e, CLIP_CAST);
         GameSoundPlay(kSoundCast);
@@ -336,13 +336,13 @@ void Orbs(TekiRecord* e) {
         }
         if (++w->count > 1200) {
             RowSet(e, CLIP_IDLE);
-            OrbsRelease(w);
+            Boss51OrbsRelease(w);
             w->count = 0, w->step = 2;
         }
         break;
     }
     default:
-        if (++w->count > 60) PhaseSet(e, PH_SPRAY);
+        if (++w->count > 60) Boss51PhaseSet(e, PH_SPRAY);
         break;
     }
 }
@@ -358,13 +358,13 @@ void Rain(TekiRecord* e) {
         w->step = 1;
         break;
     case 1:
-        if (w->count % 20 == 0) FanVolley(w->x, w->y), w->fired[FIRE_FAN] += 15;
-        if ((w->count & 127) == 0) DropVolley(w->x, w->y), w->fired[FIRE_DROP] += 9;
+        if (w->count % 20 == 0) Boss51FanVolley(w->x, w->y), w->fired[FIRE_FAN] += 15;
+        if ((w->count & 127) == 0) Boss51DropVolley(w->x, w->y), w->fired[FIRE_DROP] += 9;
         if (w->count > 1200) w->step = 2;
         break;
     default:
         RowSetUnlessAt(e, CLIP_IDLE);
-        if (w->count > 1440) PhaseSet(e, PH_DASH);
+        if (w->count > 1440) Boss51PhaseSet(e, PH_DASH);
         break;
     }
 }
@@ -378,7 +378,7 @@ void Dash(TekiRecord* e) {
         w->targetY = std::clamp(float(p->y + 20480), -25600.0f, 25600.0f);
         Speed(e, 1.0f);
         Play(e, CLIP_SWING, 16, 0);
-        ChargeCreate(w);
+        Boss51ChargeCreate(w);
         Invulnerable(e, true);
         w->step = 1;
         break;
@@ -396,7 +396,7 @@ void Dash(TekiRecord* e) {
         if (++w->count % 2 == 0) {
             const int c = w->count / 2;
             for (int k = 0; k < 8; ++k)
-                SpiralShot(w->x, w->y, float((c % 2 ? 1 : -1) * (c + 256)), float(1024 - 64 * c), 8192 * k);
+                Boss51SpiralShot(w->x, w->y, float((c % 2 ? 1 : -1) * (c + 256)), float(1024 - 64 * c), 8192 * k);
             w->fired[FIRE_SPIRAL] += 8;
             if (c == 11) w->count = 0, w->step = 3;
         }
@@ -424,15 +424,15 @@ void Dash(TekiRecord* e) {
         }
         break;
     default:
-        if (++w->count > 140) PhaseSet(e, PH_FANS);
+        if (++w->count > 140) Boss51PhaseSet(e, PH_FANS);
         break;
     }
 }
 
 void CurvePair(Work* w) {
     if (w->count % 10 != 0) return;
-    CurveShot(0, w->x, w->y);
-    CurveShot(1, w->x, w->y);
+    Boss51CurveShot(0, w->x, w->y);
+    Boss51CurveShot(1, w->x, w->y);
     w->fired[FIRE_CURVE] += 2;
 }
 
@@ -453,18 +453,18 @@ void Fans(TekiRecord* e) {
         break;
     case 2:
         CurvePair(w);
-        if (FrontPlayer(w) >= 0 && w->a0 <= -3640) w->a0 = 5461, w->a1 = 27306;
+        if (Boss51FrontPlayer(w) >= 0 && w->a0 <= -3640) w->a0 = 5461, w->a1 = 27306;
         if ((w->count & 7) == 0) {
             w->a0 = std::max(w->a0 - 546, -16384);
             w->a1 = std::min(w->a1 + 546, 49152);
-            StreamShot(w->x + 6144, w->y, 2304, w->a0, 0);
-            StreamShot(w->x - 6144, w->y, 2304, w->a1, 1);
+            Boss51StreamShot(w->x + 6144, w->y, 2304, w->a0, 0);
+            Boss51StreamShot(w->x - 6144, w->y, 2304, w->a1, 1);
             w->fired[FIRE_STREAM] += 2;
         }
         if (w->count > 1200) w->step = 3;
         break;
     default:
-        if (w->count > 1320) PhaseSet(e, PH_RAIN);
+        if (w->count > 1320) Boss51PhaseSet(e, PH_RAIN);
         break;
     }
 }
@@ -473,10 +473,10 @@ void Sweep(TekiRecord* e) {
     Work* w = W(e);
     SwaySlow(w);
     ++w->count, ++w->count2;
-    const int front = FrontPlayer(w);
+    const int front = Boss51FrontPlayer(w);
     const int d = front < 0 ? 0xC000 : JikiAimAngle(front, int32_t(w->x), int32_t(w->y));
     auto row = [&] {
-        RowShot(A16(w->a0 + d), w->x + 2048, w->y - 8192, 640);
+        Boss51RowShot(A16(w->a0 + d), w->x + 2048, w->y - 8192, 640);
         w->fired[FIRE_ROW] += 3;
     };
     switch (w->step) {
@@ -510,7 +510,7 @@ void Barrier(TekiRecord* e) {
         break;
     case 2: {
         constexpr float kTargets[kPods][2] = {{20480, 10240}, {-20480, 10240}, {-46080, 61440}, {46080, 61440}};
-        for (int i = 0; i < kPods; ++i) PodCreate(i, i, int32_t(w->x), int32_t(w->y), kTargets[i][0], kTargets[i][1]);
+        for (int i = 0; i < kPods; ++i) Boss51PodCreate(i, i, int32_t(w->x), int32_t(w->y), kTargets[i][0], kTargets[i][1]);
         GameSoundPlay(kSoundCall);
         w->step = 3;
         break;
@@ -520,10 +520,10 @@ void Barrier(TekiRecord* e) {
         break;
     case 4:
         Play(e, CLIP_BARRIER, 16, -1);
-        BarrierOn(w);
+        Boss51BarrierOn(w);
         w->step = 5;
         break;
-    default: BarrierStep(w); break;
+    default: Boss51BarrierStep(w); break;
     }
 }
 
@@ -575,7 +575,7 @@ void Stagger(TekiRecord* e) {
         break;
     case 5:
         ++w->count;
-        if (MoveHome(e, w->savedX, w->savedY)) w->step = 6;
+        if (Boss51MoveHome(e, w->savedX, w->savedY)) w->step = 6;
         break;
     case 6:
         if (++w->count > 120) w->step = 7;
@@ -583,7 +583,7 @@ void Stagger(TekiRecord* e) {
     default: {
         Invulnerable(e, false);
         constexpr int kNext[3] = {PH_RAIN, PH_SWEEP, PH_BARRIER};
-        PhaseSet(e, kNext[w->phase - PH_STAGGER_70]);
+        Boss51PhaseSet(e, kNext[w->phase - PH_STAGGER_70]);
         break;
     }
     }
@@ -622,7 +622,7 @@ void Leave(TekiRecord* e) {
         GameSoundPlay(Pick(voices));
         w->deathDone = 0;
         // Without the sequence (the effect pool is full) the boss ends at once.
-        if (!DeathCreate(e->model, &w->deathDone)) w->deathDone = 1;
+        if (!Boss51DeathCreate(e->model, &w->deathDone)) w->deathDone = 1;
         Play(e, CLIP_DEATH, 16, -1);
         w->step = 6;
         break;
@@ -660,14 +660,14 @@ void Place(TekiRecord* e) {
     }
 }
 
-void TimeCheck(TekiRecord* e) {
+void Boss51TimeCheck(TekiRecord* e) {
     Work* w = W(e);
     if (!w->timerMade) return;
     StageFightTimerSet(kFight, w->phase);
     if (GameBossTimerRun && GameBossTimeUp()) {
         GameBossEnd();
         HudBossGaugeFree();
-        PhaseSet(e, PH_LEAVE);
+        Boss51PhaseSet(e, PH_LEAVE);
         PartsOff(e);
     }
 }
@@ -680,7 +680,7 @@ void Update(TekiRecord* e) {
         e->id = 0;
         return;
     }
-    TimeCheck(e);
+    Boss51TimeCheck(e);
     Place(e);
     CounterFireStep(e->part(0)->x, 0, e->part(0)->y);
     kPhaseTable[w->phase].handler(e);
@@ -698,7 +698,7 @@ void Kill(TekiRecord* e) {
     ScorePopupMultiplier(p->x, p->y, JikiMultiplier(player));
     ItemDropOnKill(30, e->part(0)->x, e->part(0)->y, 1);
     PartsOff(e);
-    PhaseSet(e, PH_LEAVE);
+    Boss51PhaseSet(e, PH_LEAVE);
     GameBossEnd();
 }
 
@@ -733,7 +733,7 @@ void Hit(TekiRecord* e) {
         JikiKillStatsAdd(player);
         CounterResetAll();
         ItemDropEnemyKill(e->part(0)->x, e->part(0)->y);
-        PhaseSet(e, s[1]);
+        Boss51PhaseSet(e, s[1]);
     }
     HudBossGaugeValue = w->hp;
     TekiHitScoreAdd();
@@ -770,7 +770,7 @@ void Init(TekiRecord* e) {
     std::memset(w, 0, sizeof *w);
     w->flashSlot = -1;
     e->flags |= TEKI_FLAG_REPORTONLY;
-    ResourceLoad(w);
+    Boss51ResourceLoad(w);
     ModelMake(e);
     if (GameMode == GAMEMODE_EXTREME) CounterReset(0);
     w->hp = w->hpMax = GameHpScale(kBaseHp);
@@ -791,8 +791,8 @@ void Init(TekiRecord* e) {
         krObjectQuatSet(&q, b);
     }
     BarrierScale(w);
-    BarrierTexSave(w);
-    PhaseSet(e, PH_ENTER);
+    Boss51BarrierTexSave(w);
+    Boss51PhaseSet(e, PH_ENTER);
     StageFightTimerOpen(kFight);
     w->timerMade = 1;
     HudBossGaugeCreate(kFight.gaugeSegments, segments);
@@ -807,8 +807,8 @@ void Destroy(TekiRecord* e) {
     SoundStop(kSoundBarrier);
     if (gBoss == e) gBoss = nullptr;
     if (!w) return;
-    OrbsRelease(w);
-    BarrierOff(w);
+    Boss51OrbsRelease(w);
+    Boss51BarrierOff(w);
     AuraStop(w);
     // A game that ends mid-fight has emptied the hit-flash slots (destroying their lights)
     // before the enemy list frees the boss: what is destroyed already is left alone.
@@ -821,7 +821,7 @@ void Destroy(TekiRecord* e) {
     if (w->flashSlot >= 0 && HitFlashSlot[w->flashSlot] == w->flash) HitFlashSlot[w->flashSlot] = nullptr;
     if (w->flash && !krObjectIsDestroy(w->flash)) krObjectDestroy(w->flash);
     w->flash = nullptr;
-    ResourceFree(w);
+    Boss51ResourceFree(w);
 }
 
 void Event(TekiRecord* e, int code) {
@@ -935,7 +935,7 @@ void PodEvent(TekiRecord* pod, int code) {
     }
 }
 
-void PodCreate(int slot, int index, int32_t x, int32_t y, float tx, float ty) {
+void Boss51PodCreate(int slot, int index, int32_t x, int32_t y, float tx, float ty) {
     if (!gBoss || !gBoss->work) return;
     TekiRecord* pod = TekiAlloc(1);
     if (!pod) return;
@@ -969,7 +969,7 @@ void PodCreate(int slot, int index, int32_t x, int32_t y, float tx, float ty) {
 }
 }  // namespace
 
-void PhaseSet(TekiRecord* e, int phase) {
+void Boss51PhaseSet(TekiRecord* e, int phase) {
     Work* w = W(e);
     w->previous = w->phase;
     w->kx = w->ky = 1.0f;
@@ -983,8 +983,8 @@ void PhaseSet(TekiRecord* e, int phase) {
     SoundStop(kSoundOrbLoop);
     SoundStop(kSoundBarrier);
     if (w->previous == PH_SPRAY || w->previous == PH_DASH) Speed(e, 2.0f);
-    if (w->previous == PH_ORBS) OrbsRelease(w);
-    if (w->previous == PH_BARRIER) BarrierOff(w);
+    if (w->previous == PH_ORBS) Boss51OrbsRelease(w);
+    if (w->previous == PH_BARRIER) Boss51BarrierOff(w);
     GameHeavyLoadFlag = 0;
 }
 

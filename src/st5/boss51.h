@@ -123,14 +123,14 @@ enum Fire { FIRE_SPRAY, FIRE_ORB_STREAM, FIRE_FAN, FIRE_DROP, FIRE_SPIRAL, FIRE_
 // The live boss (null when there is none) and its work block.
 TekiRecord* Live();
 inline Work* WorkOf(TekiRecord* e) { return static_cast<Work*>(e->work); }
-void PhaseSet(TekiRecord* e, int phase);
+void Boss51PhaseSet(TekiRecord* e, int phase);
 
 // ---- resources (boss51te.cpp) ----
 // Takes one use of every texture and opens every animation of the table, and creates the
 // hidden barrier model; Free gives them all back (the barrier model destroyed). Both safe to
 // call with nothing loaded.
-void ResourceLoad(Work* w);
-void ResourceFree(Work* w);
+void Boss51ResourceLoad(Work* w);
+void Boss51ResourceFree(Work* w);
 KRTEXTURE* Texture(Resource r);
 const void* Animation(Resource r);
 // A visible sprite of the resource with a copy of its animation (owned by the sprite); null
@@ -140,46 +140,46 @@ KRSPRITE* Sprite(Resource r);
 // ---- the bullets (boss51te.cpp) ----
 // Every creator makes nothing while a bomb runs or when the pool is empty, and returns the
 // bullet (null when none). Speeds marked "scaled" take the rank's bullet factor.
-TamaRecord* Shot(int choice, float x, float y, float speed, int angle);        // scaled; straight
-void RowShot(int angle, float x, float y, float speed);                         // three Shots in a row
-TamaRecord* SprayShot(Work* boss, float speed, int offset);                     // orbits 120 frames
-TamaRecord* DropShot(float x, float y, float tx, float ty);                     // eases, then a volley
-TamaRecord* FanShot(float x, float y, float speed, int angle);                  // scaled; spinning
-TamaRecord* CurveShot(int side, float x, float y);                              // 2048, not scaled
-TamaRecord* StreamShot(float x, float y, float speed, int angle, int choice);  // scaled
-TamaRecord* SpiralShot(float x, float y, float turn, float outward, int angle);  // both scaled
+TamaRecord* Boss51Shot(int choice, float x, float y, float speed, int angle);        // scaled; straight
+void Boss51RowShot(int angle, float x, float y, float speed);                         // three Shots in a row
+TamaRecord* Boss51SprayShot(Work* boss, float speed, int offset);                     // orbits 120 frames
+TamaRecord* Boss51DropShot(float x, float y, float tx, float ty);                     // eases, then a volley
+TamaRecord* Boss51FanShot(float x, float y, float speed, int angle);                  // scaled; spinning
+TamaRecord* Boss51CurveShot(int side, float x, float y);                              // 2048, not scaled
+TamaRecord* Boss51StreamShot(float x, float y, float speed, int angle, int choice);  // scaled
+TamaRecord* Boss51SpiralShot(float x, float y, float turn, float outward, int angle);  // both scaled
 // An orb circling the hand point: offset row (ox, oy), the boss's work, the slot that points to
 // it (cleared whenever the orb is freed, by any path), turn, circle radius and index.
-TamaRecord* OrbCreate(float ox, float oy, Work* boss, TamaRecord** slot, float turn, float radius, int index);
+TamaRecord* Boss51OrbCreate(float ox, float oy, Work* boss, TamaRecord** slot, float turn, float radius, int index);
 // Tells a held orb to fade out; from then on it no longer writes into its slot.
 void OrbRelease(TamaRecord* orb);
 // The orb's state word: 0 closing in, 1 circling, 2 fading.
 int OrbState(const TamaRecord* orb);
-void DropVolley(float x, float y);
-void FanVolley(float x, float y);
+void Boss51DropVolley(float x, float y);
+void Boss51FanVolley(float x, float y);
 // The dash's charge (an effect record), null when the effect pool is empty.
-EffectRecord* ChargeCreate(Work* boss);
+EffectRecord* Boss51ChargeCreate(Work* boss);
 // One shard of the charge: picture mirror 0..3, position, 9-bit heading.
-EffectRecord* ShardCreate(int mirror, int32_t x, int32_t y, int heading);
+EffectRecord* Boss51ShardCreate(int mirror, int32_t x, int32_t y, int heading);
 // The shard's sprite alpha for a frame of its 79-frame life (128 until its last 41 frames,
 // then falling to 0).
 int ShardAlpha(int frame);
-void SparkleBurst(float x, float y, int frame);
+void Boss51SparkleBurst(float x, float y, int frame);
 // True outside the play field (480 x 640 pixels about the centre).
-bool OutOfField(float x, float y);
+bool St5OutOfField(float x, float y);
 
 
 // ---- the destruction and the play-field visuals (st5eff51.cpp) ----
 // The destruction sequence on the model: sets *done to 1 when it ends, the flash layer faded
 // back to clear by then; null when the effect pool is empty (nothing else happens).
-EffectRecord* DeathCreate(KROBJECT* model, int* done);
-EffectRecord* SmokeTrailCreate(const float pos[4]);
-EffectRecord* ArcSpawnerCreate(const float pos[4]);
-EffectRecord* ArcCreate(const float pos[4], int life);
-EffectRecord* RaySpawnerCreate(const float pos[4]);
-EffectRecord* RayCreate(const float pos[4]);
-EffectRecord* GlowDiscCreate(const float pos[4]);
-EffectRecord* BandRingCreate(const float pos[4]);
+EffectRecord* Boss51DeathCreate(KROBJECT* model, int* done);
+EffectRecord* Boss51SmokeTrailCreate(const float pos[4]);
+EffectRecord* Boss51ArcSpawnerCreate(const float pos[4]);
+EffectRecord* Boss51ArcCreate(const float pos[4], int life);
+EffectRecord* Boss51RaySpawnerCreate(const float pos[4]);
+EffectRecord* Boss51RayCreate(const float pos[4]);
+EffectRecord* Boss51GlowDiscCreate(const float pos[4]);
+EffectRecord* Boss51BandRingCreate(const float pos[4]);
 
 }  // namespace boss51
 

@@ -61,7 +61,7 @@ void BulletDraw(TamaRecord* b) { TamaSpritePlace(b); }
 void Place(TamaRecord* b, float x, float y) {
     b->x = int32_t(x);
     b->y = int32_t(y);
-    if (OutOfField(x, y)) b->kill = 1;
+    if (St5OutOfField(x, y)) b->kill = 1;
 }
 
 // A record at the head of the ordinary list with the kind's sprite and radius; null while a
@@ -335,10 +335,10 @@ void ChargeUpdate(EffectRecord* r) {
         GameSoundPlay(kSoundCharge);
         for (int i = 0; i < 50; ++i) {
             const int b = R16(), e = int((krRand() >> 8) & 0xFF);
-            ShardCreate(e >> 6, int32_t(target[0]), int32_t(target[1]), b >> 7);
+            Boss51ShardCreate(e >> 6, int32_t(target[0]), int32_t(target[1]), b >> 7);
         }
     } else if (f >= 53 && f <= 115) {
-        SparkleBurst(target[0], target[1], f - 53);
+        Boss51SparkleBurst(target[0], target[1], f - 53);
     }
     if (++c->frame >= 120) EffectKill(r);
 }
@@ -396,7 +396,7 @@ void ShardKill(EffectRecord* r) {
 }  // namespace
 
 // ---- resources ----
-void ResourceLoad(Work* w) {
+void Boss51ResourceLoad(Work* w) {
     for (int i = 0; i < RES_COUNT; ++i) {
         gTexture[i] = krTextureGetByID(kResources[i].texture);
         gAnimation[i] = kResources[i].animation ? krFileMeMOpenByID(kResources[i].animation) : nullptr;
@@ -405,7 +405,7 @@ void ResourceLoad(Work* w) {
     if (w->barrierModel) krObjectVisibleSet(w->barrierModel, 0);
 }
 
-void ResourceFree(Work* w) {
+void Boss51ResourceFree(Work* w) {
     for (int i = 0; i < RES_COUNT; ++i) {
         krTextureRelease(gTexture[i]);
         gTexture[i] = nullptr;
@@ -428,22 +428,22 @@ KRSPRITE* Sprite(Resource r) {
     return s;
 }
 
-bool OutOfField(float x, float y) { return y < -81920.0f || y > 81920.0f || x < -61440.0f || x > 61440.0f; }
+bool St5OutOfField(float x, float y) { return y < -81920.0f || y > 81920.0f || x < -61440.0f || x > 61440.0f; }
 
 // ---- bullets ----
-TamaRecord* Shot(int choice, float x, float y, float speed, int angle) {
+TamaRecord* Boss51Shot(int choice, float x, float y, float speed, int angle) {
     return StraightCreate(choice ? RES_ROW_SIDE : RES_ROW_CENTRE, Radius(4, BulletSizeFactor * 4 >> 8), x, y, speed,
                           angle, 0, 0xC000);
 }
 
-void RowShot(int a, float x, float y, float v) {
+void Boss51RowShot(int a, float x, float y, float v) {
     const float s = Sin16(a), c = Cos16(a);
-    Shot(0, x, y, v, a);
-    Shot(1, x - 6144.0f * s, y + 6144.0f * c, v - 128.0f, a);
-    Shot(1, x + 6144.0f * s, y - 6144.0f * c, v - 128.0f, a);
+    Boss51Shot(0, x, y, v, a);
+    Boss51Shot(1, x - 6144.0f * s, y + 6144.0f * c, v - 128.0f, a);
+    Boss51Shot(1, x + 6144.0f * s, y - 6144.0f * c, v - 128.0f, a);
 }
 
-TamaRecord* SprayShot(Work* boss, float speed, int offset) {
+TamaRecord* Boss51SprayShot(Work* boss, float speed, int offset) {
     TamaRecord* b = Bullet(RES_SPRAY, SprayUpdate, Radius(8, BulletSizeFactor >> 5), boss->x, boss->y);
     if (!b) return nullptr;
     Spray* k = K<Spray>(b);
@@ -458,48 +458,48 @@ TamaRecord* SprayShot(Work* boss, float speed, int offset) {
     return b;
 }
 
-TamaRecord* DropShot(float x, float y, float tx, float ty) {
+TamaRecord* Boss51DropShot(float x, float y, float tx, float ty) {
     TamaRecord* b = Bullet(RES_DROP, DropUpdate, Radius(16, BulletSizeFactor >> 4), x, y);
     if (b) *K<Drop>(b) = {x, y, tx, ty, 0, 0};
     return b;
 }
 
-void DropVolley(float x, float y) {
+void Boss51DropVolley(float x, float y) {
     float tx = float(((R16() * 25) >> 16) - 240) * 256.0f;
     for (int i = 0; i < 9; ++i) {
         tx += 12800.0f;
         const float ty = (200.0f + 96.0f * EffectRandR()) * 256.0f;
-        DropShot(x, y, tx, ty);
+        Boss51DropShot(x, y, tx, ty);
     }
 }
 
-TamaRecord* FanShot(float x, float y, float speed, int angle) {
+TamaRecord* Boss51FanShot(float x, float y, float speed, int angle) {
     return StraightCreate(RES_FAN, Radius(5, BulletSizeFactor * 5 >> 8), x, y, speed, angle, 2730, 0);
 }
 
-void FanVolley(float x, float y) {
+void Boss51FanVolley(float x, float y) {
     int w = JikiAimAngle(JikiTargetChoose(), int32_t(x), int32_t(y)) + (R16() * 3640 >> 16) - 9101;
     for (int g = 0; g < 5; ++g) {
         for (int i = 0; i < 3; ++i) {
-            FanShot(x, y, 640, A16(w));
+            Boss51FanShot(x, y, 640, A16(w));
             w += 546;
         }
         w += 1820;
     }
 }
 
-TamaRecord* CurveShot(int side, float x, float y) {
+TamaRecord* Boss51CurveShot(int side, float x, float y) {
     TamaRecord* b = Bullet(RES_CURVE, CurveUpdate, Radius(8, BulletSizeFactor >> 5), x, y);
     if (b) *K<Curve>(b) = {side, 2048.0f, x, y, 0.0f, side == 1 ? 12743 : 20024, 0, 0};
     return b;
 }
 
-TamaRecord* StreamShot(float x, float y, float speed, int angle, int choice) {
+TamaRecord* Boss51StreamShot(float x, float y, float speed, int angle, int choice) {
     return StraightCreate(choice ? RES_STREAM_1 : RES_STREAM_0, Radius(10, BulletSizeFactor * 10 >> 8), x, y, speed,
                           angle, 0, -0x4000);
 }
 
-TamaRecord* SpiralShot(float x, float y, float turn, float outward, int angle) {
+TamaRecord* Boss51SpiralShot(float x, float y, float turn, float outward, int angle) {
     TamaRecord* b = Bullet(RES_SPIRAL, SpiralUpdate, Radius(16, BulletSizeFactor >> 4), x, y);
     if (!b) return nullptr;
     if (b->sprite) {
@@ -511,7 +511,7 @@ TamaRecord* SpiralShot(float x, float y, float turn, float outward, int angle) {
     return b;
 }
 
-TamaRecord* OrbCreate(float ox, float oy, Work* boss, TamaRecord** slot, float turn, float radius, int index) {
+TamaRecord* Boss51OrbCreate(float ox, float oy, Work* boss, TamaRecord** slot, float turn, float radius, int index) {
     TamaRecord* b = Bullet(RES_ORB, OrbUpdate, Radius(16, BulletSizeFactor >> 4), boss->x, boss->y);
     if (!b) return nullptr;
     b->handler = OrbEvent;
@@ -542,7 +542,7 @@ void OrbRelease(TamaRecord* orb) {
 int OrbState(const TamaRecord* orb) { return K<Orb>(const_cast<TamaRecord*>(orb))->state; }
 
 // ---- the charge and its pieces ----
-EffectRecord* ChargeCreate(Work* boss) {
+EffectRecord* Boss51ChargeCreate(Work* boss) {
     EffectRecord* r = EffectCreate();
     if (!r) return nullptr;
     r->update = ChargeUpdate;
@@ -552,7 +552,7 @@ EffectRecord* ChargeCreate(Work* boss) {
     return r;
 }
 
-EffectRecord* ShardCreate(int mirror, int32_t x, int32_t y, int heading) {
+EffectRecord* Boss51ShardCreate(int mirror, int32_t x, int32_t y, int heading) {
     EffectRecord* r = EffectCreate();
     if (!r) return nullptr;
     r->update = ShardUpdate;
@@ -601,7 +601,7 @@ constexpr SparkleRow kSparkles[] = {
 constexpr float kSparkleScale[3] = {1.5f, 2.0f, 3.0f};
 }  // namespace
 
-void SparkleBurst(float x, float y, int frame) {
+void Boss51SparkleBurst(float x, float y, int frame) {
     for (const SparkleRow& s : kSparkles) {
         if (s.kind == 3) break;
         if (s.frame != frame) continue;

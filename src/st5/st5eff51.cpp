@@ -82,29 +82,29 @@ void DeathUpdate(EffectRecord* r) {
     case 2:
         FadeFlashStart(16, 0, 255, 255, 255, kFlashZ);
         GameSoundPlay(kSoundBlast);
-        SmokeTrailCreate(p);
+        Boss51SmokeTrailCreate(p);
         d->state.i = 3;
         break;
     case 3:
-        if (++d->counter.i > 30) ArcSpawnerCreate(p), d->counter.i = 0, d->state.i = 4;
+        if (++d->counter.i > 30) Boss51ArcSpawnerCreate(p), d->counter.i = 0, d->state.i = 4;
         break;
     case 4:
         if (++d->counter.i > 60) d->counter.i = 0, d->state.i = 5;
         break;
     case 5:
-        GlowDiscCreate(p);
+        Boss51GlowDiscCreate(p);
         FadeFlashStart(30, 64, 255, 255, 255, kFlashZ);
         d->state.i = 6;
         break;
     case 6:
-        RaySpawnerCreate(p);
+        Boss51RaySpawnerCreate(p);
         d->state.i = 7;
         break;
     case 7:
         if (++d->counter.i > 120) d->counter.i = 0, d->state.i = 8;
         break;
     case 8:
-        BandRingCreate(p);
+        Boss51BandRingCreate(p);
         GameSoundPlay(kSoundBand);
         d->state.i = 9;
         break;
@@ -167,7 +167,7 @@ void ArcSpawnerUpdate(EffectRecord* r) {
         wave.i = std::min<intptr_t>(wave.i + 1, 6);
         float p[4];
         PosRead(t->pos, p);
-        for (int i = 0; i < wave.i; ++i) ArcCreate(p, 63);
+        for (int i = 0; i < wave.i; ++i) Boss51ArcCreate(p, 63);
     }
     if (c >= 240) EffectKill(r);
 }
@@ -206,7 +206,7 @@ void RaySpawnerUpdate(EffectRecord* r) {
         if (c % 8 == 0 && s->children.i < kRays) {
             float p[4];
             PosRead(s->pos, p);
-            s->child[s->children.i++].p = RayCreate(p);
+            s->child[s->children.i++].p = Boss51RayCreate(p);
         }
     } else {
         EffectKill(r);
@@ -315,7 +315,7 @@ EffectRecord* Make(EffectFunc update, EffectFunc draw, EffectFunc kill) {
 }
 }  // namespace
 
-EffectRecord* DeathCreate(KROBJECT* model, int* done) {
+EffectRecord* Boss51DeathCreate(KROBJECT* model, int* done) {
     EffectRecord* r = Make(DeathUpdate, nullptr, nullptr);
     if (!r) return nullptr;
     Death* d = EffectUser<Death>(r);
@@ -333,7 +333,7 @@ EffectRecord* DeathCreate(KROBJECT* model, int* done) {
     return r;
 }
 
-EffectRecord* SmokeTrailCreate(const float pos[4]) {
+EffectRecord* Boss51SmokeTrailCreate(const float pos[4]) {
     EffectRecord* r = Make(SmokeTrailUpdate, nullptr, nullptr);
     if (!r) return nullptr;
     Trail* t = EffectUser<Trail>(r);
@@ -342,7 +342,7 @@ EffectRecord* SmokeTrailCreate(const float pos[4]) {
     return r;
 }
 
-EffectRecord* ArcSpawnerCreate(const float pos[4]) {
+EffectRecord* Boss51ArcSpawnerCreate(const float pos[4]) {
     EffectRecord* r = Make(ArcSpawnerUpdate, nullptr, nullptr);
     if (!r) return nullptr;
     Trail* t = EffectUser<Trail>(r);
@@ -352,7 +352,7 @@ EffectRecord* ArcSpawnerCreate(const float pos[4]) {
     return r;
 }
 
-EffectRecord* ArcCreate(const float pos[4], int life) {
+EffectRecord* Boss51ArcCreate(const float pos[4], int life) {
     EffectRecord* r = Make(ArcUpdate, ArcDraw, nullptr);
     if (!r) return nullptr;
     Arc* a = EffectUser<Arc>(r);
@@ -374,7 +374,7 @@ EffectRecord* ArcCreate(const float pos[4], int life) {
     return r;
 }
 
-EffectRecord* RaySpawnerCreate(const float pos[4]) {
+EffectRecord* Boss51RaySpawnerCreate(const float pos[4]) {
     GameSoundPlay(kSoundRays);
     EffectRecord* r = Make(RaySpawnerUpdate, nullptr, RaySpawnerKill);
     if (!r) return nullptr;
@@ -385,7 +385,7 @@ EffectRecord* RaySpawnerCreate(const float pos[4]) {
     return r;
 }
 
-EffectRecord* RayCreate(const float pos[4]) {
+EffectRecord* Boss51RayCreate(const float pos[4]) {
     EffectRecord* r = Make(RayUpdate, RayDraw, nullptr);
     if (!r) return nullptr;
     Ray* y = EffectUser<Ray>(r);
@@ -399,14 +399,14 @@ EffectRecord* RayCreate(const float pos[4]) {
     return r;
 }
 
-EffectRecord* GlowDiscCreate(const float pos[4]) {
+EffectRecord* Boss51GlowDiscCreate(const float pos[4]) {
     EffectRecord* r = Make(GlowUpdate, GlowDraw, nullptr);
     if (!r) return nullptr;
     *EffectUser<Glow>(r) = {{pos[0], pos[1], -1.505f, 1.0f}, 0.0f, 255, 0, 0};
     return r;
 }
 
-EffectRecord* BandRingCreate(const float pos[4]) {
+EffectRecord* Boss51BandRingCreate(const float pos[4]) {
     EffectRecord* r = Make(BandUpdate, BandDraw, nullptr);
     if (!r) return nullptr;
     *EffectUser<Band>(r) = {{pos[0], pos[1], pos[2], 1.0f}, 0.064f, 0.07f, 128};
