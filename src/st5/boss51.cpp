@@ -328,12 +328,7 @@ void Orbs(TekiRecord* e) {
         const int aim = JikiAimAngle(JikiTargetChoose(), int32_t(hx), int32_t(hy));
         Spawn(3, hx, hy, speed, aim + ((R16() * 29127) >> 16) - 14563);
         ++w->fired[FIRE_ORB_STREAM];
-        if (KRSPRITE* s = w->hand) {
-            s->x = int32_t(hy * COORD_SCREEN_K + 320.0f);
-            s->y = int32_t(hx * COORD_SCREEN_K + 240.0f);
-            s->angleOffset = 0xC000;
-            s->z = 0.6802f;
-        }
+        SpritePlace(w->hand, hx, hy, 0.6802f);
         if (++w->count > 1200) {
             RowSet(e, CLIP_IDLE);
             Boss51OrbsRelease(w);
@@ -874,11 +869,8 @@ void PodUpdate(TekiRecord* pod) {
     }
     TekiPart* part = pod->part(0);
     part->x = int32_t(p->x), part->y = int32_t(p->y);
+    SpritePlace(p->sprite, p->x, p->y, 0.685f);
     if (KRSPRITE* s = p->sprite) {
-        s->x = int32_t(p->y * COORD_SCREEN_K + 320.0f);
-        s->y = int32_t(p->x * COORD_SCREEN_K + 240.0f);
-        s->angleOffset = 0xC000;
-        s->z = 0.685f;
         const uint8_t level = uint8_t(p->hit ? 255 : std::clamp(p->level, 0, 255));
         s->mat->colour[0] = s->mat->colour[1] = s->mat->colour[2] = level;
     }

@@ -136,6 +136,8 @@ const void* Animation(Resource r);
 // A visible sprite of the resource with a copy of its animation (owned by the sprite); null
 // when no sprite is free.
 KRSPRITE* Sprite(Resource r);
+// Places a sprite at the screen point of a field position, base angle 0xC000, depth word z.
+void SpritePlace(KRSPRITE* s, float x, float y, float z);
 
 // ---- the bullets (boss51te.cpp) ----
 // Every creator makes nothing while a bomb runs or when the pool is empty, and returns the

@@ -249,11 +249,8 @@ void OrbUpdate(TamaRecord* b) {
         if (k->level < 0) b->kill = 1;
     }
     b->x = int32_t(k->x), b->y = int32_t(k->y);
+    SpritePlace(b->sprite, k->x, k->y, 0.6802f);
     if (KRSPRITE* s = b->sprite) {
-        s->x = int32_t(k->y * COORD_SCREEN_K + 320.0f);
-        s->y = int32_t(k->x * COORD_SCREEN_K + 240.0f);
-        s->angleOffset = 0xC000;
-        s->z = 0.6802f;
         const int level = std::max(k->level, 0);
         s->mat->colour[0] = s->mat->colour[1] = s->mat->colour[2] = 0x80;
         s->mat->colour[3] = uint8_t(level);
@@ -380,12 +377,7 @@ void ShardUpdate(EffectRecord* r) {
     }
     s->x += GameSineTable[(s->heading + 128) & 511] * s->speed / 256;
     s->y += GameSineTable[s->heading & 511] * s->speed / 256;
-    if (KRSPRITE* sp = s->sprite) {
-        sp->x = int32_t(float(s->y) * COORD_SCREEN_K + 320.0f);
-        sp->y = int32_t(float(s->x) * COORD_SCREEN_K + 240.0f);
-        sp->angleOffset = 0xC000;
-        sp->z = 0.6802f;
-    }
+    SpritePlace(s->sprite, float(s->x), float(s->y), 0.6802f);
     if (s->y < -90112 || s->frame >= 79) EffectKill(r);
 }
 void ShardKill(EffectRecord* r) {
@@ -426,6 +418,14 @@ KRSPRITE* Sprite(Resource r) {
     if (gAnimation[r]) krSpAnimSetByID(s, kResources[r].animation);
     s->flags |= KRSP_DISP;
     return s;
+}
+
+void SpritePlace(KRSPRITE* s, float x, float y, float z) {
+    if (!s) return;
+    s->x = int32_t(y * COORD_SCREEN_K + 320.0f);
+    s->y = int32_t(x * COORD_SCREEN_K + 240.0f);
+    s->angleOffset = 0xC000;
+    s->z = z;
 }
 
 bool St5OutOfField(float x, float y) { return y < -81920.0f || y > 81920.0f || x < -61440.0f || x > 61440.0f; }

@@ -521,10 +521,7 @@ void SparkleUpdate(EffectRecord* r) {
         EffectKill(r);
         return;
     }
-    s->x = int32_t(float(r->user[2].i) * COORD_SCREEN_K + 320.0f);
-    s->y = int32_t(float(r->user[1].i) * COORD_SCREEN_K + 240.0f);
-    s->angleOffset = 0xC000;
-    s->z = -1.0f / r->user[3].f;
+    boss51::SpritePlace(s, float(r->user[1].i), float(r->user[2].i), -1.0f / r->user[3].f);
     if (s->anim.index == -1) EffectKill(r);
 }
 }  // namespace
@@ -546,8 +543,5 @@ void St5SparkleCreate(float x, float y, float depth, int heading, int speed, int
     s->flags = (s->flags & ~0x20u) | 0x14u;
     s->angle = rotation;
     s->scaleX = s->scaleY = scale;
-    s->angleOffset = 0xC000;
-    s->x = int32_t(y * COORD_SCREEN_K + 320.0f);
-    s->y = int32_t(x * COORD_SCREEN_K + 240.0f);
-    s->z = -1.0f / depth;
+    boss51::SpritePlace(s, x, y, -1.0f / depth);
 }
