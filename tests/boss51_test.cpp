@@ -483,3 +483,49 @@ TEST_F(Boss51World, BorderPointsAndLineHeadings) {
     EXPECT_LT(std::hypot(float(n->x), float(n->y)), d0 - 9 * 2560);
 }
 }  // namespace
+
+namespace {
+// A stage left early frees the boss wherever it stands: nothing it fired may read its work
+// block afterwards.
+TEST_F(Boss51World, FreedMidFightLeavesNothingReadingItsWork) {
+    TekiRecord* boss = Boss51Create();
+    Work* w = WorkOf(boss);
+    ASSERT_TRUE(RunUntil([&] { return InPhase(boss, PH_SPRAY, 1); }, 600));
+    Run(3);  // sprays orbiting
+    Boss51PhaseSet(boss, PH_ORBS);
+    Run(3);  // orbs closing in
+    Boss51PhaseSet(boss, PH_DASH);
+    Frame();  // the charge
+    bool charged = false;
+    for (EffectRecord* r = EffectActiveHead.next; r; r = r->next) charged |= r->user[0].p == w;
+    ASSERT_TRUE(charged);
+    TekiFree(boss);
+    for (EffectRecord* r = EffectActiveHead.next; r; r = r->next) EXPECT_NE(r->user[0].p, w);
+    for (TamaRecord* b = TamaListOrdinary.next; b; b = b->next)
+        for (void* p : b->work.p) EXPECT_NE(p, w);
+    Run(300);
+    EXPECT_EQ(TamaLiveCount, 0);  // the orbs faded, the rest flew off
+}
+
+// One seed, one fight: the same shots in the same places.
+TEST_F(Boss51World, RunsTheSameTwice) {
+    auto run = [&] {
+        krRandSeed(9);
+        TekiRecord* boss = Boss51Create();
+        std::vector<int32_t> trace;
+        for (int i = 0; i < 3000; ++i) {
+            Frame();
+            if (i % 50 == 0) {
+                trace.push_back(boss->part(0)->x);
+                trace.push_back(boss->part(0)->y);
+                trace.push_back(TamaLiveCount);
+            }
+        }
+        TekiFree(boss);
+        TamaClearAll();
+        return trace;
+    };
+    const std::vector<int32_t> a = run();
+    EXPECT_EQ(a, run());
+}
+}  // namespace

@@ -816,6 +816,7 @@ void Destroy(TekiRecord* e) {
     if (w->flashSlot >= 0 && HitFlashSlot[w->flashSlot] == w->flash) HitFlashSlot[w->flashSlot] = nullptr;
     if (w->flash && !krObjectIsDestroy(w->flash)) krObjectDestroy(w->flash);
     w->flash = nullptr;
+    Boss51Forget(w);
     Boss51ResourceFree(w);
 }
 

@@ -153,6 +153,9 @@ TamaRecord* Boss51SpiralShot(float x, float y, float turn, float outward, int an
 // An orb circling the hand point: offset row (ox, oy), the boss's work, the slot that points to
 // it (cleared whenever the orb is freed, by any path), turn, circle radius and index.
 TamaRecord* Boss51OrbCreate(float ox, float oy, Work* boss, TamaRecord** slot, float turn, float radius, int index);
+// Lets go of a boss's work block before it is freed: its orbiting sprays fly off, its orbs
+// fade at their last place and its charge ends, so nothing reads the block afterwards.
+void Boss51Forget(const Work* boss);
 // Tells a held orb to fade out; from then on it no longer writes into its slot.
 void OrbRelease(TamaRecord* orb);
 // The orb's state word: 0 closing in, 1 circling, 2 fading.

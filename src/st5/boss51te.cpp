@@ -113,6 +113,7 @@ struct Spray {
 };
 void SprayUpdate(TamaRecord* b) {
     Spray* k = K<Spray>(b);
+    if (k->state == 0 && !k->boss) k->state = 1;  // the boss is gone: off along the offset
     if (k->state == 0) {
         k->rot[0] += 0.05f, k->rot[1] += 0.05f;
         KRMATRIX m;
@@ -234,8 +235,9 @@ void OrbEvent(TamaRecord* b, int code) {
 }
 void OrbUpdate(TamaRecord* b) {
     Orb* k = K<Orb>(b);
-    float h[2];
-    HandPoint(k->boss, h);
+    if (!k->boss) k->state = 2;
+    float h[2] = {k->p0[0], k->p0[1]};
+    if (k->boss) HandPoint(k->boss, h);
     const float q[2] = {h[0] + k->ox + k->radius * Cos16(k->angle), h[1] + k->oy + k->radius * Sin16(k->angle)};
     float p[2] = {k->x, k->y};
     if (k->state == 0) {
@@ -532,6 +534,18 @@ TamaRecord* Boss51OrbCreate(float ox, float oy, Work* boss, TamaRecord** slot, f
     k->index = index;
     if (slot) *slot = b;
     return b;
+}
+
+void Boss51Forget(const Work* boss) {
+    for (TamaRecord* b = TamaListOrdinary.next; b; b = b->next) {
+        if (b->update == SprayUpdate && K<Spray>(b)->boss == boss) K<Spray>(b)->boss = nullptr;
+        if (b->update == OrbUpdate && K<Orb>(b)->boss == boss) K<Orb>(b)->boss = nullptr;
+    }
+    for (EffectRecord* r = EffectActiveHead.next; r;) {
+        EffectRecord* next = r->next;
+        if (r->update == ChargeUpdate && EffectUser<Charge>(r)->boss == boss) EffectKill(r);
+        r = next;
+    }
 }
 
 void OrbRelease(TamaRecord* orb) {
