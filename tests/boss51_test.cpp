@@ -503,6 +503,7 @@ TEST_F(Boss51World, FreedMidFightLeavesNothingReadingItsWork) {
     for (EffectRecord* r = EffectActiveHead.next; r; r = r->next) EXPECT_NE(r->user[0].p, w);
     for (TamaRecord* b = TamaListOrdinary.next; b; b = b->next)
         for (void* p : b->work.p) EXPECT_NE(p, w);
+    ParticleObjectDraw(nullptr, nullptr);  // the charge's lines draw without their target
     Run(300);
     EXPECT_EQ(TamaLiveCount, 0);  // the orbs faded, the rest flew off
 }

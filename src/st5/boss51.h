@@ -192,6 +192,8 @@ EffectRecord* Boss51BandRingCreate(const float pos[4]);
 // field toward the target (x, y floats in Fixed8), drawn as a fading line to it; null when the
 // particle pool is empty.
 ParticleNode* St5LineCreate(const float* target, int length, int speed);
+// Every converging line running in to target lets go of it (and is drawn no more).
+void St5LineForget(const float* target);
 // The point (pixels) where the ray from (x, y) (pixels) in the 9-bit heading h leaves the
 // rectangle x in [-272, 272], y in [-352, 352].
 void St5BorderPoint(int h, float y, float x, float out[2]);

@@ -546,6 +546,7 @@ void Boss51Forget(const Work* boss) {
         if (r->update == ChargeUpdate && EffectUser<Charge>(r)->boss == boss) EffectKill(r);
         r = next;
     }
+    St5LineForget(&boss->x);
 }
 
 void OrbRelease(TamaRecord* orb) {

@@ -498,6 +498,13 @@ ParticleNode* St5LineCreate(const float* target, int length, int speed) {
     return n;
 }
 
+void St5LineForget(const float* target) {
+    for (ParticleNode* n = ParticleActiveHead.next; n; n = n->next) {
+        auto* w = static_cast<LineWork*>(n->work);
+        if (n->update == LineUpdate && w && w->target == target) w->target = nullptr;
+    }
+}
+
 void St5BorderPoint(int h, float y, float x, float out[2]) {
     h &= 511;
     const float c = float(GameSineTable[(h + 128) & 511]), s = float(GameSineTable[h]);
