@@ -7,7 +7,6 @@
 #pragma once
 #include <cstdint>
 
-#include "src/game/noise.h"
 #include "src/game/stage.h"
 #include "src/game/teki.h"
 
