@@ -114,6 +114,13 @@ bool BuildTree(const std::string& root) {
 
 }  // namespace
 
+const Row* RowFind(const std::string& symbol) {
+    for (const Row& r : kRows)
+        if (symbol == r.symbol) return &r;
+    return nullptr;
+}
+bool RowMake(const Row& row, Bytes* out) { return MakeRow(row, out); }
+
 // ---- registries ----
 KindRegistrar::KindRegistrar(const char* kind, KindFn fn) { Kinds()[kind] = fn; }
 GeneratorRegistrar::GeneratorRegistrar(const char* name, GeneratorFn fn) { Generators().emplace_back(name, fn); }
