@@ -400,7 +400,7 @@ std::vector<std::string> TempFilesIn(const std::string& folder) {
 
 // Every wallpaper the media tree ships descrambles to a whole 8-bit BMP of 640 x 480 (the
 // header's sizes agree with the file), and no two pictures are the same.
-TEST(GalleryWallpaper, EveryShippedWallpaperDescramblesToABitmap) {
+TEST(WallpaperFiles, EveryShippedWallpaperDescramblesToABitmap) {
     std::vector<std::vector<uint8_t>> seen;
     for (int k = 0; k < GALLERY_PICTURES; ++k) {
         const std::vector<uint8_t> b = ShippedWallpaper(k);
@@ -423,7 +423,7 @@ TEST(GalleryWallpaper, EveryShippedWallpaperDescramblesToABitmap) {
 // but its scrambled file not yet removed) never makes the next run scramble the picture again:
 // after it every wallpaper is the shipped picture descrambled once, with no scrambled copy and
 // no temporary file left.
-TEST(GalleryWallpaper, AKillDuringTheUnlockLeavesEachPictureDescrambledOnce) {
+TEST(WallpaperFiles, AKillDuringTheUnlockLeavesEachPictureDescrambledOnce) {
     const std::string leave = TopMenuItem(3) + " --press 560:X";
     const std::vector<uint8_t> first = ShippedWallpaper(53);
     ASSERT_FALSE(first.empty());

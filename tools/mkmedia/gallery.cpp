@@ -9,9 +9,14 @@
 // (modelpaint.h). Parameter of=SYMBOL paints the scene of that row instead (a thumbnail of a big
 // picture), at this row's w and h.
 //
+// mkmedia --icon FILE writes the program's icon: a 128 x 128 PNG of the first ship painted
+// over a night sky (installed with the desktop entry).
+//
 // Generator "wallpapers": for each gallery picture n (row GALLERY_BIG_nn), its scene painted at
 // 640 x 480 as an 8-bit BMP, scrambled (src/media/wallpaper.h) and written under media/bg_xga/ by
 // its shipped name (the bmp name ending in an underscore).
+#include <png.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -186,6 +191,22 @@ bool Wallpapers(const std::string& root) {
 }
 
 }  // namespace
+
+bool IconWrite(const std::string& path) {
+    Image img;
+    if (!Scene(Params("sky=182c60 sky2=04060c stars=900 seed=7 m1=TZQ1_BODY/TZQ1_SKIN@500,520,470,0,30,20"), 128, 128, &img))
+        return false;
+    std::vector<uint8_t> rgb;
+    for (uint32_t c : img.argb) rgb.insert(rgb.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = png_uint_32(img.w);
+    png.height = png_uint_32(img.h);
+    png.format = PNG_FORMAT_RGB;
+    const bool ok = png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+    png_image_free(&png);
+    return ok;
+}
 
 MKMEDIA_KIND("gallerypic", GalleryPicKind);
 MKMEDIA_GENERATOR("wallpapers", Wallpapers);

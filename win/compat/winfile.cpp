@@ -120,12 +120,68 @@ bool FillFind(FindObject* f, WIN32_FIND_DATAA* data) {
 
 }  // namespace
 
+namespace {
+
+std::string gUserFolder;  // host folder ending in '/'; empty: user files in the working directory
+
+// The path below the user folder of a relative path naming a user file ("config.dat",
+// "config.ini", "keyconf.ini", "joyconf.dat", anything in "replay/" or "media/bg_xga/"), any
+// "./" in front dropped; false for any other path.
+bool UserRelative(std::string p, std::string* rest) {
+    while (p.rfind("./", 0) == 0) p.erase(0, 2);
+    const size_t slash = p.find('/');
+    const std::string first = p.substr(0, slash);
+    static const char* const kFiles[] = {"config.dat", "config.ini", "keyconf.ini", "joyconf.dat"};
+    bool user = ::strcasecmp(first.c_str(), "replay") == 0;
+    for (const char* f : kFiles) user = user || (slash == std::string::npos && ::strcasecmp(first.c_str(), f) == 0);
+    if (!user && ::strcasecmp(first.c_str(), "media") == 0 && slash != std::string::npos) {
+        const size_t next = p.find('/', slash + 1);
+        user = ::strcasecmp(p.substr(slash + 1, next == std::string::npos ? std::string::npos : next - slash - 1).c_str(),
+                            "bg_xga") == 0;
+    }
+    if (user) *rest = p;
+    return user;
+}
+
+// Makes the folders above a host path (as mkdir -p), quietly.
+void ParentsMake(const std::string& host) {
+    for (size_t i = host.find('/', 1); i != std::string::npos; i = host.find('/', i + 1)) ::mkdir(host.substr(0, i).c_str(), 0755);
+}
+
+}  // namespace
+
 namespace compat {
+
+void UserFolderUse(const std::string& hostFolder) {
+    gUserFolder = hostFolder;
+    if (!gUserFolder.empty() && gUserFolder.back() != '/') gUserFolder += '/';
+    if (!gUserFolder.empty()) ParentsMake(gUserFolder);
+}
+const std::string& UserFolderInUse() { return gUserFolder; }
 
 std::string HostPath(const char* path) {
     std::string p = path ? path : "";
     for (char& c : p)
         if (c == '\\') c = '/';
+    std::string rest;
+    if (!gUserFolder.empty() && !p.empty() && p[0] != '/') {
+        if (p == "." || p == "./") return gUserFolder;
+        if (UserRelative(p, &rest)) {
+            // The user's copy when there is one, or when the program folder has none either (a
+            // file to be made); else the program folder's (a default or shipped file, read).
+            const std::string mine = FoldedPath(gUserFolder + rest), shipped = FoldedPath(rest);
+            if (Exists(mine) || !Exists(shipped)) {
+                ParentsMake(mine);
+                return mine;
+            }
+            return shipped;
+        }
+    }
+    return FoldedPath(p);
+}
+
+std::string FoldedPath(const std::string& given) {
+    std::string p = given;
     if (p.empty() || Exists(p)) return p;
     // Resolve part by part, ignoring case where the spelling given does not exist.
     std::string out;
