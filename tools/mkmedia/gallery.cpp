@@ -6,7 +6,7 @@
 // SKIN are symbols of the media tables (a model file row and the swatch picture it is textured
 // with), x and y the centre in thousandths of the picture's width and height, size the model's
 // bounding radius in thousandths of the picture's shorter side, then three angles in degrees
-// (modelpaint.h). Parameter of=SYMBOL paints the scene of that row instead (a thumbnail of a big
+// and, optionally, 1 to leave the root node's rotation out (modelpaint.h, bareRoot). Parameter of=SYMBOL paints the scene of that row instead (a thumbnail of a big
 // picture), at this row's w and h.
 //
 // mkmedia --icon FILE writes the program's icon: a 128 x 128 PNG of the first ship painted
@@ -63,9 +63,9 @@ bool PaintModel(paint::Canvas& canvas, const std::string& word, int w, int h) {
     const std::string names = word.substr(0, atSign);
     const size_t slash = names.find('/');
     const std::string model = names.substr(0, slash), skin = slash == std::string::npos ? "" : names.substr(slash + 1);
-    float v[6] = {500, 500, 300, 0, 0, 0};
+    float v[7] = {500, 500, 300, 0, 0, 0, 0};
     const char* p = word.c_str() + atSign + 1;
-    for (int i = 0; i < 6 && *p; ++i) {
+    for (int i = 0; i < 7 && *p; ++i) {
         char* end = nullptr;
         v[i] = std::strtof(p, &end);
         if (end == p) return false;
@@ -75,7 +75,8 @@ bool PaintModel(paint::Canvas& canvas, const std::string& word, int w, int h) {
     const Image* texture = skin.empty() ? nullptr : SkinImage(skin);
     if (!file || (!skin.empty() && !texture)) return false;
     const float side = float(std::min(w, h));
-    return canvas.Model(*file, texture, {v[0] * float(w) / 1000.0f, v[1] * float(h) / 1000.0f, v[2] * side / 1000.0f, v[3], v[4], v[5]});
+    return canvas.Model(*file, texture,
+                        {v[0] * float(w) / 1000.0f, v[1] * float(h) / 1000.0f, v[2] * side / 1000.0f, v[3], v[4], v[5], v[6] != 0});
 }
 
 // The scene of a row's parameters at w x h; false when a model cannot be painted.

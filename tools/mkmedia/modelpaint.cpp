@@ -189,9 +189,11 @@ void ModelRead(Reader& r, uint32_t modelAt, const M& at, const Image* texture, s
     }
 }
 
-void TreeRead(Reader& r, uint32_t nodeAt, const M& parent, const Image* texture, std::vector<Tri>* out, int depth) {
+void TreeRead(Reader& r, uint32_t nodeAt, const M& parent, const Image* texture, std::vector<Tri>* out, int depth,
+              bool bareRoot) {
     for (int guard = 0; !r.bad && depth < 64 && guard < 4096; ++guard) {
-        const uint32_t flags = r.U32(nodeAt);
+        uint32_t flags = r.U32(nodeAt);
+        if (bareRoot && depth == 0 && guard == 0) flags &= ~0x400u;
         const uint32_t model = r.U32(nodeAt + 4);
         M local = Quaternion(r.F32(nodeAt + 20), r.F32(nodeAt + 24), r.F32(nodeAt + 28), r.F32(nodeAt + 52));
         if (!(flags & 0x400)) local = Identity();  // angles other than quaternions are not drawn turned
@@ -201,7 +203,7 @@ void TreeRead(Reader& r, uint32_t nodeAt, const M& parent, const Image* texture,
         const M at = Compose(parent, local);
         if (model && !(flags & 0x8)) ModelRead(r, model, at, texture, out);
         const uint32_t child = r.U32(nodeAt + 44), sibling = r.U32(nodeAt + 48);
-        if (child && !(flags & 0x10)) TreeRead(r, child, at, texture, out, depth + 1);
+        if (child && !(flags & 0x10)) TreeRead(r, child, at, texture, out, depth + 1, false);
         if (!sibling) break;
         nodeAt = sibling;
     }
@@ -270,7 +272,7 @@ bool Canvas::Model(const Bytes& file, const Image* texture, const Placement& at)
     Reader r{nullptr, 0};
     if (!FindTree(file, &r)) return false;
     std::vector<Tri> tris;
-    TreeRead(r, 0, Identity(), texture, &tris, 0);
+    TreeRead(r, 0, Identity(), texture, &tris, 0, at.bareRoot);
     if (r.bad || tris.empty()) return false;
     // Centre and radius of the model as it stands, then the view: turned, scaled, placed.
     V lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};

@@ -19,9 +19,12 @@ namespace mkmedia::paint {
 // pixels, turned by yaw (about its up axis), then seen from `pitch` degrees behind straight
 // above (0 from above with its nose up the picture, 90 from behind), then rolled in the
 // picture's plane (degrees).
+// bareRoot leaves the root node's own rotation out: for a model whose root is the placement
+// the game gives it (a ship turned onto the field), so that it stands as modelled.
 struct Placement {
     float x, y, size;
     float yaw, pitch, roll;
+    bool bareRoot = false;
 };
 
 class Canvas {
