@@ -3,6 +3,7 @@
 // threshold), with a picture of each screen checked by probe pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -396,10 +397,34 @@ std::vector<std::string> TempFilesIn(const std::string& folder) {
         if (e.path().filename().string().find(".tmp-") != std::string::npos) out.push_back(e.path().filename().string());
     return out;
 }
+
+// Rows of an 8-bit BMP of 640 x 480 that hold a painted model: at least 20 pixels whose palette
+// colour is far from the row's most common one (a backdrop row is one colour, or nearly).
+int PaintedRows(const std::vector<uint8_t>& b) {
+    const uint32_t pixels = Le32(b, 10);
+    auto colour = [&](uint8_t i) { return Le32(b, 54 + 4 * size_t(i)) & 0xFFFFFF; };
+    auto far = [](uint32_t a, uint32_t c) {
+        int d = 0;
+        for (int sh = 0; sh < 24; sh += 8) d += std::abs(int((a >> sh) & 255) - int((c >> sh) & 255));
+        return d > 90;
+    };
+    int painted = 0;
+    for (int y = 0; y < 480; ++y) {
+        const uint8_t* row = b.data() + pixels + size_t(y) * 640;
+        int count[256] = {};
+        for (int x = 0; x < 640; ++x) ++count[row[x]];
+        const uint32_t common = colour(uint8_t(std::max_element(count, count + 256) - count));
+        int off = 0;
+        for (int x = 0; x < 640; ++x) off += far(colour(row[x]), common);
+        painted += off >= 20;
+    }
+    return painted;
+}
 }  // namespace
 
 // Every wallpaper the media tree ships descrambles to a whole 8-bit BMP of 640 x 480 (the
-// header's sizes agree with the file), and no two pictures are the same.
+// header's sizes agree with the file) showing models over its backdrop, and no two pictures
+// are the same.
 TEST(WallpaperFiles, EveryShippedWallpaperDescramblesToABitmap) {
     std::vector<std::vector<uint8_t>> seen;
     for (int k = 0; k < GALLERY_PICTURES; ++k) {
@@ -413,6 +438,7 @@ TEST(WallpaperFiles, EveryShippedWallpaperDescramblesToABitmap) {
         EXPECT_EQ(Le32(b, 22), 480u) << k;
         EXPECT_EQ(b[28], 8) << k;
         EXPECT_EQ(Le32(b, 10) + 640u * 480u, b.size()) << k;
+        EXPECT_GT(PaintedRows(b), 480 / 10) << k;
         for (const auto& other : seen) EXPECT_NE(other, b) << k;
         seen.push_back(b);
     }
