@@ -143,8 +143,10 @@ bool UserRelative(std::string p, std::string* rest) {
     return user;
 }
 
-// Makes the folders above a host path (as mkdir -p), quietly.
-void ParentsMake(const std::string& host) {
+// Makes the folders above a host path (as mkdir -p), quietly; the path's own last part is
+// never made, even when it ends in '/'.
+void ParentsMake(std::string host) {
+    while (host.size() > 1 && host.back() == '/') host.pop_back();
     for (size_t i = host.find('/', 1); i != std::string::npos; i = host.find('/', i + 1)) ::mkdir(host.substr(0, i).c_str(), 0755);
 }
 
@@ -155,7 +157,10 @@ namespace compat {
 void UserFolderUse(const std::string& hostFolder) {
     gUserFolder = hostFolder;
     if (!gUserFolder.empty() && gUserFolder.back() != '/') gUserFolder += '/';
-    if (!gUserFolder.empty()) ParentsMake(gUserFolder);
+    if (!gUserFolder.empty()) {
+        ParentsMake(gUserFolder);
+        ::mkdir(gUserFolder.c_str(), 0755);
+    }
 }
 const std::string& UserFolderInUse() { return gUserFolder; }
 
