@@ -164,7 +164,9 @@ void UserFolderUse(const std::string& hostFolder) {
 }
 const std::string& UserFolderInUse() { return gUserFolder; }
 
-std::string HostPath(const char* path) {
+namespace {
+// HostPath and HostPathForWrite: a write always goes to the user's copy.
+std::string HostPathOf(const char* path, bool write) {
     std::string p = path ? path : "";
     for (char& c : p)
         if (c == '\\') c = '/';
@@ -175,7 +177,7 @@ std::string HostPath(const char* path) {
             // The user's copy when there is one, or when the program folder has none either (a
             // file to be made); else the program folder's (a default or shipped file, read).
             const std::string mine = FoldedPath(gUserFolder + rest), shipped = FoldedPath(rest);
-            if (Exists(mine) || !Exists(shipped)) {
+            if (write || Exists(mine) || !Exists(shipped)) {
                 ParentsMake(mine);
                 return mine;
             }
@@ -184,6 +186,10 @@ std::string HostPath(const char* path) {
     }
     return FoldedPath(p);
 }
+}  // namespace
+
+std::string HostPath(const char* path) { return HostPathOf(path, false); }
+std::string HostPathForWrite(const char* path) { return HostPathOf(path, true); }
 
 std::string FoldedPath(const std::string& given) {
     std::string p = given;
@@ -303,7 +309,8 @@ HANDLE CreateFileA(const char* path, DWORD access, DWORD, void*, DWORD dispositi
         case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
         default: return INVALID_HANDLE_VALUE;
     }
-    const std::string host = compat::HostPath(path);
+    const bool writes = wr || disposition != OPEN_EXISTING;
+    const std::string host = writes ? compat::HostPathForWrite(path) : compat::HostPath(path);
     struct stat st;
     if (::stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
@@ -380,19 +387,19 @@ BOOL FlushFileBuffers(HANDLE file) {
 }
 
 BOOL CreateDirectoryA(const char* path, void*) {
-    return path && ::mkdir(compat::HostPath(path).c_str(), 0755) == 0;
+    return path && ::mkdir(compat::HostPathForWrite(path).c_str(), 0755) == 0;
 }
-BOOL RemoveDirectoryA(const char* path) { return path && ::rmdir(compat::HostPath(path).c_str()) == 0; }
-BOOL DeleteFileA(const char* path) { return path && ::unlink(compat::HostPath(path).c_str()) == 0; }
+BOOL RemoveDirectoryA(const char* path) { return path && ::rmdir(compat::HostPathForWrite(path).c_str()) == 0; }
+BOOL DeleteFileA(const char* path) { return path && ::unlink(compat::HostPathForWrite(path).c_str()) == 0; }
 BOOL MoveFileA(const char* from, const char* to) {
     if (!from || !to) return FALSE;
-    const std::string dst = compat::HostPath(to);
+    const std::string dst = compat::HostPathForWrite(to);
     if (Exists(dst)) return FALSE;  // MoveFile never replaces
-    return ::rename(compat::HostPath(from).c_str(), dst.c_str()) == 0;
+    return ::rename(compat::HostPathForWrite(from).c_str(), dst.c_str()) == 0;
 }
 BOOL MoveFileExA(const char* from, const char* to, DWORD flags) {
     if (!from || !to) return FALSE;
-    const std::string src = compat::HostPath(from), dst = compat::HostPath(to);
+    const std::string src = compat::HostPathForWrite(from), dst = compat::HostPathForWrite(to);
     if (!(flags & MOVEFILE_REPLACE_EXISTING) && Exists(dst)) return FALSE;
     if (::rename(src.c_str(), dst.c_str()) != 0) return FALSE;
     if (flags & MOVEFILE_WRITE_THROUGH) {  // the folder entry reaches the disk
@@ -415,7 +422,7 @@ BOOL GetDiskFreeSpaceExA(const char* folder, uint64_t* freeToCaller, uint64_t* t
 }
 BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists) {
     if (!from || !to) return FALSE;
-    const std::string dst = compat::HostPath(to);
+    const std::string dst = compat::HostPathForWrite(to);
     if (failIfExists && Exists(dst)) return FALSE;
     FILE* in = std::fopen(compat::HostPath(from).c_str(), "rb");
     if (!in) return FALSE;
@@ -498,7 +505,8 @@ FILE* WinFopen(const char* path, const char* mode) {
         case 'a': flags = (both ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
         default: errno = EINVAL; return nullptr;
     }
-    const int fd = OpenRegular(compat::HostPath(path), flags, 0644);
+    const std::string host = mode[0] == 'r' && !both ? compat::HostPath(path) : compat::HostPathForWrite(path);
+    const int fd = OpenRegular(host, flags, 0644);
     if (fd < 0) return nullptr;
     FILE* f = ::fdopen(fd, mode);
     if (!f) ::close(fd);

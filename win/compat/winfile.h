@@ -92,6 +92,10 @@ namespace compat {
 // when that exists or the working directory has none (its folders are made then), else the
 // working directory's (a default or shipped file, only read); "." and ".\" name the user folder.
 std::string HostPath(const char* path);
+// The host path a write, a removal or a rename of the path goes to: HostPath's, except that a
+// user file is always the user folder's copy (a shipped file is never changed in its place).
+// The file calls above take it for every access that writes.
+std::string HostPathForWrite(const char* path);
 // FoldedPath: HostPath's part-by-part spelling of a host path ('/' separators), no user folder.
 std::string FoldedPath(const std::string& path);
 // Sends the user files to the host folder (made when missing): for a program whose folder is

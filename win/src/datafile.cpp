@@ -188,7 +188,7 @@ bool FileWriteReplace(const char* path, const void* data, size_t size) {
     char shown[DATAFILE_PATH_MAX];
     // Only a regular file is replaced: a link is followed to the file it names (so the link
     // stays), and anything else (a device, a folder) is refused rather than renamed over.
-    std::string target = compat::HostPath(path);
+    std::string target = compat::HostPathForWrite(path);
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         char* real = ::realpath(target.c_str(), nullptr);
