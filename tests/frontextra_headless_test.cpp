@@ -3,6 +3,8 @@
 // threshold), with a picture of each screen checked by probe pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 
 #include "src/demo/demo.h"
 #include "src/game/configdat.h"
+#include "src/title/extras.h"
 #include "tests/headless_run.h"
 #include "tests/headless_trace.h"
 
@@ -363,12 +366,120 @@ TEST(Gallery, AViewedPictureIsSavedAsViewedWhenTheGalleryCloses) {
     ASSERT_TRUE(grid.Load(f.dir + "/grid.png"));
     ASSERT_TRUE(view.Load(f.dir + "/view.png"));
     ASSERT_TRUE(zoom.Load(f.dir + "/zoom.png"));
-    // Lit thumbnails on the lower rows, dark ones above; the viewer's picture grows.
-    auto bright = [](HeadlessRgb c) { return c.r + c.g + c.b > 240; };
-    EXPECT_GT(grid.Count(346, 230, 560, 330, bright), 3000);
-    EXPECT_LT(grid.Count(50, 60, 560, 200, bright), 500);
+    // The bottom row's last three thumbnails (54..56) lit, the locked ones beside and above them
+    // greyed; the viewer's picture grows.
+    const double lit = Brightness(grid, 346, 310, 558, 370);
+    EXPECT_GT(lit, 3 * Brightness(grid, 50, 310, 330, 370));
+    EXPECT_GT(lit, 3 * Brightness(grid, 50, 60, 560, 200));
     auto picture = [](HeadlessRgb c) { return c.g > 40 && c.b > 40; };
     const int shown = view.Count(0, 0, 640, 400, picture), zoomed = zoom.Count(0, 0, 640, 400, picture);
     EXPECT_GT(shown, 40000);
     EXPECT_GT(zoomed, shown + 20000);
+}
+
+namespace {
+// The built tree's shipped wallpaper of picture index k, descrambled in memory.
+std::vector<uint8_t> ShippedWallpaper(int k) {
+    char name[64];
+    std::string file = std::string(VK_BUILD_DIR) + "/media/bg_xga/" + GalleryWallpaperName(k, name, sizeof name);
+    file.back() = '_';
+    std::vector<uint8_t> b = Slurp(file);
+    if (b.size() >= 2 * GALLERY_SCRAMBLED_BYTES) GalleryKeystreamApply(b.data());
+    return b;
+}
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+// The temporary files an interrupted write left in the folder.
+std::vector<std::string> TempFilesIn(const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string().find(".tmp-") != std::string::npos) out.push_back(e.path().filename().string());
+    return out;
+}
+
+// Rows of an 8-bit BMP of 640 x 480 that hold a painted model: at least 20 pixels whose palette
+// colour is far from the row's most common one (a backdrop row is one colour, or nearly).
+int PaintedRows(const std::vector<uint8_t>& b) {
+    const uint32_t pixels = Le32(b, 10);
+    auto colour = [&](uint8_t i) { return Le32(b, 54 + 4 * size_t(i)) & 0xFFFFFF; };
+    auto far = [](uint32_t a, uint32_t c) {
+        int d = 0;
+        for (int sh = 0; sh < 24; sh += 8) d += std::abs(int((a >> sh) & 255) - int((c >> sh) & 255));
+        return d > 90;
+    };
+    int painted = 0;
+    for (int y = 0; y < 480; ++y) {
+        const uint8_t* row = b.data() + pixels + size_t(y) * 640;
+        int count[256] = {};
+        for (int x = 0; x < 640; ++x) ++count[row[x]];
+        const uint32_t common = colour(uint8_t(std::max_element(count, count + 256) - count));
+        int off = 0;
+        for (int x = 0; x < 640; ++x) off += far(colour(row[x]), common);
+        painted += off >= 20;
+    }
+    return painted;
+}
+}  // namespace
+
+// Every wallpaper the media tree ships descrambles to a whole 8-bit BMP of 640 x 480 (the
+// header's sizes agree with the file) showing models over its backdrop, and no two pictures
+// are the same.
+TEST(WallpaperFiles, EveryShippedWallpaperDescramblesToABitmap) {
+    std::vector<std::vector<uint8_t>> seen;
+    for (int k = 0; k < GALLERY_PICTURES; ++k) {
+        const std::vector<uint8_t> b = ShippedWallpaper(k);
+        ASSERT_GE(b.size(), size_t(2 * GALLERY_SCRAMBLED_BYTES)) << k;
+        EXPECT_EQ(b[0], 'B') << k;
+        EXPECT_EQ(b[1], 'M') << k;
+        EXPECT_EQ(Le32(b, 2), b.size()) << k;
+        EXPECT_EQ(Le32(b, 14), 40u) << k;
+        EXPECT_EQ(Le32(b, 18), 640u) << k;
+        EXPECT_EQ(Le32(b, 22), 480u) << k;
+        EXPECT_EQ(b[28], 8) << k;
+        EXPECT_EQ(Le32(b, 10) + 640u * 480u, b.size()) << k;
+        EXPECT_GT(PaintedRows(b), 480 / 10) << k;
+        for (const auto& other : seen) EXPECT_NE(other, b) << k;
+        seen.push_back(b);
+    }
+}
+
+// Leaving the gallery on a fresh record unlocks the wallpapers of pictures 54..66. A kill at
+// either step of an unlock (the descrambled file written but not yet renamed into place; renamed
+// but its scrambled file not yet removed) never makes the next run scramble the picture again:
+// after it every wallpaper is the shipped picture descrambled once, with no scrambled copy and
+// no temporary file left.
+TEST(WallpaperFiles, AKillDuringTheUnlockLeavesEachPictureDescrambledOnce) {
+    const std::string leave = TopMenuItem(3) + " --press 560:X";
+    const std::vector<uint8_t> first = ShippedWallpaper(53);
+    ASSERT_FALSE(first.empty());
+    for (const char* step : {"replace:54.temo", "unlocked:54.temo"}) {
+        SCOPED_TRACE(step);
+        Folder f(std::string("wall_kill_") + step[0]);
+        const std::string wall = f.dir + "/media/bg_xga/", bmp = wall + "54.temo.bmp", shipped = wall + "54.temo.bm_";
+        ::setenv("VARNOSK_KILL_AT", step, 1);
+        const HeadlessResult killed = f.Run(700, leave);
+        ::unsetenv("VARNOSK_KILL_AT");
+        ASSERT_NE(killed.output.find(std::string("killed at ") + std::string(step).substr(0, std::string(step).find(':'))),
+                  std::string::npos)
+            << killed.output;
+        EXPECT_TRUE(std::filesystem::exists(shipped));
+        if (step[0] == 'r') {
+            EXPECT_FALSE(std::filesystem::exists(bmp));
+            EXPECT_EQ(TempFilesIn(wall).size(), 1u);
+        } else {
+            EXPECT_EQ(Slurp(bmp), first);
+        }
+        auto r = f.Run(700, leave);
+        ASSERT_TRUE(r.ran()) << r.output;
+        EXPECT_EQ(r.summary.at("asserts"), 0) << r.output;
+        for (int k = 53; k < 66; ++k) {
+            char name[64];
+            const std::string path = wall + GalleryWallpaperName(k, name, sizeof name);
+            EXPECT_EQ(Slurp(path), ShippedWallpaper(k)) << k;
+            EXPECT_FALSE(std::filesystem::exists(path.substr(0, path.size() - 1) + "_")) << k;
+        }
+        EXPECT_TRUE(std::filesystem::exists(wall + "01.temo.bm_"));  // locked: left shipped
+        EXPECT_TRUE(TempFilesIn(wall).empty());
+    }
 }

@@ -124,12 +124,26 @@ inline std::string TestTempDir(const std::string& name) {
 }
 
 // A program folder of its own for one test: a copy of the runner, and the built media tree
-// linked in when asked. Returns the runner's path inside it; the folder is its parent.
+// linked in when asked. Returns the runner's path inside it; the folder is its parent. The
+// program rewrites the wallpaper folder (it unlocks the gallery's wallpapers), so that folder
+// is the test's own, its files linked one by one: an unlock makes a file of the test's and
+// removes only the link, never the built tree's file.
 inline std::string ProgramFolder(const std::string& name, bool withMedia) {
     std::string dir = TestTempDir(name);
     std::string exe = dir + "/vk_headless";
     std::filesystem::copy_file(VK_HEADLESS, exe);
-    if (withMedia)
-        std::filesystem::create_directory_symlink(std::string(VK_BUILD_DIR) + "/media", dir + "/media");
+    if (!withMedia) return exe;
+    const std::filesystem::path built = std::filesystem::path(VK_BUILD_DIR) / "media", own = std::filesystem::path(dir) / "media";
+    std::filesystem::create_directory(own);
+    for (const auto& e : std::filesystem::directory_iterator(built)) {
+        const std::filesystem::path to = own / e.path().filename();
+        if (e.path().filename() != "bg_xga") {
+            std::filesystem::create_symlink(e.path(), to);
+            continue;
+        }
+        std::filesystem::create_directory(to);
+        for (const auto& f : std::filesystem::directory_iterator(e.path()))
+            std::filesystem::create_symlink(f.path(), to / f.path().filename());
+    }
     return exe;
 }

@@ -148,3 +148,50 @@ TEST(WinFile, TemporaryFilesAreOwnAndSweptByName) {
 }
 
 }  // namespace
+
+// With a user folder in use, the user files' names (and only they: not a name that merely
+// begins like one) go to it; a shipped file of the program folder is read from there until
+// the user folder has its own copy, which then takes over. "." and ".\" name the user folder.
+TEST(WinFile, AUserFolderTakesTheUserFilesAndReadsShippedOnesUntilItHasItsOwn) {
+    TestDir dir;
+    TestDir::Write("media/bg_xga/01.temo.bm_", std::vector<uint8_t>{1});
+    TestDir::Write("media/cdimg/system.kar", std::vector<uint8_t>{1});
+    TestDir::Write("config.ini", std::vector<uint8_t>{1});
+    const std::string user = dir.Path() + "/home/varnosk/";
+    compat::UserFolderUse(user);
+    EXPECT_TRUE(std::filesystem::is_directory(user));
+    const struct {
+        const char* path;
+        bool toUser;
+        const char* host;
+    } kCases[] = {
+        {"config.dat", true, "config.dat"},
+        {".\\config.dat", true, "config.dat"},
+        {"CONFIG.DAT", true, "CONFIG.DAT"},
+        {"keyconf.ini", true, "keyconf.ini"},
+        {"joyconf.dat", true, "joyconf.dat"},
+        {"replay\\0001.rep", true, "replay/0001.rep"},
+        {"MEDIA\\BG_XGA\\01.temo.bmp", true, "MEDIA/BG_XGA/01.temo.bmp"},
+        {"config.ini", false, "config.ini"},                               // shipped, no own copy yet
+        {"media\\bg_xga\\01.temo.bm_", false, "media/bg_xga/01.temo.bm_"},  // shipped
+        {"media\\cdimg\\system.kar", false, "media/cdimg/system.kar"},
+        {"config.dat.bak", false, "config.dat.bak"},
+        {"replayer.dat", false, "replayer.dat"},
+        {"media\\bg_xgb\\01.bmp", false, "media/bg_xgb/01.bmp"},
+        {".", true, ""},
+        {".\\", true, ""},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(compat::HostPath(c.path), (c.toUser ? user : std::string()) + c.host) << c.path;
+    EXPECT_EQ(compat::HostPath((dir.Path() + "/config.dat").c_str()), dir.Path() + "/config.dat") << "absolute: as given";
+
+    // Writing the shipped file makes the user's own copy, read from then on; the shipped one stays.
+    FILE* f = WinFopen("config.ini", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("mine", f);
+    std::fclose(f);
+    EXPECT_EQ(compat::HostPath("config.ini"), user + "config.ini");
+    EXPECT_EQ(std::filesystem::file_size("config.ini"), 1u);
+    compat::UserFolderUse("");
+    EXPECT_EQ(compat::HostPath("config.dat"), "config.dat");
+}

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "src/media/wallpaper.h"
+
 struct ConsoleFont;
 struct ConsoleText;
 struct EffectRecord;
@@ -90,9 +92,9 @@ int RecollectRowStep(int moving, int other, int dir);
 extern const char* const RecollectSceneNames[16];
 
 // ---- the gallery's rules ----
-constexpr int GALLERY_PICTURES = 67;
-constexpr int GALLERY_SCRAMBLED_BYTES = 65536;  // the first half of the first 128 KB is scrambled
-constexpr char GALLERY_WALLPAPER_FOLDER[] = "media\\bg_xga\\";
+constexpr int GALLERY_PICTURES = WALLPAPER_COUNT;
+constexpr int GALLERY_SCRAMBLED_BYTES = WALLPAPER_SCRAMBLED_BYTES;
+constexpr const char* GALLERY_WALLPAPER_FOLDER = WALLPAPER_FOLDER;
 // Picture index 0..66 is unlocked by play: hours, a character chosen, a story demo seen, an
 // ending seen, the game cleared, the final section reached.
 bool GalleryUnlockRule(int picture);

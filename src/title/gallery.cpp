@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "src/demo/windows.h"
@@ -21,6 +22,7 @@
 #include "src/korun/krtask.h"
 #include "src/korun/krtex.h"
 #include "src/media/mediaid.h"
+#include "src/media/wallpaper.h"
 #include "src/sys/sjis.h"
 #include "src/title/extras.h"
 #include "src/title/title.h"
@@ -56,25 +58,13 @@ const UnlockRule kRules[GALLERY_PICTURES] = {
     R(0, N), R(6, N, 0, 3),
 };
 
-// The keystream: a reflected CRC register stepped over the second half's bytes.
-constexpr uint32_t kKeyStart = 0x6D2B79F5u, kKeyPolynomial = 0x82F63B78u;
-
 // The clear byte is read as flags, bit 0x10 "cleared with this character", by kind 2 as by
 // kind 3: an equality test would miss a clear once any other bit of the byte is set.
 bool Cleared(const GameRecord& g, int character) { return (g.cleared[character] & 0x10) != 0; }
 
-const char* const kSubjects[GALLERY_PICTURES] = {
-    "temo", "temo", "temo", "novi", "novi", "novi", "brexa", "brexa", "brexa", "marvet", "marvet", "marvet",
-    "tinno-marv", "tinno-marv", "dru", "dru", "dru", "yelva", "yelva", "boske", "boske",
-    "boss1a", "boss1b", "boss1b", "boss2a", "boss2b", "boss3a", "boss3a", "boss3b", "boss3b", "boss4a", "boss4b",
-    "boss4b", "boss5a", "boss5a", "boss5b",
-    "temo", "novi", "brexa", "marvet", "dru", "yelva", "boske", "tinno-marv",
-    "temo_novi", "all", "tinno-marv_boske", "marvet_dru", "marvet_yelva", "brexa_novi", "temo_brexa", "dru_yelva",
-    "boske_novi",
-    "temo", "novi", "brexa", "marvet", "dru", "yelva", "boske", "tinno-marv", "temo_novi", "brexa_marvet",
-    "dru_yelva", "boske_tinno-marv", "all", "pop",
-};
 }  // namespace
+
+static_assert(std::string_view(WALLPAPER_FOLDER) == DATAFILE_WALLPAPER_FOLDER, "one wallpaper folder");
 
 bool GalleryUnlockRule(int picture) {
     const GameRecord* g = GameRecordCurrent;
@@ -109,23 +99,9 @@ int GalleryUnlockUpdate() {
     return n;
 }
 
-void GalleryKeystreamApply(uint8_t* image) {
-    uint32_t reg = kKeyStart;
-    const uint8_t* key = image + GALLERY_SCRAMBLED_BYTES;
-    for (int w = 0; w < GALLERY_SCRAMBLED_BYTES / 4; ++w) {
-        reg ^= key[w];
-        for (int b = 0; b < 8; ++b) reg = (reg >> 1) ^ ((reg & 1) ? kKeyPolynomial : 0u);
-        uint8_t* p = image + 4 * w;
-        const uint32_t v = (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24) ^ reg;
-        p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16), p[3] = uint8_t(v >> 24);
-    }
-}
+void GalleryKeystreamApply(uint8_t* image) { WallpaperKeystreamApply(image); }
 
-const char* GalleryWallpaperName(int index, char* out, size_t size) {
-    if (index < 0 || index >= GALLERY_PICTURES) return nullptr;
-    std::snprintf(out, size, "%02d.%s.bmp", index + 1, kSubjects[index]);
-    return out;
-}
+const char* GalleryWallpaperName(int index, char* out, size_t size) { return WallpaperName(index, out, size); }
 
 int GalleryFileDescramble(const char* from, const char* to) {
     const int32_t size = FileGetSize(from, 0);
@@ -149,6 +125,7 @@ int GalleryWallpaperUnlock(int index, const char* folder) {
         return 1;
     }
     if (GalleryFileDescramble(scrambled, bmp) != 0) return -1;
+    FileKillPoint("unlocked", bmp);
     FileDelete(scrambled);
     return 0;
 }
@@ -169,7 +146,7 @@ const char* Caption(int k) {
     const char* kind = k < 36 ? "デモグラフィック" : k < 44 ? "エンディンググラフィック" : k < 53 ? "イラスト"
                        : k < 66                           ? "アーケード用イラスト"
                                                           : "アーケード筐体用ＰＯＰイラスト";
-    std::snprintf(text, sizeof text, "%s：%s", kind, kSubjects[k]);
+    std::snprintf(text, sizeof text, "%s：%s", kind, kWallpaperSubjects[k]);
     return text;
 }
 

@@ -1,6 +1,7 @@
 // mkmedia OUT: writes the whole placeholder media tree into the folder OUT.
 // mkmedia --readerr-inc FILE: writes the built-in read-error picture as a C++ array include.
 // mkmedia --font-inc FILE: writes the built-in font pages and glyph tables as a C++ include.
+// mkmedia --icon FILE: writes the program's icon (a PNG) for the desktop entry.
 #include "tools/mkmedia/mkmedia.h"
 
 #include <zlib.h>
@@ -114,6 +115,13 @@ bool BuildTree(const std::string& root) {
 
 }  // namespace
 
+const Row* RowFind(const std::string& symbol) {
+    for (const Row& r : kRows)
+        if (symbol == r.symbol) return &r;
+    return nullptr;
+}
+bool RowMake(const Row& row, Bytes* out) { return MakeRow(row, out); }
+
 // ---- registries ----
 KindRegistrar::KindRegistrar(const char* kind, KindFn fn) { Kinds()[kind] = fn; }
 GeneratorRegistrar::GeneratorRegistrar(const char* name, GeneratorFn fn) { Generators().emplace_back(name, fn); }
@@ -191,6 +199,8 @@ bool WriteFile(const std::string& path, const Bytes& data) {
 Bytes ReadErrorPictureInclude();
 // The built-in font pages and glyph tables (defined in font.cpp); empty when they cannot be made.
 Bytes FontPagesInclude();
+// The program's icon as a PNG file (defined in gallery.cpp); false when it cannot be written.
+bool IconWrite(const std::string& path);
 
 }  // namespace mkmedia
 
@@ -202,8 +212,9 @@ int main(int argc, char** argv) {
         const mkmedia::Bytes inc = mkmedia::FontPagesInclude();
         return !inc.empty() && mkmedia::WriteFile(argv[2], inc) ? 0 : 1;
     }
+    if (argc == 3 && std::strcmp(argv[1], "--icon") == 0) return mkmedia::IconWrite(argv[2]) ? 0 : 1;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: mkmedia OUTDIR | mkmedia --readerr-inc FILE | mkmedia --font-inc FILE\n");
+        std::fprintf(stderr, "usage: mkmedia OUTDIR | mkmedia --readerr-inc FILE | mkmedia --font-inc FILE | mkmedia --icon FILE\n");
         return 2;
     }
     return mkmedia::BuildTree(argv[1]) ? 0 : 1;

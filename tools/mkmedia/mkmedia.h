@@ -54,6 +54,11 @@ struct GeneratorRegistrar {
 };
 #define MKMEDIA_GENERATOR(name, fn) static const ::mkmedia::GeneratorRegistrar mkmediaGen_##fn(name, fn)
 
+// The row of the tables with the symbol, or null; and the bytes a row makes (false when its
+// kind fails), for generators that build on other rows' data (the gallery paints the models).
+const Row* RowFind(const std::string& symbol);
+bool RowMake(const Row& row, Bytes* out);
+
 // ---- helpers ----
 void PutU8(Bytes& b, uint32_t v);
 void PutU16(Bytes& b, uint32_t v);

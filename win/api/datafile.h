@@ -18,6 +18,7 @@ constexpr const char DATAFILE_MEDIA_FOLDER[] = "media\\";
 constexpr const char DATAFILE_CDIMG_FOLDER[] = "cdimg";
 constexpr const char DATAFILE_USER_FOLDER[] = ".\\";
 constexpr const char DATAFILE_REPLAY_FOLDER[] = "replay\\";
+constexpr const char DATAFILE_WALLPAPER_FOLDER[] = "media\\bg_xga\\";  // the gallery's wallpapers
 constexpr int DATAFILE_KIND_REPLAY = 2;  // user-file folder kind of "replay\"; any other: ".\"
 
 // out := folder, then "\" when the folder is not empty, does not end in "/" or "\", and the
@@ -62,9 +63,16 @@ int32_t UserFileWrite(int32_t size, int folderKind, const char* name, const void
 // removed. A kill leaves the temporary file: UserTempFilesSweep removes it at the next start.
 bool FileWriteReplace(const char* path, const void* data, size_t size);
 // Removes the temporary files FileWriteReplace left when the program ended during a save, in
-// the user folder, "replay\" and each folder in it; nothing else is touched. Run at start-up,
+// the user folder, "replay\" and each folder in it, and the wallpaper folder; nothing else is
+// touched. Run at start-up,
 // once the instance lock is held (no other instance is saving). The count removed.
 int UserTempFilesSweep();
+
+// Tests only: when $VARNOSK_KILL_AT is "STEP:TEXT", this is that step and the path holds TEXT,
+// the process is killed here at once (SIGKILL: no clean-up runs, as at a power cut). Steps:
+// "replace" (FileWriteReplace, the new file written and closed, not yet renamed into place),
+// "unlocked" (a wallpaper renamed into place, its scrambled file not yet removed).
+void FileKillPoint(const char* step, const char* path);
 
 // The path as the host system names it ('/' separators, each part spelt as found on the
 // disk), for messages. out holds DATAFILE_PATH_MAX characters. Returns out.

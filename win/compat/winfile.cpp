@@ -120,12 +120,79 @@ bool FillFind(FindObject* f, WIN32_FIND_DATAA* data) {
 
 }  // namespace
 
+namespace {
+
+std::string gUserFolder;  // host folder ending in '/'; empty: user files in the working directory
+
+// The path below the user folder of a relative path naming a user file ("config.dat",
+// "config.ini", "keyconf.ini", "joyconf.dat", anything in "replay/" or "media/bg_xga/"), any
+// "./" in front dropped; false for any other path.
+bool UserRelative(std::string p, std::string* rest) {
+    while (p.rfind("./", 0) == 0) p.erase(0, 2);
+    const size_t slash = p.find('/');
+    const std::string first = p.substr(0, slash);
+    static const char* const kFiles[] = {"config.dat", "config.ini", "keyconf.ini", "joyconf.dat"};
+    bool user = ::strcasecmp(first.c_str(), "replay") == 0;
+    for (const char* f : kFiles) user = user || (slash == std::string::npos && ::strcasecmp(first.c_str(), f) == 0);
+    if (!user && ::strcasecmp(first.c_str(), "media") == 0 && slash != std::string::npos) {
+        const size_t next = p.find('/', slash + 1);
+        user = ::strcasecmp(p.substr(slash + 1, next == std::string::npos ? std::string::npos : next - slash - 1).c_str(),
+                            "bg_xga") == 0;
+    }
+    if (user) *rest = p;
+    return user;
+}
+
+// Makes the folders above a host path (as mkdir -p), quietly; the path's own last part is
+// never made, even when it ends in '/'.
+void ParentsMake(std::string host) {
+    while (host.size() > 1 && host.back() == '/') host.pop_back();
+    for (size_t i = host.find('/', 1); i != std::string::npos; i = host.find('/', i + 1)) ::mkdir(host.substr(0, i).c_str(), 0755);
+}
+
+}  // namespace
+
 namespace compat {
 
-std::string HostPath(const char* path) {
+void UserFolderUse(const std::string& hostFolder) {
+    gUserFolder = hostFolder;
+    if (!gUserFolder.empty() && gUserFolder.back() != '/') gUserFolder += '/';
+    if (!gUserFolder.empty()) {
+        ParentsMake(gUserFolder);
+        ::mkdir(gUserFolder.c_str(), 0755);
+    }
+}
+const std::string& UserFolderInUse() { return gUserFolder; }
+
+namespace {
+// HostPath and HostPathForWrite: a write always goes to the user's copy.
+std::string HostPathOf(const char* path, bool write) {
     std::string p = path ? path : "";
     for (char& c : p)
         if (c == '\\') c = '/';
+    std::string rest;
+    if (!gUserFolder.empty() && !p.empty() && p[0] != '/') {
+        if (p == "." || p == "./") return gUserFolder;
+        if (UserRelative(p, &rest)) {
+            // The user's copy when there is one, or when the program folder has none either (a
+            // file to be made); else the program folder's (a default or shipped file, read).
+            const std::string mine = FoldedPath(gUserFolder + rest), shipped = FoldedPath(rest);
+            if (write || Exists(mine) || !Exists(shipped)) {
+                ParentsMake(mine);
+                return mine;
+            }
+            return shipped;
+        }
+    }
+    return FoldedPath(p);
+}
+}  // namespace
+
+std::string HostPath(const char* path) { return HostPathOf(path, false); }
+std::string HostPathForWrite(const char* path) { return HostPathOf(path, true); }
+
+std::string FoldedPath(const std::string& given) {
+    std::string p = given;
     if (p.empty() || Exists(p)) return p;
     // Resolve part by part, ignoring case where the spelling given does not exist.
     std::string out;
@@ -242,7 +309,8 @@ HANDLE CreateFileA(const char* path, DWORD access, DWORD, void*, DWORD dispositi
         case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
         default: return INVALID_HANDLE_VALUE;
     }
-    const std::string host = compat::HostPath(path);
+    const bool writes = wr || disposition != OPEN_EXISTING;
+    const std::string host = writes ? compat::HostPathForWrite(path) : compat::HostPath(path);
     struct stat st;
     if (::stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
@@ -319,19 +387,19 @@ BOOL FlushFileBuffers(HANDLE file) {
 }
 
 BOOL CreateDirectoryA(const char* path, void*) {
-    return path && ::mkdir(compat::HostPath(path).c_str(), 0755) == 0;
+    return path && ::mkdir(compat::HostPathForWrite(path).c_str(), 0755) == 0;
 }
-BOOL RemoveDirectoryA(const char* path) { return path && ::rmdir(compat::HostPath(path).c_str()) == 0; }
-BOOL DeleteFileA(const char* path) { return path && ::unlink(compat::HostPath(path).c_str()) == 0; }
+BOOL RemoveDirectoryA(const char* path) { return path && ::rmdir(compat::HostPathForWrite(path).c_str()) == 0; }
+BOOL DeleteFileA(const char* path) { return path && ::unlink(compat::HostPathForWrite(path).c_str()) == 0; }
 BOOL MoveFileA(const char* from, const char* to) {
     if (!from || !to) return FALSE;
-    const std::string dst = compat::HostPath(to);
+    const std::string dst = compat::HostPathForWrite(to);
     if (Exists(dst)) return FALSE;  // MoveFile never replaces
-    return ::rename(compat::HostPath(from).c_str(), dst.c_str()) == 0;
+    return ::rename(compat::HostPathForWrite(from).c_str(), dst.c_str()) == 0;
 }
 BOOL MoveFileExA(const char* from, const char* to, DWORD flags) {
     if (!from || !to) return FALSE;
-    const std::string src = compat::HostPath(from), dst = compat::HostPath(to);
+    const std::string src = compat::HostPathForWrite(from), dst = compat::HostPathForWrite(to);
     if (!(flags & MOVEFILE_REPLACE_EXISTING) && Exists(dst)) return FALSE;
     if (::rename(src.c_str(), dst.c_str()) != 0) return FALSE;
     if (flags & MOVEFILE_WRITE_THROUGH) {  // the folder entry reaches the disk
@@ -354,7 +422,7 @@ BOOL GetDiskFreeSpaceExA(const char* folder, uint64_t* freeToCaller, uint64_t* t
 }
 BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists) {
     if (!from || !to) return FALSE;
-    const std::string dst = compat::HostPath(to);
+    const std::string dst = compat::HostPathForWrite(to);
     if (failIfExists && Exists(dst)) return FALSE;
     FILE* in = std::fopen(compat::HostPath(from).c_str(), "rb");
     if (!in) return FALSE;
@@ -437,7 +505,8 @@ FILE* WinFopen(const char* path, const char* mode) {
         case 'a': flags = (both ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
         default: errno = EINVAL; return nullptr;
     }
-    const int fd = OpenRegular(compat::HostPath(path), flags, 0644);
+    const std::string host = mode[0] == 'r' && !both ? compat::HostPath(path) : compat::HostPathForWrite(path);
+    const int fd = OpenRegular(host, flags, 0644);
     if (fd < 0) return nullptr;
     FILE* f = ::fdopen(fd, mode);
     if (!f) ::close(fd);

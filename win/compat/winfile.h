@@ -87,7 +87,21 @@ namespace compat {
 // The host path of a Windows path: separators made '/', and each part that does not exist
 // with its spelling replaced by an existing entry of the same name ignoring case (parts that
 // exist in no spelling are kept as given, so a new file is made with the name asked for).
+// With a user folder in use, a relative path naming a user file ("config.dat", "config.ini",
+// "keyconf.ini", "joyconf.dat", "replay\...", "media\bg_xga\...") is the user folder's copy
+// when that exists or the working directory has none (its folders are made then), else the
+// working directory's (a default or shipped file, only read); "." and ".\" name the user folder.
 std::string HostPath(const char* path);
+// The host path a write, a removal or a rename of the path goes to: HostPath's, except that a
+// user file is always the user folder's copy (a shipped file is never changed in its place).
+// The file calls above take it for every access that writes.
+std::string HostPathForWrite(const char* path);
+// FoldedPath: HostPath's part-by-part spelling of a host path ('/' separators), no user folder.
+std::string FoldedPath(const std::string& path);
+// Sends the user files to the host folder (made when missing): for a program whose folder is
+// not writable (an installed game). Empty: user files in the working directory (the default).
+void UserFolderUse(const std::string& hostFolder);
+const std::string& UserFolderInUse();  // '/'-terminated, or empty
 
 // The mark between a file's name and the six-character tag of its temporary files.
 constexpr const char TEMP_FILE_MARK[] = ".tmp-";

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <ctime>
 #include <strings.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -186,7 +188,7 @@ bool FileWriteReplace(const char* path, const void* data, size_t size) {
     char shown[DATAFILE_PATH_MAX];
     // Only a regular file is replaced: a link is followed to the file it names (so the link
     // stays), and anything else (a device, a folder) is refused rather than renamed over.
-    std::string target = compat::HostPath(path);
+    std::string target = compat::HostPathForWrite(path);
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         char* real = ::realpath(target.c_str(), nullptr);
@@ -211,6 +213,7 @@ bool FileWriteReplace(const char* path, const void* data, size_t size) {
     const bool all = size == 0 || (WriteFile(f, data, DWORD(size), &written, nullptr) && written == DWORD(size));
     const bool flushed = all && FlushFileBuffers(f);
     const bool closed = CloseHandle(f) != 0;
+    FileKillPoint("replace", path);
     if (!all || !flushed || !closed ||
         !MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         std::fprintf(stderr, "%s could not be written; the previous file is kept\n", PathForMessage(shown, path));
@@ -243,8 +246,18 @@ int64_t FileReadPrefix(const char* path, void* buffer, size_t size) {
     return ok ? int64_t(got) : -1;
 }
 
+void FileKillPoint(const char* step, const char* path) {
+    const char* at = std::getenv("VARNOSK_KILL_AT");
+    const size_t n = std::strlen(step);
+    if (!at || !path || std::strncmp(at, step, n) != 0 || at[n] != ':' || !std::strstr(path, at + n + 1)) return;
+    std::fprintf(stderr, "killed at %s: %s\n", step, path);
+    std::fflush(stderr);
+    ::kill(::getpid(), SIGKILL);
+}
+
 int UserTempFilesSweep() {
-    int removed = compat::TempFilesSweep(DATAFILE_USER_FOLDER) + compat::TempFilesSweep(DATAFILE_REPLAY_FOLDER);
+    int removed = compat::TempFilesSweep(DATAFILE_USER_FOLDER) + compat::TempFilesSweep(DATAFILE_REPLAY_FOLDER) +
+                  compat::TempFilesSweep(DATAFILE_WALLPAPER_FOLDER);
     char pattern[DATAFILE_PATH_MAX], folder[DATAFILE_PATH_MAX];
     WIN32_FIND_DATAA d;
     HANDLE h = FindFirstFileA(PathJoin(pattern, DATAFILE_REPLAY_FOLDER, "*"), &d);

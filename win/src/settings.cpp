@@ -134,12 +134,9 @@ void Put32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
 
-std::string WorkingFile(const char* name) {
-    char dir[MAX_PATH];
-    DWORD n = GetCurrentDirectoryA(sizeof dir, dir);
-    if (n == 0 || n >= sizeof dir) return name;
-    return std::string(dir) + "\\" + name;
-}
+// A file of the working directory, as the user files are named (the user folder's when one is
+// in use, see compat::HostPath).
+std::string WorkingFile(const char* name) { return std::string(".\\") + name; }
 
 // The function arrays of a page: the pad's four buttons, or the keyboard's five codes.
 int32_t* PageValues(SettingsBlock& b, int tab) {

@@ -1,11 +1,15 @@
 #include "win/src/winmain.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "win/api/datafile.h"
 #include "win/compat/windows.h"
+#include "win/compat/winfile.h"
 #include "win/src/frame.h"
 #include "win/src/settings.h"
 #include "win/src/soundsys.h"
@@ -36,9 +40,33 @@ const char* const kUsageText =
     "　-1280x1024 \n"
     "　-1600x1200 \n";
 
+const char* const kConsoleUsageText =
+    "Usage: varnosk [OPTION]...\n"
+    "A vertical shoot-'em-up for one or two players.\n"
+    "\n"
+    "Options:\n"
+    "  -fps              show the frame rate\n"
+    "  -nosound          play without sound\n"
+    "  -vsync=slow       skip frames for slow video cards\n"
+    "  -vsync=no         never wait for the display's frame\n"
+    "  -640x480  -800x600  -1024x768  -1280x1024  -1600x1200\n"
+    "                    the frame buffer size\n"
+    "  --help, -h        print this text and exit\n"
+    "\n"
+    "Environment:\n"
+    "  VARNOSK_HEADLESS=1  run without a display (for scripted runs see vk_headless --help)\n"
+    "  VARNOSK_LOCK_DIR    folder of the single-instance lock (default $XDG_RUNTIME_DIR, else /tmp)\n"
+    "  XDG_DATA_HOME       when the program's folder is not writable (an installed game), saves,\n"
+    "                      settings, replays and unlocked wallpapers go to its folder \"varnosk\"\n"
+    "                      (default ~/.local/share/varnosk)\n"
+    "\n"
+    "The game's data is the folder media/ beside the program, or share/varnosk/media of its prefix.\n";
+
 namespace {
 
 const char* const kMutexName = "VarnoskMutex";
+// The data folder of an installed program, from the folder the program is in.
+const char* const kInstalledDataFolder = "..\\share\\varnosk";
 const char* const kDisplayKey = "Software\\Microsoft\\DirectDraw";
 
 char gCmdCopy[CMDLINE_MAX_CHARS + 1];
@@ -82,6 +110,17 @@ void InstanceMutexRelease() {
 
 }  // namespace
 
+std::string UserDataFolder() {
+    if (::access(".", W_OK) == 0) return "";
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    std::string base;
+    if (xdg && xdg[0] == '/') base = xdg;
+    else if (home && home[0] == '/') base = std::string(home) + "/.local/share";
+    else return "";
+    return base + "/" + USER_DATA_FOLDER_NAME + "/";
+}
+
 int ParseCommandLine(const char* text) {
     gTokenCount = 0;
     gCmdCopy[0] = 0;
@@ -121,7 +160,14 @@ int SetupWorkingDirectory(HINSTANCE instance) {
         char* cut = std::strrchr(path, '\\');
         if (cut) *cut = 0;
         SetCurrentDirectoryA(path);
+        // An installed program: the media beside it, or in the data folder of its prefix.
+        if (MediaFileSize(kMainArchive, 0) <= 0) {
+            std::string shared = std::string(path) + "\\" + kInstalledDataFolder;
+            if (SetCurrentDirectoryA(shared.c_str()) && MediaFileSize(kMainArchive, 0) <= 0) SetCurrentDirectoryA(path);
+        }
     }
+    const std::string user = UserDataFolder();
+    if (!user.empty()) compat::UserFolderUse(user);
     if (MediaFileSize(kMainArchive, 0) > 0) return 1;
     MessageBoxA(nullptr, "データファイルの読み込みに失敗しました。\nインストールをやり直してください",
                 "ERROR", MB_ICONINFORMATION);

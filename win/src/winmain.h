@@ -1,6 +1,7 @@
 // Program start-up and shutdown: the single instance, the command line and its options,
 // the working directory, the back-buffer size and the display settings kept for the run.
 #pragma once
+#include <string>
 #include "win/compat/wintypes.h"
 
 // 0 after a normal run and for a second instance (which ends at once, silently); 1 when
@@ -15,7 +16,17 @@ int ParseCommandLine(const char* text);
 const char* FindOption(const char* option);
 
 void ApplyStartOptions();
+// Moves the working directory to the program's folder (or, for an installed program, to the
+// data folder of its prefix, "../share/varnosk"), sends the user files to UserDataFolder()
+// when it is not empty, and checks the main archive: 1 found, 0 (message shown) missing.
 int SetupWorkingDirectory(HINSTANCE instance);
+// Where the program writes (host path, '/'-terminated) when the working directory is not
+// writable: $XDG_DATA_HOME (an absolute path), else $HOME/.local/share, then the game's folder;
+// empty while the working directory is writable or no home is known.
+constexpr char USER_DATA_FOLDER_NAME[] = "varnosk";
+std::string UserDataFolder();
+// The command line's options for a terminal (varnosk --help prints it).
+extern const char* const kConsoleUsageText;
 void ApplyResolutionOption();
 void SystemStartup();
 void RefreshRateForce();
