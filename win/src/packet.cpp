@@ -321,9 +321,17 @@ void RenderSetMaterial(int srcBlend, int dstBlend, uint32_t diffuse, uint32_t am
 
 void RenderSetFov(int32_t angle) {
     if (angle <= 0) return;
+    // Asked for by every model draw, nearly always with the angle of the one before.
+    static int32_t lastAngle = 0;
+    static float lastFov = 0.0f, lastFocal = 0.0f;
+    if (angle != lastAngle) {
+        lastFov = float(double(angle) * 2.0 * M_PI / 65536.0);
+        lastFocal = float(640.0 / (2.0 * std::tan(double(lastFov) / 2.0)));
+        lastAngle = angle;
+    }
     gDrawState.fovAngle = angle;
-    gDrawState.fov = float(double(angle) * 2.0 * M_PI / 65536.0);
-    gDrawState.focal = float(640.0 / (2.0 * std::tan(double(gDrawState.fov) / 2.0)));
+    gDrawState.fov = lastFov;
+    gDrawState.focal = lastFocal;
 }
 
 // ---- per step ----
