@@ -30,6 +30,9 @@ int gStepCountOverride = 0;
 uint8_t gPacingOff = 0;
 int gDrawStep = 0;
 void (*gPostStepHook)() = nullptr;
+void (*gPreStepHook)() = nullptr;
+void (*gGameStepDoneHook)() = nullptr;
+uint8_t gRecordsWhenUndrawn = 0;
 uint32_t gDiskReadBytes = 0;
 
 int gSkipLevel = 1;
@@ -307,7 +310,8 @@ HRESULT AppRenderFrame(D3DApp* app) {
     const bool drawn = compat::FrameDrawn();
     for (int i = 0; i < steps; ++i) {
         gDrawStep = i == steps - 1;
-        RenderStepPrepare(gDrawStep && drawn);
+        if (gPreStepHook) gPreStepHook();
+        RenderStepPrepare(gDrawStep && (drawn || gRecordsWhenUndrawn));
         if (!gGameContextCreated) {
             GameTaskCreate(gGameStackBase + GAME_STACK_REGION_SIZE - 0x40, 1,
                            gRegisteredEntry ? gRegisteredEntry : GameQuitLoop);
@@ -318,6 +322,7 @@ HRESULT AppRenderFrame(D3DApp* app) {
             frameTime += StepFrameTime(gFrameWeight);
             gFrameWeight = 0;
         }
+        if (gGameStepDoneHook) gGameStepDoneHook();
         DrawFrameOutput();
         if (gDrawStep && !drawn) TextQueueDrop();
         if (gPostStepHook) gPostStepHook();
