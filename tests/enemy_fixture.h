@@ -62,6 +62,7 @@ protected:
         BombActiveBits = 0;
         BulletSizeFactor = 256;
         GameCounterPattern = 0;
+        gGameFight = GameFightState{};
         gPlayerMessages.clear();
         gShotMessages.clear();
         gEnemyMessages.clear();

@@ -39,9 +39,6 @@ protected:
         SceneCameraCreate();
         SceneLightsCreate();
         EffectTextureSetLoad();
-        GameBossTimerRun = 0;
-        GameBossTimer = 0;
-        GameBossEndCount = 0;
         HudBossGaugeFree();
         HudBossTimerFree();
         St3BossDone = 0;

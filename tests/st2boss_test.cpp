@@ -53,8 +53,6 @@ protected:
         FadeInit();
         St2ShotLoad();
         St2BossState = 0;
-        GameBossTimerRun = 0;
-        GameBossEndCount = 0;
         HudBossGaugeFree();
         HudBossTimerFree();
         baseline = TextureUses();
@@ -74,7 +72,7 @@ protected:
         TamaGraphicsRelease();
         ExplosionGraphicsRelease();
         GameOverFlag = 0;
-        GameBossTimerRun = 0;
+        gGameFight = GameFightState{};
         GameRankFactor = &kNormal;
         EnemyWorld::TearDown();
     }

@@ -54,9 +54,6 @@ protected:
         FadeInit();
         St3BossDone = 0;
         St3TwinPhase = -1;
-        GameBossTimerRun = 0;
-        GameBossEndCount = 0;
-        GameBossEndDone = 0;
         ProcessingLoadBonus = 0;
         HudBossGaugeFree();
         HudBossTimerFree();
@@ -74,7 +71,7 @@ protected:
         TamaGraphicsRelease();
         ExplosionGraphicsRelease();
         GameOverFlag = 0;
-        GameBossTimerRun = 0;
+        gGameFight = GameFightState{};
         GameMode = GAMEMODE_NORMAL;
         ProcessingLoadBonus = 0;
         EnemyWorld::TearDown();

@@ -84,8 +84,17 @@ extern int GameReplayMode;        // REPLAYMODE_*
 extern int GameTutorialInput;     // the tutorial feeds the players' input
 extern int GameOverFlag;          // from the game-over step to the end of the game: sound wrappers silent
 extern int StageAbortFlag;        // the game-ended flag: the stages leave their scripts
-extern int GameBossTimer;         // frames left of the boss time limit
-extern int GameBossTimerRun;      // the boss time limit runs
+// The boss fight's words, in one record that a new fight's test starts afresh in one line
+// (gGameFight = GameFightState{}); the game reads and writes them by the names beside it.
+struct GameFightState {
+    int timer = 0;     // frames left of the boss time limit
+    int timerRun = 0;  // the boss time limit runs
+    int endCount = 0;  // fights ended so far (each GameBossEnd that acted)
+    int endDone = 0;   // the boss end of the present fight has run (a new gauge or time limit clears it)
+};
+extern GameFightState gGameFight;
+inline int& GameBossTimer = gGameFight.timer;
+inline int& GameBossTimerRun = gGameFight.timerRun;
 extern uint8_t GameHuntersAllowed;
 extern uint8_t GameWarningOn;
 extern int GameBgmRemembered;     // the music last opened through GameBgmOpen
@@ -384,8 +393,8 @@ struct GameClearColorWords {
     int red, green, blue, apply;
 };
 extern GameClearColorWords GameClearColor;
-extern int GameBossEndCount;  // fights ended so far (each GameBossEnd that acted)
-extern int GameBossEndDone;  // the boss end of the present fight has run (a new gauge or time limit clears it)
+inline int& GameBossEndCount = gGameFight.endCount;
+inline int& GameBossEndDone = gGameFight.endDone;
 // A console text at (x, y); upright texts carry the additive and upright flags and are laid out
 // again (turned texts lie on the portrait canvas).
 ConsoleText* GameTextCreate(int x, int y, bool upright, const char* text);
