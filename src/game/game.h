@@ -23,24 +23,46 @@ bool GameSlowdownActive();
 // pause-open flag.
 uint8_t GamePauseCheck(uint32_t startRequests);
 
-// ---- frame-loop state (all 0 at start unless said otherwise) ----
-extern uint8_t GamePauseOpen;          // non-zero while the pause menu is open
-extern uint8_t GameReplayPrompt;       // non-zero while the replay-playback prompt is shown (4)
-extern int GameReplayPromptFrames;     // frames the prompt has been open; 0 while closed
-extern uint8_t GameReplayAbort;        // the prompt was confirmed; cleared by the system task
-extern int GamePauseAllowedFrames;     // consecutive frames in which a pause was allowed
-extern uint8_t GamePauseResult;        // the pause menu's last result: 0, 2 and 3 end, 4 restart
-extern int GameWorldRuns;              // 1; 0 while the game world stands still
-extern uint8_t GameScreenBusy;         // 1 story demo, 2 stage-clear results: no pause
-extern uint8_t GameWaitOption;         // 0: WAIT on (frames may weigh more); else WAIT off
-extern int GameSlowdownCount;          // frames that still count as heavy
-extern int GameSlowdownForced;         // non-zero while a stage asks for slow motion
-extern int ProcessingLoadBonus;        // added to the processing load
-extern int GameStepCounter;            // game steps since the stage start
-extern int GameFrameClock;             // +1 a frame, +2 on a weighted frame
-extern int GameMenuFrames;             // +1 a frame from start-up: the free-running frame counter
-extern int GameDrawnSprites;           // sprites plus effect points drawn this frame
-extern int GameDrawnTrailSegments;     // trail-bullet segments drawn this frame
+// ---- frame-loop state ----
+// One record, so that a test or a new run puts it back to its start values in one line
+// (gGameLoop = GameLoopState{}); the game reads and writes its fields by the names below.
+struct GameLoopState {
+    uint8_t pauseOpen = 0;       // non-zero while the pause menu is open
+    uint8_t replayPrompt = 0;    // non-zero while the replay-playback prompt is shown (4)
+    int replayPromptFrames = 0;  // frames the prompt has been open; 0 while closed
+    uint8_t replayAbort = 0;     // the prompt was confirmed; cleared by the system task
+    int pauseAllowedFrames = 0;  // consecutive frames in which a pause was allowed
+    uint8_t pauseResult = 0;     // the pause menu's last result: 0, 2 and 3 end, 4 restart
+    int worldRuns = 1;           // 0 while the game world stands still
+    uint8_t screenBusy = 0;      // 1 story demo, 2 stage-clear results: no pause
+    uint8_t waitOption = 0;      // 0: WAIT on (frames may weigh more); else WAIT off
+    int slowdownCount = 0;       // frames that still count as heavy
+    int slowdownForced = 0;      // non-zero while a stage asks for slow motion
+    int loadBonus = 0;           // added to the processing load
+    int stepCounter = 0;         // game steps since the stage start
+    int frameClock = 0;          // +1 a frame, +2 on a weighted frame
+    int menuFrames = 0;          // +1 a frame from start-up: the free-running frame counter
+    int drawnSprites = 0;        // sprites plus effect points drawn this frame
+    int drawnTrailSegments = 0;  // trail-bullet segments drawn this frame
+};
+extern GameLoopState gGameLoop;
+inline uint8_t& GamePauseOpen = gGameLoop.pauseOpen;
+inline uint8_t& GameReplayPrompt = gGameLoop.replayPrompt;
+inline int& GameReplayPromptFrames = gGameLoop.replayPromptFrames;
+inline uint8_t& GameReplayAbort = gGameLoop.replayAbort;
+inline int& GamePauseAllowedFrames = gGameLoop.pauseAllowedFrames;
+inline uint8_t& GamePauseResult = gGameLoop.pauseResult;
+inline int& GameWorldRuns = gGameLoop.worldRuns;
+inline uint8_t& GameScreenBusy = gGameLoop.screenBusy;
+inline uint8_t& GameWaitOption = gGameLoop.waitOption;
+inline int& GameSlowdownCount = gGameLoop.slowdownCount;
+inline int& GameSlowdownForced = gGameLoop.slowdownForced;
+inline int& ProcessingLoadBonus = gGameLoop.loadBonus;
+inline int& GameStepCounter = gGameLoop.stepCounter;
+inline int& GameFrameClock = gGameLoop.frameClock;
+inline int& GameMenuFrames = gGameLoop.menuFrames;
+inline int& GameDrawnSprites = gGameLoop.drawnSprites;
+inline int& GameDrawnTrailSegments = gGameLoop.drawnTrailSegments;
 
 // =====================================================================================
 // Game state shared by the game loops, the stage services, the system task and the HUD.
@@ -111,7 +133,7 @@ extern int GameContinuedFlag;     // a player joined or continued after the star
 extern uint32_t GameFlags;        // GAMEFLAG_*
 extern int BulletSizeFactor;      // enemy-bullet size, 256 = 1.0
 extern int GameCounterPattern;    // EXTREME return-fire pattern in force 0..2, 3 a random one per reset
-extern int& GameHeavyLoadFlag;    // the forced slow-down (the same word as GameSlowdownForced)
+inline int& GameHeavyLoadFlag = gGameLoop.slowdownForced;  // the forced slow-down (the same word as GameSlowdownForced)
 extern int GameAutoFire;          // auto-fire in force
 extern int GameTensionRate;       // tension rate in force (percent)
 extern int GameTensionDistance;   // tension table distance percent in force
