@@ -42,7 +42,6 @@ protected:
         HudBossGaugeFree();
         HudBossTimerFree();
         St3BossDone = 0;
-        GameOverFlag = 0;
         baseline = TextureUses();
         sounds.clear();
         GameSoundTap = [](uint32_t id) { sounds.push_back(id); };

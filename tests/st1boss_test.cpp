@@ -60,7 +60,6 @@ protected:
         EffectSceneSweep();
         ParticleSceneSweep();
         HitFlashExit();
-        GameOverFlag = 0;
         EnemyWorld::TearDown();
     }
     static unsigned TextureUses() {

@@ -71,8 +71,6 @@ protected:
         ParticleSceneSweep();
         TamaGraphicsRelease();
         ExplosionGraphicsRelease();
-        GameOverFlag = 0;
-        gGameFight = GameFightState{};
         GameRankFactor = &kNormal;
         EnemyWorld::TearDown();
     }

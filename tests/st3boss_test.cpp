@@ -54,7 +54,6 @@ protected:
         FadeInit();
         St3BossDone = 0;
         St3TwinPhase = -1;
-        ProcessingLoadBonus = 0;
         HudBossGaugeFree();
         HudBossTimerFree();
         baseline = TextureUses();
@@ -70,10 +69,6 @@ protected:
         ParticleSceneSweep();
         TamaGraphicsRelease();
         ExplosionGraphicsRelease();
-        GameOverFlag = 0;
-        gGameFight = GameFightState{};
-        GameMode = GAMEMODE_NORMAL;
-        ProcessingLoadBonus = 0;
         EnemyWorld::TearDown();
     }
     static uint64_t TextureUses() {

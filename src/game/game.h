@@ -99,13 +99,6 @@ struct ExtendRow {
 extern const ExtendRow ExtendRows[5];
 extern const ExtendRow* GameExtendRow;
 
-extern int GameStage;             // 1..5, 6 during the ending
-extern int GameSection;           // 1..2
-extern int GameMode;              // GAMEMODE_*
-extern int GameReplayMode;        // REPLAYMODE_*
-extern int GameTutorialInput;     // the tutorial feeds the players' input
-extern int GameOverFlag;          // from the game-over step to the end of the game: sound wrappers silent
-extern int StageAbortFlag;        // the game-ended flag: the stages leave their scripts
 // The boss fight's words, in one record that a new fight's test starts afresh in one line
 // (gGameFight = GameFightState{}); the game reads and writes them by the names beside it.
 struct GameFightState {
@@ -117,29 +110,73 @@ struct GameFightState {
 extern GameFightState gGameFight;
 inline int& GameBossTimer = gGameFight.timer;
 inline int& GameBossTimerRun = gGameFight.timerRun;
-extern uint8_t GameHuntersAllowed;
-extern uint8_t GameWarningOn;
-extern int GameBgmRemembered;     // the music last opened through GameBgmOpen
-extern int GameJoinChar[2];       // the character each player last joined with (128 none)
-extern uint32_t BombActiveBits;   // bit p: player p's bomb runs (enemy-bullet creators refuse)
-extern int GameStoryOff;          // no story demos and no tutorial
-extern int GameQ2Mix;             // the Q2MIX stage arrangement
-extern int GameDemoIndex;         // 0..2: the attract demo to play next
-extern int GamePracticeFlag;      // practice mode runs
-extern int GamePracticeInvincible;
-extern int GamePracticeKeepLives; // practice with lives kept: a lost life is given back (0 until practice exists)
-extern int GameNoContinue;        // non-zero: this game offers no continue (0 until a mode sets it)
-extern int GameContinuedFlag;     // a player joined or continued after the start; cleared by GameRunReset
-extern uint32_t GameFlags;        // GAMEFLAG_*
-extern int BulletSizeFactor;      // enemy-bullet size, 256 = 1.0
-extern int GameCounterPattern;    // EXTREME return-fire pattern in force 0..2, 3 a random one per reset
+// The play's words (the game in progress and its settings in force), in one record that a
+// test puts back to its start values in one line (gGamePlay = GamePlayState{}); the game reads
+// and writes its fields by the names below.
+struct GamePlayState {
+    int stage = GAMESTAGE_1;  // 1..5, 6 during the ending
+    int section = GAMESECTION_1;  // 1..2
+    int mode = GAMEMODE_NORMAL;  // GAMEMODE_*
+    int replayMode = REPLAYMODE_LIVE;  // REPLAYMODE_*
+    int tutorialInput = 0;  // the tutorial feeds the players' input
+    int over = 0;  // from the game-over step to the end of the game: sound wrappers silent
+    int stageAbort = 0;  // the game-ended flag: the stages leave their scripts
+    uint8_t huntersAllowed = 1;
+    uint8_t warningOn = 0;
+    int bgmRemembered = 0;  // the music last opened through GameBgmOpen
+    // The character each player last joined with (128 none).
+    int joinChar[2] = {GAME_NO_CHARACTER, GAME_NO_CHARACTER};
+    uint32_t bombActiveBits = 0;  // bit p: player p's bomb runs (enemy-bullet creators refuse)
+    int storyOff = 0;  // no story demos and no tutorial
+    int q2Mix = 0;  // the Q2MIX stage arrangement
+    int demoIndex = 0;  // 0..2: the attract demo to play next
+    int practice = 0;  // practice mode runs
+    int practiceInvincible = 0;
+    // Practice with lives kept: a lost life is given back (0 until practice exists).
+    int practiceKeepLives = 0;
+    int noContinue = 0;  // non-zero: this game offers no continue (0 until a mode sets it)
+    int continued = 0;  // a player joined or continued after the start; cleared by GameRunReset
+    uint32_t flags = 0;  // GAMEFLAG_*
+    int bulletSize = 256;  // enemy-bullet size, 256 = 1.0
+    int counterPattern = 0;  // EXTREME return-fire pattern in force 0..2, 3 a random one per reset
+    int autoFire = 0;  // auto-fire in force
+    int tensionRate = 100;  // tension rate in force (percent)
+    int tensionDistance = 100;  // tension table distance percent in force
+    int startPressed = 0;  // START started a game from an attract scene
+    int captionShown = 0;  // the stage caption flies
+    int playersMode = 3;  // 0 first only, 1 second only, 2 both, 3 undetermined
+};
+extern GamePlayState gGamePlay;
+inline int& GameStage = gGamePlay.stage;
+inline int& GameSection = gGamePlay.section;
+inline int& GameMode = gGamePlay.mode;
+inline int& GameReplayMode = gGamePlay.replayMode;
+inline int& GameTutorialInput = gGamePlay.tutorialInput;
+inline int& GameOverFlag = gGamePlay.over;
+inline int& StageAbortFlag = gGamePlay.stageAbort;
+inline uint8_t& GameHuntersAllowed = gGamePlay.huntersAllowed;
+inline uint8_t& GameWarningOn = gGamePlay.warningOn;
+inline int& GameBgmRemembered = gGamePlay.bgmRemembered;
+inline int (&GameJoinChar)[2] = gGamePlay.joinChar;
+inline uint32_t& BombActiveBits = gGamePlay.bombActiveBits;
+inline int& GameStoryOff = gGamePlay.storyOff;
+inline int& GameQ2Mix = gGamePlay.q2Mix;
+inline int& GameDemoIndex = gGamePlay.demoIndex;
+inline int& GamePracticeFlag = gGamePlay.practice;
+inline int& GamePracticeInvincible = gGamePlay.practiceInvincible;
+inline int& GamePracticeKeepLives = gGamePlay.practiceKeepLives;
+inline int& GameNoContinue = gGamePlay.noContinue;
+inline int& GameContinuedFlag = gGamePlay.continued;
+inline uint32_t& GameFlags = gGamePlay.flags;
+inline int& BulletSizeFactor = gGamePlay.bulletSize;
+inline int& GameCounterPattern = gGamePlay.counterPattern;
+inline int& GameAutoFire = gGamePlay.autoFire;
+inline int& GameTensionRate = gGamePlay.tensionRate;
+inline int& GameTensionDistance = gGamePlay.tensionDistance;
+inline int& GameStartPressedFlag = gGamePlay.startPressed;
+inline int& GameCaptionShown = gGamePlay.captionShown;
+inline int& GamePlayersMode = gGamePlay.playersMode;
 inline int& GameHeavyLoadFlag = gGameLoop.slowdownForced;  // the forced slow-down (the same word as GameSlowdownForced)
-extern int GameAutoFire;          // auto-fire in force
-extern int GameTensionRate;       // tension rate in force (percent)
-extern int GameTensionDistance;   // tension table distance percent in force
-extern int GameStartPressedFlag;  // START started a game from an attract scene
-extern int GameCaptionShown;      // the stage caption flies
-extern int GamePlayersMode;       // 0 first only, 1 second only, 2 both, 3 undetermined
 extern int32_t& GameStartStage;   // the single-stage setting (the settings block's own word)
 extern uint8_t SceneSetupFlag;    // a front-end scene set-up (camera, lights) is active
 struct KROBJECT;
