@@ -305,7 +305,7 @@ HRESULT AppRenderFrame(D3DApp* app) {
     int steps = FrameStepCount();
     double frameTime = 0.0;
     // A frame the device skips (logic-only runs) has no draw step for the renderer: its last
-    // step builds no model records and draws nothing, as every step before it, while the game
+    // step builds no records and draws nothing, as every step before it, while the game
     // still sees its draw step.
     const bool drawn = compat::FrameDrawn();
     for (int i = 0; i < steps; ++i) {
