@@ -287,6 +287,41 @@ TEST_F(SpriteTest, PrimitivesRecordAndReplayCommands) {
     krPrimPacketEnd(q);
 }
 
+// The draw pass brings every live camera's view up to date with where the camera stands: one
+// that moved, one made after the last pass, one destroyed (left as it was) and, past the
+// handful a pass keeps track of, each of a crowd.
+TEST_F(SpriteTest, EveryLiveCameraViewFollowsItsCameraEachDrawPass) {
+    auto view = [](KROBJECT* cam) { return static_cast<KRCAMERA*>(cam->typeData)->view; };
+    auto same = [](const KRMATRIX& x, const KRMATRIX& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    auto moved = [](KROBJECT* cam, float x) {
+        cam->pos[0] = x;
+        krObjectDrawAll();
+    };
+    KROBJECT* a = krCameraCreate();
+    krObjectDrawAll();
+    const KRMATRIX at0 = view(a);
+    moved(a, 10.0f);
+    const KRMATRIX at10 = view(a);
+    EXPECT_FALSE(same(at10, at0));
+    moved(a, 0.0f);
+    EXPECT_TRUE(same(view(a), at0)) << "a camera that moved back while no object came or went";
+
+    KROBJECT* b = krCameraCreate();
+    moved(b, 10.0f);
+    EXPECT_TRUE(same(view(b), at10)) << "a camera made after the last pass";
+    krObjectDestroy(b);
+    moved(b, 0.0f);
+    EXPECT_TRUE(same(view(b), at10)) << "a destroyed camera is left as it was";
+
+    std::vector<KROBJECT*> crowd;
+    for (int i = 0; i < 40; ++i) crowd.push_back(krCameraCreate());
+    for (KROBJECT* c : crowd) c->pos[0] = 10.0f;
+    krObjectDrawAll();
+    for (KROBJECT* c : crowd) EXPECT_TRUE(same(view(c), at10));
+    for (KROBJECT* c : crowd) krObjectDestroy(c);
+    krObjectDestroy(a);
+}
+
 TEST_F(SpriteTest, CameraFieldOfViewAndTheSceneFallback) {
     KROBJECT* cam = krCameraCreate();
     krCameraFovSet(cam, 0x4000);
