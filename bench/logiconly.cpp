@@ -1,5 +1,5 @@
-// Game steps per second of a logic-only run (nothing drawn or presented; the game steps and
-// builds its sprite and effect records, as on the undrawn steps of a fast-forward): the real
+// Game steps per second of a logic-only run (nothing drawn or presented; the game steps but
+// builds no draw records, as on the undrawn steps of a fast-forward): the real
 // program, headless with pacing off, plays stage 1 from the direct start with MARVET
 // (invulnerable, so the run is one play) and shot pressed every other frame. "steps_per_s"
 // counts from the first stage frame on, so loading the stage is left out; "run_steps_per_s" is

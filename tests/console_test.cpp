@@ -329,7 +329,7 @@ TEST_F(ConsoleTest, WithoutAFontTextureTextsAreLaidOutAndDrawNothing) {
 TEST_F(ConsoleTest, GlyphsAreDrawnAsSortedQuadsWhereTheyWereLaidOut) {
     gPacketLinkMode = 2;
     RenderDeviceSet(nullptr);
-    PacketBufferReset(0);
+    PacketBufferReset(1);
     ConsoleText* up = ConsolePrintf(0, 0, "%s", "");
     up->flags = CONSOLE_UPRIGHT;
     ConsoleTextSet("W", up, 100, 50);
@@ -358,7 +358,7 @@ TEST_F(ConsoleTest, GlyphsAreDrawnAsSortedQuadsWhereTheyWereLaidOut) {
     EXPECT_NEAR(w[3].x, 112, 1e-3);
     EXPECT_NEAR(w[3].y, 68, 1e-3);
     EXPECT_NEAR(w[0].u, ('W' - 32) % 16 * 16 / 256.0f, 1e-6);
-    PacketBufferReset(0);
+    PacketBufferReset(1);
 }
 
 // A text on the plain screen keeps its glyphs overlay packets without the depth test through a
@@ -367,7 +367,7 @@ TEST_F(ConsoleTest, GlyphsAreDrawnAsSortedQuadsWhereTheyWereLaidOut) {
 TEST_F(ConsoleTest, LayerFlagsReachEveryGlyphPacketAndSurviveAReprint) {
     gPacketLinkMode = 2;
     RenderDeviceSet(nullptr);
-    PacketBufferReset(0);
+    PacketBufferReset(1);
     ConsoleText* screen = ConsolePrintf(10, 10, "AB");
     ConsoleLayerSet(screen, CONSOLE_SCREEN | CONSOLE_ADDITIVE);
     EXPECT_EQ(screen->flags & CONSOLE_ADDITIVE, 0u) << "only the layer bits are taken";
@@ -395,7 +395,7 @@ TEST_F(ConsoleTest, LayerFlagsReachEveryGlyphPacketAndSurviveAReprint) {
         }
     EXPECT_EQ(overlay, 3);
     EXPECT_EQ(sorted, 2);
-    PacketBufferReset(0);
+    PacketBufferReset(1);
 }
 
 // The system texture of the media tree carries the default font's 96 glyphs.

@@ -57,25 +57,23 @@ protected:
         JikiCalls = {};
         HitContext = {};
         NearestThreatDistance = NEAREST_THREAT_RESET;
-        GameMode = GAMEMODE_NORMAL;
-        GameTutorialInput = 0;
-        BombActiveBits = 0;
-        BulletSizeFactor = 256;
-        GameCounterPattern = 0;
+        // The play, the frame loop and the fight as a new game starts them.
+        gGamePlay = GamePlayState{};
+        gGameLoop = GameLoopState{};
+        gGameFight = GameFightState{};
         gPlayerMessages.clear();
         gShotMessages.clear();
         gEnemyMessages.clear();
         gBulletMessages.clear();
         PlayerIn(0, 0, 0);
-        GameOverFlag = 0;
         GameSoundTap = SoundHeard;
     }
     void TearDown() override {
         GameSoundTap = nullptr;
         krRandMode = 1;
-        GameMode = GAMEMODE_NORMAL;
-        BombActiveBits = 0;
-        BulletSizeFactor = 256;
+        gGamePlay = GamePlayState{};
+        gGameLoop = GameLoopState{};
+        gGameFight = GameFightState{};
     }
     // Slot i in play (mode 2, 3 lives, multiplier 1, collision on) at (x, y).
     static JikiSlotRecord& PlayerIn(int i, int32_t x, int32_t y) {

@@ -77,8 +77,7 @@ protected:
         MotionClipReset();
         ExplosionGraphicsLoad();
         EffectTextureSetLoad();
-        GameBossTimerRun = 0;
-        GameBossTimer = 0;
+        gGameFight = GameFightState{};
     }
     // Call from TearDown in place of GlDeviceTest::TearDown, after the stage's own clean-up.
     void CloseFight() {
@@ -95,7 +94,7 @@ protected:
         TamaGraphicsRelease();
         GameOverFlag = 0;
         GameMode = GAMEMODE_NORMAL;
-        GameBossTimerRun = 0;
+        gGameFight = GameFightState{};
         GameOptionsCurrent.orientation = savedOrientation;
         krRandMode = 1;
         for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i)

@@ -1,7 +1,7 @@
 // Long plays through the headless runner with an invulnerable ship and no input (the bosses
 // leave by time-out): a stage must play within a frame's draw-record budget (an overfilled
 // frame stops the program) and give back everything it took. The budget run draws every frame
-// (a logic-only run builds no model records on the frames it skips); the story run is play
+// (a logic-only run builds no draw records on the frames it skips); the story run is play
 // alone and runs logic-only.
 #include <gtest/gtest.h>
 

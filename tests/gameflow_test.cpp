@@ -39,15 +39,10 @@ std::vector<int> gWaves;
 
 void ResetFlow() {
     gGameCounts = {0, 0, {0, 0}, 0, 0, 0, 0, 0, -1, 0};
-    ProcessingLoadBonus = 0;
-    GameDrawnSprites = GameDrawnTrailSegments = 0;
-    GameMode = GAMEMODE_NORMAL;
+    gGameLoop = GameLoopState{};
+    gGamePlay = GamePlayState{};
+    gGameFight = GameFightState{};
     GameRankFactor = &RankFactorNormal;
-    GameOverFlag = 0;
-    GameBossTimer = 0;
-    GameBossTimerRun = 0;
-    GameHuntersAllowed = 1;
-    GameWarningOn = 0;
     FreePlay = 0;
     CreditCount = 0;
     CreditDisplayOn = 0;

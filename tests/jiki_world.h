@@ -41,11 +41,8 @@ inline void JikiWorldOpen() {
     for (JikiSlotRecord& s : JikiSlot) s.chara = JIKI_CHARA_NONE;
     JikiReset();
     std::memset(GameInput, 0, sizeof GameInput);
-    GameMode = GAMEMODE_NORMAL;
-    GameStage = 1;
-    GameReplayMode = 0;
+    gGamePlay = GamePlayState{};
     DevFlags = 0;
-    BombActiveBits = 0;
 }
 
 // Everything but the device. `logged`: a stand-in message handler whose slots are only

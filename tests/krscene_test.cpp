@@ -17,7 +17,7 @@ protected:
         RenderDeviceSet(nullptr);
         gPacketBlendMode = 0;
         gGameScreenMode = 4;
-        PacketBufferReset(0);
+        PacketBufferReset(1);
     }
     static std::vector<const Packet*> Sorted() {
         std::vector<const Packet*> out;
@@ -45,7 +45,7 @@ TEST_F(PrimDrawTest, KindsMakeTheirPackets) {
         {0x100, 6, {}},  // above 0xE8: nothing
     };
     for (const auto& c : cases) {
-        PacketBufferReset(0);
+        PacketBufferReset(1);
         krPrimitiveDraw(v.data(), nullptr, c.count, c.kind | KRPD_TRANSLUCENT);
         std::vector<uint32_t> sizes;
         for (const Packet* p : Sorted()) sizes.push_back(p->count);
@@ -54,20 +54,24 @@ TEST_F(PrimDrawTest, KindsMakeTheirPackets) {
         std::sort(want.begin(), want.end(), std::greater<>());
         EXPECT_EQ(sizes, want) << "kind " << std::hex << c.kind << " count " << std::dec << c.count;
     }
-    PacketBufferReset(0);
+    PacketBufferReset(1);
     krPrimitiveDraw(v.data(), nullptr, 6, KRPD_POLYGON | KRPD_TEXTURED | KRPD_TRANSLUCENT);
     auto s = Sorted();
     ASSERT_EQ(s.size(), 1u);
     std::vector<int> order;
     for (int i = 0; i < 6; ++i) order.push_back(int(V(s[0])[i].u));
     EXPECT_EQ(order, (std::vector<int>{0, 1, 5, 2, 4, 3}));
+    // A step that is not drawn makes no records.
+    PacketBufferReset(0);
+    krPrimitiveDraw(v.data(), nullptr, 6, KRPD_TRISTRIP | KRPD_TRANSLUCENT);
+    EXPECT_TRUE(Sorted().empty());
 }
 
 TEST_F(PrimDrawTest, ScreenLinesAreThickerInTheTurnedModesAndZeroLengthIsSafe) {
     KRPRIMVERTEX v[2] = {{100, 100, 1.5f, 0, 0, 0x80FFFFFF}, {200, 100, 1.5f, 0, 0, 0x80FFFFFF}};
     for (int mode : {4, 5, 0, 3}) {
         gGameScreenMode = mode;
-        PacketBufferReset(0);
+        PacketBufferReset(1);
         krPrimitiveDraw(v, nullptr, 2, KRPD_LINELIST | KRPD_TRANSLUCENT);
         auto s = Sorted();
         ASSERT_EQ(s.size(), 1u);
@@ -75,7 +79,7 @@ TEST_F(PrimDrawTest, ScreenLinesAreThickerInTheTurnedModesAndZeroLengthIsSafe) {
         EXPECT_FLOAT_EQ(width, mode >= 4 ? 1.0f : 3.0f) << "mode " << mode;
     }
     gGameScreenMode = 4;
-    PacketBufferReset(0);
+    PacketBufferReset(1);
     KRPRIMVERTEX same[2] = {{50, 50, 1.5f, 0, 0, 0x80FFFFFF}, {50, 50, 1.5f, 0, 0, 0x80FFFFFF}};
     krPrimitiveDraw(same, nullptr, 2, KRPD_LINELIST | KRPD_TRANSLUCENT);
     auto s = Sorted();
@@ -87,7 +91,7 @@ TEST_F(PrimDrawTest, PolylinesCutAtSharpTurns) {
     // A cut ends a part with a cap and halves the alpha from the cut on, so the two caps'
     // overlap adds up to the point's alpha; the new part starts 0.0005 deeper.
     auto draw = [&](const KRPOLYPOINT* pts, int n, int* segments, int* halved) {
-        PacketBufferReset(0);
+        PacketBufferReset(1);
         krPolylineDraw(pts, n);
         *segments = *halved = 0;
         for (const Packet* p : Sorted()) {

@@ -52,7 +52,7 @@ protected:
         gPacketBlendMode = 0;
         gPacketLinkMode = 2;
         RenderDeviceSet(nullptr);
-        PacketBufferReset(0);
+        PacketBufferReset(1);
     }
     KRSPRITE* Sprite(uint32_t flags = KRSP_DISP) {
         KRSPRITE* s = krSpriteCreate();
@@ -106,7 +106,7 @@ TEST_F(SpriteTest, AOneShotAnimationStopsAndIsNoLongerDrawn) {
     EXPECT_EQ(s->anim.index, 0);
     krSpAnimStepAll(0);
     EXPECT_EQ(s->anim.index, -1);
-    PacketBufferReset(0);
+    PacketBufferReset(1);
     krSpriteDrawAll(nullptr, nullptr);
     EXPECT_TRUE(Packets().empty());
     krSpriteDestroy(s);
@@ -158,7 +158,7 @@ TEST_F(SpriteTest, PlainSpritesPlaceTheirCornersAndColour) {
     EXPECT_EQ(p[0][0].colour, 0x8080800Au);
 
     // Both scale factors 0: drawn at the texel size; a quarter turn.
-    PacketBufferReset(0);
+    PacketBufferReset(1);
     s->scaleX = s->scaleY = 0.0f;
     s->angle = 0x4000;
     s->originX = s->originY = 0;
@@ -191,6 +191,54 @@ TEST_F(SpriteTest, CelsTakeTheirColourScaleAndBlend) {
     EXPECT_FLOAT_EQ(p[0][0].y, 96.0f);
     EXPECT_FLOAT_EQ(p[0][1].y, 104.0f) << "cel corners run top-left, bottom-left, top-right, bottom-right";
     krSpriteDestroy(s);
+}
+
+// A step that is not drawn builds no sprite records, but counts the sprites a drawn step would
+// draw (the game weighs its frames by that count) and leaves the texture word as drawing leaves
+// it: a plain sprite, a playing animation, a finished one-shot and an empty frame, in turn last.
+TEST_F(SpriteTest, AnUndrawnStepCountsTheSpritesAndLeavesTheTextureWordAsDrawingDoes) {
+    auto playing = Kga({5});
+    auto finished = Kga({0});
+    auto empty = Kga({5}, 0);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t>* anim;
+        bool oneShotEnded;
+    } cases[] = {{"plain", nullptr, false}, {"playing", &playing, false}, {"finished", &finished, true},
+                 {"empty frame", &empty, false}};
+    KRTEXTURE other = tex;
+    other.device = 0x00030004;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Sprites are drawn newest first: `last` is drawn after `first`.
+        KRSPRITE* last = Sprite(c.oneShotEnded ? KRSP_DISP | KRSP_ONESHOT : KRSP_DISP);
+        KRSPRITE* first = Sprite();
+        first->mat->tex = &other;
+        if (c.anim) krSpAnimSetData(last, c.anim->data(), 1);
+        if (c.oneShotEnded) {
+            krSpAnimStepAll(0);
+            krSpAnimStepAll(0);
+            ASSERT_EQ(last->anim.index, -1);
+        }
+        int counted[2];
+        int32_t texture[2];
+        for (int drawn : {1, 0}) {
+            PacketBufferReset(drawn);
+            gPacketTexture = -7;
+            krSpriteDrawCount = 0;
+            krSpriteDrawAll(nullptr, nullptr);
+            counted[drawn] = krSpriteDrawCount;
+            texture[drawn] = gPacketTexture;
+            if (!drawn) {
+                EXPECT_TRUE(Packets().empty());
+            }
+        }
+        EXPECT_EQ(counted[0], counted[1]);
+        EXPECT_EQ(counted[0], 2);
+        EXPECT_EQ(texture[0], texture[1]);
+        krSpriteDestroy(first);
+        krSpriteDestroy(last);
+    }
 }
 
 TEST_F(SpriteTest, AnimationDataIsCheckedAgainstItsSize) {
@@ -237,6 +285,41 @@ TEST_F(SpriteTest, PrimitivesRecordAndReplayCommands) {
     krPrimPacketBegin(q);
     EXPECT_FLOAT_EQ(static_cast<KRPRIM*>(q->typeData)->startDepth, 1.0f / 65535.0f);
     krPrimPacketEnd(q);
+}
+
+// The draw pass brings every live camera's view up to date with where the camera stands: one
+// that moved, one made after the last pass, one destroyed (left as it was) and, past the
+// handful a pass keeps track of, each of a crowd.
+TEST_F(SpriteTest, EveryLiveCameraViewFollowsItsCameraEachDrawPass) {
+    auto view = [](KROBJECT* cam) { return static_cast<KRCAMERA*>(cam->typeData)->view; };
+    auto same = [](const KRMATRIX& x, const KRMATRIX& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    auto moved = [](KROBJECT* cam, float x) {
+        cam->pos[0] = x;
+        krObjectDrawAll();
+    };
+    KROBJECT* a = krCameraCreate();
+    krObjectDrawAll();
+    const KRMATRIX at0 = view(a);
+    moved(a, 10.0f);
+    const KRMATRIX at10 = view(a);
+    EXPECT_FALSE(same(at10, at0));
+    moved(a, 0.0f);
+    EXPECT_TRUE(same(view(a), at0)) << "a camera that moved back while no object came or went";
+
+    KROBJECT* b = krCameraCreate();
+    moved(b, 10.0f);
+    EXPECT_TRUE(same(view(b), at10)) << "a camera made after the last pass";
+    krObjectDestroy(b);
+    moved(b, 0.0f);
+    EXPECT_TRUE(same(view(b), at10)) << "a destroyed camera is left as it was";
+
+    std::vector<KROBJECT*> crowd;
+    for (int i = 0; i < 40; ++i) crowd.push_back(krCameraCreate());
+    for (KROBJECT* c : crowd) c->pos[0] = 10.0f;
+    krObjectDrawAll();
+    for (KROBJECT* c : crowd) EXPECT_TRUE(same(view(c), at10));
+    for (KROBJECT* c : crowd) krObjectDestroy(c);
+    krObjectDestroy(a);
 }
 
 TEST_F(SpriteTest, CameraFieldOfViewAndTheSceneFallback) {

@@ -39,13 +39,9 @@ protected:
         SceneCameraCreate();
         SceneLightsCreate();
         EffectTextureSetLoad();
-        GameBossTimerRun = 0;
-        GameBossTimer = 0;
-        GameBossEndCount = 0;
         HudBossGaugeFree();
         HudBossTimerFree();
         St3BossDone = 0;
-        GameOverFlag = 0;
         baseline = TextureUses();
         sounds.clear();
         GameSoundTap = [](uint32_t id) { sounds.push_back(id); };

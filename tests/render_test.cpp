@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -371,6 +372,53 @@ TEST_F(RenderTest, LitPacketsApplyTheirLightSet) {
     EXPECT_EQ(LightSetApply(3), -1);
     RenderStepPrepare(1);
     rec->Clear();
+}
+
+// The model drawer's strips come with the identity in force (their vertices already placed):
+// each kind gives every position and normal bit for bit as the full transform by the identity
+// does, -0 and the back faces' turned normals included.
+TEST_F(RenderTest, ModelStripsUnderTheIdentityKeepTheTransformsEveryBit) {
+    const float nz0 = -0.0f;
+    PacketChunkVertex mv[3] = {{nz0, 2.5f, -5, nz0, nz0, 1, 0xFF808080, PACKET_LIT, {}},
+                               {1.25f, nz0, -5, 0.5f, -0.25f, nz0, 0xFF808080, 0, {}},
+                               {-3, 1, nz0, nz0, 0.75f, -0.5f, 0xFF808080, 0, {}}};
+    const uint16_t idx[3] = {0, 1, 2};
+    const PacketUvIndex uv[3] = {{0, 0, 0}, {1, 256, 0}, {2, 0, 256}};
+    // One column of (x, y, z) x I: x a + y b + z c, in the transform's order.
+    auto dot = [](float x, float y, float z, float a, float b, float c) { return x * a + y * b + z * c; };
+    enum Kind { Indexed, Uv, UvNormal, UvBack };
+    for (Kind kind : {Indexed, Uv, UvNormal, UvBack}) {
+        SCOPED_TRACE(int(kind));
+        switch (kind) {
+            case Indexed: PacketChunkStrip(idx, mv, 3, 0); break;
+            case Uv: PacketChunkStripUv(uv, mv, 3, 0, 2); break;
+            case UvNormal: PacketChunkStripUvNormal(uv, mv, 3, 0, 2); break;
+            case UvBack: PacketChunkStripUvBack(0, uv, mv, 3, 2); break;
+        }
+        DrawFrameOutput();
+        RenderStepEnd();
+        ASSERT_EQ(rec->draws.size(), 1u);
+        const auto& d = rec->draws[0];
+        for (UINT i = 0; i < 3; ++i) {
+            const PacketChunkVertex& s = mv[i];
+            const float k = kind == UvBack ? -1.0f : 1.0f;
+            const float nx = k * s.nx, ny = k * s.ny, nz = k * s.nz;
+            // The position by (x, y, z, 1) x I, the normal by (x, y, z) x I.
+            const float want[6] = {dot(s.x, s.y, s.z, 1, 0, 0) + 0.0f,
+                                   dot(s.x, s.y, s.z, 0, 1, 0) + 0.0f,
+                                   dot(s.x, s.y, s.z, 0, 0, 1) + 0.0f,
+                                   kind == Uv ? 0.0f : dot(nx, ny, nz, 1, 0, 0),
+                                   kind == Uv ? 0.0f : dot(nx, ny, nz, 0, 1, 0),
+                                   kind == Uv ? 0.0f : dot(nx, ny, nz, 0, 0, 1)};
+            for (UINT w = 0; w < 6; ++w) {
+                const float got = d.F(i, w);
+                EXPECT_EQ(std::memcmp(&got, &want[w], sizeof got), 0)
+                    << "vertex " << i << " word " << w << ": " << got << " for " << want[w];
+            }
+        }
+        RenderStepPrepare(1);
+        rec->Clear();
+    }
 }
 
 TEST_F(RenderTest, StepsThatAreNotDrawnReachNoDevice) {

@@ -46,9 +46,6 @@ protected:
         SceneCameraCreate();
         SceneLightsCreate();
         EffectTextureSetLoad();
-        GameBossTimerRun = 0;
-        GameBossTimer = 0;
-        GameBossEndCount = 0;
         HudBossGaugeFree();
         HudBossTimerFree();
         St1BossDone = St1BossSignal = 0;
@@ -63,7 +60,6 @@ protected:
         EffectSceneSweep();
         ParticleSceneSweep();
         HitFlashExit();
-        GameOverFlag = 0;
         EnemyWorld::TearDown();
     }
     static unsigned TextureUses() {

@@ -53,8 +53,6 @@ protected:
         FadeInit();
         St2ShotLoad();
         St2BossState = 0;
-        GameBossTimerRun = 0;
-        GameBossEndCount = 0;
         HudBossGaugeFree();
         HudBossTimerFree();
         baseline = TextureUses();
@@ -73,8 +71,6 @@ protected:
         ParticleSceneSweep();
         TamaGraphicsRelease();
         ExplosionGraphicsRelease();
-        GameOverFlag = 0;
-        GameBossTimerRun = 0;
         GameRankFactor = &kNormal;
         EnemyWorld::TearDown();
     }

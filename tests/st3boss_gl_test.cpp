@@ -49,7 +49,6 @@ protected:
         OpenFight(KAR_ST3_RS, 5, -40000);
         St3BossDone = 0;
         St3TwinPhase = -1;
-        GameBossEndDone = 0;
     }
     void TearDown() override {
         TekiFreeAll(nullptr, nullptr);

@@ -54,10 +54,6 @@ protected:
         FadeInit();
         St3BossDone = 0;
         St3TwinPhase = -1;
-        GameBossTimerRun = 0;
-        GameBossEndCount = 0;
-        GameBossEndDone = 0;
-        ProcessingLoadBonus = 0;
         HudBossGaugeFree();
         HudBossTimerFree();
         baseline = TextureUses();
@@ -73,10 +69,6 @@ protected:
         ParticleSceneSweep();
         TamaGraphicsRelease();
         ExplosionGraphicsRelease();
-        GameOverFlag = 0;
-        GameBossTimerRun = 0;
-        GameMode = GAMEMODE_NORMAL;
-        ProcessingLoadBonus = 0;
         EnemyWorld::TearDown();
     }
     static uint64_t TextureUses() {

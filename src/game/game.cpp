@@ -29,25 +29,8 @@
 
 #include "src/korun/krdeterm.h"
 
-uint8_t GamePauseOpen = 0;
-uint8_t GameReplayPrompt = 0;
-int GameReplayPromptFrames = 0;
-uint8_t GameReplayAbort = 0;
-int GamePauseAllowedFrames = 0;
-uint8_t GamePauseResult = 0;
-int GameWorldRuns = 1;
-uint8_t GameScreenBusy = 0;
-uint8_t GameWaitOption = 0;
-int GameSlowdownCount = 0;
-int GameSlowdownForced = 0;
-int ProcessingLoadBonus = 0;
-int GameStepCounter = 0;
-int GameFrameClock = 0;
-int GameMenuFrames = 0;
-int GameDrawnSprites = 0;
-int GameDrawnTrailSegments = 0;
+GameLoopState gGameLoop;
 uint32_t DevFlags = 0;
-int& GameHeavyLoadFlag = GameSlowdownForced;
 GameClearColorWords GameClearColor = {0, 0, 0, 0};
 void (*GameFrameHook)() = nullptr;
 void (*GameRenderHook)() = nullptr;

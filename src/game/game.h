@@ -23,24 +23,46 @@ bool GameSlowdownActive();
 // pause-open flag.
 uint8_t GamePauseCheck(uint32_t startRequests);
 
-// ---- frame-loop state (all 0 at start unless said otherwise) ----
-extern uint8_t GamePauseOpen;          // non-zero while the pause menu is open
-extern uint8_t GameReplayPrompt;       // non-zero while the replay-playback prompt is shown (4)
-extern int GameReplayPromptFrames;     // frames the prompt has been open; 0 while closed
-extern uint8_t GameReplayAbort;        // the prompt was confirmed; cleared by the system task
-extern int GamePauseAllowedFrames;     // consecutive frames in which a pause was allowed
-extern uint8_t GamePauseResult;        // the pause menu's last result: 0, 2 and 3 end, 4 restart
-extern int GameWorldRuns;              // 1; 0 while the game world stands still
-extern uint8_t GameScreenBusy;         // 1 story demo, 2 stage-clear results: no pause
-extern uint8_t GameWaitOption;         // 0: WAIT on (frames may weigh more); else WAIT off
-extern int GameSlowdownCount;          // frames that still count as heavy
-extern int GameSlowdownForced;         // non-zero while a stage asks for slow motion
-extern int ProcessingLoadBonus;        // added to the processing load
-extern int GameStepCounter;            // game steps since the stage start
-extern int GameFrameClock;             // +1 a frame, +2 on a weighted frame
-extern int GameMenuFrames;             // +1 a frame from start-up: the free-running frame counter
-extern int GameDrawnSprites;           // sprites plus effect points drawn this frame
-extern int GameDrawnTrailSegments;     // trail-bullet segments drawn this frame
+// ---- frame-loop state ----
+// One record, so that a test or a new run puts it back to its start values in one line
+// (gGameLoop = GameLoopState{}); the game reads and writes its fields by the names below.
+struct GameLoopState {
+    uint8_t pauseOpen = 0;       // non-zero while the pause menu is open
+    uint8_t replayPrompt = 0;    // non-zero while the replay-playback prompt is shown (4)
+    int replayPromptFrames = 0;  // frames the prompt has been open; 0 while closed
+    uint8_t replayAbort = 0;     // the prompt was confirmed; cleared by the system task
+    int pauseAllowedFrames = 0;  // consecutive frames in which a pause was allowed
+    uint8_t pauseResult = 0;     // the pause menu's last result: 0, 2 and 3 end, 4 restart
+    int worldRuns = 1;           // 0 while the game world stands still
+    uint8_t screenBusy = 0;      // 1 story demo, 2 stage-clear results: no pause
+    uint8_t waitOption = 0;      // 0: WAIT on (frames may weigh more); else WAIT off
+    int slowdownCount = 0;       // frames that still count as heavy
+    int slowdownForced = 0;      // non-zero while a stage asks for slow motion
+    int loadBonus = 0;           // added to the processing load
+    int stepCounter = 0;         // game steps since the stage start
+    int frameClock = 0;          // +1 a frame, +2 on a weighted frame
+    int menuFrames = 0;          // +1 a frame from start-up: the free-running frame counter
+    int drawnSprites = 0;        // sprites plus effect points drawn this frame
+    int drawnTrailSegments = 0;  // trail-bullet segments drawn this frame
+};
+extern GameLoopState gGameLoop;
+inline uint8_t& GamePauseOpen = gGameLoop.pauseOpen;
+inline uint8_t& GameReplayPrompt = gGameLoop.replayPrompt;
+inline int& GameReplayPromptFrames = gGameLoop.replayPromptFrames;
+inline uint8_t& GameReplayAbort = gGameLoop.replayAbort;
+inline int& GamePauseAllowedFrames = gGameLoop.pauseAllowedFrames;
+inline uint8_t& GamePauseResult = gGameLoop.pauseResult;
+inline int& GameWorldRuns = gGameLoop.worldRuns;
+inline uint8_t& GameScreenBusy = gGameLoop.screenBusy;
+inline uint8_t& GameWaitOption = gGameLoop.waitOption;
+inline int& GameSlowdownCount = gGameLoop.slowdownCount;
+inline int& GameSlowdownForced = gGameLoop.slowdownForced;
+inline int& ProcessingLoadBonus = gGameLoop.loadBonus;
+inline int& GameStepCounter = gGameLoop.stepCounter;
+inline int& GameFrameClock = gGameLoop.frameClock;
+inline int& GameMenuFrames = gGameLoop.menuFrames;
+inline int& GameDrawnSprites = gGameLoop.drawnSprites;
+inline int& GameDrawnTrailSegments = gGameLoop.drawnTrailSegments;
 
 // =====================================================================================
 // Game state shared by the game loops, the stage services, the system task and the HUD.
@@ -77,38 +99,84 @@ struct ExtendRow {
 extern const ExtendRow ExtendRows[5];
 extern const ExtendRow* GameExtendRow;
 
-extern int GameStage;             // 1..5, 6 during the ending
-extern int GameSection;           // 1..2
-extern int GameMode;              // GAMEMODE_*
-extern int GameReplayMode;        // REPLAYMODE_*
-extern int GameTutorialInput;     // the tutorial feeds the players' input
-extern int GameOverFlag;          // from the game-over step to the end of the game: sound wrappers silent
-extern int StageAbortFlag;        // the game-ended flag: the stages leave their scripts
-extern int GameBossTimer;         // frames left of the boss time limit
-extern int GameBossTimerRun;      // the boss time limit runs
-extern uint8_t GameHuntersAllowed;
-extern uint8_t GameWarningOn;
-extern int GameBgmRemembered;     // the music last opened through GameBgmOpen
-extern int GameJoinChar[2];       // the character each player last joined with (128 none)
-extern uint32_t BombActiveBits;   // bit p: player p's bomb runs (enemy-bullet creators refuse)
-extern int GameStoryOff;          // no story demos and no tutorial
-extern int GameQ2Mix;             // the Q2MIX stage arrangement
-extern int GameDemoIndex;         // 0..2: the attract demo to play next
-extern int GamePracticeFlag;      // practice mode runs
-extern int GamePracticeInvincible;
-extern int GamePracticeKeepLives; // practice with lives kept: a lost life is given back (0 until practice exists)
-extern int GameNoContinue;        // non-zero: this game offers no continue (0 until a mode sets it)
-extern int GameContinuedFlag;     // a player joined or continued after the start; cleared by GameRunReset
-extern uint32_t GameFlags;        // GAMEFLAG_*
-extern int BulletSizeFactor;      // enemy-bullet size, 256 = 1.0
-extern int GameCounterPattern;    // EXTREME return-fire pattern in force 0..2, 3 a random one per reset
-extern int& GameHeavyLoadFlag;    // the forced slow-down (the same word as GameSlowdownForced)
-extern int GameAutoFire;          // auto-fire in force
-extern int GameTensionRate;       // tension rate in force (percent)
-extern int GameTensionDistance;   // tension table distance percent in force
-extern int GameStartPressedFlag;  // START started a game from an attract scene
-extern int GameCaptionShown;      // the stage caption flies
-extern int GamePlayersMode;       // 0 first only, 1 second only, 2 both, 3 undetermined
+// The boss fight's words, in one record that a new fight's test starts afresh in one line
+// (gGameFight = GameFightState{}); the game reads and writes them by the names beside it.
+struct GameFightState {
+    int timer = 0;     // frames left of the boss time limit
+    int timerRun = 0;  // the boss time limit runs
+    int endCount = 0;  // fights ended so far (each GameBossEnd that acted)
+    int endDone = 0;   // the boss end of the present fight has run (a new gauge or time limit clears it)
+};
+extern GameFightState gGameFight;
+inline int& GameBossTimer = gGameFight.timer;
+inline int& GameBossTimerRun = gGameFight.timerRun;
+// The play's words (the game in progress and its settings in force), in one record that a
+// test puts back to its start values in one line (gGamePlay = GamePlayState{}); the game reads
+// and writes its fields by the names below.
+struct GamePlayState {
+    int stage = GAMESTAGE_1;  // 1..5, 6 during the ending
+    int section = GAMESECTION_1;  // 1..2
+    int mode = GAMEMODE_NORMAL;  // GAMEMODE_*
+    int replayMode = REPLAYMODE_LIVE;  // REPLAYMODE_*
+    int tutorialInput = 0;  // the tutorial feeds the players' input
+    int over = 0;  // from the game-over step to the end of the game: sound wrappers silent
+    int stageAbort = 0;  // the game-ended flag: the stages leave their scripts
+    uint8_t huntersAllowed = 1;
+    uint8_t warningOn = 0;
+    int bgmRemembered = 0;  // the music last opened through GameBgmOpen
+    // The character each player last joined with (128 none).
+    int joinChar[2] = {GAME_NO_CHARACTER, GAME_NO_CHARACTER};
+    uint32_t bombActiveBits = 0;  // bit p: player p's bomb runs (enemy-bullet creators refuse)
+    int storyOff = 0;  // no story demos and no tutorial
+    int q2Mix = 0;  // the Q2MIX stage arrangement
+    int demoIndex = 0;  // 0..2: the attract demo to play next
+    int practice = 0;  // practice mode runs
+    int practiceInvincible = 0;
+    // Practice with lives kept: a lost life is given back (0 until practice exists).
+    int practiceKeepLives = 0;
+    int noContinue = 0;  // non-zero: this game offers no continue (0 until a mode sets it)
+    int continued = 0;  // a player joined or continued after the start; cleared by GameRunReset
+    uint32_t flags = 0;  // GAMEFLAG_*
+    int bulletSize = 256;  // enemy-bullet size, 256 = 1.0
+    int counterPattern = 0;  // EXTREME return-fire pattern in force 0..2, 3 a random one per reset
+    int autoFire = 0;  // auto-fire in force
+    int tensionRate = 100;  // tension rate in force (percent)
+    int tensionDistance = 100;  // tension table distance percent in force
+    int startPressed = 0;  // START started a game from an attract scene
+    int captionShown = 0;  // the stage caption flies
+    int playersMode = 3;  // 0 first only, 1 second only, 2 both, 3 undetermined
+};
+extern GamePlayState gGamePlay;
+inline int& GameStage = gGamePlay.stage;
+inline int& GameSection = gGamePlay.section;
+inline int& GameMode = gGamePlay.mode;
+inline int& GameReplayMode = gGamePlay.replayMode;
+inline int& GameTutorialInput = gGamePlay.tutorialInput;
+inline int& GameOverFlag = gGamePlay.over;
+inline int& StageAbortFlag = gGamePlay.stageAbort;
+inline uint8_t& GameHuntersAllowed = gGamePlay.huntersAllowed;
+inline uint8_t& GameWarningOn = gGamePlay.warningOn;
+inline int& GameBgmRemembered = gGamePlay.bgmRemembered;
+inline int (&GameJoinChar)[2] = gGamePlay.joinChar;
+inline uint32_t& BombActiveBits = gGamePlay.bombActiveBits;
+inline int& GameStoryOff = gGamePlay.storyOff;
+inline int& GameQ2Mix = gGamePlay.q2Mix;
+inline int& GameDemoIndex = gGamePlay.demoIndex;
+inline int& GamePracticeFlag = gGamePlay.practice;
+inline int& GamePracticeInvincible = gGamePlay.practiceInvincible;
+inline int& GamePracticeKeepLives = gGamePlay.practiceKeepLives;
+inline int& GameNoContinue = gGamePlay.noContinue;
+inline int& GameContinuedFlag = gGamePlay.continued;
+inline uint32_t& GameFlags = gGamePlay.flags;
+inline int& BulletSizeFactor = gGamePlay.bulletSize;
+inline int& GameCounterPattern = gGamePlay.counterPattern;
+inline int& GameAutoFire = gGamePlay.autoFire;
+inline int& GameTensionRate = gGamePlay.tensionRate;
+inline int& GameTensionDistance = gGamePlay.tensionDistance;
+inline int& GameStartPressedFlag = gGamePlay.startPressed;
+inline int& GameCaptionShown = gGamePlay.captionShown;
+inline int& GamePlayersMode = gGamePlay.playersMode;
+inline int& GameHeavyLoadFlag = gGameLoop.slowdownForced;  // the forced slow-down (the same word as GameSlowdownForced)
 extern int32_t& GameStartStage;   // the single-stage setting (the settings block's own word)
 extern uint8_t SceneSetupFlag;    // a front-end scene set-up (camera, lights) is active
 struct KROBJECT;
@@ -387,8 +455,8 @@ struct GameClearColorWords {
     int red, green, blue, apply;
 };
 extern GameClearColorWords GameClearColor;
-extern int GameBossEndCount;  // fights ended so far (each GameBossEnd that acted)
-extern int GameBossEndDone;  // the boss end of the present fight has run (a new gauge or time limit clears it)
+inline int& GameBossEndCount = gGameFight.endCount;
+inline int& GameBossEndDone = gGameFight.endDone;
 // A console text at (x, y); upright texts carry the additive and upright flags and are laid out
 // again (turned texts lie on the portrait canvas).
 ConsoleText* GameTextCreate(int x, int y, bool upright, const char* text);

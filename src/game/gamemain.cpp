@@ -49,22 +49,6 @@ const ExtendRow ExtendRows[5] = {{25000000, 50000000}, {30000000, 60000000}, {40
                                  {50000000, 80000000}, {60000000, 90000000}};
 const ExtendRow* GameExtendRow = &ExtendRows[2];
 
-int GameStoryOff = 0;
-int GameQ2Mix = 0;
-int GameDemoIndex = 0;
-int GamePracticeFlag = 0;
-int GamePracticeInvincible = 0;
-int GamePracticeKeepLives = 0;
-int GameNoContinue = 0;
-int GameContinuedFlag = 0;
-uint32_t GameFlags = 0;
-int BulletSizeFactor = 256;
-int GameCounterPattern = 0;
-int GameAutoFire = 0;
-int GameTensionRate = 100;
-int GameTensionDistance = 100;
-int GameStartPressedFlag = 0;
-int GamePlayersMode = 3;
 int32_t& GameStartStage = GameOptionsCurrent.singleStage;
 uint8_t SceneSetupFlag = 0;
 KROBJECT* GameExtraSceneObject = nullptr;

@@ -36,24 +36,9 @@
 
 #include "src/korun/krdeterm.h"
 
-int GameStage = 1;
-int GameSection = 1;
-int GameMode = GAMEMODE_NORMAL;
-int GameReplayMode = REPLAYMODE_LIVE;
-int GameTutorialInput = 0;
 int GameTutorialCharacter = 1;
-int GameOverFlag = 0;
-int StageAbortFlag = 0;
-int GameBossTimer = 0;
-int GameBossTimerRun = 0;
-uint8_t GameHuntersAllowed = 1;
-uint8_t GameWarningOn = 0;
-int GameBgmRemembered = 0;
-int GameJoinChar[2] = {GAME_NO_CHARACTER, GAME_NO_CHARACTER};
-uint32_t BombActiveBits = 0;
-int GameCaptionShown = 0;
-int GameBossEndDone = 0;
-int GameBossEndCount = 0;
+GamePlayState gGamePlay;
+GameFightState gGameFight;
 GameInputWords GameInput[2] = {};
 void (*GameSoundTap)(uint32_t id) = nullptr;
 void (*GameHunterWave)(int n) = TekiHunterWave;

@@ -97,9 +97,21 @@ void krCameraViewGet(KROBJECT* camera, KRMATRIX* out) {
     if (!camera || !camera->typeData) return;
     auto* c = static_cast<KRCAMERA*>(camera->typeData);
     *(out ? out : &krMatrixCurrent) = c->view;
+    // Every model draw asks for its camera's view, and the field of view seldom changes: the
+    // angle and focal length of the last one asked for are kept (the same words as ever).
+    static float lastFov = 0.0f;
+    static int lastFov16 = 0;
+    static float lastFocal = 0.0f;
+    static bool known = false;
+    if (!known || std::memcmp(&lastFov, &c->fov, sizeof lastFov) != 0) {
+        lastFov = c->fov;
+        lastFov16 = int(double(c->fov) * 65536.0 / (2.0 * M_PI));
+        lastFocal = float(640.0 / (2.0 * std::tan(double(c->fov) / 2.0)));
+        known = true;
+    }
     krCameraFovRad = c->fov;
-    krCameraFov16 = int(double(c->fov) * 65536.0 / (2.0 * M_PI));
-    krCameraFocal = float(640.0 / (2.0 * std::tan(double(c->fov) / 2.0)));
+    krCameraFov16 = lastFov16;
+    krCameraFocal = lastFocal;
     RenderSetFov(krCameraFov16);
 }
 

@@ -479,6 +479,12 @@ void krModelDraw(KROBJECT* obj, void* data) {
     }
     KRMATRIX view;
     krCameraViewGet(cam, &view);
+    // A step that is not drawn needs the view only for the node data below (kept for models in
+    // view): a model of one node has none, and nothing else here outlives the step.
+    if (!gPacketDrawFlag && m->nodeCount <= 1) {
+        krMatrixPop(1);
+        return;
+    }
     krMatrixMultiply(&krMatrixCurrent, &obj->mtx, &view);
     // Every model is culled in the view it is drawn with, its own camera's as well: the scenery
     // carries the background camera and is most of a frame's draw records.

@@ -41,6 +41,12 @@ int sTypeCount = 0;
 KROBJECT* sDeferred[KROB_DEFER_MAX];
 int sDeferredCount = 0;
 uint32_t sDeferredPass = 0;  // update-pass count when the draw pass last ran the deferred list
+// The cameras of the object list, found again only once records were taken or freed since (an
+// object becomes a camera only as it is made; one that stops being one is passed over).
+constexpr int kCameraCacheMax = 16;
+KROBJECT* sCameras[kCameraCacheMax];
+int sCameraCount = -1;  // -1: to be found again (or more than the cache holds)
+uint32_t sRecordChanges = 0, sCamerasAt = 0;
 
 const uint16_t kPrimType = KROB_OBJTYPE('P', 'R');
 const uint16_t kCameraType = KROB_OBJTYPE('C', 'A');
@@ -87,6 +93,7 @@ KROBJECT* TakeRecord() {
     b->t.firstFree = o->next;
     b->t.freecount -= 1;
     krObjectFreeCount -= 1;
+    ++sRecordChanges;
     o->next = nullptr;
     return o;
 }
@@ -335,6 +342,7 @@ void kr_object_free(KROBJECT* self) {
     if (self->prev) self->prev->next = self->next;
     if (self->next) self->next->prev = self->prev;
     self->objtype = KROB_INVALIDOBJTYPE;
+    ++sRecordChanges;
     KROB_BLOCK* b = BlockOf(self);
     KRASSERT(b != nullptr);
     if (!b) return;
@@ -572,9 +580,27 @@ void krObjectDrawAll() {
         sDeferredPass = krObjectStepCount;
     }
     if (krObjectSceneHasCamera && !krObjectSceneHasCamera()) return;
-    if (krObjectCameraViewUpdate)
-        for (KROBJECT* o = krObjectRoot->next; o && o != krObjectEnd; o = o->next)
-            if (o->objtype == kCameraType && !krObjectIsDestroy(o)) krObjectCameraViewUpdate(o);
+    if (krObjectCameraViewUpdate) {
+        if (sCameraCount < 0 || sCamerasAt != sRecordChanges) {
+            sCameraCount = 0;
+            for (KROBJECT* o = krObjectRoot->next; o && o != krObjectEnd; o = o->next)
+                if (o->objtype == kCameraType) {
+                    if (sCameraCount < kCameraCacheMax) sCameras[sCameraCount] = o;
+                    ++sCameraCount;
+                }
+            if (sCameraCount > kCameraCacheMax) sCameraCount = -1;
+            sCamerasAt = sRecordChanges;
+        }
+        if (sCameraCount < 0) {
+            for (KROBJECT* o = krObjectRoot->next; o && o != krObjectEnd; o = o->next)
+                if (o->objtype == kCameraType && !krObjectIsDestroy(o)) krObjectCameraViewUpdate(o);
+        } else {
+            for (int i = 0; i < sCameraCount; ++i) {
+                KROBJECT* o = sCameras[i];
+                if (o->objtype == kCameraType && !krObjectIsDestroy(o)) krObjectCameraViewUpdate(o);
+            }
+        }
+    }
     for (KROBJECT* o = krObjectRoot->drawNext; o && o != krObjectEnd;) {
         KROBJECT* n = o->drawNext;
         if ((o->flags & KROB_FLAG_DISP) && !(o->flags & (KROB_FLAG_HIDE | KROB_FLAG_DESTROY)) && o->drawFunc) {

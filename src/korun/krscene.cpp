@@ -135,7 +135,8 @@ void Lines(const Ctx& c, bool strip) {
 }  // namespace
 
 void krPrimitiveDraw(const KRPRIMVERTEX* vertices, const uint16_t* indices, int count, uint32_t flags) {
-    if (!vertices || count <= 0) return;
+    // Only records come out of here: a step that is not drawn has no use for them.
+    if (!vertices || count <= 0 || !gPacketDrawFlag) return;
     uint32_t kind = flags & 0x1E8;
     if (kind > 0xE8) return;
     if (count > kScratch) count = kScratch;

@@ -308,8 +308,16 @@ void krSpriteDrawAll(KROBJECT*, void*) {
         if (!s->mat || !s->mat->tex) continue;
         gPacketOverlayWord = s->flags & KRSP_OVERLAY;
         gPacketDepthOffWord = (s->flags & KRSP_DEPTHOFF) ? PACKET_DEPTHOFF : depthOff;
-        if (s->anim.data) DrawAnimated(s);
-        else DrawPlain(s);
+        if (!gPacketDrawFlag) {
+            // A step that is not drawn builds no records: the sprite is counted, and the texture
+            // word is left as drawing it would leave it.
+            const KRSPANIM& a = s->anim;
+            if (!a.data || (a.index != -1 && a.cur && FrameCels(a.cur) > 0)) Texture(s->mat->tex);
+        } else if (s->anim.data) {
+            DrawAnimated(s);
+        } else {
+            DrawPlain(s);
+        }
         ++krSpriteDrawCount;
     }
     gPacketLinkMode = link;

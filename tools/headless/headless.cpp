@@ -28,8 +28,8 @@
 // captured (the moment --shot saves it), one record a line. Without --paced the sound mixer
 // follows game time (1/60 s of sound a game step), not the audio device's clock, so one key
 // script gives one trace however fast the machine runs it. --logic-only draws only the frames
-// --shot saves; every other frame is stepped as a frame whose draw step is not drawn (sprite
-// and effect records built, no model records), and nothing of it is drawn or presented (the
+// --shot saves; every other frame is stepped as a frame whose draw step is not drawn (no
+// sprite, primitive or model records built), and nothing of it is drawn or presented (the
 // trace is byte for byte the one a drawn run writes). --devflags sets the developer flags word at game start (N decimal or 0x hex).
 // --start sets the developer's direct start (GameDebugStart): the title loop is replaced by
 // plays of one stage with a chosen player-1 character.
@@ -459,7 +459,7 @@ const char kHelp[] =
     "  --logic-only            draw nothing but the frames --shot saves: every other frame is\n"
     "                          stepped as ever (the trace is the one a drawn run writes) but\n"
     "                          not cleared, drawn or presented, and like the undrawn steps of\n"
-    "                          a fast-forward builds no model records\n"
+    "                          a fast-forward builds no sprite, primitive or model records\n"
     "  --window                open a real window on the display instead of running headless\n"
     "  --mash FIRST:LAST:KEYS  press each of the comma-separated KEYS every other frame from\n"
     "                          FIRST to LAST\n"

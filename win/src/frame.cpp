@@ -30,6 +30,9 @@ int gStepCountOverride = 0;
 uint8_t gPacingOff = 0;
 int gDrawStep = 0;
 void (*gPostStepHook)() = nullptr;
+void (*gPreStepHook)() = nullptr;
+void (*gGameStepDoneHook)() = nullptr;
+uint8_t gRecordsWhenUndrawn = 0;
 uint32_t gDiskReadBytes = 0;
 
 int gSkipLevel = 1;
@@ -302,12 +305,13 @@ HRESULT AppRenderFrame(D3DApp* app) {
     int steps = FrameStepCount();
     double frameTime = 0.0;
     // A frame the device skips (logic-only runs) has no draw step for the renderer: its last
-    // step builds no model records and draws nothing, as every step before it, while the game
+    // step builds no records and draws nothing, as every step before it, while the game
     // still sees its draw step.
     const bool drawn = compat::FrameDrawn();
     for (int i = 0; i < steps; ++i) {
         gDrawStep = i == steps - 1;
-        RenderStepPrepare(gDrawStep && drawn);
+        if (gPreStepHook) gPreStepHook();
+        RenderStepPrepare(gDrawStep && (drawn || gRecordsWhenUndrawn));
         if (!gGameContextCreated) {
             GameTaskCreate(gGameStackBase + GAME_STACK_REGION_SIZE - 0x40, 1,
                            gRegisteredEntry ? gRegisteredEntry : GameQuitLoop);
@@ -318,6 +322,7 @@ HRESULT AppRenderFrame(D3DApp* app) {
             frameTime += StepFrameTime(gFrameWeight);
             gFrameWeight = 0;
         }
+        if (gGameStepDoneHook) gGameStepDoneHook();
         DrawFrameOutput();
         if (gDrawStep && !drawn) TextQueueDrop();
         if (gPostStepHook) gPostStepHook();

@@ -12,6 +12,13 @@
 extern int gStepCountOverride;  // replay fast-forward: steps per presented frame when 2 or more
 extern uint8_t gPacingOff;      // replay fast-forward: no pacing while set
 extern void (*gPostStepHook)(); // called after each game step when set (tests, the headless runner)
+// Measuring the game step alone (benchmarks): called, when set, before each step is prepared
+// and as soon as the game hands the step back, before its records are drawn.
+extern void (*gPreStepHook)();
+extern void (*gGameStepDoneHook)();
+// Measuring: a frame the device skips (logic-only runs) still builds its draw step's records,
+// as a drawn frame would; the device draws none of them.
+extern uint8_t gRecordsWhenUndrawn;
 
 // ---- the frame driver's own parts ----
 struct D3DApp;

@@ -79,6 +79,8 @@ void FillHead(Packet* p, uint32_t prim, uint32_t flags, int32_t texture) {
 
 int32_t CurrentTexture() { return gDrawState.texture < 0 ? 0 : gDrawState.texture; }
 
+const float kIdentityMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
 float ScreenZ(float z) { return z == 0.0f ? 0.0f : -1.0f / z; }
 
 // (x, y, z, 1) x M.
@@ -149,12 +151,29 @@ void ChunkStrip(ChunkKind kind, const uint16_t* indices, const PacketUvIndex* t,
         p->specular = gDrawState.matSpecular;
     }
     const float* m = gTransformMatrix;
+    // The model drawer hands over vertices it has already placed, with the identity in force:
+    // they are taken as the identity gives every finite vertex (x + 0: a -0 becomes 0, as
+    // there), without the products.
+    const bool identity = std::memcmp(m, kIdentityMatrix, sizeof kIdentityMatrix) == 0;
     for (int i = 0; i < count; ++i) {
         const PacketChunkVertex& s = mv[kind == ChunkKind::Indexed ? indices[i] : t[i].index];
         float pos[3], nrm[3] = {0, 0, 0};
-        Transform(m, s.x, s.y, s.z, pos);
-        if (kind == ChunkKind::Indexed || kind == ChunkKind::UvNormal) TransformNormal(m, s.nx, s.ny, s.nz, nrm);
-        if (kind == ChunkKind::UvBack) TransformNormal(m, -s.nx, -s.ny, -s.nz, nrm);
+        if (identity) {
+            pos[0] = s.x + 0.0f;
+            pos[1] = s.y + 0.0f;
+            pos[2] = s.z + 0.0f;
+            if (kind != ChunkKind::Uv) {
+                const float k = kind == ChunkKind::UvBack ? -1.0f : 1.0f;
+                const float nx = k * s.nx, ny = k * s.ny, nz = k * s.nz;
+                nrm[0] = nx + ny * 0.0f + nz * 0.0f;
+                nrm[1] = nx * 0.0f + ny + nz * 0.0f;
+                nrm[2] = nx * 0.0f + ny * 0.0f + nz;
+            }
+        } else {
+            Transform(m, s.x, s.y, s.z, pos);
+            if (kind == ChunkKind::Indexed || kind == ChunkKind::UvNormal) TransformNormal(m, s.nx, s.ny, s.nz, nrm);
+            if (kind == ChunkKind::UvBack) TransformNormal(m, -s.nx, -s.ny, -s.nz, nrm);
+        }
         uint32_t c = s.colour;
         if (kind == ChunkKind::Indexed && gDrawState.matDiffuse != 0xFFFFFFFFu) c = gDrawState.matDiffuse;
         float u = 0, v = 0;
@@ -321,9 +340,17 @@ void RenderSetMaterial(int srcBlend, int dstBlend, uint32_t diffuse, uint32_t am
 
 void RenderSetFov(int32_t angle) {
     if (angle <= 0) return;
+    // Asked for by every model draw, nearly always with the angle of the one before.
+    static int32_t lastAngle = 0;
+    static float lastFov = 0.0f, lastFocal = 0.0f;
+    if (angle != lastAngle) {
+        lastFov = float(double(angle) * 2.0 * M_PI / 65536.0);
+        lastFocal = float(640.0 / (2.0 * std::tan(double(lastFov) / 2.0)));
+        lastAngle = angle;
+    }
     gDrawState.fovAngle = angle;
-    gDrawState.fov = float(double(angle) * 2.0 * M_PI / 65536.0);
-    gDrawState.focal = float(640.0 / (2.0 * std::tan(double(gDrawState.fov) / 2.0)));
+    gDrawState.fov = lastFov;
+    gDrawState.focal = lastFocal;
 }
 
 // ---- per step ----
