@@ -236,4 +236,41 @@ TEST(Boss42Stage, LeftAloneTheBossEndsByItsTimeOutAndFreesItself) {
     world.Close();
 }
 
+TEST(Boss42Stage, TheRaysOfTheFanPhaseLeaveRoomInTheBulletPool) {
+    // The fight from its first attack on is sent to the fan phase; bullets leaving the field
+    // (this world has no edge of its own) are taken off as the play field does.
+    StageWorld world;
+    world.Open(4);
+    StageBgCall = StandInClock::calls;
+    StandInClock::Reset();
+    St4BossCall = {[]() -> TekiRecord* { return nullptr; }, Boss42Create};
+    bool sent = false;
+    int peak = 0, fanFrames = 0;
+    StageTask::Run(
+        [] { Stage4Entry(); }, 60000, [](int) { JikiSlot[0].life = 3; },
+        [&](int) {
+            boss42::Work* w = boss42::Live();
+            if (w && w->phase == 1 && !sent) {
+                sent = true;
+                w->phase = 5, w->step = 0, w->count = 0;
+            }
+            int in = 0;
+            for (const TamaListHead* l : {&TamaListOrdinary, &TamaListShootable})
+                for (TamaRecord* b = l->next; b; b = b->next) {
+                    if (b->x < -240 * 256 || b->x > 240 * 256 || b->y < -260 * 256 || b->y > 260 * 256) b->kill = 1;
+                    else ++in;
+                }
+            if (w && w->phase == 5) {
+                peak = std::max(peak, in);
+                ++fanFrames;
+            }
+        });
+    St4BossCall = St4BossCallDefault;
+    ASSERT_TRUE(StageTask::done);
+    EXPECT_GT(fanFrames, boss42::kAttackFrames);
+    EXPECT_GT(peak, 200) << "the rays fire";
+    EXPECT_LT(peak, TAMA_POOL * 3 / 5) << "the rays alone fill the pool";
+    world.Close();
+}
+
 }  // namespace

@@ -42,9 +42,11 @@ constexpr int32_t kBaseHp = 60000;
 constexpr int kTimeLimit = 9000;
 constexpr int kAttackFrames = 800;
 constexpr int32_t kHomeY = 46080;  // 180 px
-// The fans' speed (Fixed8 per frame): the bullet speed units of every other pattern here run
-// 512..1024, and 563 keeps the fans in that family.
-constexpr int32_t kFanSpeed = 563;
+// The fans' speed (Fixed8 per frame): 4 px a frame, the fastest of the slots' other patterns
+// (the afterimages and the swinging fans). The rays of phase 5 (four from each of two slots, six
+// from the body) fire 14 bullets every other frame: twice as slow would fill the bullet pool with them alone, 22 px a frame would step
+// over the ships.
+constexpr int32_t kFanSpeed = 1024;
 constexpr int32_t kKillScore = 3500000, kSlotScore = 300000;
 
 // Weapon slot flags.
