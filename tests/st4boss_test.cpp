@@ -206,6 +206,25 @@ TEST_F(Boss42, OrbitingSlotsStayUnhittableAndAPhaseEndRemovesFlyingSlotsAndFades
     EXPECT_FALSE(boss42::SlotsAlive(w, 0, 1)) << "faded after 90 frames";
 }
 
+TEST_F(Boss42, TheChargeHealsTheBodyToJustBelowTheLastSegmentLine) {
+    Enter();
+    w->hp = w->s0 / 2;
+    w->chargeMark = 10;  // as the first round of the row slots leaves it
+    w->phase = 11, w->step = 0, w->count = 0;
+    int frames = 0;
+    bool shielded = true;
+    for (; frames < 2000 && boss42::Phase() == 11; ++frames) {
+        krObjectStepAll();  // the enemy pass and the charge's effect
+        if (boss42::Phase() == 11) shielded = shielded && (boss->flags & TEKI_FLAG_INVULNERABLE);
+    }
+    EXPECT_EQ(boss42::Phase(), 8);
+    EXPECT_TRUE(shielded) << "the charge is taken invulnerable";
+    EXPECT_FALSE(boss->flags & TEKI_FLAG_INVULNERABLE);
+    EXPECT_EQ(w->hp, w->s0 - 1);
+    EXPECT_EQ(HudBossGaugeValue, w->s0 - 1);
+    EXPECT_EQ(w->slot[7].flags, 0) << "the charged slot faded";
+}
+
 TEST(Boss42Stage, LeftAloneTheBossEndsByItsTimeOutAndFreesItself) {
     StageWorld world;
     world.Open(4);

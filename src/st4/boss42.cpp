@@ -354,6 +354,37 @@ void ChargeNext(ChargeUser* u) {
     u->count = 0;
 }
 
+// The rings' last circle shrinking onto the point, then the burst of sparks and the centre ring.
+bool ChargeClose(ChargeUser* u, int c) {
+    if (c < 50) {
+        u->radius = SinTableSin((50 - c) * 16384 / 50) * 35840 / 256;
+        u->angle += 546;
+        ChargeCircle(u);
+        return false;
+    }
+    for (int j = 0; j < 32; ++j) {
+        const int r1 = R16(), r2 = R16();
+        const int speed = 256 + r1 * 513 / 65536;
+        ParticleSparkCreate(u->x, u->y, (2048 * j + r2 * 1456 / 65536) & 0xFFFF, speed, speed * 80 / 512, 3.0f,
+                            0xFFFFFF80u, 0xFFFFFFFFu, 1);
+    }
+    u->centre = Disc(u->x, u->y, 0);
+    GameSoundPlay(kSoundBurst);
+    return true;
+}
+
+// The flash over the body while the rings and the centre fade and the centre grows.
+bool ChargeFlash(Work* w, ChargeUser* u, int c) {
+    if (c >= 40) return true;
+    const int b = 255 - SinTableSin(c * 16384 / 40) * 255 / 256;
+    const float k = float(b) * 0.078125f + 1.0f;
+    if (w->bodyFlash) krLightColorRGBSet(w->bodyFlash, k, k, k);
+    for (EffectRecord* d : u->ring)
+        if (St4Eff01User* v = DiscOf(d)) v->alpha = b;
+    if (St4Eff01User* v = DiscOf(u->centre)) v->alpha = b, v->outer = 768 * c;
+    return false;
+}
+
 void ChargeUpdate(EffectRecord* r) {
     ChargeUser* u = EffectUser<ChargeUser>(r);
     if (!gBoss || !gBoss->work || Dead) {
@@ -370,7 +401,7 @@ void ChargeUpdate(EffectRecord* r) {
             return;
         }
         GameSoundPlay(kSoundCharge);
-        s.flags |= kSlotActive, s.state = 0, s.count = 0, s.handler = kRowFade, s.weapon = nullptr;
+        SlotFade(s);
         ChargeNext(u);
         break;
     case 1:
@@ -389,33 +420,10 @@ void ChargeUpdate(EffectRecord* r) {
         ChargeCircle(u);
         break;
     case 3:
-        if (c < 50) {
-            u->radius = SinTableSin((50 - c) * 16384 / 50) * 35840 / 256;
-            u->angle += 546;
-            ChargeCircle(u);
-            break;
-        }
-        for (int j = 0; j < 32; ++j) {
-            const int r1 = R16(), r2 = R16();
-            const int speed = 256 + r1 * 513 / 65536;
-            ParticleSparkCreate(u->x, u->y, (2048 * j + r2 * 1456 / 65536) & 0xFFFF, speed, speed * 80 / 512, 3.0f,
-                                0xFFFFFF80u, 0xFFFFFFFFu, 1);
-        }
-        u->centre = Disc(u->x, u->y, 0);
-        GameSoundPlay(kSoundBurst);
-        ChargeNext(u);
+        if (ChargeClose(u, c)) ChargeNext(u);
         break;
     case 4:
-        if (c < 40) {
-            const int b = 255 - SinTableSin(c * 16384 / 40) * 255 / 256;
-            const float k = float(b) * 0.078125f + 1.0f;
-            if (w->bodyFlash) krLightColorRGBSet(w->bodyFlash, k, k, k);
-            for (EffectRecord* d : u->ring)
-                if (St4Eff01User* v = DiscOf(d)) v->alpha = b;
-            if (St4Eff01User* v = DiscOf(u->centre)) v->alpha = b, v->outer = 768 * c;
-            break;
-        }
-        ChargeNext(u);
+        if (ChargeFlash(w, u, c)) ChargeNext(u);
         break;
     default:
         EffectKill(r);

@@ -146,6 +146,8 @@ bool SlotsAlive(const Work* w, int first, int end);
 void SlotsClear(Work* w);
 void SlotsBreak(Work* w);
 void SlotRemove(Slot& s);
+// Starts the slot's fade (row 11): gone 90 frames later.
+void SlotFade(Slot& s);
 void SlotHit(TekiRecord* boss, int n, int32_t damage);
 void SparklesInit(Work* w);
 void SparklesStep(Work* w);

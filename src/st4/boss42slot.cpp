@@ -649,6 +649,8 @@ void SlotRemove(Slot& s) {
     s.weapon = nullptr;
 }
 
+void SlotFade(Slot& s) { HandlerSet(s, kRowFade); }
+
 void SlotsClear(Work* w) {
     TekiRecord* e = Record();
     for (int n = 0; n < 6; ++n) {
