@@ -232,7 +232,7 @@ void OrbEvent(TekiRecord* orb, int code) {
 
 void OrbEnd(Orb& o) {
     if (o.record) o.record->flags = 0;
-    if (o.dome && EffectIsActive(o.dome)) EffectKill(o.dome);
+    if (St4EffLive<St4Eff02User>(o.dome, St4Eff02Draw)) EffectKill(o.dome);
     o.dome = nullptr;
     if (o.model) krObjectVisibleSet(o.model, 0);
     o.state = -1;
@@ -307,7 +307,7 @@ void OrbsFree(Work* w) {
         o.record = nullptr;
         if (o.model) krObjectDestroy(o.model);
         o.model = nullptr;
-        if (o.dome && EffectIsActive(o.dome)) EffectKill(o.dome);
+        if (St4EffLive<St4Eff02User>(o.dome, St4Eff02Draw)) EffectKill(o.dome);
         o.dome = nullptr;
     }
 }

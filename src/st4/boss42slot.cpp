@@ -64,7 +64,8 @@ void HandlerSet(Slot& s, int row) {
     s.weapon = nullptr;
 }
 void EffectDrop(Slot& s) {
-    if (s.effect && EffectIsActive(s.effect)) EffectKill(s.effect);
+    // Only while the record is still this slot's disc (a stage sweep may have handed it on).
+    if (St4EffLive<St4Eff01User>(s.effect, St4Eff01Draw)) EffectKill(s.effect);
     s.effect = nullptr;
 }
 void LinkedDrop(Slot& s) {
