@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "src/game/backup.h"
 #include "src/game/game.h"
 #include "src/game/gamepad.h"
 #include "src/game/gamepending.h"
@@ -40,6 +41,23 @@ TEST(ReplayStages, PlaybackFollowsTheLiveGamesSequence) {
         }
     }
     for (int mode : {GAMEMODE_NORMAL, GAMEMODE_EASY, GAMEMODE_EXTREME}) EXPECT_LE(GameLastStage(mode), built);
+}
+
+TEST(ReplayStages, APlaybackHoldsTheRecordedSingleStageOptionAndGivesTodaysBack) {
+    // The section results tell a single-stage game by the option: a playback of one recorded
+    // with stage 4 alone must show them as the recording did, whatever today's option says.
+    const int32_t today = GameOptionsCurrent.singleStage;
+    for (int recorded : {4, 0}) {
+        GameOptionsCurrent.singleStage = 2;
+        ReplaySettings s{};
+        s.mode = GAMEMODE_NORMAL, s.singleStage = recorded, s.continueOn = -1;
+        s.chara[0] = s.chara[1] = -1;
+        GameReplaySettingsApply(s);
+        EXPECT_EQ(GameOptionsCurrent.singleStage, recorded);
+        GameReplaySettingsRelease();
+        EXPECT_EQ(GameOptionsCurrent.singleStage, 2);
+    }
+    GameOptionsCurrent.singleStage = today;
 }
 
 }  // namespace

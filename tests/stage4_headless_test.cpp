@@ -3,7 +3,9 @@
 // skips on to its corridor, whose walls close on the ship: pressed to the left it stops 10 field
 // pixels inside the low wall's lit edge. The corridor, the wall edges and the amber mid-boss are
 // checked by probe pixels. A second script flies under the mid-boss and shoots it down: the
-// kill pays, section 2 follows with loop B. Each script gives the same trace twice.
+// kill pays, section 2 follows with loop B. A third (DRU, sweeping under the boss) meets the
+// boss at 3300, pictured mid-fight by probe pixels, and shoots it down. Each script gives the
+// same trace twice.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,6 +27,20 @@ const char kScript[] = "--start 4:3 --devflags 0x40 --frames 2900 --mash 10:2890
 const char kKillScript[] =
     "--start 4:3 --devflags 0x40 --frames 7200 --mash 10:2299:Z --press 2300:Right:25 --press 2326:Up:13 "
     "--press 2339:Down:13 --mash 2355:7190:Z";
+
+// The boss fight (DRU shoots the mid-boss down early: the boss comes at about frame 8560): the
+// shot mashed, the ship brought to the middle at 8000, then the shot mashed with the ship
+// sweeping 20 frames left, 40 right and 20 left every 80 frames. The picture is taken in the
+// first attack, the four cards out.
+constexpr int kBossFrames = 14000, kBossShot = 9300;
+std::string BossScript() {
+    std::string s = "--start 4:4 --devflags 0x40 --frames " + std::to_string(kBossFrames) +
+                    " --mash 10:7999:Z --press 8000:Right:21 --mash 8022:" + std::to_string(kBossFrames - 10) + ":Z";
+    for (int t = 8100; t < kBossFrames - 100; t += 80)
+        s += " --press " + std::to_string(t) + ":Left:20 --press " + std::to_string(t + 20) + ":Right:40 --press " +
+             std::to_string(t + 60) + ":Left:20";
+    return s;
+}
 
 struct PlayRun {
     HeadlessResult result;
@@ -110,6 +126,51 @@ TEST(Stage4Play, AShipUnderTheMidBossShootsItDownAndSectionTwoFollowsWithItsLoop
     EXPECT_EQ(sectionTwoAt, 2320);  // the music's 20 frames after 2300
     EXPECT_GE(loopB, 1);
     EXPECT_LE(loopB, 8);
+    EXPECT_EQ(a.text, b.text);
+}
+
+TEST(Stage4Play, TheBossComesAt3300ItsCardsShowMidFightAndASweepingShipShootsItDown) {
+    const std::string exeA = ProgramFolder("st4boss_a", true), exeB = ProgramFolder("st4boss_b", true);
+    const std::string dir = std::filesystem::path(exeA).parent_path().string();
+    PlayRun b;
+    std::thread second([&] { b = Play(exeB, BossScript()); });
+    const PlayRun a = Play(exeA, BossScript(), " --shot " + std::to_string(kBossShot) + ":'" + dir + "/boss.png'");
+    second.join();
+    ASSERT_TRUE(a.result.ran()) << a.result.output;
+    EXPECT_EQ(a.result.summary.at("asserts"), 0) << a.result.output;
+    EXPECT_EQ(a.result.summary.at("pending"), 0) << a.result.output;
+    long bossAt = -1, bossFrame = -1, killAt = -1, maxRise = 0;
+    for (size_t i = 1; i < a.trace.size(); ++i) {
+        const TraceFrame &p = a.trace[i - 1], &t = a.trace[i];
+        if (bossAt < 0 && t.position >= 3200 && p.enemies == 0 && t.enemies > 0) {  // after the waves
+            bossAt = t.position;
+            bossFrame = t.frame;
+        }
+        if (bossAt >= 0 && t.score - p.score > maxRise) {
+            maxRise = t.score - p.score;
+            killAt = t.frame;
+        }
+    }
+    EXPECT_EQ(bossAt, 3300);
+    ASSERT_GT(bossFrame, 0);
+    ASSERT_LT(bossFrame, kBossShot - 600) << "the boss came too late for the picture";
+    ASSERT_GT(bossFrame, kBossShot - 1200) << "the boss came too early for the picture";
+    // The kill pays 3,500,000 points times the multiplier (the score word counts tens); a weapon
+    // slot pays 300,000 times it.
+    EXPECT_GE(maxRise, 350000) << "the boss was not shot down";
+    EXPECT_GT(killAt, bossFrame);
+
+    HeadlessPicture pic;
+    ASSERT_TRUE(pic.Load(dir + "/boss.png"));
+    // The body at the top middle, crimson and white (white all over while the shots flash it);
+    // the four red-framed cards of the first attack on either side of it.
+    const int body = pic.Count(250, 50, 390, 140, [](HeadlessRgb c) { return c.r > 200 && (c.g > 200 || c.r > c.g + 60); });
+    EXPECT_GT(body, 3000) << "no boss at the top";
+    for (int x0 : {140, 400}) {
+        const int cards = pic.Count(x0, 30, x0 + 100, 220, [](HeadlessRgb c) { return c.r > 200 && c.g < 130 && c.b < 130; });
+        EXPECT_GT(cards, 150) << "no cards at x " << x0;
+    }
+
     EXPECT_EQ(a.text, b.text);
 }
 

@@ -11,6 +11,6 @@ void GamePendingRefuse(const char* what, const char* function, int line);
 #define GAME_PENDING(what) GamePendingRefuse("not built: " what, __func__, __LINE__)
 
 
-// The stages whose rows are built: a game ends after the last of them (the rows of stages 4 and
-// 5 refuse), so NORMAL and EXTREME reach the ending and the staff roll after stage 3.
-constexpr int GAME_STAGES_BUILT = 3;
+// The stages whose rows are built: a game ends after the last of them (the row of stage 5
+// refuses), so NORMAL and EXTREME reach the ending and the staff roll after stage 4.
+constexpr int GAME_STAGES_BUILT = 4;

@@ -19,6 +19,8 @@ int GameReplayLiveFlow = FLOW_PLAY;
 namespace {
 int gSavedContinueOn = -1;
 bool gContinueOnSaved = false;
+int gSavedSingleStage = 0;
+bool gSingleStageSaved = false;
 int gAppliedWorldRuns = 1;
 
 int Row(int v) { return v >= 0 && v < 5 ? v : 2; }
@@ -115,6 +117,10 @@ void GameReplaySettingsApply(const ReplaySettings& s) {
         GameSlotChoose(p, c, s.costume[p] & 1, s.type[p] & 1);
         CreditRecords[p].entryState = uint8_t(c == GAME_NO_CHARACTER ? ENTRY_NONE : Clamp(s.entry[p], 0, 6));
     }
+    // The stage screens tell a single-stage game by the option: the recorded one is in force.
+    if (!gSingleStageSaved) gSavedSingleStage = GameOptionsCurrent.singleStage;
+    gSingleStageSaved = true;
+    GameOptionsCurrent.singleStage = Clamp(s.singleStage, 0, 5);
     if (s.continueOn >= 0) {
         if (!gContinueOnSaved) gSavedContinueOn = GameOptionsCurrent.continueOn;
         gContinueOnSaved = true;
@@ -139,6 +145,8 @@ void GameReplayCreditsRestore() {
 void GameReplaySettingsRelease() {
     if (gContinueOnSaved) GameOptionsCurrent.continueOn = gSavedContinueOn;
     gContinueOnSaved = false;
+    if (gSingleStageSaved) GameOptionsCurrent.singleStage = gSavedSingleStage;
+    gSingleStageSaved = false;
 }
 
 int GameLastStage(int mode) {

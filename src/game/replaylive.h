@@ -26,7 +26,7 @@ void GameReplaySettingsCapture();
 // Puts a playback's settings in force: rank row (scaled by the recorded bullet speed), bullet
 // size, tension table, extend row, auto-fire, return-fire pattern, game speed (50, 100 or 200;
 // anything else plays at 100; the playback's end gives 100 back), story-off, game mode, both
-// players' slots and entry states, and the continue option (given back by
+// players' slots and entry states, and the continue and single-stage options (given back by
 // GameReplaySettingsRelease). Called before GameRunReset starts the players.
 void GameReplaySettingsApply(const ReplaySettings& s);
 void GameReplaySettingsRelease();

@@ -5,11 +5,13 @@
 // the plate drawn there); an arm is three nodes (its node 2 carries the four hit points and the
 // muzzle); a pod is a clamp with a lit core. The motions swing the arm plates and the arms
 // gently over the clip's 41 frames.
+#include <algorithm>
 #include <cmath>
 #include <array>
 #include <string>
 #include <vector>
 
+#include "src/st4/boss42.h"
 #include "src/st4/st4mid.h"
 #include "tools/mkmedia/litbox.h"
 #include "tools/mkmedia/mkmedia.h"
@@ -153,7 +155,94 @@ bool MidMotionKind(const Row&, const Params& p, Bytes* out) {
     return true;
 }
 
+// ---- the boss ----
+// A crimson war machine with bone-white armour and a cyan core, about 200 px across in the
+// field: the hull on the root, then its eight numbered nodes (the two wings, the core, the
+// launch bay below, the two fins, the crest and the tail), every one at the root's origin.
+constexpr uint32_t kB42Hull = 0xFFC02838u, kB42Armour = 0xFFE8E0D0u, kB42Core = 0xFF60FFFFu, kB42Dark = 0xFF401828u,
+                   kB42Wing = 0xFFE04048u, kB42Orb = 0xFFFFE880u, kB42OrbCore = 0xFFFFFFFFu;
+Layout Boss42Layout() {
+    std::vector<std::vector<Boxes>> n(boss42::kNodes + 1);
+    n[0] = {{{0, 0, 0}, {34, 24, 20}, kB42Hull}, {{0, 18, 10}, {22, 10, 14}, kB42Armour}};
+    n[1] = {{{-54, 4, 0}, {22, 14, 10}, kB42Wing}, {{-74, -6, 0}, {6, 22, 8}, kB42Armour}};
+    n[2] = {{{54, 4, 0}, {22, 14, 10}, kB42Wing}, {{74, -6, 0}, {6, 22, 8}, kB42Armour}};
+    n[3] = {{{0, 0, 22}, {12, 12, 6}, kB42Core}};
+    n[4] = {{{0, -30, 4}, {16, 8, 12}, kB42Dark}, {{0, -38, 4}, {8, 4, 8}, kB42Core}};
+    n[5] = {{{-30, -26, -4}, {6, 14, 6}, kB42Armour}};
+    n[6] = {{{30, -26, -4}, {6, 14, 6}, kB42Armour}};
+    n[7] = {{{0, 30, -6}, {10, 8, 10}, kB42Armour}};
+    n[8] = {{{0, 0, -26}, {18, 16, 8}, kB42Dark}};
+    return n;
+}
+Layout OrbLayout() {
+    std::vector<std::vector<Boxes>> n(2);
+    n[0] = {{{0, 0, 0}, {8, 8, 8}, kB42Orb}, {{0, 0, 0}, {11, 4, 4}, kB42Orb}, {{0, 0, 0}, {4, 11, 4}, kB42Orb}};
+    n[1] = {{{0, 0, 0}, {5, 5, 11}, kB42OrbCore}};
+    return n;
+}
+
+bool Boss42Kind(const Row&, const Params& p, Bytes* out) {
+    const std::string part = p.Str("part");
+    if (part == "body") *out = Tree(Boss42Layout());
+    else if (part == "orb") *out = Tree(OrbLayout());
+    else return false;
+    return true;
+}
+
+// The body's motion over motion frames 0..611, keyed every two frames: in each clip row of the
+// boss's table (clip frames are two motion frames) the wings, fins and bay take the pose of the
+// row (rest, banking right or left, hurt, leaving, the weapon opening, held open, closing).
+struct Pose {
+    int wing, fin, bay, core;  // Angle16 swings (the wings about z, the rest about x)
+};
+Pose PoseAt(int motionFrame) {
+    const int clip = motionFrame / 2;
+    int row = 0;
+    for (int r = 0; r < boss42::kClipRows; ++r)
+        if (clip >= boss42::kClips[r].start && clip <= boss42::kClips[r].end) row = r;
+    const double t = double(clip - boss42::kClips[row].start) /
+                     double(std::max(1, boss42::kClips[row].end - boss42::kClips[row].start));
+    const double wave = std::sin(6.283185307 * t);
+    switch (row) {
+    case boss42::kClipBankRight: return {int(2400 * wave), 800, 0, int(4000 * t)};
+    case boss42::kClipBankLeft: return {int(-2400 * wave), -800, 0, int(4000 * t)};
+    case boss42::kClipHurt: return {int(1600 * std::sin(25.0 * t)), int(2000 * std::sin(19.0 * t)), 1200, 0};
+    case boss42::kClipLeave: return {-3000, 3000, 2000, 0};
+    case boss42::kClipOpen: return {int(-4000 * t), int(3600 * t), int(6000 * t), int(8000 * t)};
+    case boss42::kClipHold: return {-4000 + int(400 * wave), 3600, 6000, int(8000 + 16000 * t)};
+    case boss42::kClipClose: return {int(-4000 * (1 - t)), int(3600 * (1 - t)), int(6000 * (1 - t)), 0};
+    default: return {int(600 * wave), int(400 * wave), 0, int(6000 * t)};
+    }
+}
+
+njm::Key Turn(int frame, int axis, int a) {
+    const double half = a * 3.14159265358979 / 65536.0;
+    njm::Key k{frame};
+    k.v[axis] = float(std::sin(half));
+    k.v[3] = float(std::cos(half));
+    return k;
+}
+
+bool Boss42MotionKind(const Row&, const Params&, Bytes* out) {
+    std::vector<njm::NodeKeys> nodes(NodeCount(Boss42Layout()));
+    std::vector<njm::Key> keys[boss42::kNodes + 1];
+    for (int f = 0; f < boss42::kMotionFrames; f += 2) {
+        const Pose p = PoseAt(f);
+        keys[1].push_back(Turn(f, 2, p.wing));
+        keys[2].push_back(Turn(f, 2, -p.wing));
+        keys[3].push_back(Turn(f, 2, p.core));
+        keys[4].push_back(Turn(f, 0, p.bay));
+        keys[5].push_back(Turn(f, 0, p.fin));
+        keys[6].push_back(Turn(f, 0, p.fin));
+    }
+    for (int i = 1; i <= 6; ++i) nodes[size_t(i)].lists = {{njm::kQuat, keys[i]}};
+    *out = njm::File(boss42::kMotionFrames, njm::kQuat, nodes);
+    return true;
+}
+
 }  // namespace
+MKMEDIA_KIND("st4b42", Boss42Kind);
+MKMEDIA_KIND("st4b42motion", Boss42MotionKind);
 MKMEDIA_KIND("st4mid", MidKind);
 MKMEDIA_KIND("st4midmotion", MidMotionKind);
 }  // namespace mkmedia
