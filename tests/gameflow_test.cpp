@@ -674,10 +674,12 @@ TEST(Scenes, TheTableAndItsRows) {
     EXPECT_EQ(SceneNames[33], nullptr);
     EXPECT_EQ(StageSceneTable[1], 2);
     EXPECT_EQ(StageSceneTable[5], 6);
+    // Every stage row plays its stage; the last one is stage 5's task.
+    EXPECT_EQ(SceneTable[SCENE_STAGE5].entry, &Stage5Entry);
     // A row not built refuses at once with a soft assertion naming it.
     unsigned count = krAssertCount;
     int refused = SceneRefusals;
-    EXPECT_EQ(SceneTable[SCENE_STAGE5].entry(), 0);
+    EXPECT_EQ(SceneRefuse(SCENE_STAGE5), 0);
     EXPECT_EQ(krAssertCount, count + 1);
     EXPECT_EQ(SceneRefusals, refused + 1);
     EXPECT_STREQ(krAssertLast.function, "Stage5Entry");
@@ -995,8 +997,4 @@ TEST_F(GameLoops, TheAttractDemoRows) {
     }
 }
 
-TEST_F(GameLoops, ARefusedRowLeavesItsLoopAtOnce) {
-    // The row still refused (stage 5) gives 0: the loops that run it go on at once.
-    EXPECT_EQ(StartSceneRun(SCENE_STAGE5), 0);
-}
 }  // namespace

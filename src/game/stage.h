@@ -17,6 +17,9 @@ struct KROBJECT;
 // Nothing in a practice run, during demo play, in replay playback, or for a continued or
 // two-player game. Every stage task calls it right after it sets the section number.
 void GameRecordProgressUpdate();
+// Whether this run may write the game record's progress: not a practice run, demo play, replay
+// playback, or a continued or two-player game.
+bool GameRecordCounts();
 
 // Set at game start: the stages play their alternative music numbers.
 extern int AltMusicFlag;
@@ -49,6 +52,9 @@ extern const StageBgCalls StageBgCallDefault;
 int32_t StagePosition();
 // Jumps the background to a whole position (the background takes a 16.16 frame).
 void StageBgJump(int32_t position);
+// Loads the motion at BgMaster's motion base + offset onto the master and plays it (nothing
+// without a master; a missing entry leaves the master without motion, still played).
+void StageMasterMotionLoad(uint32_t offset);
 
 // The debug section menu "SC.1 ZAKO", "SC.1 BOSS", "SC.2 ZAKO", "SC.2 BOSS": up and down on the
 // first pad move the cursor (wrapping), shot or START chooses. Calls frame once per frame (a
