@@ -30,6 +30,10 @@ extern int St5SectionBgm, St5BossBgm;  // 13 and 14 (25 and 26 with the alternat
 extern int St5BgLoop;
 extern int St5ArchiveSlot;              // "st5_rs.kar", open for the whole stage (-1 none)
 
+// The end of the last stage's record: the furthest-section byte 11 for a run that counts for
+// the record (GameRecordCounts: one uncontinued player, not practice, demo or replay playback),
+// then GalleryCharacterClearSet.
+void St5ClearMarksWrite();
 // The cleared marks: nothing in a practice run; otherwise each player who counts (after the
 // ending demo: its credit entry in play; else its slot in use) gets the clear byte of its
 // character set to 16.
@@ -60,3 +64,11 @@ uint32_t St5BoltNext();
 // its initialisation at once; null when nothing was made (the task then counts the fight over).
 TekiRecord* Boss51Create();
 TekiRecord* Boss52Create();
+// The two creators the task calls (Boss51Create, Boss52Create by default); a test may stand
+// creators of its own in.
+struct St5BossCalls {
+    TekiRecord* (*first)();
+    TekiRecord* (*last)();
+};
+extern St5BossCalls St5BossCall;
+extern const St5BossCalls St5BossCallDefault;

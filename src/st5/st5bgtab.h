@@ -45,13 +45,13 @@ struct St5ModelRow {
     uint32_t id;
     int32_t show;
 };
-constexpr int ST5_MODEL_ROWS = 24;
+constexpr int ST5_MODEL_ROWS = 25;
 inline constexpr St5ModelRow ST5_MODEL_TABLE[ST5_MODEL_ROWS] = {
     {0, 0x90007, 1},    {0, 0x90008, 1},    {40, 0x9000A, 1},   {350, 0x9000A, 0},  {1000, 0x9000B, 1},
     {1930, 0x9000C, 1}, {2030, 0x90013, 1}, {2040, 0x90011, 1}, {2050, 0x90010, 1}, {2090, 0x90017, 1},
     {2100, 0x90016, 1}, {2200, 0x9000B, 0}, {2200, 0x9000E, 1}, {2200, 0x9000F, 1}, {2200, 0x90015, 1},
     {2220, 0x9000C, 0}, {2220, 0x9000D, 1}, {2230, 0x90009, 1}, {2230, 0x90019, 1}, {2300, 0x90013, 0},
-    {2300, 0x90014, 1}, {2400, 0x90017, 0}, {3110, 0x90011, 0}, {3110, 0x90012, 1},
+    {2300, 0x90014, 1}, {2400, 0x90017, 0}, {2400, 0x90018, 1}, {3110, 0x90011, 0}, {3110, 0x90012, 1},
 };
 
 // The positions a model is shown from and hidden at (hidden -1: stays shown; shown -1: never).

@@ -24,6 +24,8 @@
 int St5SectionBgm = 13, St5BossBgm = 14;
 int St5BossSignal = 0, St5BossDone = 0;
 int St5ArchiveSlot = -1;
+const St5BossCalls St5BossCallDefault = {Boss51Create, Boss52Create};
+St5BossCalls St5BossCall = St5BossCallDefault;
 
 namespace {
 constexpr int kFinalMusic = 15;
@@ -61,7 +63,7 @@ void SectionOneBoss() {
     St5BossSignal = St5BossDone = 0;
     St5BgLoop = 1;
     GamePlayFreeze();
-    if (Boss51Create()) {
+    if (St5BossCall.first()) {
         StageWaitFor(St5FrameWait, &St5BossSignal);
         if (GameDemoCheck()) DemoStageMiddle(St5FrameWaitNoAbort);
         GamePlayResume();
@@ -93,12 +95,11 @@ void SectionTwo() {
     bgExit();
     St5BgmStart(kFinalMusic);
     St5BossDone = 0;
-    if (!Boss52Create()) St5BossDone = 1;  // a boss that could not be made counts its fight over
+    if (!St5BossCall.last()) St5BossDone = 1;  // a boss that could not be made counts its fight over
     StageWaitFor(St5FrameWait, &St5BossDone);
     StageSectionClose(St5FrameWait, 0, STAGE_CLOSE_COVER);
     GameFinalStageEnd();
-    if (GameRecordCounts() && GameRecordCurrent) GameRecordCurrent->furthestSection = 11;
-    GalleryCharacterClearSet();
+    St5ClearMarksWrite();
 }
 
 // The starts: 0 the opening, 1 the boss (its music at once), 2 as no choice (the stage has no
@@ -135,6 +136,11 @@ void St5FrameWait() {
 void St5FrameWaitNoAbort() { FrameSteps(); }
 
 void St5BgmStart(int music) { StageBgmStart(music, St5FrameWait); }
+
+void St5ClearMarksWrite() {
+    if (GameRecordCounts() && GameRecordCurrent) GameRecordCurrent->furthestSection = 11;
+    GalleryCharacterClearSet();
+}
 
 void GalleryCharacterClearSet() {
     if (GamePracticeFlag || !GameRecordCurrent) return;
