@@ -71,11 +71,15 @@ void Moor(Shape& s) {
         for (int c = -cols; c < cols; ++c) {
             const float x0 = float(c) * ST5_PERIOD, y0 = float(r) * ST5_PERIOD, h = ST5_PERIOD / 2;
             const int pr = Mod(r, kRows);
+            // Patches of heather, peat and grass two tiles across, each quarter tile a shade
+            // of its patch.
+            const uint32_t patch = Hash(Mod(r >> 1, kRows / 2), c >> 1, 3);
             for (int q = 0; q < 4; ++q) {
                 const uint32_t hq = Hash(pr, c, q);
+                const uint32_t rgb = hq % 5 == 0 ? kMoor[hq % 6] : kMoor[patch % 6];
                 const float k = 0.9f + 0.2f * Unit(hq, 8);
                 const float ax = x0 + float(q & 1) * h, ay = y0 + float(q >> 1) * h;
-                s.Top(ax, ax + h, ay, ay + h, kGround, Tint(kMoor[hq % 6], k));
+                s.Top(ax, ax + h, ay, ay + h, kGround, Tint(rgb, k));
             }
             const uint32_t t = Hash(pr, c, 9);
             if (t % 7 == 0) {  // a pool catching the sky
@@ -96,7 +100,7 @@ void StormBanks(Shape& s) {
         for (float side : {-1.0f, 1.0f}) {
             const uint32_t h = Hash(k, side > 0 ? 1 : 0, 51);
             const float y = -16.0f + float(k) * 6.0f + 2.0f * Unit(h, 8);
-            const float inner = 10.0f + 3.0f * Unit(h, 16), z = -15.0f - 5.0f * Unit(h, 24);
+            const float inner = 7.5f + 3.0f * Unit(h, 16), z = -15.0f - 5.0f * Unit(h, 24);
             const float x0 = side * inner, x1 = side * 40.0f;
             s.Block(std::min(x0, x1), std::max(x0, x1), y, y + 5.5f, z - 1.0f, z, Tint(0x262c3a, 0.8f + 0.4f * Unit(h, 4)));
             const float lip = side * (inner - 1.5f);
