@@ -925,16 +925,18 @@ protected:
 
 TEST_F(GameLoops, TheStageLoopPlaysTheStagesOfTheMode) {
     // Outside a task the loops run straight through; each stage row refuses once, and every
-    // mode ends after stage 3, the last one its games play. Stages 1 to 4 run for real and take a
+    // mode ends after stage 3, the last one its games play. Stages 1 to 5 run for real and take a
     // whole stage's frames: refusing stand-ins take their rows here.
     const SceneDef saved = SceneTable[SCENE_STAGE1];
     const SceneDef saved2 = SceneTable[SCENE_STAGE2];
     const SceneDef saved3 = SceneTable[SCENE_STAGE3];
     const SceneDef saved4 = SceneTable[SCENE_STAGE4];
+    const SceneDef saved5 = SceneTable[SCENE_STAGE5];
     SceneTable[SCENE_STAGE1].entry = [] { return SceneRefuse(SCENE_STAGE1); };
     SceneTable[SCENE_STAGE2].entry = [] { return SceneRefuse(SCENE_STAGE2); };
     SceneTable[SCENE_STAGE3].entry = [] { return SceneRefuse(SCENE_STAGE3); };
     SceneTable[SCENE_STAGE4].entry = [] { return SceneRefuse(SCENE_STAGE4); };
+    SceneTable[SCENE_STAGE5].entry = [] { return SceneRefuse(SCENE_STAGE5); };
     struct Row {
         int mode, single, refusals, lastStage;
     } rows[] = {{GAMEMODE_NORMAL, 0, 3, 4}, {GAMEMODE_EASY, 0, 3, 4}, {GAMEMODE_EXTREME, 0, 3, 4},
@@ -952,6 +954,7 @@ TEST_F(GameLoops, TheStageLoopPlaysTheStagesOfTheMode) {
     SceneTable[SCENE_STAGE2] = saved2;
     SceneTable[SCENE_STAGE3] = saved3;
     SceneTable[SCENE_STAGE4] = saved4;
+    SceneTable[SCENE_STAGE5] = saved5;
 }
 
 TEST_F(GameLoops, RankAndExtendRowsFromTheOptions) {

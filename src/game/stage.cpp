@@ -222,6 +222,25 @@ void StageBossTalk(int* state, StageFrameFn wait, StageFrameFn noAbort) {
     while (*state == 4) wait();  // the record is gone
 }
 
+void StageBossSignalTalk(TekiRecord* (*make)(), int* signal, const int* done, StageFrameFn wait, StageFrameFn noAbort) {
+    GamePlayFreeze();
+    if (!make()) {
+        GamePlayResume();  // no boss to talk with: the players are not left frozen
+        return;
+    }
+    StageWaitFor(wait, signal);  // flown in, holding
+    if (GameDemoCheck()) DemoStageMiddle(noAbort);
+    GamePlayResume();
+    *signal = 0;
+    StageWaitFor(wait, signal);  // beaten or out of time: its destruction begins
+    if (GameDemoCheck()) {
+        GamePlayFreeze();
+        DemoStageEndRequest(noAbort);
+    }
+    *signal = 0;
+    StageWaitFor(wait, done);
+}
+
 void StageFightTimerSet(const StageFight& fight, int state) {
     if (state >= 0 && state < 64 && ((fight.timerKept >> state) & 1u) != 0) return;
     GameBossTimerRun = StageFightTimerRuns(fight, state) ? 1 : 0;

@@ -10,6 +10,7 @@
 
 struct KRTEXTURE;
 struct KROBJECT;
+struct TekiRecord;
 
 // The game sine table and SinTableSin / SinTableCos are in src/game/coord.h.
 
@@ -138,6 +139,14 @@ void StageSectionClose(StageFrameFn wait, int frames, unsigned flags);
 // through noAbort (when GameDemoCheck allows); the word 2 and the players resumed; frames while
 // it is 2; the players frozen and the end demo (when allowed); the word 4; frames while it is 4.
 void StageBossTalk(int* state, StageFrameFn wait, StageFrameFn noAbort);
+
+// The same talk through a signal word and a done word (the boss writes *signal = 1 when it has
+// flown in and again when its destruction begins, *done = 1 at its very end): with the players
+// frozen, make() creates the boss; when it made one: each frame through wait until the signal,
+// the mid-stage demo through noAbort (when GameDemoCheck allows), the players resumed, the signal
+// cleared and waited for again, the players frozen and the end demo (when allowed), the signal
+// cleared, frames until *done. A boss that was not made leaves the players resumed at once.
+void StageBossSignalTalk(TekiRecord* (*make)(), int* signal, const int* done, StageFrameFn wait, StageFrameFn noAbort);
 
 // One boss fight as data, one row per fight beside the boss's attack tables: its time limit,
 // the states in which the limit runs, its gauge and its kill score.

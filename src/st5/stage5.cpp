@@ -62,22 +62,7 @@ void SectionOneBoss() {
     ZakoModelFree();
     St5BossSignal = St5BossDone = 0;
     St5BgLoop = 1;
-    GamePlayFreeze();
-    if (St5BossCall.first()) {
-        StageWaitFor(St5FrameWait, &St5BossSignal);
-        if (GameDemoCheck()) DemoStageMiddle(St5FrameWaitNoAbort);
-        GamePlayResume();
-        St5BossSignal = 0;
-        StageWaitFor(St5FrameWait, &St5BossSignal);
-        if (GameDemoCheck()) {
-            GamePlayFreeze();
-            DemoStageEndRequest(St5FrameWaitNoAbort);
-        }
-        St5BossSignal = 0;
-        StageWaitFor(St5FrameWait, &St5BossDone);
-    } else {
-        GamePlayResume();  // no boss to talk with: the players are not left frozen
-    }
+    StageBossSignalTalk(St5BossCall.first, &St5BossSignal, &St5BossDone, St5FrameWait, St5FrameWaitNoAbort);
     StageSectionClose(St5FrameWait, 100, 0);
     St5BgLoop = 0;
 }
