@@ -16,6 +16,7 @@
 #include "src/game/bg.h"
 #include "src/game/effect.h"
 #include "src/game/effect01.h"
+#include "src/game/fade.h"
 #include "src/game/game.h"
 #include "src/game/gamepending.h"
 #include "src/game/jiki.h"
@@ -38,8 +39,9 @@ bool& gDone = StageTask::done;
 
 // Stand-in bosses, stepped once a frame as the enemy pass would. Boss 51 ends its entry after
 // 10 frames, fights gFightFrames once the task has cleared the signal, signals its
-// destruction and is done 5 frames after the task clears that. Boss 52 is done after 30 frames.
-int gFightFrames = 0, g51Phase = -1, g51Count = 0, g52Left = -1;
+// destruction and is done 5 frames after the task clears that. Boss 52 is done after
+// g52Frames; the flash layer's highest level during its fight and its level at the end are kept.
+int gFightFrames = 0, g51Phase = -1, g51Count = 0, g52Left = -1, g52Frames = 30, gFlashMax = 0, gFlashAtEnd = -1;
 int32_t g51At = -1, g52At = -1;
 struct FinalScene {
     int section = 0, bgActive = -1, fogOn = 0;
@@ -56,7 +58,7 @@ TekiRecord* Boss51StandIn() {
 TekiRecord* Boss52StandIn() {
     g52At = gFrame16 >> 16;
     gFinal = {GameSection, BgState.active, krFog.enabled, krFog.colour, GameClearColor.red == 128 && GameClearColor.green == 128};
-    g52Left = 30;
+    g52Left = g52Frames;
     return &gDummy;
 }
 void BossesStep() {
@@ -69,7 +71,11 @@ void BossesStep() {
     case 4: if (++g51Count == 5) St5BossDone = 1, g51Phase = 5; break;
     default: break;
     }
-    if (g52Left > 0 && --g52Left == 0) St5BossDone = 1;
+    if (g52Left > 0) gFlashMax = std::max(gFlashMax, int(FadeFlashLayer().level));
+    if (g52Left > 0 && --g52Left == 0) {
+        St5BossDone = 1;
+        gFlashAtEnd = FadeFlashLayer().level;
+    }
 }
 
 class Stage5 : public ::testing::Test {
@@ -81,6 +87,9 @@ protected:
         gFightFrames = 7600;  // past 9702 once: 2510 + 7600
         g51Phase = g52Left = -1;
         g51At = g52At = -1;
+        g52Frames = 30;
+        gFlashMax = 0;
+        gFlashAtEnd = -1;
         gFinal = {};
         DemoKind = 0;
         std::fill(std::begin(GameRecordCurrent->cleared), std::end(GameRecordCurrent->cleared), 0);
@@ -105,6 +114,7 @@ int Count(const std::vector<int32_t>& v, int32_t x) { return int(std::count(v.be
 
 TEST_F(Stage5, TheBossLoopHoldsTheBackgroundAndTheFinalFightEndsTheGameTheSameTwice) {
     GameResourceCounts before = GameResourceCountsNow();
+    g52Frames = 400;
     ClockRun a = Run(30000);
     ASSERT_TRUE(gDone) << "stopped at position " << (gFrame16 >> 16) << " phase " << g51Phase;
     EXPECT_EQ(a.maxSection, 2);
@@ -119,6 +129,10 @@ TEST_F(Stage5, TheBossLoopHoldsTheBackgroundAndTheFinalFightEndsTheGameTheSameTw
     EXPECT_EQ(gFinal.fogOn, 1);
     EXPECT_EQ(gFinal.fog, 0xFF808080u);
     EXPECT_EQ(gFinal.grey, 1);
+    // The white-out between the sections is whole, then lifted: the final fight is not played
+    // under a white screen.
+    EXPECT_EQ(gFlashMax, 255);
+    EXPECT_EQ(gFlashAtEnd, 0);
     EXPECT_EQ(GameRecordCurrent->furthestSection, 11);
     EXPECT_EQ(GameRecordCurrent->cleared[JikiSlotCharacter(0)], 16);
     EXPECT_EQ(St5BgLoop, 0);
