@@ -3,7 +3,7 @@
 // background held in 4902..9701 (at 9702 it is back at 4902 before anything reads it), the
 // handshake, the final fight with no background on the grey field, the furthest-section byte
 // and the cleared marks; the same trace twice. The refusing bosses: the stage still runs to its
-// end. The practice starts; the cleared marks for practice, pair, continued and replay runs;
+// end. The practice and debug starts; the cleared marks for practice, pair, continued and replay runs;
 // the thunder, bolt and curtain records when the pool is full or the record was reused.
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@
 #include "src/game/teki.h"
 #include "src/korun/krassert.h"
 #include "src/korun/krobject.h"
+#include "src/korun/krpad.h"
 #include "src/st5/st5.h"
 #include "src/st5/st5bgtab.h"
 #include "win/api/render.h"
@@ -190,6 +191,35 @@ TEST_F(Stage5, PracticeRunsPlayOneSectionAndLeaveTheRecordAlone) {
         EXPECT_EQ(gJumps.empty() ? -1 : gJumps.front(), r.jump) << r.section;
         EXPECT_EQ(GameRecordCurrent->furthestSection, 3) << r.section;
         EXPECT_EQ(GameRecordCurrent->cleared[JikiSlotCharacter(0)], 0) << r.section;
+    }
+}
+
+TEST_F(Stage5, TheDebugSectionMenuChoosesWhereTheStageBegins) {
+    DevFlags |= DEVFLAG_SECSEL;
+    const struct {
+        Presses presses;
+        int32_t jump;  // the first background jump (-1: none)
+        int music;     // the first music
+        bool first;    // boss 51 was made
+    } rows[] = {
+        {{{3, KRPAD_SHOT}}, 0, 13, true},
+        {{{2, KRPAD_DOWN}, {4, KRPAD_SHOT}}, 2300, 14, true},                        // the boss music at once
+        {{{2, KRPAD_DOWN}, {3, KRPAD_DOWN}, {5, KRPAD_START}}, -1, 13, true},        // as no choice: no waves in section 2
+        {{{2, KRPAD_UP}, {4, KRPAD_SHOT}}, ST5_FINAL_AT, 15, false},                 // the final fight at once
+    };
+    for (const auto& r : rows) {
+        StandInClock::Reset();
+        GameSection = 1;
+        g51At = g52At = -1;
+        g51Phase = g52Left = -1;
+        gFightFrames = 200;
+        FadeInit();
+        const ClockRun run = RunOnClock([] { Stage5Entry(); }, 20000, r.presses, BossesStep);
+        ASSERT_TRUE(gDone) << r.jump;
+        EXPECT_EQ(gJumps.empty() ? -1 : gJumps.front(), r.jump);
+        EXPECT_EQ(run.firstMusic, r.music) << r.jump;
+        EXPECT_EQ(g51At >= 0, r.first) << r.jump;
+        EXPECT_GE(g52At, 0) << r.jump;
     }
 }
 
