@@ -22,7 +22,6 @@
 #include "src/korun/krdeterm.h"
 
 int St5SectionBgm = 13, St5BossBgm = 14;
-int St5BossSignal = 0, St5BossDone = 0;
 int St5ArchiveSlot = -1;
 const St5BossCalls St5BossCallDefault = {Boss51Create, Boss52Create};
 St5BossCalls St5BossCall = St5BossCallDefault;
