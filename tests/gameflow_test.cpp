@@ -669,10 +669,12 @@ TEST(Scenes, TheTableAndItsRows) {
     EXPECT_EQ(SceneNames[33], nullptr);
     EXPECT_EQ(StageSceneTable[1], 2);
     EXPECT_EQ(StageSceneTable[5], 6);
+    // Every stage row plays its stage; the last one is stage 5's task.
+    EXPECT_EQ(SceneTable[SCENE_STAGE5].entry, &Stage5Entry);
     // A row not built refuses at once with a soft assertion naming it.
     unsigned count = krAssertCount;
     int refused = SceneRefusals;
-    EXPECT_EQ(SceneTable[SCENE_STAGE5].entry(), 0);
+    EXPECT_EQ(SceneRefuse(SCENE_STAGE5), 0);
     EXPECT_EQ(krAssertCount, count + 1);
     EXPECT_EQ(SceneRefusals, refused + 1);
     EXPECT_STREQ(krAssertLast.function, "Stage5Entry");
@@ -918,16 +920,18 @@ protected:
 
 TEST_F(GameLoops, TheStageLoopPlaysTheStagesOfTheMode) {
     // Outside a task the loops run straight through; each stage row refuses once, EASY ends after
-    // stage 3 and NORMAL and EXTREME after stage 4, the last ones their games play. Stages 1 to 4
+    // stage 3 and NORMAL and EXTREME after stage 4, the last ones their games play. Stages 1 to 5
     // run for real and take a whole stage's frames: refusing stand-ins take their rows here.
     const SceneDef saved = SceneTable[SCENE_STAGE1];
     const SceneDef saved2 = SceneTable[SCENE_STAGE2];
     const SceneDef saved3 = SceneTable[SCENE_STAGE3];
     const SceneDef saved4 = SceneTable[SCENE_STAGE4];
+    const SceneDef saved5 = SceneTable[SCENE_STAGE5];
     SceneTable[SCENE_STAGE1].entry = [] { return SceneRefuse(SCENE_STAGE1); };
     SceneTable[SCENE_STAGE2].entry = [] { return SceneRefuse(SCENE_STAGE2); };
     SceneTable[SCENE_STAGE3].entry = [] { return SceneRefuse(SCENE_STAGE3); };
     SceneTable[SCENE_STAGE4].entry = [] { return SceneRefuse(SCENE_STAGE4); };
+    SceneTable[SCENE_STAGE5].entry = [] { return SceneRefuse(SCENE_STAGE5); };
     struct Row {
         int mode, single, refusals, lastStage;
     } rows[] = {{GAMEMODE_NORMAL, 0, 4, 5}, {GAMEMODE_EASY, 0, 3, 4}, {GAMEMODE_EXTREME, 0, 4, 5},
@@ -945,6 +949,7 @@ TEST_F(GameLoops, TheStageLoopPlaysTheStagesOfTheMode) {
     SceneTable[SCENE_STAGE2] = saved2;
     SceneTable[SCENE_STAGE3] = saved3;
     SceneTable[SCENE_STAGE4] = saved4;
+    SceneTable[SCENE_STAGE5] = saved5;
 }
 
 TEST_F(GameLoops, RankAndExtendRowsFromTheOptions) {
@@ -990,8 +995,4 @@ TEST_F(GameLoops, TheAttractDemoRows) {
     }
 }
 
-TEST_F(GameLoops, ARefusedRowLeavesItsLoopAtOnce) {
-    // The row still refused (stage 5) gives 0: the loops that run it go on at once.
-    EXPECT_EQ(StartSceneRun(SCENE_STAGE5), 0);
-}
 }  // namespace

@@ -15,6 +15,8 @@
 #include "src/game/stageresult.h"
 #include "src/game/tama.h"
 #include "src/game/zako.h"
+#include "src/korun/krfile.h"
+#include "src/korun/krmotion.h"
 #include "src/korun/krobject.h"
 #include "src/korun/krpad.h"
 #include "src/korun/krtask.h"
@@ -24,11 +26,13 @@
 
 int AltMusicFlag = 0;
 
+bool GameRecordCounts() {
+    return !(GamePracticeFlag || (GameFlags & GAMEFLAG_DEMO_PLAY) || GameReplayMode == REPLAYMODE_DEMO ||
+             GameReplayMode == REPLAYMODE_PLAY || GameIsContinuedOrPair());
+}
+
 void GameRecordProgressUpdate() {
-    if (GamePracticeFlag || (GameFlags & GAMEFLAG_DEMO_PLAY) || GameReplayMode == REPLAYMODE_DEMO ||
-        GameReplayMode == REPLAYMODE_PLAY || GameIsContinuedOrPair())
-        return;
-    if (!GameRecordCurrent) return;
+    if (!GameRecordCounts() || !GameRecordCurrent) return;
     int progress = GameSection + 2 * GameStage - 2;
     if (GameRecordCurrent->furthestSection < progress) GameRecordCurrent->furthestSection = int8_t(progress);
 }
@@ -70,6 +74,16 @@ int32_t StagePosition() {
 }
 
 void StageBgJump(int32_t position) { StageBgCall.frameSet(int32_t(uint32_t(position) << 16)); }
+
+void StageMasterMotionLoad(uint32_t offset) {
+    if (!BgMaster) return;
+    const int fh = krFileOpenByID(BgMaster->motionBase + offset);
+    if (fh >= 0) {
+        krMotionLoad(BgMaster, fh);
+        krFileClose(fh);
+    }
+    krMotionPlay(BgMaster);
+}
 
 int StageSectionDebugSelect(void (*frame)()) {
     static const char* const kLabels[4] = {"SC.1 ZAKO", "SC.1 BOSS", "SC.2 ZAKO", "SC.2 BOSS"};
@@ -206,6 +220,25 @@ void StageBossTalk(int* state, StageFrameFn wait, StageFrameFn noAbort) {
     }
     *state = 4;
     while (*state == 4) wait();  // the record is gone
+}
+
+void StageBossSignalTalk(TekiRecord* (*make)(), int* signal, const int* done, StageFrameFn wait, StageFrameFn noAbort) {
+    GamePlayFreeze();
+    if (!make()) {
+        GamePlayResume();  // no boss to talk with: the players are not left frozen
+        return;
+    }
+    StageWaitFor(wait, signal);  // flown in, holding
+    if (GameDemoCheck()) DemoStageMiddle(noAbort);
+    GamePlayResume();
+    *signal = 0;
+    StageWaitFor(wait, signal);  // beaten or out of time: its destruction begins
+    if (GameDemoCheck()) {
+        GamePlayFreeze();
+        DemoStageEndRequest(noAbort);
+    }
+    *signal = 0;
+    StageWaitFor(wait, done);
 }
 
 void StageFightTimerSet(const StageFight& fight, int state) {

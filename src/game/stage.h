@@ -10,6 +10,7 @@
 
 struct KRTEXTURE;
 struct KROBJECT;
+struct TekiRecord;
 
 // The game sine table and SinTableSin / SinTableCos are in src/game/coord.h.
 
@@ -17,6 +18,9 @@ struct KROBJECT;
 // Nothing in a practice run, during demo play, in replay playback, or for a continued or
 // two-player game. Every stage task calls it right after it sets the section number.
 void GameRecordProgressUpdate();
+// Whether this run may write the game record's progress: not a practice run, demo play, replay
+// playback, or a continued or two-player game.
+bool GameRecordCounts();
 
 // Set at game start: the stages play their alternative music numbers.
 extern int AltMusicFlag;
@@ -49,6 +53,9 @@ extern const StageBgCalls StageBgCallDefault;
 int32_t StagePosition();
 // Jumps the background to a whole position (the background takes a 16.16 frame).
 void StageBgJump(int32_t position);
+// Loads the motion at BgMaster's motion base + offset onto the master and plays it (nothing
+// without a master; a missing entry leaves the master without motion, still played).
+void StageMasterMotionLoad(uint32_t offset);
 
 // The debug section menu "SC.1 ZAKO", "SC.1 BOSS", "SC.2 ZAKO", "SC.2 BOSS": up and down on the
 // first pad move the cursor (wrapping), shot or START chooses. Calls frame once per frame (a
@@ -132,6 +139,14 @@ void StageSectionClose(StageFrameFn wait, int frames, unsigned flags);
 // through noAbort (when GameDemoCheck allows); the word 2 and the players resumed; frames while
 // it is 2; the players frozen and the end demo (when allowed); the word 4; frames while it is 4.
 void StageBossTalk(int* state, StageFrameFn wait, StageFrameFn noAbort);
+
+// The same talk through a signal word and a done word (the boss writes *signal = 1 when it has
+// flown in and again when its destruction begins, *done = 1 at its very end): with the players
+// frozen, make() creates the boss; when it made one: each frame through wait until the signal,
+// the mid-stage demo through noAbort (when GameDemoCheck allows), the players resumed, the signal
+// cleared and waited for again, the players frozen and the end demo (when allowed), the signal
+// cleared, frames until *done. A boss that was not made leaves the players resumed at once.
+void StageBossSignalTalk(TekiRecord* (*make)(), int* signal, const int* done, StageFrameFn wait, StageFrameFn noAbort);
 
 // One boss fight as data, one row per fight beside the boss's attack tables: its time limit,
 // the states in which the limit runs, its gauge and its kill score.

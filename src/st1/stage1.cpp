@@ -77,22 +77,7 @@ void SectionTwoBoss() {
     bgModelFreeUnused();
     St1BossSignal = 0;
     St1BossDone = 0;
-    GamePlayFreeze();
-    if (St1BossCall.endBoss()) {
-        StageWaitFor(St1FrameWait, &St1BossSignal);  // flown in, holding
-        if (GameDemoCheck()) DemoStageMiddle(St1FrameWaitNoAbort);
-        GamePlayResume();
-        St1BossSignal = 0;
-        StageWaitFor(St1FrameWait, &St1BossSignal);  // beaten, gone
-        if (GameDemoCheck()) {
-            GamePlayFreeze();
-            DemoStageEndRequest(St1FrameWaitNoAbort);
-        }
-        St1BossSignal = 0;
-        StageWaitFor(St1FrameWait, &St1BossDone);
-    } else {
-        GamePlayResume();  // no boss to talk with: the players are not left frozen
-    }
+    StageBossSignalTalk(St1BossCall.endBoss, &St1BossSignal, &St1BossDone, St1FrameWait, St1FrameWaitNoAbort);
     StageSectionClose(St1FrameWait, 100, STAGE_CLOSE_COVER);
 }
 

@@ -1,0 +1,81 @@
+// Stage 5 in the real program (vk_headless --start 5:3, an invulnerable ship): the waves to
+// 2300, the wait for boss 51 at 2500, the section's results, the final fight's section and its
+// results, and the stage is left, with the two bosses' creators refusing (soft assertions, and
+// no other) until they are built; the same trace twice. The storm: bolts of bluish white over
+// the dark moor, their pictures checked by probe pixels.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tests/headless_run.h"
+#include "tests/headless_trace.h"
+
+namespace {
+
+constexpr int kFrames = 4000, kShotFirst = 200, kShotLast = 400, kShotStep = 8;
+const char kScript[] = "--start 5:3 --devflags 0x40 --frames 4000";
+
+struct PlayRun {
+    HeadlessResult result;
+    std::vector<TraceFrame> trace;
+    std::string text;
+};
+PlayRun Play(const std::string& exe, const std::string& extra) {
+    const std::string dir = std::filesystem::path(exe).parent_path().string();
+    PlayRun r;
+    r.result = RunHeadless(std::string("--logic-only ") + kScript + extra + " --trace '" + dir + "/trace.txt'",
+                           dir + "/lock", exe);
+    r.text = HeadlessReadAll(dir + "/trace.txt");
+    r.trace = HeadlessTrace(r.text);
+    return r;
+}
+
+std::string ShotPath(const std::string& dir, int frame) { return dir + "/storm" + std::to_string(frame) + ".png"; }
+
+TEST(Stage5Play, TheStageRunsToItsEndWithTheBossesRefusingAndTheStormOverItsMoor) {
+    const std::string exeA = ProgramFolder("st5play_a", true), exeB = ProgramFolder("st5play_b", true);
+    const std::string dir = std::filesystem::path(exeA).parent_path().string();
+    std::string shots;
+    for (int f = kShotFirst; f <= kShotLast; f += kShotStep) shots += " --shot " + std::to_string(f) + ":'" + ShotPath(dir, f) + "'";
+    PlayRun b;
+    std::thread second([&] { b = Play(exeB, ""); });
+    const PlayRun a = Play(exeA, shots);
+    second.join();
+    ASSERT_TRUE(a.result.ran()) << a.result.output;
+    // Only the two bosses' creators refuse.
+    EXPECT_EQ(a.result.summary.at("asserts"), 2) << a.result.output;
+    EXPECT_EQ(a.result.summary.at("pending"), 2) << a.result.output;
+    EXPECT_EQ(a.result.summary.at("refused"), 0) << a.result.output;
+    ASSERT_GT(a.trace.size(), size_t(kFrames - 200));
+
+    // Section 1 past the boss's position, then section 2, then the stage is left.
+    long furthest = -1, sectionTwoAt = -1, leftAt = -1;
+    for (const TraceFrame& t : a.trace) {
+        if (t.row == 6 && t.section == 1) furthest = std::max(furthest, t.position);
+        if (sectionTwoAt < 0 && t.row == 6 && t.section == 2) sectionTwoAt = t.frame;
+        if (sectionTwoAt >= 0 && leftAt < 0 && t.row != 6) leftAt = t.frame;
+    }
+    EXPECT_GE(furthest, 2500);
+    EXPECT_LT(furthest, 9702);  // the background runs on through the results, short of the loop
+    EXPECT_GT(sectionTwoAt, 0);
+    EXPECT_GT(leftAt, sectionTwoAt) << "the stage was not left after its final section";
+    EXPECT_EQ(a.text, b.text);
+
+    // The storm: bolts (bluish white, thin, in the sky over the upper field; the caption's band
+    // left out) in several of the pictures, over a dark ground.
+    int withBolts = 0;
+    for (int f = kShotFirst; f <= kShotLast; f += kShotStep) {
+        HeadlessPicture pic;
+        ASSERT_TRUE(pic.Load(ShotPath(dir, f))) << f;
+        auto bolt = [](HeadlessRgb c) { return c.b > 190 && c.g > 170 && c.r > 150 && c.b >= c.r; };
+        const int lit = pic.Count(150, 0, 490, 215, bolt) + pic.Count(150, 260, 490, 330, bolt);
+        if (lit > 40) ++withBolts;
+        const int dark = pic.Count(150, 0, 490, 480, [](HeadlessRgb c) { return c.r + c.g + c.b < 210; });
+        EXPECT_GT(dark, 340 * 480 * 6 / 10) << "the moor is not dark at frame " << f;
+    }
+    EXPECT_GE(withBolts, 3);
+}
+
+}  // namespace
