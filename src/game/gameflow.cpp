@@ -68,10 +68,14 @@ struct Overlay {
 } gOverlay = {};
 
 constexpr uint32_t kIdSequence[8] = {0x04, 0x04, 0x08, 0x08, 0x01, 0x02, 0x01, 0x02};
-// The middle of the continue offer's band on an upright screen, and its tag's left edge.
-constexpr int kOfferBandY = 228, kOfferTagX = 260;
+// Field points (the field's portrait frame) of the continue offer's tag, its countdown and the
+// coin request, in the band across the middle of the field.
+constexpr int kOfferTag[2] = {160, 288}, kOfferNumber[2] = {235, 293}, kOfferInsert[2] = {240, 340};
 // The GAME OVER row's pieces (bar, GAME, OVER, bar): their offsets along the row, and across it.
-constexpr int kOverAlong[4] = {96, 248, 24, 384}, kOverAcross[4] = {300, 300, 308, 308};
+constexpr int kOverAlong[4] = {96, 248, 24, 384}, kOverAcross[4] = {304, 304, 312, 312};
+// The attract's band across the field: the caption at its left end, the text in its middle,
+// the second picture at its right end.
+constexpr int kAttractCaption[2] = {8, 291}, kAttractText[2] = {240, 300}, kAttractSecond[2] = {400, 275};
 constexpr int kContinueText[2][2][2] = {{{108, 70}, {372, 70}}, {{80, 220}, {560, 220}}};
 
 bool Upright() { return GameScreenUpright(); }
@@ -108,17 +112,16 @@ void OfferOpen() {
     gOffer.start = GameFlowFrames;
     for (int p = 0; p < 2; ++p)
         if (Entry(p) == ENTRY_CONTINUE_OFFER) SnapshotCredits(p);
-    gOffer.sprite = HudSpriteCreate(gTextures[0], 5, 92, 292, 80);
+    // The tag and the countdown stand side by side in the band across the field.
+    gOffer.sprite = HudSpriteCreate(gTextures[0], 5, 0, 0, 80);
     if (gOffer.sprite) gOffer.sprite->flags &= ~KRSP_DISP;
-    // Upright, the tag and the countdown stand side by side in the band across the field.
-    if (Upright()) HudScreenPlace(gOffer.sprite, kOfferTagX, kOfferBandY - 12, kUprightScale);
-    gOffer.number = GameTextCreate(Upright() ? kOfferTagX + 56 : 326, Upright() ? kOfferBandY - 8 : 292, true, " ");
-    if (gOffer.number && Upright()) ConsoleScreenSet(gOffer.number);
+    HudFieldPlace(gOffer.sprite, kOfferTag[0], kOfferTag[1]);
+    gOffer.number = GameFieldTextCreate(kOfferNumber[0], kOfferNumber[1], " ");
     if (gOffer.number) {
         ConsolePrioritySet(gOffer.number, 80);
         ConsoleShow(gOffer.number, 0);
     }
-    if (!FreePlay) gOffer.insert = GameTextCreate(240, 328, true, " ");
+    if (!FreePlay) gOffer.insert = GameFieldTextCreate(kOfferInsert[0], kOfferInsert[1], " ");
     gOffer.lastShown = 1200;
 }
 
@@ -195,11 +198,15 @@ void StoryStep() {
 void OverlayOpen() {
     gOverlay = {};
     gOverlay.exists = 1;
-    gOverlay.text = GameTextCreate(240, 314, true, "PRESS 'START' TO BEGIN");
-    if (gOverlay.text) ConsolePrioritySet(gOverlay.text, 40);
-    // The caption and the second sprite sit on the band (screen x 308..358).
-    gOverlay.caption = HudSpriteCreate(gTextures[1], 0, 333 - 64, 40, 40);
-    gOverlay.second = HudSpriteCreate(gTextures[2], 0, 333 - 32, 400, 40);
+    gOverlay.text = GameFieldTextCreate(kAttractText[0], kAttractText[1], "PRESS 'START' TO BEGIN");
+    if (gOverlay.text) {
+        ConsolePrioritySet(gOverlay.text, 40);
+        ConsoleAlignCenter(gOverlay.text);
+    }
+    gOverlay.caption = HudSpriteCreate(gTextures[1], 0, 0, 0, 40);
+    HudFieldPlace(gOverlay.caption, kAttractCaption[0], kAttractCaption[1]);
+    gOverlay.second = HudSpriteCreate(gTextures[2], 0, 0, 0, 40);
+    HudFieldPlace(gOverlay.second, kAttractSecond[0], kAttractSecond[1]);
 }
 void OverlayClose() {
     if (gOverlay.caption) krSpriteDestroy(gOverlay.caption);
@@ -622,12 +629,9 @@ void GameEndMusicStart() {
 void GameOverSequenceOpen() {
     gOver = {};
     gOver.open = 1;
-    for (int i = 0; i < 4; ++i) {
-        gOver.letters[i] = HudSpriteCreate(gTextures[0], i < 2 ? 6 + i : 8, kOverAlong[i], kOverAcross[i], 80);
-        // Upright, the row runs left to right across the middle of the field at its scale.
-        if (Upright())
-            HudScreenPlace(gOver.letters[i], 140 + kOverAlong[i] * 3 / 4, 228 + (kOverAcross[i] - 300) * 3 / 4,
-                           kUprightScale);
+    for (int i = 0; i < 4; ++i) {  // the row runs left to right across the middle of the field
+        gOver.letters[i] = HudSpriteCreate(gTextures[0], i < 2 ? 6 + i : 8, 0, 0, 80);
+        HudFieldPlace(gOver.letters[i], kOverAlong[i], kOverAcross[i]);
     }
     GameEndMusicStart();
     gOver.start = GameFlowFrames;
