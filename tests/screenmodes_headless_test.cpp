@@ -85,6 +85,7 @@ TEST(ScreenModes, EachTextReadsAlongItsBand) {
         {3, "caption.png", 0, 225, 640, 260, Reads::Row, 250},
         {3, "over.png", 0, 222, 640, 258, Reads::Row, 220},
         {3, "offer.png", 0, 212, 640, 244, Reads::Row, 90},
+        {3, "attract.png", 0, 215, 640, 245, Reads::Row, 100},  // over its band, not under it
         // a monitor on its side: columns down the band (the screen's middle columns)
         {4, "caption.png", 270, 0, 400, 480, Reads::Column, 250},
         {4, "over.png", 270, 0, 400, 480, Reads::Column, 220},

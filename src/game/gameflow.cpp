@@ -74,8 +74,9 @@ constexpr int kOfferTag[2] = {160, 288}, kOfferNumber[2] = {235, 293}, kOfferIns
 // The GAME OVER row's pieces (bar, GAME, OVER, bar): their offsets along the row, and across it.
 constexpr int kOverAlong[4] = {96, 248, 24, 384}, kOverAcross[4] = {304, 304, 312, 312};
 // The attract's band across the field: the caption at its left end, the text in its middle,
-// the second picture at its right end.
+// the second picture at its right end, all nearer than the band (a lower priority).
 constexpr int kAttractCaption[2] = {8, 291}, kAttractText[2] = {240, 300}, kAttractSecond[2] = {400, 275};
+constexpr int kAttractBandPriority = 30, kAttractPriority = 20;
 constexpr int kContinueText[2][2][2] = {{{108, 70}, {372, 70}}, {{80, 220}, {560, 220}}};
 
 bool Upright() { return GameScreenUpright(); }
@@ -200,12 +201,12 @@ void OverlayOpen() {
     gOverlay.exists = 1;
     gOverlay.text = GameFieldTextCreate(kAttractText[0], kAttractText[1], "PRESS 'START' TO BEGIN");
     if (gOverlay.text) {
-        ConsolePrioritySet(gOverlay.text, 40);
+        ConsolePrioritySet(gOverlay.text, kAttractPriority);
         ConsoleAlignCenter(gOverlay.text);
     }
-    gOverlay.caption = HudSpriteCreate(gTextures[1], 0, 0, 0, 40);
+    gOverlay.caption = HudSpriteCreate(gTextures[1], 0, 0, 0, kAttractPriority);
     HudFieldPlace(gOverlay.caption, kAttractCaption[0], kAttractCaption[1]);
-    gOverlay.second = HudSpriteCreate(gTextures[2], 0, 0, 0, 40);
+    gOverlay.second = HudSpriteCreate(gTextures[2], 0, 0, 0, kAttractPriority);
     HudFieldPlace(gOverlay.second, kAttractSecond[0], kAttractSecond[1]);
 }
 void OverlayClose() {
@@ -659,7 +660,7 @@ void GameFlowOverlayDraw() {
         int a = int(gOffer.progress * 192.0f);
         GradientRectDraw(304 - 16, 96, 0, 480, 304 + 16, 0xFF000000, 0xFF203060, a);  // under the number (80)
     }
-    if (gOverlay.exists) GradientRectDraw(282, 30, 0, 480, 332, 0xFF000000, 0xFFC0C0C0, 192);
+    if (gOverlay.exists) GradientRectDraw(282, kAttractBandPriority, 0, 480, 332, 0xFF000000, 0xFFC0C0C0, 192);
 }
 
 void PlayTimeCount() {
