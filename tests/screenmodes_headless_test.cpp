@@ -57,6 +57,9 @@ const std::string kStage = "--logic-only --start 1:3 --frames 3400 --shot @2+250
 // From boot into the first attract demo: its band with the caption, PRESS 'START' TO BEGIN and
 // the second picture.
 const std::string kAttract = "--logic-only --frames 1300 --shot @2+60:@DIR@/attract.png";
+// MARVET from stage 1's start, player 2 pressing START at frame 610: the in-game select's text.
+const std::string kJoin = "--logic-only --start 1:3 --devflags 64 --player 600:2 --press 610:Return --frames 650 "
+                          "--shot 640:@DIR@/join.png";
 // From boot through the title, the arcade and game-start menus to the game select, STORY OFF lit.
 const std::string kSelect = "--logic-only --frames 1200 --press @25+130:Return --press @25+250:Return "
                             "--press @31+140:Return --press @10+40:Return --press @14+117:Z "
@@ -86,6 +89,7 @@ TEST(ScreenModes, EachTextReadsAlongItsBand) {
         {3, "over.png", 0, 222, 640, 258, Reads::Row, 220},
         {3, "offer.png", 0, 212, 640, 244, Reads::Row, 90},
         {3, "attract.png", 0, 215, 640, 245, Reads::Row, 100},  // over its band, not under it
+        {3, "join.png", 320, 140, 640, 175, Reads::Row, 40},    // CHARA 1 A, in the field
         // a monitor on its side: columns down the band (the screen's middle columns)
         {4, "caption.png", 270, 0, 400, 480, Reads::Column, 250},
         {4, "over.png", 270, 0, 400, 480, Reads::Column, 220},
@@ -108,14 +112,14 @@ TEST(ScreenModes, EachTextReadsAlongItsBand) {
         }));
     }
     std::vector<std::future<HeadlessResult>> attracts;
-    for (size_t i = 0; i < exes.size(); ++i) {
-        const std::string exe = exes[i], dir = dirs[i];
-        std::string args = kAttract;
-        for (size_t at; (at = args.find("@DIR@")) != std::string::npos;) args.replace(at, 5, dir);
-        attracts.push_back(std::async(std::launch::async, [args, dir, exe] {
-            return RunHeadless(args, dir + "/lock2", exe);
-        }));
-    }
+    for (size_t i = 0; i < exes.size(); ++i)
+        for (const std::string* script : {&kAttract, &kJoin}) {
+            const std::string exe = exes[i], dir = dirs[i];
+            std::string args = *script;
+            for (size_t at; (at = args.find("@DIR@")) != std::string::npos;) args.replace(at, 5, dir);
+            const std::string lock = dir + (script == &kAttract ? "/lock2" : "/lock3");
+            attracts.push_back(std::async(std::launch::async, [args, lock, exe] { return RunHeadless(args, lock, exe); }));
+        }
     for (auto& a : attracts) {
         const HeadlessResult r = a.get();
         ASSERT_TRUE(r.ran()) << r.output;

@@ -78,6 +78,9 @@ constexpr int kOverAlong[4] = {96, 248, 24, 384}, kOverAcross[4] = {304, 304, 31
 constexpr int kAttractCaption[2] = {8, 291}, kAttractText[2] = {240, 300}, kAttractSecond[2] = {400, 275};
 constexpr int kAttractBandPriority = 30, kAttractPriority = 20;
 constexpr int kContinueText[2][2][2] = {{{108, 70}, {372, 70}}, {{80, 220}, {560, 220}}};
+// The in-game select's text per [upright][player]: inside the field where the field is turned
+// (its portrait frame is 480 wide), on the side borders of upright screens.
+constexpr int kSelectText[2][2][2] = {{{108, 200}, {372, 200}}, {{80, 200}, {560, 200}}};
 
 bool Upright() { return GameScreenUpright(); }
 int Entry(int p) { return CreditRecords[p].entryState; }
@@ -736,13 +739,20 @@ void GchrselHide() {
     }
 }
 
+namespace {
+void SelectTextOpen(Gchrsel* r) {
+    const int* at = kSelectText[Upright()][r->player & 1];
+    r->text = GameTextCreate(at[0], at[1], Upright(), " ");
+    if (Upright()) ConsoleScreenSet(r->text);  // on the side border
+    r->open = 1;
+}
+}  // namespace
+
 void GchrselRestore() {
     GchrselHidden = 0;
     for (Gchrsel& r : GchrselRecords)
         if (r.active && !r.open) {
-            r.text = GameTextCreate(r.player ? 560 : 80, 200, Upright(), " ");
-            if (Upright()) ConsoleScreenSet(r.text);  // on the side border
-            r.open = 1;
+            SelectTextOpen(&r);
             SelectTextUpdate(&r);
         }
 }
@@ -808,11 +818,7 @@ void GchrselTaskStep() {
             r.frames = 0;
             r.cursor = p;
             for (int tries = 0; tries < 7 && !GchrselChoosable(&r); ++tries) r.cursor = (r.cursor + 1) % 7;
-            if (!GchrselHidden) {
-                r.text = GameTextCreate(p ? 560 : 80, 200, Upright(), " ");
-                if (Upright()) ConsoleScreenSet(r.text);  // on the side border
-                r.open = 1;
-            }
+            if (!GchrselHidden) SelectTextOpen(&r);
         }
     }
     for (Gchrsel& r : GchrselRecords) {
