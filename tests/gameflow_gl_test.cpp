@@ -174,8 +174,8 @@ TEST_F(FlowGlTest, TheFullScreenContinueOffer) {
     // The band near screen x 336 and, down it as a monitor on its side reads the field's rows,
     // the countdown "20" after the tag and INSERT MORE COIN(S) beside the band.
     EXPECT_GT(At(336, 100)[2], 20);
-    EXPECT_GT(Bright(325, 230, 350, 255, 150), 10);
-    EXPECT_GT(Bright(278, 160, 302, 320, 150), 40);
+    EXPECT_GT(Bright(328, 318, 350, 346, 150), 10);
+    EXPECT_GT(Bright(292, 160, 314, 320, 150), 40);
     GameFlowTaskDestroy();
     CreditRecords[0].entryState = ENTRY_NONE;
     GameFlowState = FLOW_PLAY;

@@ -69,14 +69,17 @@ struct Overlay {
 
 constexpr uint32_t kIdSequence[8] = {0x04, 0x04, 0x08, 0x08, 0x01, 0x02, 0x01, 0x02};
 // Field points (the field's portrait frame) of the continue offer's tag, its countdown and the
-// coin request, in the band across the middle of the field.
-constexpr int kOfferTag[2] = {160, 288}, kOfferNumber[2] = {235, 293}, kOfferInsert[2] = {240, 340};
-// The GAME OVER row's pieces (bar, GAME, OVER, bar): their offsets along the row, and across it.
-constexpr int kOverAlong[4] = {96, 248, 24, 384}, kOverAcross[4] = {304, 304, 312, 312};
+// coin request, in the band across the middle of the field, per [upright]: the upright screens
+// draw the sprite at 3/4 but the texts whole, so they stand closer together.
+constexpr int kOfferTag[2][2] = {{92, 292}, {160, 288}}, kOfferNumber[2][2] = {{326, 292}, {235, 293}},
+              kOfferInsert[2][2] = {{240, 328}, {240, 340}};
+// The GAME OVER row's pieces (bar, GAME, OVER, bar): their offsets along the row, and across it
+// (upright a little lower, to the band's middle at 3/4).
+constexpr int kOverAlong[4] = {96, 248, 24, 384}, kOverAcross[4] = {300, 300, 308, 308}, kOverUprightDown = 4;
 // The attract's band across the field: the caption at its left end, the text in its middle,
 // the second picture at its right end, all nearer than the band (a lower priority).
-constexpr int kAttractCaption[2] = {8, 291}, kAttractText[2] = {240, 300}, kAttractSecond[2] = {400, 275};
-constexpr int kAttractBandPriority = 30, kAttractPriority = 20;
+constexpr int kAttractCaption[2] = {2, 291}, kAttractText[2] = {252, 300}, kAttractSecond[2] = {400, 275};
+constexpr int kAttractBandPriority = 50, kAttractPriority = 40;
 constexpr int kContinueText[2][2][2] = {{{108, 70}, {372, 70}}, {{80, 220}, {560, 220}}};
 // The in-game select's text per [upright][player]: inside the field where the field is turned
 // (its portrait frame is 480 wide), on the side borders of upright screens.
@@ -119,13 +122,14 @@ void OfferOpen() {
     // The tag and the countdown stand side by side in the band across the field.
     gOffer.sprite = HudSpriteCreate(gTextures[0], 5, 0, 0, 80);
     if (gOffer.sprite) gOffer.sprite->flags &= ~KRSP_DISP;
-    HudFieldPlace(gOffer.sprite, kOfferTag[0], kOfferTag[1]);
-    gOffer.number = GameFieldTextCreate(kOfferNumber[0], kOfferNumber[1], " ");
+    const int up = Upright() ? 1 : 0;
+    HudFieldPlace(gOffer.sprite, kOfferTag[up][0], kOfferTag[up][1]);
+    gOffer.number = GameFieldTextCreate(kOfferNumber[up][0], kOfferNumber[up][1], " ");
     if (gOffer.number) {
         ConsolePrioritySet(gOffer.number, 80);
         ConsoleShow(gOffer.number, 0);
     }
-    if (!FreePlay) gOffer.insert = GameFieldTextCreate(kOfferInsert[0], kOfferInsert[1], " ");
+    if (!FreePlay) gOffer.insert = GameFieldTextCreate(kOfferInsert[up][0], kOfferInsert[up][1], " ");
     gOffer.lastShown = 1200;
 }
 
@@ -635,7 +639,7 @@ void GameOverSequenceOpen() {
     gOver.open = 1;
     for (int i = 0; i < 4; ++i) {  // the row runs left to right across the middle of the field
         gOver.letters[i] = HudSpriteCreate(gTextures[0], i < 2 ? 6 + i : 8, 0, 0, 80);
-        HudFieldPlace(gOver.letters[i], kOverAlong[i], kOverAcross[i]);
+        HudFieldPlace(gOver.letters[i], kOverAlong[i], kOverAcross[i] + (Upright() ? kOverUprightDown : 0));
     }
     GameEndMusicStart();
     gOver.start = GameFlowFrames;
