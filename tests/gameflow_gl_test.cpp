@@ -171,10 +171,11 @@ TEST_F(FlowGlTest, TheFullScreenContinueOffer) {
         GameFlowOverlayDraw();
     }, [] {}, 0xFF000000u);
     SavePicture("offer.png");
-    // The band near screen x 336, the countdown "20" and INSERT MORE COIN(S) lit.
+    // The band near screen x 336 and, down it as a monitor on its side reads the field's rows,
+    // the countdown "20" after the tag and INSERT MORE COIN(S) beside the band.
     EXPECT_GT(At(336, 100)[2], 20);
-    EXPECT_GT(Bright(300, 280, 360, 310, 150), 10);
-    EXPECT_GT(Bright(150, 320, 330, 350, 150), 40);
+    EXPECT_GT(Bright(328, 318, 350, 346, 150), 10);
+    EXPECT_GT(Bright(292, 160, 314, 320, 150), 40);
     GameFlowTaskDestroy();
     CreditRecords[0].entryState = ENTRY_NONE;
     GameFlowState = FLOW_PLAY;

@@ -1,7 +1,7 @@
 // The texts of the play screens and the game select across the screen modes, seen in pictures
-// of the real program: on the upright screens (the field standing between the side panels)
-// each text is a row read left to right inside the field; on the turned ones the layout made
-// for a monitor on its side stays as it was.
+// of the real program: wherever the field stands upright between the side panels (modes 2 and
+// 3) each text is a row read left to right inside the field; on a monitor turned on its side
+// (mode 4) the same texts run down the screen, along the field's rows as that monitor shows them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,6 +54,12 @@ enum class Reads { Row, Column };
 // (the continue offer opens at frame 1786 and runs out), GAME OVER from frame 3046.
 const std::string kStage = "--logic-only --start 1:3 --frames 3400 --shot @2+250:@DIR@/caption.png "
                            "--shot 2600:@DIR@/offer.png --shot 3300:@DIR@/over.png";
+// From boot into the first attract demo: its band with the caption, PRESS 'START' TO BEGIN and
+// the second picture.
+const std::string kAttract = "--logic-only --frames 1300 --shot @2+60:@DIR@/attract.png";
+// MARVET from stage 1's start, player 2 pressing START at frame 610: the in-game select's text.
+const std::string kJoin = "--logic-only --start 1:3 --devflags 64 --player 600:2 --press 610:Return --frames 650 "
+                          "--shot 640:@DIR@/join.png";
 // From boot through the title, the arcade and game-start menus to the game select, STORY OFF lit.
 const std::string kSelect = "--logic-only --frames 1200 --press @25+130:Return --press @25+250:Return "
                             "--press @31+140:Return --press @10+40:Return --press @14+117:Z "
@@ -77,12 +83,16 @@ TEST(ScreenModes, EachTextReadsAlongItsBand) {
         {2, "caption.png", 0, 225, 640, 260, Reads::Row, 250},   // S T A G E 1 - 1
         {2, "over.png", 0, 222, 640, 258, Reads::Row, 220},      // ! GAME OVER !
         {2, "offer.png", 0, 212, 640, 244, Reads::Row, 90},      // CONTINUE and the countdown
-        // turned by the renderer: the layout for the turned frame, a column down the field
-        {3, "caption.png", 300, 0, 345, 480, Reads::Column, 250},
-        {3, "over.png", 355, 0, 395, 480, Reads::Column, 220},
-        // turned for a monitor on its side: the same layout drawn as it stands
-        {4, "caption.png", 0, 240, 640, 275, Reads::Row, 350},
-        {4, "over.png", 0, 295, 640, 335, Reads::Row, 300},
+        {2, "attract.png", 0, 215, 640, 245, Reads::Row, 150},  // PRESS 'START' TO BEGIN
+        // turned by the renderer with the field: the same rows
+        {3, "caption.png", 0, 225, 640, 260, Reads::Row, 250},
+        {3, "over.png", 0, 222, 640, 258, Reads::Row, 220},
+        {3, "offer.png", 0, 212, 640, 244, Reads::Row, 90},
+        {3, "attract.png", 0, 215, 640, 245, Reads::Row, 100},  // over its band, not under it
+        {3, "join.png", 320, 140, 640, 175, Reads::Row, 40},    // CHARA 1 A, in the field
+        // a monitor on its side: columns down the band (the screen's middle columns)
+        {4, "caption.png", 270, 0, 400, 480, Reads::Column, 250},
+        {4, "over.png", 270, 0, 400, 480, Reads::Column, 220},
     };
     const int modes[] = {2, 3, 4};
     // Every folder is made before a run starts: a copy of the runner still open for writing
@@ -100,6 +110,20 @@ TEST(ScreenModes, EachTextReadsAlongItsBand) {
         runs.push_back(std::async(std::launch::async, [args, dir, exe] {
             return RunHeadless(args + " --trace '" + dir + "/trace.txt'", dir + "/lock", exe);
         }));
+    }
+    std::vector<std::future<HeadlessResult>> attracts;
+    for (size_t i = 0; i < exes.size(); ++i)
+        for (const std::string* script : {&kAttract, &kJoin}) {
+            const std::string exe = exes[i], dir = dirs[i];
+            std::string args = *script;
+            for (size_t at; (at = args.find("@DIR@")) != std::string::npos;) args.replace(at, 5, dir);
+            const std::string lock = dir + (script == &kAttract ? "/lock2" : "/lock3");
+            attracts.push_back(std::async(std::launch::async, [args, lock, exe] { return RunHeadless(args, lock, exe); }));
+        }
+    for (auto& a : attracts) {
+        const HeadlessResult r = a.get();
+        ASSERT_TRUE(r.ran()) << r.output;
+        EXPECT_EQ(r.summary.at("shots"), 1) << r.output;
     }
     std::vector<std::string> traces;
     for (size_t i = 0; i < runs.size(); ++i) {
@@ -136,7 +160,7 @@ TEST(ScreenModes, EachTextReadsAlongItsBand) {
             EXPECT_GT(b.height(), 3 * b.width());
             EXPECT_GE(b.height(), row.minLength);
         }
-        if (row.mode <= 2) {  // inside the field, clear of the side panels
+        if (row.mode <= 3) {  // inside the field, clear of the side panels
             EXPECT_GE(b.x0, 140);
             EXPECT_LT(b.x1, 500);
         }

@@ -101,7 +101,9 @@ TEST_F(St2Bg, TheModelRowsAreTheLayout) {
         EXPECT_EQ(s.shown, f.shown) << std::hex << f.id;
         EXPECT_EQ(s.hidden, f.hidden) << std::hex << f.id;
     }
-    // The course pieces follow one another without a gap or an overlap up to the arena.
+    // The course pieces follow one another without a gap or an overlap up to the arena, and the
+    // arena's first model takes over where the last of them ends (a gap there shows as a black
+    // strip scrolling down the field on the way into the second boss's fight).
     int32_t end = ST2_DOCKS_START;
     for (uint32_t id = 0x6001A; id < ST2_BG_ARENA_FIRST; ++id) {
         if (id == ST2_BG_UNUSED) continue;
@@ -111,6 +113,7 @@ TEST_F(St2Bg, TheModelRowsAreTheLayout) {
         end = s.c1;
     }
     EXPECT_EQ(end, ST2_ARENA_START);
+    EXPECT_EQ(ST2_BG_SPANS[ST2_BG_ARENA_FIRST - ST2_BG_FIRST].c0, end);
 }
 
 TEST_F(St2Bg, TheStageFliesFromZeroTo6870WithEveryRowInPlace) {

@@ -460,6 +460,10 @@ inline int& GameBossEndDone = gGameFight.endDone;
 // A console text at (x, y); upright texts carry the additive and upright flags and are laid out
 // again (turned texts lie on the portrait canvas).
 ConsoleText* GameTextCreate(int x, int y, bool upright, const char* text);
+// A console text at point (x, y) of the field's portrait frame (480 x 640) that reads across the
+// field in every screen mode: upright screens show it unturned over the field at screen
+// (140 + 3x/4, 3y/4), turned ones turn it with the field.
+ConsoleText* GameFieldTextCreate(int x, int y, const char* text);
 // The top-level game task's body (StartMainTask); tests that drive the frame loop alone replace
 // it before the first pass.
 #include "src/korun/krtask.h"

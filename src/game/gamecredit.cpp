@@ -146,6 +146,13 @@ ConsoleText* GameTextCreate(int x, int y, bool upright, const char* text) {
     return t;
 }
 
+ConsoleText* GameFieldTextCreate(int x, int y, const char* text) {
+    const bool up = GameScreenUpright();
+    ConsoleText* t = up ? GameTextCreate(140 + x * 3 / 4, y * 3 / 4, true, text) : GameTextCreate(x, y, false, text);
+    if (up) ConsoleScreenSet(t);
+    return t;
+}
+
 void CreditReset() {
     for (int i = 0; i < 2; ++i) {
         CreditRecord& r = CreditRecords[i];

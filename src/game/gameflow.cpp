@@ -68,11 +68,22 @@ struct Overlay {
 } gOverlay = {};
 
 constexpr uint32_t kIdSequence[8] = {0x04, 0x04, 0x08, 0x08, 0x01, 0x02, 0x01, 0x02};
-// The middle of the continue offer's band on an upright screen, and its tag's left edge.
-constexpr int kOfferBandY = 228, kOfferTagX = 260;
-// The GAME OVER row's pieces (bar, GAME, OVER, bar): their offsets along the row, and across it.
-constexpr int kOverAlong[4] = {96, 248, 24, 384}, kOverAcross[4] = {300, 300, 308, 308};
+// Field points (the field's portrait frame) of the continue offer's tag, its countdown and the
+// coin request, in the band across the middle of the field, per [upright]: the upright screens
+// draw the sprite at 3/4 but the texts whole, so they stand closer together.
+constexpr int kOfferTag[2][2] = {{92, 292}, {160, 288}}, kOfferNumber[2][2] = {{326, 292}, {235, 293}},
+              kOfferInsert[2][2] = {{240, 328}, {240, 340}};
+// The GAME OVER row's pieces (bar, GAME, OVER, bar): their offsets along the row, and across it
+// (upright a little lower, to the band's middle at 3/4).
+constexpr int kOverAlong[4] = {96, 248, 24, 384}, kOverAcross[4] = {300, 300, 308, 308}, kOverUprightDown = 4;
+// The attract's band across the field: the caption at its left end, the text in its middle,
+// the second picture at its right end, all nearer than the band (a lower priority).
+constexpr int kAttractCaption[2] = {2, 291}, kAttractText[2] = {252, 300}, kAttractSecond[2] = {400, 275};
+constexpr int kAttractBandPriority = 50, kAttractPriority = 40;
 constexpr int kContinueText[2][2][2] = {{{108, 70}, {372, 70}}, {{80, 220}, {560, 220}}};
+// The in-game select's text per [upright][player]: inside the field where the field is turned
+// (its portrait frame is 480 wide), on the side borders of upright screens.
+constexpr int kSelectText[2][2][2] = {{{108, 200}, {372, 200}}, {{80, 200}, {560, 200}}};
 
 bool Upright() { return GameScreenUpright(); }
 int Entry(int p) { return CreditRecords[p].entryState; }
@@ -108,17 +119,17 @@ void OfferOpen() {
     gOffer.start = GameFlowFrames;
     for (int p = 0; p < 2; ++p)
         if (Entry(p) == ENTRY_CONTINUE_OFFER) SnapshotCredits(p);
-    gOffer.sprite = HudSpriteCreate(gTextures[0], 5, 92, 292, 80);
+    // The tag and the countdown stand side by side in the band across the field.
+    gOffer.sprite = HudSpriteCreate(gTextures[0], 5, 0, 0, 80);
     if (gOffer.sprite) gOffer.sprite->flags &= ~KRSP_DISP;
-    // Upright, the tag and the countdown stand side by side in the band across the field.
-    if (Upright()) HudScreenPlace(gOffer.sprite, kOfferTagX, kOfferBandY - 12, kUprightScale);
-    gOffer.number = GameTextCreate(Upright() ? kOfferTagX + 56 : 326, Upright() ? kOfferBandY - 8 : 292, true, " ");
-    if (gOffer.number && Upright()) ConsoleScreenSet(gOffer.number);
+    const int up = Upright() ? 1 : 0;
+    HudFieldPlace(gOffer.sprite, kOfferTag[up][0], kOfferTag[up][1]);
+    gOffer.number = GameFieldTextCreate(kOfferNumber[up][0], kOfferNumber[up][1], " ");
     if (gOffer.number) {
         ConsolePrioritySet(gOffer.number, 80);
         ConsoleShow(gOffer.number, 0);
     }
-    if (!FreePlay) gOffer.insert = GameTextCreate(240, 328, true, " ");
+    if (!FreePlay) gOffer.insert = GameFieldTextCreate(kOfferInsert[up][0], kOfferInsert[up][1], " ");
     gOffer.lastShown = 1200;
 }
 
@@ -195,11 +206,15 @@ void StoryStep() {
 void OverlayOpen() {
     gOverlay = {};
     gOverlay.exists = 1;
-    gOverlay.text = GameTextCreate(240, 314, true, "PRESS 'START' TO BEGIN");
-    if (gOverlay.text) ConsolePrioritySet(gOverlay.text, 40);
-    // The caption and the second sprite sit on the band (screen x 308..358).
-    gOverlay.caption = HudSpriteCreate(gTextures[1], 0, 333 - 64, 40, 40);
-    gOverlay.second = HudSpriteCreate(gTextures[2], 0, 333 - 32, 400, 40);
+    gOverlay.text = GameFieldTextCreate(kAttractText[0], kAttractText[1], "PRESS 'START' TO BEGIN");
+    if (gOverlay.text) {
+        ConsolePrioritySet(gOverlay.text, kAttractPriority);
+        ConsoleAlignCenter(gOverlay.text);
+    }
+    gOverlay.caption = HudSpriteCreate(gTextures[1], 0, 0, 0, kAttractPriority);
+    HudFieldPlace(gOverlay.caption, kAttractCaption[0], kAttractCaption[1]);
+    gOverlay.second = HudSpriteCreate(gTextures[2], 0, 0, 0, kAttractPriority);
+    HudFieldPlace(gOverlay.second, kAttractSecond[0], kAttractSecond[1]);
 }
 void OverlayClose() {
     if (gOverlay.caption) krSpriteDestroy(gOverlay.caption);
@@ -622,12 +637,9 @@ void GameEndMusicStart() {
 void GameOverSequenceOpen() {
     gOver = {};
     gOver.open = 1;
-    for (int i = 0; i < 4; ++i) {
-        gOver.letters[i] = HudSpriteCreate(gTextures[0], i < 2 ? 6 + i : 8, kOverAlong[i], kOverAcross[i], 80);
-        // Upright, the row runs left to right across the middle of the field at its scale.
-        if (Upright())
-            HudScreenPlace(gOver.letters[i], 140 + kOverAlong[i] * 3 / 4, 228 + (kOverAcross[i] - 300) * 3 / 4,
-                           kUprightScale);
+    for (int i = 0; i < 4; ++i) {  // the row runs left to right across the middle of the field
+        gOver.letters[i] = HudSpriteCreate(gTextures[0], i < 2 ? 6 + i : 8, 0, 0, 80);
+        HudFieldPlace(gOver.letters[i], kOverAlong[i], kOverAcross[i] + (Upright() ? kOverUprightDown : 0));
     }
     GameEndMusicStart();
     gOver.start = GameFlowFrames;
@@ -655,7 +667,7 @@ void GameFlowOverlayDraw() {
         int a = int(gOffer.progress * 192.0f);
         GradientRectDraw(304 - 16, 96, 0, 480, 304 + 16, 0xFF000000, 0xFF203060, a);  // under the number (80)
     }
-    if (gOverlay.exists) GradientRectDraw(282, 30, 0, 480, 332, 0xFF000000, 0xFFC0C0C0, 192);
+    if (gOverlay.exists) GradientRectDraw(282, kAttractBandPriority, 0, 480, 332, 0xFF000000, 0xFFC0C0C0, 192);
 }
 
 void PlayTimeCount() {
@@ -731,13 +743,20 @@ void GchrselHide() {
     }
 }
 
+namespace {
+void SelectTextOpen(Gchrsel* r) {
+    const int* at = kSelectText[Upright()][r->player & 1];
+    r->text = GameTextCreate(at[0], at[1], Upright(), " ");
+    if (Upright()) ConsoleScreenSet(r->text);  // on the side border
+    r->open = 1;
+}
+}  // namespace
+
 void GchrselRestore() {
     GchrselHidden = 0;
     for (Gchrsel& r : GchrselRecords)
         if (r.active && !r.open) {
-            r.text = GameTextCreate(r.player ? 560 : 80, 200, Upright(), " ");
-            if (Upright()) ConsoleScreenSet(r.text);  // on the side border
-            r.open = 1;
+            SelectTextOpen(&r);
             SelectTextUpdate(&r);
         }
 }
@@ -803,11 +822,7 @@ void GchrselTaskStep() {
             r.frames = 0;
             r.cursor = p;
             for (int tries = 0; tries < 7 && !GchrselChoosable(&r); ++tries) r.cursor = (r.cursor + 1) % 7;
-            if (!GchrselHidden) {
-                r.text = GameTextCreate(p ? 560 : 80, 200, Upright(), " ");
-                if (Upright()) ConsoleScreenSet(r.text);  // on the side border
-                r.open = 1;
-            }
+            if (!GchrselHidden) SelectTextOpen(&r);
         }
     }
     for (Gchrsel& r : GchrselRecords) {

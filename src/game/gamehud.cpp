@@ -319,6 +319,17 @@ void HudScreenPlace(KRSPRITE* s, int x, int y, float scale) {
     s->flags |= KRSP_OVERLAY | KRSP_DEPTHOFF;
 }
 
+void HudFieldPlace(KRSPRITE* s, int x, int y) {
+    if (!s) return;
+    if (GameScreenUpright()) {
+        HudScreenPlace(s, 140 + x * 3 / 4, y * 3 / 4, kUprightScale);
+        return;
+    }
+    s->x = 640 - y;
+    s->y = x;
+    s->angle = 0xC000;
+}
+
 KRSPRITE* HudSpriteCreate(KRTEXTURE* texture, int bound, int x, int y, int priority) {
     KRSPRITE* s = krSpriteCreate();
     if (!s) return nullptr;
@@ -503,19 +514,13 @@ void HudCaptionTextureDrop() {
 
 namespace {
 constexpr int kCaptionX[8] = {120, 176, 232, 288, 344, 412, 468, 524};
-// Upright, the glyphs stand in a row across the middle of the field at the field's scale (the
-// row's 404 units take 327 pixels of the 360), each coming in from above or below.
-constexpr int kCaptionRowLeft = 156, kCaptionGlyph = 32;
+// The glyphs stand in a row across the middle of the field (the row's 404 units from field x
+// 21), each coming in from above or below; their fly-in runs in screen rows of the upright
+// screens, 3/4 of a field row each.
+constexpr int kCaptionRowLeft = 21, kCaptionGlyph = 32;
 void CaptionGlyphPlace(const CaptionGlyph& g) {
     if (!g.sprite) return;
-    if (GameScreenUpright()) {
-        const int x = kCaptionRowLeft + (g.x - kCaptionX[0]) * 3 / 4;
-        HudScreenPlace(g.sprite, x, int(g.pos) - int(kCaptionGlyph * kUprightScale) / 2, kUprightScale);
-    } else {
-        g.sprite->x = 640 - g.x;
-        g.sprite->y = int(g.pos);
-        g.sprite->angle = 0xC000;
-    }
+    HudFieldPlace(g.sprite, kCaptionRowLeft + g.x - kCaptionX[0], (int(g.pos) - kCaptionGlyph * 3 / 8) * 4 / 3);
 }
 bool CaptionMove(const float* targets, int frame) {
     bool all = true;

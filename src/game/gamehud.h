@@ -102,6 +102,11 @@ KRSPRITE* HudSpriteCreate(KRTEXTURE* texture, int bound, int x, int y, int prior
 // (The field's pictures come out at 3/4 of their size there: kUprightScale matches them.)
 constexpr float kUprightScale = 0.75f;
 void HudScreenPlace(KRSPRITE* s, int x, int y, float scale = 1.0f);
+// Puts a sprite that reads across the field with its top left corner at point (x, y) of the
+// field's portrait frame (480 wide, 640 tall, y down): upright screens show it unturned at
+// kUprightScale over the field between the side panels (screen (140 + 3x/4, 3y/4)); turned ones
+// turn it with the field. Either way it reads along the field's rows.
+void HudFieldPlace(KRSPRITE* s, int x, int y);
 void HudDraw();  // the bars and the gauge (render step)
 
 // The stage-clear results' gauge, on the results' portrait canvas (screen (640 - y, x)): a bar

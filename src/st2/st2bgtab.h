@@ -41,8 +41,10 @@ constexpr int ST2_BOSS21_LOOP_AT = 2296, ST2_BOSS21_LOOP_BACK = 238;
 constexpr int ST2_BOSS22_LOOP_AT = 6869, ST2_BOSS22_LOOP_TO = 5069;
 // Zones of the course (course units): the sea under the storm, the docks (repeating every
 // 238 units: the first boss's loop), the sea city, the arena (repeating every 120 units, a
-// divisor of the second boss's loop of 1800).
-constexpr int ST2_SEA_START = -60, ST2_DOCKS_START = 1940, ST2_CITY_START = 3100, ST2_ARENA_START = 4965,
+// divisor of the second boss's loop of 1800). The city runs up to the arena's first unit (the
+// first arena model, shown at 4245, owns the course from 4245 + ST2_AHEAD): nothing but the
+// clear colour would show between them.
+constexpr int ST2_SEA_START = -60, ST2_DOCKS_START = 1940, ST2_CITY_START = 3100, ST2_ARENA_START = 4995,
               ST2_COURSE_END = 7800;
 constexpr int ST2_DOCKS_PERIOD = 238, ST2_ARENA_PERIOD = 120;
 

@@ -76,6 +76,11 @@ constexpr float St3CameraY(float p) {
 // field (repeating every 12 rows) and the arena.
 constexpr float ST3_PLATES_Y0 = St3CameraY(float(ST3_PLATES_FROM)) - 2.0f * ST3_ROW;
 constexpr float ST3_PLATES_Y1 = St3CameraY(float(ST3_PLATES_TO)) + ST3_AHEAD;
-constexpr float ST3_LAVA_Y0 = St3CameraY(1880.0f);
+// The plates give way to a shore of three rows where the halls' floor breaks up into the lava
+// field (the field must begin before the second section's loop shows).
+constexpr float ST3_LAVA_Y0 = St3CameraY(1880.0f) + 4.0f * ST3_ROW;
+constexpr float ST3_SHORE_Y0 = ST3_LAVA_Y0 - 3.0f * ST3_ROW;
+static_assert(ST3_SHORE_Y0 > ST3_PLATES_Y1 && ST3_LAVA_Y0 < St3CameraY(float(ST3_SEC2_LOOP_FROM)) - ST3_BEHIND,
+              "the shore after the plates; the lava under the whole of the loop's view");
 constexpr float ST3_ARENA_Y0 = St3CameraY(float(ST3_SEC2_LOOP_AT)) + ST3_AHEAD + 1.0f;
 constexpr float ST3_STOP_Y = St3CameraY(float(ST3_BRAKE_TO));

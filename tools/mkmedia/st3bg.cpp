@@ -6,8 +6,9 @@
 // a cold glowing stream and rail lines between terraced walls; furnace halls of dark steel with
 // molten channels and furnace mouths; the plate works over which the puzzle is fought (steel
 // plates framed by lit seams, repeating every two rows so the mid-boss loop keeps its picture);
-// more halls; a lava field of basalt columns and crusted islands (repeating every twelve rows,
-// the second wave section's loop); and the arena, a round deck on pillars over the lava with a
+// more halls breaking up into a shore of floor slabs in the lava; a lava field of basalt
+// columns and crusted islands (repeating every twelve rows, the second wave section's loop);
+// and the arena, a round deck on pillars over the lava with a
 // turning ring of lights (0x70045, moved by its motion) where the camera comes to rest.
 //
 // As in stage 1, every ground row is drawn by the model shown while the row comes into view and,
@@ -213,6 +214,20 @@ void Lava(Shape& s, int i, int j, float z) {
     }
 }
 
+// The shore between the halls and the lava field: slabs of hall floor standing in the lava,
+// fewer toward the field (t from 0 on the halls' side to 1 on the field's); the molten channel
+// runs out into the field.
+void Shore(Shape& s, int i, int j, float z, float t) {
+    const float x0 = float(i) * kT, x1 = x0 + kT, y0 = float(j) * kT, y1 = y0 + kT;
+    const uint32_t h = Hash(i, j, 5);
+    const int ai = i < 0 ? -i - 1 : i;
+    if (ai == 0 || float(h % 1000) / 1000.0f < t) return Lava(s, i, j, z);
+    s.Top(x0, y0, x1, y1, z - 1.0f, Tint(0xd8400c, 0.9f));
+    const float in = 0.3f + float((h >> 10) % 4) * 0.15f;  // a slab broken off short of its tile
+    s.Block(x0 + in, y0 + in * 0.5f, x1 - in * 0.5f, y1 - in, z - 1.0f, z, (ai + j) % 2 ? 0x4c525a : 0x444a52);
+    s.Top(x0 + in - 0.15f, y0 + in * 0.5f - 0.15f, x1 - in * 0.5f + 0.15f, y1 - in + 0.15f, z - 0.9f, 0xffa030);
+}
+
 // The arena's approach and its deck (a disc of plates on pillars over the lava).
 void Arena(Shape& s, int i, int j, float z) {
     const float x0 = float(i) * kT, x1 = x0 + kT, y0 = float(j) * kT, y1 = y0 + kT;
@@ -236,6 +251,7 @@ void Tile(Shape& s, int i, int j, float z) {
     const float cy = (float(j) + 0.5f) * kT;
     if (cy >= ST3_ARENA_Y0) return Arena(s, i, j, z);
     if (cy >= ST3_LAVA_Y0) return Lava(s, i, j, z);
+    if (cy >= ST3_SHORE_Y0) return Shore(s, i, j, z, (cy - ST3_SHORE_Y0) / (ST3_LAVA_Y0 - ST3_SHORE_Y0));
     if (cy >= ST3_PLATES_Y0 && cy < ST3_PLATES_Y1) return Plates(s, i, j, z);
     if (cy >= 150.0f) return Hall(s, i, j, z);
     Canyon(s, i, j, z);
