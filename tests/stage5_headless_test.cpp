@@ -1,8 +1,8 @@
 // Stage 5 in the real program (vk_headless --start 5:3, an invulnerable ship): the waves to
-// 2300, the wait for boss 51 at 2500, the section's results, the final fight's section and its
-// results, and the stage is left, with the two bosses' creators refusing (soft assertions, and
-// no other) until they are built; the same trace twice. The storm: bolts of bluish white over
-// the dark moor, their pictures checked by probe pixels.
+// 2300 and boss 51 from 2500, its fight holding the background in its loop, with no soft
+// assertion; the same trace twice. The storm: bolts of bluish white over the dark moor, their
+// pictures checked by probe pixels. (The final fight is played from the section menu by the
+// final boss's own test.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,7 +34,7 @@ PlayRun Play(const std::string& exe, const std::string& extra) {
 
 std::string ShotPath(const std::string& dir, int frame) { return dir + "/storm" + std::to_string(frame) + ".png"; }
 
-TEST(Stage5Play, TheStageRunsToItsEndWithTheBossesRefusingAndTheStormOverItsMoor) {
+TEST(Stage5Play, TheWavesAndTheFirstBossUnderTheStormOverItsMoor) {
     const std::string exeA = ProgramFolder("st5play_a", true), exeB = ProgramFolder("st5play_b", true);
     const std::string dir = std::filesystem::path(exeA).parent_path().string();
     std::string shots;
@@ -44,23 +44,19 @@ TEST(Stage5Play, TheStageRunsToItsEndWithTheBossesRefusingAndTheStormOverItsMoor
     const PlayRun a = Play(exeA, shots);
     second.join();
     ASSERT_TRUE(a.result.ran()) << a.result.output;
-    // Only the two bosses' creators refuse.
-    EXPECT_EQ(a.result.summary.at("asserts"), 2) << a.result.output;
-    EXPECT_EQ(a.result.summary.at("pending"), 2) << a.result.output;
-    EXPECT_EQ(a.result.summary.at("refused"), 0) << a.result.output;
+    EXPECT_EQ(a.result.summary.at("asserts"), 0) << a.result.output;
     ASSERT_GT(a.trace.size(), size_t(kFrames - 200));
 
-    // Section 1 past the boss's position, then section 2, then the stage is left.
-    long furthest = -1, sectionTwoAt = -1, leftAt = -1;
+    // Section 1 past the boss's position, the boss alive there, the background held short of
+    // the end of its loop.
+    long furthest = -1, bossAt = -1;
     for (const TraceFrame& t : a.trace) {
         if (t.row == 6 && t.section == 1) furthest = std::max(furthest, t.position);
-        if (sectionTwoAt < 0 && t.row == 6 && t.section == 2) sectionTwoAt = t.frame;
-        if (sectionTwoAt >= 0 && leftAt < 0 && t.row != 6) leftAt = t.frame;
+        if (bossAt < 0 && t.row == 6 && t.position >= 2500 && t.enemies > 0) bossAt = t.frame;
     }
     EXPECT_GE(furthest, 2500);
-    EXPECT_LT(furthest, 9702);  // the background runs on through the results, short of the loop
-    EXPECT_GT(sectionTwoAt, 0);
-    EXPECT_GT(leftAt, sectionTwoAt) << "the stage was not left after its final section";
+    EXPECT_LT(furthest, 9702);
+    EXPECT_GT(bossAt, 0) << "no boss at 2500";
     EXPECT_EQ(a.text, b.text);
 
     // The storm: bolts (bluish white, thin, in the sky over the upper field; the caption's band

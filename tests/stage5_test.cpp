@@ -156,7 +156,9 @@ TEST_F(Stage5, TheBossLoopHoldsTheBackgroundAndTheFinalFightEndsTheGameTheSameTw
 }
 
 TEST_F(Stage5, BossesThatRefuseCountTheirFightsOverAndTheStageRunsToItsEnd) {
-    St5BossCall = St5BossCallDefault;
+    // Creators that make nothing, as a boss that cannot be made (a full enemy heap) does.
+    St5BossCall = {[]() -> TekiRecord* { GAME_PENDING("stage 5 first boss"); return nullptr; },
+                   []() -> TekiRecord* { GAME_PENDING("stage 5 final boss"); return nullptr; }};
     const unsigned asserts = krAssertCount;
     const int refusals = GamePendingRefusals;
     ClockRun a = Run(12000);
