@@ -920,7 +920,7 @@ protected:
 
 TEST_F(GameLoops, TheStageLoopPlaysTheStagesOfTheMode) {
     // Outside a task the loops run straight through; each stage row refuses once, EASY ends after
-    // stage 3 and NORMAL and EXTREME after stage 4, the last ones their games play. Stages 1 to 5
+    // stage 3 and NORMAL and EXTREME after stage 5, the last ones their games play. Stages 1 to 5
     // run for real and take a whole stage's frames: refusing stand-ins take their rows here.
     const SceneDef saved = SceneTable[SCENE_STAGE1];
     const SceneDef saved2 = SceneTable[SCENE_STAGE2];
@@ -934,7 +934,7 @@ TEST_F(GameLoops, TheStageLoopPlaysTheStagesOfTheMode) {
     SceneTable[SCENE_STAGE5].entry = [] { return SceneRefuse(SCENE_STAGE5); };
     struct Row {
         int mode, single, refusals, lastStage;
-    } rows[] = {{GAMEMODE_NORMAL, 0, 4, 5}, {GAMEMODE_EASY, 0, 3, 4}, {GAMEMODE_EXTREME, 0, 4, 5},
+    } rows[] = {{GAMEMODE_NORMAL, 0, 5, 6}, {GAMEMODE_EASY, 0, 3, 4}, {GAMEMODE_EXTREME, 0, 5, 6},
                 {GAMEMODE_NORMAL, 4, 1, 5}, {GAMEMODE_EASY, 5, 1, 6}};
     for (const Row& r : rows) {
         GameMode = r.mode;

@@ -1,32 +1,27 @@
 // The stages a playback runs are the live game's: from the recorded first stage to the last
-// stage of the recorded mode, never past the stages built, or the one stage of a single-stage
-// game.
+// stage of the recorded mode, or the one stage of a single-stage game.
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 #include "src/game/backup.h"
 #include "src/game/game.h"
 #include "src/game/gamepad.h"
-#include "src/game/gamepending.h"
 #include "src/game/replaylive.h"
 
 namespace {
 
 TEST(ReplayStages, PlaybackFollowsTheLiveGamesSequence) {
-    const int built = GAME_STAGES_BUILT;
     struct Case {
         int mode, firstStage, singleStage;
         int first, last;
     };
     const Case cases[] = {
-        {GAMEMODE_NORMAL, 0, 0, 1, std::min(5, built)},
-        {GAMEMODE_EXTREME, 0, 0, 1, std::min(5, built)},
-        {GAMEMODE_EASY, 0, 0, 1, std::min(3, built)},
-        {GAMEMODE_NORMAL, 1, 0, 2, std::min(5, built)},
+        {GAMEMODE_NORMAL, 0, 0, 1, 5},
+        {GAMEMODE_EXTREME, 0, 0, 1, 5},
+        {GAMEMODE_EASY, 0, 0, 1, 3},
+        {GAMEMODE_NORMAL, 1, 0, 2, 5},
         {GAMEMODE_NORMAL, 1, 1, 2, 2},      // a single-stage game plays that stage alone
         {GAMEMODE_EASY, 2, 0, 3, 3},
-        {GAMEMODE_NORMAL, 7, 0, 1, std::min(5, built)},  // an index out of range starts at stage 1
+        {GAMEMODE_NORMAL, 7, 0, 1, 5},  // an index out of range starts at stage 1
         {GAMEMODE_NORMAL, 4, 0, 5, 5},      // a game recorded from stage 5 ends there
     };
     for (const Case& c : cases) {
@@ -40,7 +35,9 @@ TEST(ReplayStages, PlaybackFollowsTheLiveGamesSequence) {
             EXPECT_EQ(last, GameLastStage(c.mode));  // where the live game of that mode ends
         }
     }
-    for (int mode : {GAMEMODE_NORMAL, GAMEMODE_EASY, GAMEMODE_EXTREME}) EXPECT_LE(GameLastStage(mode), built);
+    EXPECT_EQ(GameLastStage(GAMEMODE_NORMAL), 5);
+    EXPECT_EQ(GameLastStage(GAMEMODE_EXTREME), 5);
+    EXPECT_EQ(GameLastStage(GAMEMODE_EASY), 3);
 }
 
 TEST(ReplayStages, APlaybackHoldsTheRecordedSingleStageOptionAndGivesTodaysBack) {

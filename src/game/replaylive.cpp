@@ -4,7 +4,6 @@
 #include "src/game/backup.h"
 #include "src/game/game.h"
 #include "src/game/gamepad.h"
-#include "src/game/gamepending.h"
 #include "src/game/jiki.h"
 #include "src/game/replaybrowser.h"
 #include "src/game/replayfile.h"
@@ -150,8 +149,7 @@ void GameReplaySettingsRelease() {
 }
 
 int GameLastStage(int mode) {
-    const int last = mode == GAMEMODE_EASY ? 3 : 5;
-    return last < GAME_STAGES_BUILT ? last : GAME_STAGES_BUILT;
+    return mode == GAMEMODE_EASY ? 3 : 5;
 }
 
 void GameReplayStageRange(const ReplaySettings& s, int* first, int* last) {

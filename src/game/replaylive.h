@@ -34,8 +34,8 @@ void GameReplaySettingsRelease();
 // before it and gives them back after it.
 void GameReplayCreditsSave();
 void GameReplayCreditsRestore();
-// The last stage a game of the mode plays: 3 in EASY, else 5, never past the stages built
-// (GAME_STAGES_BUILT). The live game and its playback both end there.
+// The last stage a game of the mode plays: 3 in EASY, else 5. The live game and its playback
+// both end there.
 int GameLastStage(int mode);
 // The first and last stage numbers a playback of s runs: the live game's sequence, from the
 // recorded first stage to GameLastStage of the recorded mode (that stage alone for a
