@@ -469,3 +469,65 @@ TEST_F(RenderGlTest, QueuedDrawsSeeTexturesAndClearsAsTheyWereWhenDrawn) {
     ExpectPixel(210, 210, 0, 255, 0);
     TextureRelease(tex);
 }
+
+namespace {
+// Textures on the live device keep no copy in memory once unlocked: a later lock reads back
+// from OpenGL exactly what was written (the unused byte of X8R8G8B8 reads 0xFF), in every
+// format, for a part of a level and for mip levels the filter made.
+TEST_F(RenderGlTest, TexturesLockedAfterUploadReadBackWhatWasWritten) {
+    struct Row {
+        D3DFORMAT format;
+        UINT bpp;
+        uint32_t mask;  // bits of a pixel that read back as written; the others read as ones
+    };
+    const Row rows[] = {{D3DFMT_A8R8G8B8, 4, 0xFFFFFFFFu}, {D3DFMT_X8R8G8B8, 4, 0x00FFFFFFu},
+                        {D3DFMT_A1R5G5B5, 2, 0xFFFFu},     {D3DFMT_R5G6B5, 2, 0xFFFFu},
+                        {D3DFMT_A4R4G4B4, 2, 0xFFFFu}};
+    auto pattern = [](UINT x, UINT y) { return uint32_t(x * 0x9E3779B1u ^ y * 0x85EBCA77u ^ (x + y) << 8); };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(int(r.format));
+        IDirect3DTexture8* t = nullptr;
+        ASSERT_EQ(dev->CreateTexture(16, 8, 2, 0, r.format, D3DPOOL_MANAGED, &t), D3D_OK);
+        D3DLOCKED_RECT lr{};
+        ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < 8; ++y)
+            for (UINT x = 0; x < 16; ++x) {
+                const uint32_t v = pattern(x, y);
+                std::memcpy(static_cast<uint8_t*>(lr.pBits) + y * UINT(lr.Pitch) + x * r.bpp, &v, r.bpp);
+            }
+        ASSERT_EQ(t->UnlockRect(0), D3D_OK);
+        ASSERT_EQ(D3DXFilterTexture(t, nullptr, 0, D3DX_DEFAULT), D3D_OK);
+        EXPECT_TRUE(t->bits_[0].empty() && t->bits_[1].empty()) << "no level held in memory after upload";
+        std::vector<uint8_t> mip(8 * 4 * r.bpp);
+        ASSERT_EQ(t->LockRect(1, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+        std::memcpy(mip.data(), lr.pBits, mip.size());
+        ASSERT_EQ(t->UnlockRect(1), D3D_OK);
+
+        const RECT part{4, 2, 12, 6};
+        ASSERT_EQ(t->LockRect(0, &lr, &part, D3DLOCK_READONLY), D3D_OK);
+        size_t wrong = 0;
+        for (UINT y = 0; y < 4; ++y)
+            for (UINT x = 0; x < 8; ++x) {
+                uint32_t v = 0;
+                std::memcpy(&v, static_cast<uint8_t*>(lr.pBits) + y * UINT(lr.Pitch) + x * r.bpp, r.bpp);
+                const uint32_t want = (pattern(x + 4, y + 2) & r.mask) | (~r.mask & (r.bpp == 4 ? ~0u : 0xFFFFu));
+                wrong += v != want;
+            }
+        ASSERT_EQ(t->UnlockRect(0), D3D_OK);
+        EXPECT_EQ(wrong, 0u) << "pixels of the locked part that differ from what was written";
+        // The mip level read back is the filter's box of the level above (one pixel checked).
+        if (r.format == D3DFMT_A8R8G8B8) {
+            uint32_t m0 = 0;
+            std::memcpy(&m0, mip.data(), 4);
+            uint32_t want = 0;
+            for (int k = 0; k < 4; ++k) {
+                const uint32_t sum = ((pattern(0, 0) >> (8 * k)) & 0xFF) + ((pattern(1, 0) >> (8 * k)) & 0xFF) +
+                                     ((pattern(0, 1) >> (8 * k)) & 0xFF) + ((pattern(1, 1) >> (8 * k)) & 0xFF);
+                want |= ((sum + 2) / 4) << (8 * k);
+            }
+            EXPECT_EQ(m0, want);
+        }
+        t->Release();
+    }
+}
+}  // namespace

@@ -354,9 +354,11 @@ Recording* RecordingOf(IDirect3DDevice8* device);
 }  // namespace compat
 
 // ================================================================ textures (d3d8tex.cpp)
-// Textures keep every mip level in memory in their own format (for LockRect) and in an OpenGL
-// texture object (glName_) that UnlockRect refreshes; formats A8R8G8B8, X8R8G8B8, A1R5G5B5,
-// X1R5G5B5, R5G6B5 and A4R4G4B4. A device without OpenGL (the recording device) makes textures
+// Textures live in an OpenGL texture object (glName_) in their own format: A8R8G8B8, X8R8G8B8,
+// A1R5G5B5, X1R5G5B5, R5G6B5 and A4R4G4B4. A level is held in memory only while it is locked
+// (LockRect reads it back from the object, D3DLOCK_DISCARD skips the read) and while the D3DX
+// calls build it; UnlockRect hands it to the object and lets the memory go. The unused byte of
+// X8R8G8B8 reads back as 0xFF. A device without OpenGL (the recording device) makes textures
 // that live in memory only. The D3DX image loader reads TGA files (types 1, 2, 3, 9, 10, 11).
 constexpr DWORD D3DLOCK_READONLY = 0x10, D3DLOCK_NOSYSLOCK = 0x800, D3DLOCK_DISCARD = 0x2000;
 
@@ -379,7 +381,7 @@ public:
     D3DFORMAT format_ = D3DFMT_UNKNOWN;
     D3DPOOL pool_ = D3DPOOL_MANAGED;
     UINT width_ = 0, height_ = 0;
-    std::vector<std::vector<uint8_t>> bits_;  // each level, rows top-down, packed
+    std::vector<std::vector<uint8_t>> bits_;  // each level held in memory (else empty), rows top-down, packed
     std::vector<bool> locked_;
     ULONG refs_ = 1;
 };
