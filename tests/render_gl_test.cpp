@@ -2,6 +2,7 @@
 // driver), checked by probe pixels with a tolerance at chosen points of the picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <cstdlib>
@@ -36,6 +37,7 @@ protected:
         gD3DDevice = nullptr;
         GlDeviceTest::TearDown();
     }
+    static void HeavyScene(int32_t tex);
 };
 
 // A 32-bit top-left-origin TGA of w x h BGRA pixels from a function of (x, y) -> ARGB.
@@ -361,57 +363,68 @@ TEST_F(RenderGlTest, TurnedModesShowBordersAndTheBand) {
 }
 }  // namespace
 
+namespace {
+std::vector<uint8_t> HeavySceneTexture() {
+    return Tga(64, 64, [](int x, int y) {
+        return uint32_t((x * 4 + y) & 0xFF) << 24 | uint32_t(x * 4) << 16 | uint32_t(y * 4) << 8 | 0x60u;
+    });
+}
+
+// The heavy scene: sprites at both blends (some linked into strips), translucent and opaque
+// colour quads, additive bullets, world-space textured strips and lines, in depth order.
+void RenderGlTest::HeavyScene(int32_t tex) {
+    uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1566083941u + 1; };
+    gPacketTexture = tex;
+    for (int i = 0; i < 600; ++i) {
+        uint32_t r = next();
+        float x = float(r % 620), y = float((r >> 10) % 460), z = 1.0f + float((r >> 20) & 255) / 256.0f;
+        gPacketBlendMode = (i % 8 == 0) ? 1 : 0;
+        gPacketLinkMode = (i % 5 == 0) ? 0 : 1;
+        float u = float(i % 4) * 0.25f;
+        PacketTexVertex v[4] = {{x, y, z, u, 0, 0x80808080}, {x + 16, y, z, u + 0.25f, 0, 0x80808080},
+                                {x, y + 16, z, u, 0.25f, 0x80808080},
+                                {x + 16, y + 16, z, u + 0.25f, 0.25f, 0x80808080}};
+        PacketStrip2DTexSprite(4, v);
+    }
+    gPacketBlendMode = 0;
+    for (int i = 0; i < 300; ++i) {
+        uint32_t r = next();
+        float x = float(r % 600), y = float((r >> 10) % 440), z = 1.0f + float((r >> 20) & 255) / 256.0f;
+        gPacketLinkMode = (i % 3 == 0) ? 0 : 1;
+        ScreenQuad(x, y, 40, 40, z, (i % 3 == 0) ? 0xFF2080C0u : 0x60FF8040u);
+    }
+    gPacketBlendMode = 1;
+    gPacketLinkMode = 1;
+    for (int i = 0; i < 300; ++i) {
+        uint32_t r = next();
+        float x = float(r % 628), y = float((r >> 10) % 468), z = 1.0f + float((r >> 20) & 255) / 512.0f;
+        PacketTexVertex v[4] = {{x, y, z, 0.5f, 0.5f, 0x80FFFFFF}, {x + 12, y, z, 0.75f, 0.5f, 0x80FFFFFF},
+                                {x, y + 12, z, 0.5f, 0.75f, 0x80FFFFFF},
+                                {x + 12, y + 12, z, 0.75f, 0.75f, 0x80FFFFFF}};
+        PacketStrip2DTexSprite(4, v);
+    }
+    gPacketBlendMode = 0;
+    gPacketLinkMode = 2;
+    for (int i = 0; i < 20; ++i) {
+        float x = -300.0f + 30.0f * float(i), z = -400.0f - 10.0f * float(i);
+        TexQuad(x, -100, 25, 200, z, 0xFF808080u, true);
+        float line[6] = {x, -150, z, x + 20, 150, z};
+        PacketLines3D(2, line);
+    }
+}
+}  // namespace
+
 // The heavy scene (sprites at both blends, translucent and opaque quads, additive bullets,
 // world-space strips and lines) drawn with every kind of joining, and again with every
 // packet a device draw and every device draw an OpenGL draw of its own, in order: the two
-// pictures agree byte for byte, and joining did take most of the draws away.
+// pictures agree byte for byte, and joining did take most of the draws away: translucent,
+// additive and untextured sprites in depth order go out in a handful of OpenGL draws.
 TEST_F(RenderGlTest, JoinedDrawsGiveThePictureOfOneDrawPerPacket) {
-    auto img = Tga(64, 64, [](int x, int y) {
-        return uint32_t((x * 4 + y) & 0xFF) << 24 | uint32_t(x * 4) << 16 | uint32_t(y * 4) << 8 | 0x60u;
-    });
+    auto img = HeavySceneTexture();
     int32_t tex = TextureCreateFromImage(img.data(), uint32_t(img.size()), 0);
     ASSERT_GE(tex, 0);
-    auto scene = [&] {
-        uint32_t seed = 7;
-        auto next = [&] { return seed = seed * 1566083941u + 1; };
-        gPacketTexture = tex;
-        for (int i = 0; i < 600; ++i) {
-            uint32_t r = next();
-            float x = float(r % 620), y = float((r >> 10) % 460), z = 1.0f + float((r >> 20) & 255) / 256.0f;
-            gPacketBlendMode = (i % 8 == 0) ? 1 : 0;
-            gPacketLinkMode = (i % 5 == 0) ? 0 : 1;
-            float u = float(i % 4) * 0.25f;
-            PacketTexVertex v[4] = {{x, y, z, u, 0, 0x80808080}, {x + 16, y, z, u + 0.25f, 0, 0x80808080},
-                                    {x, y + 16, z, u, 0.25f, 0x80808080},
-                                    {x + 16, y + 16, z, u + 0.25f, 0.25f, 0x80808080}};
-            PacketStrip2DTexSprite(4, v);
-        }
-        gPacketBlendMode = 0;
-        for (int i = 0; i < 300; ++i) {
-            uint32_t r = next();
-            float x = float(r % 600), y = float((r >> 10) % 440), z = 1.0f + float((r >> 20) & 255) / 256.0f;
-            gPacketLinkMode = (i % 3 == 0) ? 0 : 1;
-            ScreenQuad(x, y, 40, 40, z, (i % 3 == 0) ? 0xFF2080C0u : 0x60FF8040u);
-        }
-        gPacketBlendMode = 1;
-        gPacketLinkMode = 1;
-        for (int i = 0; i < 300; ++i) {
-            uint32_t r = next();
-            float x = float(r % 628), y = float((r >> 10) % 468), z = 1.0f + float((r >> 20) & 255) / 512.0f;
-            PacketTexVertex v[4] = {{x, y, z, 0.5f, 0.5f, 0x80FFFFFF}, {x + 12, y, z, 0.75f, 0.5f, 0x80FFFFFF},
-                                    {x, y + 12, z, 0.5f, 0.75f, 0x80FFFFFF},
-                                    {x + 12, y + 12, z, 0.75f, 0.75f, 0x80FFFFFF}};
-            PacketStrip2DTexSprite(4, v);
-        }
-        gPacketBlendMode = 0;
-        gPacketLinkMode = 2;
-        for (int i = 0; i < 20; ++i) {
-            float x = -300.0f + 30.0f * float(i), z = -400.0f - 10.0f * float(i);
-            TexQuad(x, -100, 25, 200, z, 0xFF808080u, true);
-            float line[6] = {x, -150, z, x + 20, 150, z};
-            PacketLines3D(2, line);
-        }
-    };
+    auto scene = [&] { HeavyScene(tex); };
     uint64_t before = compat::GlDrawCount();
     Frame(scene);
     const uint64_t joinedDraws = compat::GlDrawCount() - before;
@@ -433,7 +446,66 @@ TEST_F(RenderGlTest, JoinedDrawsGiveThePictureOfOneDrawPerPacket) {
     EXPECT_GT(lit, pixels.size() / 4 / 2) << "the scene covers most of the screen";
     EXPECT_EQ(differ, 0u) << "pixels that differ between joined and separate draws";
     EXPECT_GE(separateDraws, 1220u);
-    EXPECT_LT(joinedDraws * 2, separateDraws) << joinedDraws << " joined against " << separateDraws;
+    EXPECT_LE(joinedDraws, 8u) << joinedDraws << " joined against " << separateDraws;
+    TextureRelease(tex);
+}
+
+// The sprite path (one premultiplied blend state, a white texel for untextured draws) against
+// the fixed-function picture: each kind of sprite laid once over a ground differs by at most
+// one step of rounding per channel, and in the heavy scene, where up to dozens of layers
+// stack, nearly every pixel stays within one step (the few beyond lie where rounding decided
+// an alpha test at its threshold).
+TEST_F(RenderGlTest, PremultipliedSpritesKeepTheFixedFunctionPictureWithinRounding) {
+    auto img = HeavySceneTexture();
+    int32_t tex = TextureCreateFromImage(img.data(), uint32_t(img.size()), 0);
+    ASSERT_GE(tex, 0);
+    auto oneLayer = [&] {
+        gPacketTexture = -1;
+        gPacketLinkMode = 0;
+        gPacketBlendMode = 0;
+        ScreenQuad(0, 0, 640, 480, 1.9f, 0xFF404040u);
+        const struct {
+            int32_t texture;
+            uint32_t blend, colour;
+        } kinds[] = {{tex, 0, 0x80808080u}, {tex, 1, 0x80808080u}, {tex, 2, 0xC0A0C0E0u}, {-1, 0, 0x60FF8040u},
+                     {-1, 1, 0x60FF8040u}, {-1, 2, 0xA02080C0u}};
+        float x = 10;
+        for (const auto& k : kinds) {
+            gPacketTexture = k.texture;
+            gPacketBlendMode = k.blend;
+            PacketTexVertex v[4] = {{x, 10, 1.5f, 0, 0, k.colour}, {x + 64, 10, 1.5f, 1, 0, k.colour},
+                                    {x, 74, 1.5f, 0, 1, k.colour}, {x + 64, 74, 1.5f, 1, 1, k.colour}};
+            if (k.texture >= 0) PacketStrip2DTex(4, v);
+            else ScreenQuad(x, 10, 64, 64, 1.5f, k.colour);
+            x += 80;
+        }
+        gPacketTexture = tex;
+        gPacketBlendMode = 0;
+        TexQuad(-2, -2, 4, 3, -10, 0xC0FFFFFFu, true);
+        gPacketTexture = -1;
+    };
+    // The largest difference per channel, and the pixels within one step.
+    auto compare = [&](const std::function<void()>& scene, int* largest, size_t* withinOne) {
+        Frame(scene);
+        const std::vector<uint8_t> sprites = pixels;
+        compat::SetSpritePath(false);
+        Frame(scene);
+        compat::SetSpritePath(true);
+        *largest = 0;
+        *withinOne = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            int m = 0;
+            for (int c = 0; c < 3; ++c) m = std::max(m, std::abs(int(sprites[i + c]) - int(pixels[i + c])));
+            *largest = std::max(*largest, m);
+            *withinOne += m <= 1;
+        }
+    };
+    int largest = 0;
+    size_t withinOne = 0;
+    compare(oneLayer, &largest, &withinOne);
+    EXPECT_LE(largest, 1) << "one layer of each kind";
+    compare([&] { HeavyScene(tex); }, &largest, &withinOne);
+    EXPECT_GE(withinOne * 100, size_t(640 * 480) * 99) << "heavy scene: largest difference " << largest;
     TextureRelease(tex);
 }
 

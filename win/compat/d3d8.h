@@ -307,6 +307,11 @@ bool FrameDrawn();
 void SetDrawMerging(bool on);
 // OpenGL draw submissions made so far by live devices (a multi-draw counts once).
 uint64_t GlDrawCount();
+// On (the default): unlit, unfogged sprites blended over or added go through one premultiplied
+// blend state and one program, so that they join across blends and textured or not (colours
+// within one step of the fixed-function blend); off: every draw on the fixed-function path
+// (for comparing pictures).
+void SetSpritePath(bool on);
 
 }  // namespace compat
 
