@@ -6,6 +6,7 @@
 // present anything, as a reference rasterizer the program would refuse. The interfaces are
 // plain classes called the way the program calls COM interfaces.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "win/compat/wintypes.h"
@@ -312,6 +313,13 @@ uint64_t GlDrawCount();
 // within one step of the fixed-function blend); off: every draw on the fixed-function path
 // (for comparing pictures).
 void SetSpritePath(bool on);
+// For benchmarks: the device draws of the next presented frame are kept (as queued, with the
+// state of each) when the frame is drawn; DrawCapturedFrameQueue queues them again on that
+// device, to be drawn by its next present exactly as they were (false when none are kept).
+// The textures they name must still be alive.
+void DrawCaptureNextFrame();
+bool DrawCapturedFrameQueue();
+size_t DrawCapturedFrameDraws();
 
 }  // namespace compat
 

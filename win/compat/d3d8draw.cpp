@@ -233,6 +233,16 @@ struct CompatDrawState {
 };
 
 namespace {
+// A frame's queue kept for drawing again (benchmarks): its snapshots, draws and vertices.
+struct CapturedFrame {
+    IDirect3DDevice8* device = nullptr;
+    std::vector<StateEntry> states;
+    std::vector<Queued> queue;
+    std::vector<uint8_t> staging;
+    std::vector<float> fogStaging;
+};
+CapturedFrame* sCaptured = nullptr;
+bool sCaptureNext = false;
 IDirect3DDevice8* sPending = nullptr;  // the device whose queue holds draws
 IDirect3DDevice8* sLive = nullptr;     // the device that last drew through OpenGL
 bool sMerge = true;
@@ -241,6 +251,10 @@ uint64_t sGlDraws = 0;
 
 CompatDrawHolder::~CompatDrawHolder() {
     if (p) delete p->rec;
+    if (sCaptured && sCaptured->device && sCaptured->device->draw_.p == p) {
+        delete sCaptured;
+        sCaptured = nullptr;
+    }
     if (sPending && sPending->draw_.p == p) sPending = nullptr;
     if (sLive && sLive->draw_.p == p) sLive = nullptr;
     delete p;
@@ -1130,6 +1144,11 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s, bool frameEnd = false) {
         s->recentCount = 0;
         return;
     }
+    if (frameEnd && sCaptureNext) {
+        sCaptureNext = false;
+        delete sCaptured;
+        sCaptured = new CapturedFrame{dev, s->states, s->queue, s->staging, s->fogStaging};
+    }
     if (depthFree) MarkDepthFree(s, ds->width, ds->height);
     s->groups.clear();
     for (size_t i = 0; i < s->queue.size(); ++i)
@@ -1616,6 +1635,24 @@ void SetDrawMerging(bool on) {
     sMerge = on;
 }
 uint64_t GlDrawCount() { return sGlDraws; }
+void DrawCaptureNextFrame() { sCaptureNext = true; }
+bool DrawCapturedFrameQueue() {
+    if (!sCaptured || !sCaptured->device || !sCaptured->device->draw_.p) return false;
+    IDirect3DDevice8* dev = sCaptured->device;
+    if (sPending && sPending != dev) CompatDrawFlush(sPending);
+    CompatDrawState* s = dev->draw_.p;
+    if (!s->queue.empty()) Flush(dev, s);
+    s->states = sCaptured->states;
+    s->queue = sCaptured->queue;
+    s->staging = sCaptured->staging;
+    s->fogStaging = sCaptured->fogStaging;
+    s->byHash.clear();
+    s->recentCount = 0;
+    s->dirty = true;
+    sPending = dev;
+    return true;
+}
+size_t DrawCapturedFrameDraws() { return sCaptured ? sCaptured->queue.size() : 0; }
 void SetSpritePath(bool on) {
     CompatDrawFlushPending();
     sSpritePath = on;

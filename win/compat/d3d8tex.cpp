@@ -90,20 +90,28 @@ GlPixels PixelsOf(D3DFORMAT f) {
     return p;
 }
 
+// Runs `f` with the texture object bound, and the binding before it bound again after.
+template <class F>
+void WithTextureBound(const IDirect3DTexture8* t, F&& f) {
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, t->glName_);
+    f();
+    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+}
+
 // Hands `pixels` (a whole level in the texture's format) to the texture object.
 void UploadBits(IDirect3DTexture8* t, UINT level, const uint8_t* pixels) {
     if (!t->glName_) return;
     CompatDrawTexturesChanging();
     const GlPixels p = PixelsOf(t->format_);
-    GLint previous = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glBindTexture(GL_TEXTURE_2D, t->glName_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, GLint(level), p.internal, GLsizei(LevelW(t, level)), GLsizei(LevelH(t, level)), 0,
-                 p.fmt, p.type, pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(t->levels_ - 1));
-    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+    WithTextureBound(t, [&] {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexImage2D(GL_TEXTURE_2D, GLint(level), p.internal, GLsizei(LevelW(t, level)), GLsizei(LevelH(t, level)),
+                     0, p.fmt, p.type, pixels);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(t->levels_ - 1));
+    });
 }
 void Upload(IDirect3DTexture8* t, UINT level) { UploadBits(t, level, t->bits_[level].data()); }
 
@@ -115,13 +123,11 @@ std::vector<uint8_t>& Resident(IDirect3DTexture8* t, UINT level, bool overwrite)
     bits.assign(LevelBytes(t, level), 0);
     if (overwrite || !t->glName_) return bits;
     const GlPixels p = PixelsOf(t->format_);
-    GLint previous = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glBindTexture(GL_TEXTURE_2D, t->glName_);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glGetTexImage(GL_TEXTURE_2D, GLint(level), p.fmt, p.type, bits.data());
-    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+    WithTextureBound(t, [&] {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glGetTexImage(GL_TEXTURE_2D, GLint(level), p.fmt, p.type, bits.data());
+    });
     return bits;
 }
 // Lets the memory copy of an unlocked level go where the texture object holds it.
