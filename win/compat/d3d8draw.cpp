@@ -762,18 +762,17 @@ bool sSpritePath = true;
 
 const char* const kSpriteFragment = R"(#version 120
 uniform sampler2D uTex;
-uniform int uFunc;
+uniform vec3 uPass;  // passes below, at and above the reference
 uniform float uRef;
 void main() {
     vec4 c = gl_Color;
     vec2 w = floor(gl_TexCoord[1].xy + 0.5);  // scale; added + 2 x textured
-    vec4 t = w.y >= 1.5 ? texture2D(uTex, gl_TexCoord[0].xy) : vec4(1.0);
+    float textured = step(1.5, w.y);
+    vec4 t = mix(vec4(1.0), texture2D(uTex, gl_TexCoord[0].xy), textured);
     vec4 f = vec4(min(t.rgb * c.rgb * w.x, vec3(1.0)), t.a * c.a);
-    bool pass = uFunc == 7 || (uFunc == 1 && f.a < uRef) || (uFunc == 2 && f.a == uRef) ||
-                (uFunc == 3 && f.a <= uRef) || (uFunc == 4 && f.a > uRef) || (uFunc == 5 && f.a != uRef) ||
-                (uFunc == 6 && f.a >= uRef);
-    if (!pass) discard;
-    gl_FragColor = vec4(f.rgb * f.a, mod(w.y, 2.0) > 0.5 ? 0.0 : f.a);
+    vec3 side = vec3(f.a < uRef, f.a == uRef, f.a > uRef);
+    if (dot(uPass, side) < 0.5) discard;
+    gl_FragColor = vec4(f.rgb * f.a, (w.y - 2.0 * textured) > 0.5 ? 0.0 : f.a);  // added: alpha 0
 }
 )";
 
@@ -807,7 +806,7 @@ bool SpriteProgramReady(CompatDrawState* s) {
         return false;
     }
     s->spriteProgram = p;
-    s->spriteFuncAt = glGetUniformLocation(p, "uFunc");
+    s->spriteFuncAt = glGetUniformLocation(p, "uPass");
     s->spriteRefAt = glGetUniformLocation(p, "uRef");
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
@@ -1122,7 +1121,10 @@ void ApplySprite(Shadow& sh, const CompatDrawState* s, const GlState& st, const 
     const bool a = Differs(sh.spriteFunc, f), b = !(sh.spriteRef == ref);
     sh.spriteRef = ref;
     if (a || b) {
-        glUniform1i(s->spriteFuncAt, GLint(f - GL_NEVER));
+        // GL_NEVER + 0..7 are never, less, equal, less or equal, greater, not equal, greater or
+        // equal, always: bit 0 below, bit 1 at, bit 2 above.
+        const GLuint k = f - GL_NEVER;
+        glUniform3f(s->spriteFuncAt, float(k & 1), float((k >> 1) & 1), float((k >> 2) & 1));
         glUniform1f(s->spriteRefAt, ref);
     }
 }
