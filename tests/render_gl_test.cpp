@@ -509,6 +509,60 @@ TEST_F(RenderGlTest, PremultipliedSpritesKeepTheFixedFunctionPictureWithinRoundi
     TextureRelease(tex);
 }
 
+// The sprite program runs every alpha-test function against the reference as the fixed-function
+// path does: quads of alpha below, at and above the reference, each function in turn, drawn
+// or not as the table says, on both paths.
+TEST_F(RenderGlTest, TheSpriteAlphaTestKeepsEveryFunction) {
+    struct Row {
+        D3DCMPFUNC func;
+        bool below, at, above;
+    };
+    const Row rows[] = {{D3DCMP_NEVER, false, false, false},   {D3DCMP_LESS, true, false, false},
+                        {D3DCMP_EQUAL, false, true, false},    {D3DCMP_LESSEQUAL, true, true, false},
+                        {D3DCMP_GREATER, false, false, true},  {D3DCMP_NOTEQUAL, true, false, true},
+                        {D3DCMP_GREATEREQUAL, false, true, true}, {D3DCMP_ALWAYS, true, true, true}};
+    struct V {
+        float x, y, z;
+        DWORD colour;
+    };
+    const DWORD alphas[3] = {0x40, 0x80, 0xC0};
+    for (bool spritePath : {true, false}) {
+        compat::SetSpritePath(spritePath);
+        for (const Row& r : rows) {
+            SCOPED_TRACE(testing::Message() << "function " << r.func << (spritePath ? " sprite path" : " fixed"));
+            dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+            dev->BeginScene();
+            dev->SetTexture(0, nullptr);
+            dev->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+            dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+            dev->SetRenderState(D3DRS_ZENABLE, FALSE);
+            dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+            dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+            dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+            dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+            dev->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+            dev->SetRenderState(D3DRS_ALPHAREF, 0x80);
+            dev->SetRenderState(D3DRS_ALPHAFUNC, r.func);
+            for (int k = 0; k < 3; ++k) {
+                const float x0 = -0.9f + 0.6f * float(k), x1 = x0 + 0.5f;
+                const DWORD c = alphas[k] << 24 | 0xFFFFFFu;
+                const V quad[4] = {{x0, 0.5f, 0.5f, c}, {x1, 0.5f, 0.5f, c}, {x0, -0.5f, 0.5f, c}, {x1, -0.5f, 0.5f, c}};
+                ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V)), D3D_OK);
+            }
+            dev->EndScene();
+            pixels.assign(640 * 480 * 4, 0);
+            ASSERT_TRUE(compat::ReadBackBuffer(pixels.data(), 640, 480));
+            const bool want[3] = {r.below, r.at, r.above};
+            for (int k = 0; k < 3; ++k) {
+                const int px = int((-0.65f + 0.6f * float(k) + 1.0f) * 320.0f);
+                const uint8_t red = pixels[(size_t(240) * 640 + size_t(px)) * 4];
+                EXPECT_NEAR(red, want[k] ? alphas[k] : 0, 1) << "quad of alpha " << alphas[k];
+            }
+        }
+    }
+    compat::SetSpritePath(true);
+}
+
 // Draws queued before a texture's contents change, or before a clear, keep what they were
 // given: the left quad shows the texture as it was when drawn, the right one its new colour,
 // and a second frame drawn after the clear shows nothing of the first.
