@@ -8,7 +8,9 @@
 // fixed_median_ms and fixed_gl_draws, the frame before it kept and drawn as often with every
 // draw on the fixed-function path (compat::SetSpritePath(false)), just before, at the same load;
 // the program's heap through the stage: heap_peak_MB (glibc's in-use bytes at their largest
-// at any present, the driver's included) and sound_MB (sample memory the sound buffers hold).
+// at any present, the driver's included), heap_in_play_MB (the same at the kept frame), and at
+// the kept frame sound_MB (sample memory the sound buffers hold) and texture_copies_MB (texture
+// levels held in memory besides OpenGL's own).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -32,7 +34,7 @@ constexpr int kFixedFrames = 300;
 benchmark::State* gState = nullptr;
 bool gTimed = false;
 uint64_t gGameFrames = 0;
-double gHeapPeak = 0, gSound = 0, gGlDraws = 0, gDeviceDraws = 0;
+double gTextures = 0, gHeapAtKept = 0, gHeapNow = 0, gHeapPeak = 0, gSound = 0, gGlDraws = 0, gDeviceDraws = 0;
 std::vector<double> gFrames, gFixed;
 double gFixedGlDraws = 0;
 
@@ -51,7 +53,8 @@ void Measure(uint64_t) {
     if (gTimed) return;  // the frames drawn again below
     ++gGameFrames;
     const struct mallinfo2 m = mallinfo2();
-    gHeapPeak = std::max(gHeapPeak, double(m.uordblks + m.hblkhd) / 1048576.0);
+    gHeapNow = double(m.uordblks + m.hblkhd) / 1048576.0;
+    gHeapPeak = std::max(gHeapPeak, gHeapNow);
     IDirect3DDevice8* dev = gD3DDevice;
     if (gGameFrames == kCaptureAt - 2) {
         // The frame before the kept one is kept too, drawn on the fixed-function path.
@@ -67,6 +70,8 @@ void Measure(uint64_t) {
         compat::DrawCaptureNextFrame();
     } else if (gGameFrames == kCaptureAt) {
         gSound = double(compat::SoundBytesHeld()) / 1048576.0;
+        gTextures = double(compat::TextureBytesHeld()) / 1048576.0;
+        gHeapAtKept = gHeapNow;
         gDeviceDraws = double(compat::DrawCapturedFrameDraws());
         gTimed = true;
         const uint64_t before = compat::GlDrawCount();
@@ -111,7 +116,9 @@ void BM_StageThreeFrame(benchmark::State& state) {
     }
     state.counters["device_draws"] = gDeviceDraws;
     state.counters["heap_peak_MB"] = gHeapPeak;
+    state.counters["heap_in_play_MB"] = gHeapAtKept;
     state.counters["sound_MB"] = gSound;
+    state.counters["texture_copies_MB"] = gTextures;
     state.SetItemsProcessed(int64_t(gFrames.size()));
     state.SetLabel("items = presented frames");
 }

@@ -427,5 +427,11 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
                                             D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
                                             D3DXIMAGE_INFO* srcInfo, PALETTEENTRY* palette,
                                             IDirect3DTexture8** texture);
+namespace compat {
+// Bytes of texture levels held in memory by all textures (locked levels, the recording
+// device's textures, levels the D3DX calls are building).
+size_t TextureBytesHeld();
+}  // namespace compat
+
 // Remakes every level below srcLevel from the one above it (2 x 2 box).
 HRESULT D3DXFilterTexture(IDirect3DBaseTexture8* texture, const PALETTEENTRY* palette, UINT srcLevel, DWORD filter);

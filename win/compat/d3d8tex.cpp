@@ -21,6 +21,17 @@ UINT BytesPerPixel(D3DFORMAT f) {
 
 bool HasGl(IDirect3DDevice8* d) { return d && d->state_ && d->state_->gl; }
 
+size_t gBytesHeld = 0;  // bytes of texture levels held in memory, all textures
+
+// Gives a level `bytes` of memory (zeroed), or none (0).
+void HoldLevel(IDirect3DTexture8* t, UINT level, size_t bytes) {
+    std::vector<uint8_t>& bits = t->bits_[level];
+    gBytesHeld -= bits.size();
+    if (bytes) bits.assign(bytes, 0);
+    else std::vector<uint8_t>().swap(bits);
+    gBytesHeld += bits.size();
+}
+
 // ARGB 8888 <-> a texture format.
 uint32_t Pack(D3DFORMAT f, uint32_t argb) {
     const uint32_t a = argb >> 24, r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
@@ -120,7 +131,7 @@ void Upload(IDirect3DTexture8* t, UINT level) { UploadBits(t, level, t->bits_[le
 std::vector<uint8_t>& Resident(IDirect3DTexture8* t, UINT level, bool overwrite) {
     std::vector<uint8_t>& bits = t->bits_[level];
     if (!bits.empty()) return bits;
-    bits.assign(LevelBytes(t, level), 0);
+    HoldLevel(t, level, LevelBytes(t, level));
     if (overwrite || !t->glName_) return bits;
     const GlPixels p = PixelsOf(t->format_);
     WithTextureBound(t, [&] {
@@ -132,7 +143,7 @@ std::vector<uint8_t>& Resident(IDirect3DTexture8* t, UINT level, bool overwrite)
 }
 // Lets the memory copy of an unlocked level go where the texture object holds it.
 void Evict(IDirect3DTexture8* t, UINT level) {
-    if (t->glName_ && !t->locked_[level]) std::vector<uint8_t>().swap(t->bits_[level]);
+    if (t->glName_ && !t->locked_[level]) HoldLevel(t, level, 0);
 }
 
 // ---- TGA ----
@@ -274,7 +285,7 @@ HRESULT IDirect3DDevice8::CreateTexture(UINT width, UINT height, UINT levels, DW
         const std::vector<uint8_t> zeros(LevelBytes(t, 0), 0);
         for (UINT l = 0; l < levels; ++l) UploadBits(t, l, zeros.data());
     } else {
-        for (UINT l = 0; l < levels; ++l) t->bits_[l].assign(LevelBytes(t, l), 0);
+        for (UINT l = 0; l < levels; ++l) HoldLevel(t, l, LevelBytes(t, l));
     }
     *texture = t;
     return D3D_OK;
@@ -328,9 +339,14 @@ ULONG IDirect3DTexture8::Release() {
         CompatDrawTexturesChanging();
         glDeleteTextures(1, &name);
     }
+    for (UINT l = 0; l < levels_; ++l) HoldLevel(this, l, 0);
     delete this;
     return 0;
 }
+
+namespace compat {
+size_t TextureBytesHeld() { return gBytesHeld; }
+}  // namespace compat
 
 // ---- D3DX ----
 HRESULT D3DXFilterTexture(IDirect3DBaseTexture8* base, const PALETTEENTRY*, UINT srcLevel, DWORD) {
