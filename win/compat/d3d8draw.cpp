@@ -13,8 +13,12 @@
 //   state in force (equal states share one snapshot). The queue is drawn before anything
 //   else uses the framebuffer or a texture (clear, present, read-back, texture upload or
 //   release, reset) or when it grows large.
-// - A queued draw joins an earlier queued draw of the same snapshot, primitive type and
-//   stride when its window-space bounds meet no draw queued between the two; the joined
+// - Unlit, unfogged triangles blended over or added share one snapshot whatever their
+//   blend, texture (one per group) or stage operation: the sprite path below.
+// - At the flush each queued draw, in order, joins an earlier queued draw of the same
+//   snapshot, primitive type and stride when its window-space bounds meet no draw queued
+//   between the two; at the flush that ends a frame a sprite draw whose depth writes change
+//   no pixel (MarkDepthFree) also joins groups of the other depth write. The joined
 //   draws go out as one OpenGL draw in their own order (lists run on, strips become one
 //   indexed triangle list split as the driver splits strips, others one multi-draw). Draws
 //   whose pixels cannot meet give the same picture in either order, so the picture is the
