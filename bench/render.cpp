@@ -159,11 +159,11 @@ void PresentedFrames(benchmark::State& state, Scene scene) {
     DestroyWindow(hwnd);
 }
 void BM_PresentedFrame2000Sprites1000Quads(benchmark::State& state) { PresentedFrames(state, Scene::SpritesAndQuads); }
-BENCHMARK(BM_PresentedFrame2000Sprites1000Quads)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_PresentedFrame2000Sprites1000Quads)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_PresentedFrameHeavy(benchmark::State& state) { PresentedFrames(state, Scene::Heavy); }
-BENCHMARK(BM_PresentedFrameHeavy)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_PresentedFrameHeavy)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_PresentedFrameEmpty(benchmark::State& state) { PresentedFrames(state, Scene::Empty); }
-BENCHMARK(BM_PresentedFrameEmpty)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_PresentedFrameEmpty)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 BENCHMARK_MAIN();
