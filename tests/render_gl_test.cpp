@@ -425,6 +425,7 @@ TEST_F(RenderGlTest, JoinedDrawsGiveThePictureOfOneDrawPerPacket) {
     int32_t tex = TextureCreateFromImage(img.data(), uint32_t(img.size()), 0);
     ASSERT_GE(tex, 0);
     auto scene = [&] { HeavyScene(tex); };
+    compat::SetSpritePath(true);
     uint64_t before = compat::GlDrawCount();
     Frame(scene);
     const uint64_t joinedDraws = compat::GlDrawCount() - before;
@@ -447,6 +448,7 @@ TEST_F(RenderGlTest, JoinedDrawsGiveThePictureOfOneDrawPerPacket) {
     EXPECT_EQ(differ, 0u) << "pixels that differ between joined and separate draws";
     EXPECT_GE(separateDraws, 1220u);
     EXPECT_LE(joinedDraws, 8u) << joinedDraws << " joined against " << separateDraws;
+    compat::SetSpritePath(false);
     TextureRelease(tex);
 }
 
@@ -486,11 +488,11 @@ TEST_F(RenderGlTest, PremultipliedSpritesKeepTheFixedFunctionPictureWithinRoundi
     };
     // The largest difference per channel, and the pixels within one step.
     auto compare = [&](const std::function<void()>& scene, int* largest, size_t* withinOne) {
+        compat::SetSpritePath(true);
         Frame(scene);
         const std::vector<uint8_t> sprites = pixels;
         compat::SetSpritePath(false);
         Frame(scene);
-        compat::SetSpritePath(true);
         *largest = 0;
         *withinOne = 0;
         for (size_t i = 0; i < pixels.size(); i += 4) {
@@ -560,7 +562,7 @@ TEST_F(RenderGlTest, TheSpriteAlphaTestKeepsEveryFunction) {
             }
         }
     }
-    compat::SetSpritePath(true);
+    compat::SetSpritePath(false);
 }
 
 // Draws queued before a texture's contents change, or before a clear, keep what they were

@@ -308,10 +308,10 @@ bool FrameDrawn();
 void SetDrawMerging(bool on);
 // OpenGL draw submissions made so far by live devices (a multi-draw counts once).
 uint64_t GlDrawCount();
-// On (the default): unlit, unfogged sprites blended over or added go through one premultiplied
-// blend state and one program, so that they join across blends and textured or not (colours
-// within one step of the fixed-function blend); off: every draw on the fixed-function path
-// (for comparing pictures).
+// On: unlit, unfogged sprites blended over or added go through one premultiplied blend state
+// and one program, so that they join across blends and textured or not (colours within one
+// step of the fixed-function blend); off (the default, until the options page picture agrees
+// on it): every draw on the fixed-function path.
 void SetSpritePath(bool on);
 // For benchmarks: the device draws of the next presented frame are kept (as queued, with the
 // state of each) when the frame is drawn; DrawCapturedFrameQueue queues them again on that
