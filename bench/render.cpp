@@ -1,8 +1,9 @@
 // Drawing throughput: packets built and sorted without a device, and whole presented frames
 // through packets, sort and OpenGL (llvmpipe when headless): 2,000 sprites and 1,000
 // translucent quads; the heavy scene, that plus 1,000 bullets' worth of additive sprites; and
-// an empty frame. Counters per presented frame: draw_calls (the renderer's device draws) and
-// gl_draws (what reached OpenGL after joining).
+// an empty frame; the first two again on the stand-in's sprite path. Counters per presented
+// frame: draw_calls (the renderer's device draws) and gl_draws (what reached OpenGL after
+// joining).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -99,7 +100,8 @@ std::vector<uint8_t> Tga64() {
 }
 
 // Presented frames of one scene: clear, frame states, one drawn step with the scene, present.
-void PresentedFrames(benchmark::State& state, Scene scene) {
+// `sprites`: with the stand-in's sprite path (compat::SetSpritePath).
+void PresentedFrames(benchmark::State& state, Scene scene, bool sprites = false) {
     compat::SetHeadless(true);
     WNDCLASSA wc{};
     wc.lpfnWndProc = DefWindowProcA;
@@ -128,6 +130,7 @@ void PresentedFrames(benchmark::State& state, Scene scene) {
     int32_t tex = TextureCreateFromImage(img.data(), uint32_t(img.size()), 0);
     RenderDeviceSet(dev);
     ResetState();
+    compat::SetSpritePath(sprites);
     uint32_t seed = 1;
     int calls = 0;
     uint64_t glBefore = compat::GlDrawCount();
@@ -150,6 +153,7 @@ void PresentedFrames(benchmark::State& state, Scene scene) {
         state.iterations() ? double(compat::GlDrawCount() - glBefore) / double(state.iterations()) : 0.0;
     state.SetItemsProcessed(state.iterations());
     state.SetLabel("items = presented frames");
+    compat::SetSpritePath(false);
     RenderDeviceSet(nullptr);
     TextureRelease(tex);
     TextureTableInit();
@@ -162,6 +166,12 @@ void BM_PresentedFrame2000Sprites1000Quads(benchmark::State& state) { PresentedF
 BENCHMARK(BM_PresentedFrame2000Sprites1000Quads)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_PresentedFrameHeavy(benchmark::State& state) { PresentedFrames(state, Scene::Heavy); }
 BENCHMARK(BM_PresentedFrameHeavy)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_PresentedFrame2000Sprites1000QuadsSpritePath(benchmark::State& state) {
+    PresentedFrames(state, Scene::SpritesAndQuads, true);
+}
+BENCHMARK(BM_PresentedFrame2000Sprites1000QuadsSpritePath)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_PresentedFrameHeavySpritePath(benchmark::State& state) { PresentedFrames(state, Scene::Heavy, true); }
+BENCHMARK(BM_PresentedFrameHeavySpritePath)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_PresentedFrameEmpty(benchmark::State& state) { PresentedFrames(state, Scene::Empty); }
 BENCHMARK(BM_PresentedFrameEmpty)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace

@@ -209,6 +209,26 @@ TEST_F(Mixer, LockHandsOutTwoRegionsWhenTheRangeWraps) {
     EXPECT_EQ(b->Lock(16, 4, &p1, &n1, &p2, &n2, 0), DSERR_INVALIDPARAM) << "offset outside the buffer";
 }
 
+// A buffer keeps one copy of its sound: a lock's staging is gone once it is unlocked, and
+// what was written through it is what plays.
+TEST_F(Mixer, UnlockedBuffersHoldOneCopyOfTheirSound) {
+    auto* b = Make(std::vector<int16_t>(4096, 3), 1);
+    EXPECT_EQ(compat::SoundBytesHeld(), 8192u) << "after the whole-buffer fill";
+    void *p1, *p2;
+    DWORD n1, n2;
+    ASSERT_EQ(b->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER), DS_OK);
+    EXPECT_GE(compat::SoundBytesHeld(), 2 * 8192u) << "a lock stages the range it hands out";
+    const int16_t five[2] = {5, 5};
+    std::memcpy(p1, five, 4);
+    ASSERT_EQ(b->Unlock(p1, n1, p2, n2), DS_OK);
+    EXPECT_EQ(compat::SoundBytesHeld(), 8192u) << "after the unlock";
+    b->Play(0, 0, 0);
+    auto out = Mix(3);
+    EXPECT_EQ(out[0], 5);
+    EXPECT_EQ(out[2], 5);
+    EXPECT_EQ(out[4], 3);
+}
+
 TEST_F(Mixer, ReverbAddsATailOnlyToFlaggedBuffers) {
     std::vector<int16_t> click(22050, 0);
     for (int i = 0; i < 200; ++i) click[size_t(i)] = 20000;

@@ -2,6 +2,7 @@
 // driver), checked by probe pixels with a tolerance at chosen points of the picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <cstdlib>
@@ -36,6 +37,7 @@ protected:
         gD3DDevice = nullptr;
         GlDeviceTest::TearDown();
     }
+    static void HeavyScene(int32_t tex);
 };
 
 // A 32-bit top-left-origin TGA of w x h BGRA pixels from a function of (x, y) -> ARGB.
@@ -361,57 +363,69 @@ TEST_F(RenderGlTest, TurnedModesShowBordersAndTheBand) {
 }
 }  // namespace
 
+namespace {
+std::vector<uint8_t> HeavySceneTexture() {
+    return Tga(64, 64, [](int x, int y) {
+        return uint32_t((x * 4 + y) & 0xFF) << 24 | uint32_t(x * 4) << 16 | uint32_t(y * 4) << 8 | 0x60u;
+    });
+}
+
+// The heavy scene: sprites at both blends (some linked into strips), translucent and opaque
+// colour quads, additive bullets, world-space textured strips and lines, in depth order.
+void RenderGlTest::HeavyScene(int32_t tex) {
+    uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1566083941u + 1; };
+    gPacketTexture = tex;
+    for (int i = 0; i < 600; ++i) {
+        uint32_t r = next();
+        float x = float(r % 620), y = float((r >> 10) % 460), z = 1.0f + float((r >> 20) & 255) / 256.0f;
+        gPacketBlendMode = (i % 8 == 0) ? 1 : 0;
+        gPacketLinkMode = (i % 5 == 0) ? 0 : 1;
+        float u = float(i % 4) * 0.25f;
+        PacketTexVertex v[4] = {{x, y, z, u, 0, 0x80808080}, {x + 16, y, z, u + 0.25f, 0, 0x80808080},
+                                {x, y + 16, z, u, 0.25f, 0x80808080},
+                                {x + 16, y + 16, z, u + 0.25f, 0.25f, 0x80808080}};
+        PacketStrip2DTexSprite(4, v);
+    }
+    gPacketBlendMode = 0;
+    for (int i = 0; i < 300; ++i) {
+        uint32_t r = next();
+        float x = float(r % 600), y = float((r >> 10) % 440), z = 1.0f + float((r >> 20) & 255) / 256.0f;
+        gPacketLinkMode = (i % 3 == 0) ? 0 : 1;
+        ScreenQuad(x, y, 40, 40, z, (i % 3 == 0) ? 0xFF2080C0u : 0x60FF8040u);
+    }
+    gPacketBlendMode = 1;
+    gPacketLinkMode = 1;
+    for (int i = 0; i < 300; ++i) {
+        uint32_t r = next();
+        float x = float(r % 628), y = float((r >> 10) % 468), z = 1.0f + float((r >> 20) & 255) / 512.0f;
+        PacketTexVertex v[4] = {{x, y, z, 0.5f, 0.5f, 0x80FFFFFF}, {x + 12, y, z, 0.75f, 0.5f, 0x80FFFFFF},
+                                {x, y + 12, z, 0.5f, 0.75f, 0x80FFFFFF},
+                                {x + 12, y + 12, z, 0.75f, 0.75f, 0x80FFFFFF}};
+        PacketStrip2DTexSprite(4, v);
+    }
+    gPacketBlendMode = 0;
+    gPacketLinkMode = 2;
+    for (int i = 0; i < 20; ++i) {
+        float x = -300.0f + 30.0f * float(i), z = -400.0f - 10.0f * float(i);
+        TexQuad(x, -100, 25, 200, z, 0xFF808080u, true);
+        float line[6] = {x, -150, z, x + 20, 150, z};
+        PacketLines3D(2, line);
+    }
+}
+}  // namespace
+
 // The heavy scene (sprites at both blends, translucent and opaque quads, additive bullets,
 // world-space strips and lines) drawn with every kind of joining, and again with every
 // packet a device draw and every device draw an OpenGL draw of its own, in order: the two
-// pictures agree byte for byte, and joining did take most of the draws away.
+// pictures agree byte for byte, and joining did take most of the draws away: translucent,
+// additive and untextured sprites in depth order go out in a handful of OpenGL draws.
 TEST_F(RenderGlTest, JoinedDrawsGiveThePictureOfOneDrawPerPacket) {
-    auto img = Tga(64, 64, [](int x, int y) {
-        return uint32_t((x * 4 + y) & 0xFF) << 24 | uint32_t(x * 4) << 16 | uint32_t(y * 4) << 8 | 0x60u;
-    });
+    auto img = HeavySceneTexture();
     int32_t tex = TextureCreateFromImage(img.data(), uint32_t(img.size()), 0);
     ASSERT_GE(tex, 0);
-    auto scene = [&] {
-        uint32_t seed = 7;
-        auto next = [&] { return seed = seed * 1566083941u + 1; };
-        gPacketTexture = tex;
-        for (int i = 0; i < 600; ++i) {
-            uint32_t r = next();
-            float x = float(r % 620), y = float((r >> 10) % 460), z = 1.0f + float((r >> 20) & 255) / 256.0f;
-            gPacketBlendMode = (i % 8 == 0) ? 1 : 0;
-            gPacketLinkMode = (i % 5 == 0) ? 0 : 1;
-            float u = float(i % 4) * 0.25f;
-            PacketTexVertex v[4] = {{x, y, z, u, 0, 0x80808080}, {x + 16, y, z, u + 0.25f, 0, 0x80808080},
-                                    {x, y + 16, z, u, 0.25f, 0x80808080},
-                                    {x + 16, y + 16, z, u + 0.25f, 0.25f, 0x80808080}};
-            PacketStrip2DTexSprite(4, v);
-        }
-        gPacketBlendMode = 0;
-        for (int i = 0; i < 300; ++i) {
-            uint32_t r = next();
-            float x = float(r % 600), y = float((r >> 10) % 440), z = 1.0f + float((r >> 20) & 255) / 256.0f;
-            gPacketLinkMode = (i % 3 == 0) ? 0 : 1;
-            ScreenQuad(x, y, 40, 40, z, (i % 3 == 0) ? 0xFF2080C0u : 0x60FF8040u);
-        }
-        gPacketBlendMode = 1;
-        gPacketLinkMode = 1;
-        for (int i = 0; i < 300; ++i) {
-            uint32_t r = next();
-            float x = float(r % 628), y = float((r >> 10) % 468), z = 1.0f + float((r >> 20) & 255) / 512.0f;
-            PacketTexVertex v[4] = {{x, y, z, 0.5f, 0.5f, 0x80FFFFFF}, {x + 12, y, z, 0.75f, 0.5f, 0x80FFFFFF},
-                                    {x, y + 12, z, 0.5f, 0.75f, 0x80FFFFFF},
-                                    {x + 12, y + 12, z, 0.75f, 0.75f, 0x80FFFFFF}};
-            PacketStrip2DTexSprite(4, v);
-        }
-        gPacketBlendMode = 0;
-        gPacketLinkMode = 2;
-        for (int i = 0; i < 20; ++i) {
-            float x = -300.0f + 30.0f * float(i), z = -400.0f - 10.0f * float(i);
-            TexQuad(x, -100, 25, 200, z, 0xFF808080u, true);
-            float line[6] = {x, -150, z, x + 20, 150, z};
-            PacketLines3D(2, line);
-        }
-    };
+    auto scene = [&] { HeavyScene(tex); };
+    compat::SetSpritePath(true);
     uint64_t before = compat::GlDrawCount();
     Frame(scene);
     const uint64_t joinedDraws = compat::GlDrawCount() - before;
@@ -433,8 +447,122 @@ TEST_F(RenderGlTest, JoinedDrawsGiveThePictureOfOneDrawPerPacket) {
     EXPECT_GT(lit, pixels.size() / 4 / 2) << "the scene covers most of the screen";
     EXPECT_EQ(differ, 0u) << "pixels that differ between joined and separate draws";
     EXPECT_GE(separateDraws, 1220u);
-    EXPECT_LT(joinedDraws * 2, separateDraws) << joinedDraws << " joined against " << separateDraws;
+    EXPECT_LE(joinedDraws, 8u) << joinedDraws << " joined against " << separateDraws;
+    compat::SetSpritePath(false);
     TextureRelease(tex);
+}
+
+// The sprite path (one premultiplied blend state, a white texel for untextured draws) against
+// the fixed-function picture: each kind of sprite laid once over a ground differs by at most
+// one step of rounding per channel, and in the heavy scene, where up to dozens of layers
+// stack, nearly every pixel stays within one step (the few beyond lie where rounding decided
+// an alpha test at its threshold).
+TEST_F(RenderGlTest, PremultipliedSpritesKeepTheFixedFunctionPictureWithinRounding) {
+    auto img = HeavySceneTexture();
+    int32_t tex = TextureCreateFromImage(img.data(), uint32_t(img.size()), 0);
+    ASSERT_GE(tex, 0);
+    auto oneLayer = [&] {
+        gPacketTexture = -1;
+        gPacketLinkMode = 0;
+        gPacketBlendMode = 0;
+        ScreenQuad(0, 0, 640, 480, 1.9f, 0xFF404040u);
+        const struct {
+            int32_t texture;
+            uint32_t blend, colour;
+        } kinds[] = {{tex, 0, 0x80808080u}, {tex, 1, 0x80808080u}, {tex, 2, 0xC0A0C0E0u}, {-1, 0, 0x60FF8040u},
+                     {-1, 1, 0x60FF8040u}, {-1, 2, 0xA02080C0u}};
+        float x = 10;
+        for (const auto& k : kinds) {
+            gPacketTexture = k.texture;
+            gPacketBlendMode = k.blend;
+            PacketTexVertex v[4] = {{x, 10, 1.5f, 0, 0, k.colour}, {x + 64, 10, 1.5f, 1, 0, k.colour},
+                                    {x, 74, 1.5f, 0, 1, k.colour}, {x + 64, 74, 1.5f, 1, 1, k.colour}};
+            if (k.texture >= 0) PacketStrip2DTex(4, v);
+            else ScreenQuad(x, 10, 64, 64, 1.5f, k.colour);
+            x += 80;
+        }
+        gPacketTexture = tex;
+        gPacketBlendMode = 0;
+        TexQuad(-2, -2, 4, 3, -10, 0xC0FFFFFFu, true);
+        gPacketTexture = -1;
+    };
+    // The largest difference per channel, and the pixels within one step.
+    auto compare = [&](const std::function<void()>& scene, int* largest, size_t* withinOne) {
+        compat::SetSpritePath(true);
+        Frame(scene);
+        const std::vector<uint8_t> sprites = pixels;
+        compat::SetSpritePath(false);
+        Frame(scene);
+        *largest = 0;
+        *withinOne = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            int m = 0;
+            for (int c = 0; c < 3; ++c) m = std::max(m, std::abs(int(sprites[i + c]) - int(pixels[i + c])));
+            *largest = std::max(*largest, m);
+            *withinOne += m <= 1;
+        }
+    };
+    int largest = 0;
+    size_t withinOne = 0;
+    compare(oneLayer, &largest, &withinOne);
+    EXPECT_LE(largest, 1) << "one layer of each kind";
+    compare([&] { HeavyScene(tex); }, &largest, &withinOne);
+    EXPECT_GE(withinOne * 100, size_t(640 * 480) * 99) << "heavy scene: largest difference " << largest;
+    TextureRelease(tex);
+}
+
+// The sprite program runs every alpha-test function against the reference as the fixed-function
+// path does: quads of alpha below, at and above the reference, each function in turn, drawn
+// or not as the table says, on both paths.
+TEST_F(RenderGlTest, TheSpriteAlphaTestKeepsEveryFunction) {
+    struct Row {
+        D3DCMPFUNC func;
+        bool below, at, above;
+    };
+    const Row rows[] = {{D3DCMP_NEVER, false, false, false},   {D3DCMP_LESS, true, false, false},
+                        {D3DCMP_EQUAL, false, true, false},    {D3DCMP_LESSEQUAL, true, true, false},
+                        {D3DCMP_GREATER, false, false, true},  {D3DCMP_NOTEQUAL, true, false, true},
+                        {D3DCMP_GREATEREQUAL, false, true, true}, {D3DCMP_ALWAYS, true, true, true}};
+    struct V {
+        float x, y, z;
+        DWORD colour;
+    };
+    const DWORD alphas[3] = {0x40, 0x80, 0xC0};
+    for (bool spritePath : {true, false}) {
+        compat::SetSpritePath(spritePath);
+        for (const Row& r : rows) {
+            SCOPED_TRACE(testing::Message() << "function " << r.func << (spritePath ? " sprite path" : " fixed"));
+            dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+            dev->BeginScene();
+            dev->SetTexture(0, nullptr);
+            dev->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+            dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+            dev->SetRenderState(D3DRS_ZENABLE, FALSE);
+            dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+            dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+            dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+            dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+            dev->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+            dev->SetRenderState(D3DRS_ALPHAREF, 0x80);
+            dev->SetRenderState(D3DRS_ALPHAFUNC, r.func);
+            for (int k = 0; k < 3; ++k) {
+                const float x0 = -0.9f + 0.6f * float(k), x1 = x0 + 0.5f;
+                const DWORD c = alphas[k] << 24 | 0xFFFFFFu;
+                const V quad[4] = {{x0, 0.5f, 0.5f, c}, {x1, 0.5f, 0.5f, c}, {x0, -0.5f, 0.5f, c}, {x1, -0.5f, 0.5f, c}};
+                ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V)), D3D_OK);
+            }
+            dev->EndScene();
+            pixels.assign(640 * 480 * 4, 0);
+            ASSERT_TRUE(compat::ReadBackBuffer(pixels.data(), 640, 480));
+            const bool want[3] = {r.below, r.at, r.above};
+            for (int k = 0; k < 3; ++k) {
+                const int px = int((-0.65f + 0.6f * float(k) + 1.0f) * 320.0f);
+                const uint8_t red = pixels[(size_t(240) * 640 + size_t(px)) * 4];
+                EXPECT_NEAR(red, want[k] ? alphas[k] : 0, 1) << "quad of alpha " << alphas[k];
+            }
+        }
+    }
+    compat::SetSpritePath(false);
 }
 
 // Draws queued before a texture's contents change, or before a clear, keep what they were
@@ -469,3 +597,65 @@ TEST_F(RenderGlTest, QueuedDrawsSeeTexturesAndClearsAsTheyWereWhenDrawn) {
     ExpectPixel(210, 210, 0, 255, 0);
     TextureRelease(tex);
 }
+
+namespace {
+// Textures on the live device keep no copy in memory once unlocked: a later lock reads back
+// from OpenGL exactly what was written (the unused byte of X8R8G8B8 reads 0xFF), in every
+// format, for a part of a level and for mip levels the filter made.
+TEST_F(RenderGlTest, TexturesLockedAfterUploadReadBackWhatWasWritten) {
+    struct Row {
+        D3DFORMAT format;
+        UINT bpp;
+        uint32_t mask;  // bits of a pixel that read back as written; the others read as ones
+    };
+    const Row rows[] = {{D3DFMT_A8R8G8B8, 4, 0xFFFFFFFFu}, {D3DFMT_X8R8G8B8, 4, 0x00FFFFFFu},
+                        {D3DFMT_A1R5G5B5, 2, 0xFFFFu},     {D3DFMT_R5G6B5, 2, 0xFFFFu},
+                        {D3DFMT_A4R4G4B4, 2, 0xFFFFu}};
+    auto pattern = [](UINT x, UINT y) { return uint32_t(x * 0x9E3779B1u ^ y * 0x85EBCA77u ^ (x + y) << 8); };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(int(r.format));
+        IDirect3DTexture8* t = nullptr;
+        ASSERT_EQ(dev->CreateTexture(16, 8, 2, 0, r.format, D3DPOOL_MANAGED, &t), D3D_OK);
+        D3DLOCKED_RECT lr{};
+        ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < 8; ++y)
+            for (UINT x = 0; x < 16; ++x) {
+                const uint32_t v = pattern(x, y);
+                std::memcpy(static_cast<uint8_t*>(lr.pBits) + y * UINT(lr.Pitch) + x * r.bpp, &v, r.bpp);
+            }
+        ASSERT_EQ(t->UnlockRect(0), D3D_OK);
+        ASSERT_EQ(D3DXFilterTexture(t, nullptr, 0, D3DX_DEFAULT), D3D_OK);
+        EXPECT_TRUE(t->bits_[0].empty() && t->bits_[1].empty()) << "no level held in memory after upload";
+        std::vector<uint8_t> mip(8 * 4 * r.bpp);
+        ASSERT_EQ(t->LockRect(1, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+        std::memcpy(mip.data(), lr.pBits, mip.size());
+        ASSERT_EQ(t->UnlockRect(1), D3D_OK);
+
+        const RECT part{4, 2, 12, 6};
+        ASSERT_EQ(t->LockRect(0, &lr, &part, D3DLOCK_READONLY), D3D_OK);
+        size_t wrong = 0;
+        for (UINT y = 0; y < 4; ++y)
+            for (UINT x = 0; x < 8; ++x) {
+                uint32_t v = 0;
+                std::memcpy(&v, static_cast<uint8_t*>(lr.pBits) + y * UINT(lr.Pitch) + x * r.bpp, r.bpp);
+                const uint32_t want = (pattern(x + 4, y + 2) & r.mask) | (~r.mask & (r.bpp == 4 ? ~0u : 0xFFFFu));
+                wrong += v != want;
+            }
+        ASSERT_EQ(t->UnlockRect(0), D3D_OK);
+        EXPECT_EQ(wrong, 0u) << "pixels of the locked part that differ from what was written";
+        // The mip level read back is the filter's box of the level above (one pixel checked).
+        if (r.format == D3DFMT_A8R8G8B8) {
+            uint32_t m0 = 0;
+            std::memcpy(&m0, mip.data(), 4);
+            uint32_t want = 0;
+            for (int k = 0; k < 4; ++k) {
+                const uint32_t sum = ((pattern(0, 0) >> (8 * k)) & 0xFF) + ((pattern(1, 0) >> (8 * k)) & 0xFF) +
+                                     ((pattern(0, 1) >> (8 * k)) & 0xFF) + ((pattern(1, 1) >> (8 * k)) & 0xFF);
+                want |= ((sum + 2) / 4) << (8 * k);
+            }
+            EXPECT_EQ(m0, want);
+        }
+        t->Release();
+    }
+}
+}  // namespace

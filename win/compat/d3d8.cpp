@@ -323,7 +323,7 @@ HRESULT IDirect3DDevice8::Present(const RECT*, const RECT*, HWND, const void*) {
         if (gCaptureHook) gCaptureHook(s->presents + 1);
         return PresentCounted(s);
     }
-    CompatDrawFlush(this);
+    CompatDrawFlushFrame(this);
     CompatDrawForget(this);
     if (gCaptureHook) gCaptureHook(s->presents + 1);
     if (!s->direct) {
@@ -395,6 +395,7 @@ HRESULT IDirect3DDevice8::Clear(DWORD, const void*, DWORD flags, D3DCOLOR color,
         bits |= GL_STENCIL_BUFFER_BIT;
     }
     glClear(bits);
+    if (flags & D3DCLEAR_ZBUFFER) CompatDrawDepthCleared(this);
     return D3D_OK;
 }
 
@@ -445,7 +446,8 @@ bool ReadBackBuffer(uint8_t* rgba, int width, int height) {
     if (!gDevice || !rgba) return false;
     auto* s = gDevice->state_;
     if (UINT(width) != s->width || UINT(height) != s->height) return false;
-    CompatDrawFlush(gDevice);
+    if (s->inScene) CompatDrawFlush(gDevice);
+    else CompatDrawFlushFrame(gDevice);
     CompatDrawForget(gDevice);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s->direct ? 0 : s->fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -6,6 +6,7 @@
 // present anything, as a reference rasterizer the program would refuse. The interfaces are
 // plain classes called the way the program calls COM interfaces.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "win/compat/wintypes.h"
@@ -307,6 +308,18 @@ bool FrameDrawn();
 void SetDrawMerging(bool on);
 // OpenGL draw submissions made so far by live devices (a multi-draw counts once).
 uint64_t GlDrawCount();
+// On: unlit, unfogged sprites blended over or added go through one premultiplied blend state
+// and one program, so that they join across blends and textured or not (colours within one
+// step of the fixed-function blend); off (the default, until the options page picture agrees
+// on it): every draw on the fixed-function path.
+void SetSpritePath(bool on);
+// For benchmarks: the device draws of the next presented frame are kept (as queued, with the
+// state of each) when the frame is drawn; DrawCapturedFrameQueue queues them again on that
+// device, to be drawn by its next present exactly as they were (false when none are kept).
+// The textures they name must still be alive.
+void DrawCaptureNextFrame();
+bool DrawCapturedFrameQueue();
+size_t DrawCapturedFrameDraws();
 
 }  // namespace compat
 
@@ -354,9 +367,11 @@ Recording* RecordingOf(IDirect3DDevice8* device);
 }  // namespace compat
 
 // ================================================================ textures (d3d8tex.cpp)
-// Textures keep every mip level in memory in their own format (for LockRect) and in an OpenGL
-// texture object (glName_) that UnlockRect refreshes; formats A8R8G8B8, X8R8G8B8, A1R5G5B5,
-// X1R5G5B5, R5G6B5 and A4R4G4B4. A device without OpenGL (the recording device) makes textures
+// Textures live in an OpenGL texture object (glName_) in their own format: A8R8G8B8, X8R8G8B8,
+// A1R5G5B5, X1R5G5B5, R5G6B5 and A4R4G4B4. A level is held in memory only while it is locked
+// (LockRect reads it back from the object, D3DLOCK_DISCARD skips the read) and while the D3DX
+// calls build it; UnlockRect hands it to the object and lets the memory go. The unused byte of
+// X8R8G8B8 reads back as 0xFF. A device without OpenGL (the recording device) makes textures
 // that live in memory only. The D3DX image loader reads TGA files (types 1, 2, 3, 9, 10, 11).
 constexpr DWORD D3DLOCK_READONLY = 0x10, D3DLOCK_NOSYSLOCK = 0x800, D3DLOCK_DISCARD = 0x2000;
 
@@ -379,7 +394,7 @@ public:
     D3DFORMAT format_ = D3DFMT_UNKNOWN;
     D3DPOOL pool_ = D3DPOOL_MANAGED;
     UINT width_ = 0, height_ = 0;
-    std::vector<std::vector<uint8_t>> bits_;  // each level, rows top-down, packed
+    std::vector<std::vector<uint8_t>> bits_;  // each level held in memory (else empty), rows top-down, packed
     std::vector<bool> locked_;
     ULONG refs_ = 1;
 };
@@ -412,5 +427,11 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
                                             D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
                                             D3DXIMAGE_INFO* srcInfo, PALETTEENTRY* palette,
                                             IDirect3DTexture8** texture);
+namespace compat {
+// Bytes of texture levels held in memory by all textures (locked levels, the recording
+// device's textures, levels the D3DX calls are building).
+size_t TextureBytesHeld();
+}  // namespace compat
+
 // Remakes every level below srcLevel from the one above it (2 x 2 box).
 HRESULT D3DXFilterTexture(IDirect3DBaseTexture8* texture, const PALETTEENTRY* palette, UINT srcLevel, DWORD filter);

@@ -13,8 +13,12 @@
 //   state in force (equal states share one snapshot). The queue is drawn before anything
 //   else uses the framebuffer or a texture (clear, present, read-back, texture upload or
 //   release, reset) or when it grows large.
-// - A queued draw joins an earlier queued draw of the same snapshot, primitive type and
-//   stride when its window-space bounds meet no draw queued between the two; the joined
+// - Unlit, unfogged triangles blended over or added share one snapshot whatever their
+//   blend, texture (one per group) or stage operation: the sprite path below.
+// - At the flush each queued draw, in order, joins an earlier queued draw of the same
+//   snapshot, primitive type and stride when its window-space bounds meet no draw queued
+//   between the two; at the flush that ends a frame a sprite draw whose depth writes change
+//   no pixel (MarkDepthFree) also joins groups of the other depth write. The joined
 //   draws go out as one OpenGL draw in their own order (lists run on, strips become one
 //   indexed triangle list split as the driver splits strips, others one multi-draw). Draws
 //   whose pixels cannot meet give the same picture in either order, so the picture is the
@@ -29,6 +33,7 @@
 //   fragment context (some 33 KB) in the frame's bins for every such change. So the number
 //   of groups, not of calls, is what a busy frame pays for; a group should never differ from
 //   the one before it in state nobody draws with.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -67,6 +72,9 @@ struct DrawnStates {
     }
 };
 
+// Sets a drawn render state by number (the state must be one of kDrawnStates).
+void SetDrawn(DrawnStates& rs, DWORD state, DWORD value) { rs.v[kSlots.at[state]] = value; }
+
 // The state a draw is drawn with, compared and hashed whole: built on zeroed storage so
 // padding never differs. With lighting off, material and lights stay zero: they draw nothing.
 struct GlState {
@@ -97,6 +105,13 @@ struct Queued {
     uint32_t state;
     GLenum mode;
     UINT stride, count;
+    GLuint tex;        // sprite states: the draw's texture (0: none); else 0
+    UINT texLevels;
+    uint32_t spriteWord;  // sprite states: the per-vertex word (see SpriteOf)
+    bool zwrite;          // sprite states: whether the draw asked for depth writes
+    bool depthFree;       // sprite states: its depth writes change no pixel (see DepthFree)
+    float box[4];         // window-space bounds (see Bounds)
+    float zmin, zmax;     // window depth of its vertices (0, +inf when unknown)
     size_t data;  // byte offset in the staging vertices
     size_t fog;   // float offset in the staging fog coordinates (fogged states)
     int next;     // next draw of the same group, -1
@@ -111,6 +126,9 @@ struct Group {
     uint32_t state;
     GLenum mode;
     UINT stride;
+    GLuint tex;  // sprite states: the texture its textured draws share (0: none yet)
+    UINT texLevels;
+    int zwrite;  // sprite states: depth writes of its draws (-1: any, none asked either way)
     float box[4];  // window-space x0, y0, x1, y1 of every draw in it
     uint64_t cells[kCellWords];  // the grid cells its draws' bounds touch
     int head, tail;
@@ -124,7 +142,8 @@ struct Region {
     UINT stride;
     size_t vertices = 0;
     bool fog = false;
-    size_t base = 0, fogBase = 0;  // byte offsets from the flush's start in the buffer
+    bool sprite = false;  // holds sprite groups: a stream of per-vertex sprite words
+    size_t base = 0, fogBase = 0, spriteBase = 0;  // byte offsets from the flush's start in the buffer
 };
 
 // What was last sent to OpenGL. Sentinels (-1, ~0u, NaN, valid = false) never equal a real
@@ -160,7 +179,10 @@ struct Shadow {
     struct FogKey { DWORD mode, start, end, density, colour; } fogParams{};
     // Vertex arrays: the region they point into (of this flush) and the client states.
     size_t arrays = ~size_t(0);
-    int normalArray = -1, colourArray = -1, texArray = -1, fogArray = -1;
+    int normalArray = -1, colourArray = -1, texArray = -1, fogArray = -1, spriteArray = -1;
+    int program = -1;  // 1: the sprite program in use, 0: fixed function
+    GLenum spriteFunc = ~0u;
+    float spriteRef = NAN;
 };
 }  // namespace
 
@@ -180,6 +202,8 @@ struct CompatDrawState {
     // ---- the queue (live devices) ----
     bool dirty = true;     // the state changed since `current` was taken
     uint32_t current = 0;  // snapshot of the state in force
+    uint32_t plain = 0;    // its fixed-function snapshot, for points and lines of a sprite state
+    bool plainValid = false;
     // The snapshots used last, most recent first: a renderer taking turns between a few
     // states finds its state here without hashing it.
     static constexpr int kRecent = 4;
@@ -196,11 +220,33 @@ struct CompatDrawState {
     std::vector<GLsizei> counts;
     // ---- the OpenGL side ----
     GLuint vbo = 0;
+    // The sprite program: -1 not built yet, 0 refused by the driver (sprites stay on the
+    // fixed-function path), 1 built.
+    int spriteReady = -1;
+    GLuint spriteProgram = 0;
+    GLint spriteFuncAt = -1, spriteRefAt = -1;
+    // Of the state in force, when it is a sprite state: its texture and per-vertex word.
+    GLuint currentTex = 0;
+    UINT currentTexLevels = 0;
+    uint32_t currentWord = 0;
+    bool currentZWrite = false;
+    // A depth clear came before the draws queued now (cleared at the flush that ends a frame).
+    bool depthCleared = false;
     size_t ringSize = 0, ringHead = 0;
     Shadow sh;
 };
 
 namespace {
+// A frame's queue kept for drawing again (benchmarks): its snapshots, draws and vertices.
+struct CapturedFrame {
+    IDirect3DDevice8* device = nullptr;
+    std::vector<StateEntry> states;
+    std::vector<Queued> queue;
+    std::vector<uint8_t> staging;
+    std::vector<float> fogStaging;
+};
+CapturedFrame* sCaptured = nullptr;
+bool sCaptureNext = false;
 IDirect3DDevice8* sPending = nullptr;  // the device whose queue holds draws
 IDirect3DDevice8* sLive = nullptr;     // the device that last drew through OpenGL
 bool sMerge = true;
@@ -209,6 +255,10 @@ uint64_t sGlDraws = 0;
 
 CompatDrawHolder::~CompatDrawHolder() {
     if (p) delete p->rec;
+    if (sCaptured && sCaptured->device && sCaptured->device->draw_.p == p) {
+        delete sCaptured;
+        sCaptured = nullptr;
+    }
     if (sPending && sPending->draw_.p == p) sPending = nullptr;
     if (sLive && sLive->draw_.p == p) sLive = nullptr;
     delete p;
@@ -544,6 +594,30 @@ void ApplyModel(Shadow& sh, const StateEntry& e) {
     glLoadMatrixf(&e.wv.m[0][0]);
 }
 
+// Binds a texture object with stage 0's filters and addressing (they belong to the object:
+// sent whenever the binding changes).
+void BindTextureObject(Shadow& sh, GLuint name, UINT levels, const DWORD* t) {
+    Shadow::TexKey obj{name, levels, t[D3DTSS_MAGFILTER], t[D3DTSS_MINFILTER], t[D3DTSS_MIPFILTER],
+                       t[D3DTSS_ADDRESSU], t[D3DTSS_ADDRESSV]};
+    if (DiffersMem(sh.texObj, sh.texObjValid, obj)) {
+        glBindTexture(GL_TEXTURE_2D, name);
+        bool mips = levels > 1 && t[D3DTSS_MIPFILTER] != D3DTEXF_NONE;
+        bool minLinear = t[D3DTSS_MINFILTER] >= D3DTEXF_LINEAR;
+        GLint minf = minLinear ? GL_LINEAR : GL_NEAREST;
+        if (mips) {
+            bool mipLinear = t[D3DTSS_MIPFILTER] >= D3DTEXF_LINEAR;
+            minf = minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+                             : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels ? levels - 1 : 0));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minf);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                        t[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(GlAddress(t[D3DTSS_ADDRESSU])));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(GlAddress(t[D3DTSS_ADDRESSV])));
+    }
+}
+
 void ApplyTexture(Shadow& sh, const GlState& s) {
     const DWORD* t = s.tss;
     // A stage without a texture passes the diffuse colour on, as the renderer expects of
@@ -555,26 +629,7 @@ void ApplyTexture(Shadow& sh, const GlState& s) {
         return;
     }
     if (Differs(sh.tex, 1)) glEnable(GL_TEXTURE_2D);
-    // Filters and addressing belong to the texture object: sent whenever the binding changes.
-    Shadow::TexKey obj{s.texName, s.texLevels, t[D3DTSS_MAGFILTER], t[D3DTSS_MINFILTER], t[D3DTSS_MIPFILTER],
-                       t[D3DTSS_ADDRESSU], t[D3DTSS_ADDRESSV]};
-    if (DiffersMem(sh.texObj, sh.texObjValid, obj)) {
-        glBindTexture(GL_TEXTURE_2D, s.texName);
-        bool mips = s.texLevels > 1 && t[D3DTSS_MIPFILTER] != D3DTEXF_NONE;
-        bool minLinear = t[D3DTSS_MINFILTER] >= D3DTEXF_LINEAR;
-        GLint minf = minLinear ? GL_LINEAR : GL_NEAREST;
-        if (mips) {
-            bool mipLinear = t[D3DTSS_MIPFILTER] >= D3DTEXF_LINEAR;
-            minf = minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
-                             : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
-        }
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(s.texLevels ? s.texLevels - 1 : 0));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minf);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
-                        t[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(GlAddress(t[D3DTSS_ADDRESSU])));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(GlAddress(t[D3DTSS_ADDRESSV])));
-    }
+    BindTextureObject(sh, s.texName, s.texLevels, t);
     Shadow::CombinerKey comb{t[D3DTSS_COLOROP], t[D3DTSS_COLORARG1], t[D3DTSS_COLORARG2], t[D3DTSS_ALPHAOP],
                              t[D3DTSS_ALPHAARG1], t[D3DTSS_ALPHAARG2], s.rs[D3DRS_TEXTUREFACTOR]};
     if (DiffersMem(sh.combiner, sh.combinerValid, comb)) {
@@ -589,7 +644,9 @@ void ApplyTexture(Shadow& sh, const GlState& s) {
     }
 }
 
-void ApplyRaster(Shadow& sh, const GlState& st) {
+// `sprite`: the sprite program runs the alpha test itself, and the group says whether its
+// draws write depth (`spriteDepth`).
+void ApplyRaster(Shadow& sh, const GlState& st, bool sprite, bool spriteDepth) {
     const DrawnStates& rs = st.rs;
     Cap(sh.normalize, GL_NORMALIZE, rs[D3DRS_NORMALIZENORMALS] != 0);
     bool blend = rs[D3DRS_ALPHABLENDENABLE] != 0;
@@ -604,7 +661,7 @@ void ApplyRaster(Shadow& sh, const GlState& st) {
                                                    : GL_FUNC_ADD;
         if (Differs(sh.blendEq, eq)) glBlendEquation(eq);
     }
-    bool alphaTest = rs[D3DRS_ALPHATESTENABLE] != 0;
+    bool alphaTest = rs[D3DRS_ALPHATESTENABLE] != 0 && !sprite;
     Cap(sh.alphaTest, GL_ALPHA_TEST, alphaTest);
     if (alphaTest) {
         GLenum f = GlCmp(rs[D3DRS_ALPHAFUNC]);
@@ -619,7 +676,7 @@ void ApplyRaster(Shadow& sh, const GlState& st) {
         GLenum f = GlCmp(rs[D3DRS_ZFUNC]);
         if (Differs(sh.depthFunc, f)) glDepthFunc(f);
     }
-    bool mask = rs[D3DRS_ZWRITEENABLE] != 0;
+    bool mask = sprite ? spriteDepth : rs[D3DRS_ZWRITEENABLE] != 0;
     if (Differs(sh.depthMask, int(mask))) glDepthMask(mask ? GL_TRUE : GL_FALSE);
     // The picture keeps its orientation, so "clockwise" is clockwise in window coordinates too.
     bool cull = rs[D3DRS_CULLMODE] == D3DCULL_CW || rs[D3DRS_CULLMODE] == D3DCULL_CCW;
@@ -690,6 +747,129 @@ Layout LayoutOf(DWORD fvf) {
     return l;
 }
 
+// ---- the sprite path ----
+// Unlit, unfogged draws blended "source alpha over" or "source alpha added", whose stage 0
+// modulates the texture by the diffuse colour (once, twice or four times) or that have no
+// texture, go through one program and one blend state (ONE, ONE_MINUS_SRC_ALPHA): the
+// program premultiplies the colour by its alpha and gives an added draw alpha 0, so both
+// blend as they asked; an untextured draw reads white for its texel. Such draws share one
+// snapshot whatever their blend, texture or stage operation, so the renderer's translucent,
+// additive and untextured sprites taking turns in depth order join into few groups. What
+// differs rides in a per-vertex word (two shorts: colour scale 1, 2 or 4; added + 2 x
+// textured; handed over as the second set of texture coordinates, so that the vertices go
+// through fixed-function transformation exactly as every other draw's do) and
+// the group's one texture (textured draws join only a group of their texture or of none).
+// The alpha test runs in the program on the alpha before it is cleared. Colours come out
+// within one step of the fixed-function blend (premultiplying rounds once more).
+constexpr DWORD kSpriteOp = 0x53505254u;  // stage-0 colour operation of a sprite snapshot
+bool sSpritePath = false;  // chosen by compat::SetSpritePath
+
+const char* const kSpriteFragment = R"(#version 120
+uniform sampler2D uTex;
+uniform vec3 uPass;  // passes below, at and above the reference
+uniform float uRef;
+void main() {
+    vec4 c = gl_Color;
+    vec2 w = floor(gl_TexCoord[1].xy + 0.5);  // scale; added + 2 x textured
+    float textured = step(1.5, w.y);
+    vec4 t = mix(vec4(1.0), texture2D(uTex, gl_TexCoord[0].xy), textured);
+    vec4 f = vec4(min(t.rgb * c.rgb * w.x, vec3(1.0)), t.a * c.a);
+    vec3 side = vec3(f.a < uRef, f.a == uRef, f.a > uRef);
+    if (dot(uPass, side) < 0.5) discard;
+    gl_FragColor = vec4(f.rgb * f.a, (w.y - 2.0 * textured) > 0.5 ? 0.0 : f.a);  // added: alpha 0
+}
+)";
+
+GLuint CompileShader(GLenum kind, const char* text) {
+    GLuint sh = glCreateShader(kind);
+    glShaderSource(sh, 1, &text, nullptr);
+    glCompileShader(sh);
+    GLint ok = 0;
+    glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        glDeleteShader(sh);
+        return 0;
+    }
+    return sh;
+}
+
+// Builds the sprite program once per device; false where the driver refuses it.
+bool SpriteProgramReady(CompatDrawState* s) {
+    if (s->spriteReady >= 0) return s->spriteReady == 1;
+    s->spriteReady = 0;
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kSpriteFragment);
+    if (!fs) return false;
+    GLuint p = glCreateProgram();
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        glDeleteProgram(p);
+        return false;
+    }
+    s->spriteProgram = p;
+    s->spriteFuncAt = glGetUniformLocation(p, "uPass");
+    s->spriteRefAt = glGetUniformLocation(p, "uRef");
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    glUseProgram(p);
+    glUniform1i(glGetUniformLocation(p, "uTex"), 0);
+    glUseProgram(GLuint(current));
+    s->spriteReady = 1;
+    return true;
+}
+
+bool TexArg(DWORD a) { return a == D3DTA_TEXTURE; }
+bool DiffuseArg(DWORD a) { return a == D3DTA_DIFFUSE || a == D3DTA_CURRENT; }  // stage 0: current is diffuse
+bool ModulatesTexture(DWORD a1, DWORD a2) { return (TexArg(a1) && DiffuseArg(a2)) || (DiffuseArg(a1) && TexArg(a2)); }
+bool FogOn(const DrawnStates& rs) {
+    return rs[D3DRS_FOGENABLE] && (rs[D3DRS_FOGVERTEXMODE] != D3DFOG_NONE || rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE);
+}
+
+// Whether a draw of the snapshot `g` goes on the sprite path; if so, `key` is the sprite
+// snapshot it shares, and `tex`, `levels` and `word` what the draw adds to it.
+bool SpriteOf(const GlState& g, GlState* key, GLuint* tex, UINT* levels, uint32_t* word, bool* zwrite) {
+    const DrawnStates& rs = g.rs;
+    if (rs[D3DRS_LIGHTING] || FogOn(rs) || !rs[D3DRS_ALPHABLENDENABLE] || rs[D3DRS_SRCBLEND] != D3DBLEND_SRCALPHA ||
+        rs[D3DRS_BLENDOP] == D3DBLENDOP_SUBTRACT || rs[D3DRS_BLENDOP] == D3DBLENDOP_REVSUBTRACT)
+        return false;
+    const DWORD dst = rs[D3DRS_DESTBLEND];
+    if (dst != D3DBLEND_INVSRCALPHA && dst != D3DBLEND_ONE) return false;
+    const DWORD* t = g.tss;
+    const bool textured = g.texName && t[D3DTSS_COLOROP] != D3DTOP_DISABLE;
+    uint32_t scale = 1;
+    if (textured) {
+        const DWORD op = t[D3DTSS_COLOROP];
+        scale = op == D3DTOP_MODULATE ? 1 : op == D3DTOP_MODULATE2X ? 2 : op == D3DTOP_MODULATE4X ? 4 : 0;
+        if (!scale || !ModulatesTexture(t[D3DTSS_COLORARG1], t[D3DTSS_COLORARG2]) ||
+            t[D3DTSS_ALPHAOP] != D3DTOP_MODULATE || !ModulatesTexture(t[D3DTSS_ALPHAARG1], t[D3DTSS_ALPHAARG2]))
+            return false;
+    }
+    *tex = textured ? g.texName : 0;
+    *levels = textured ? g.texLevels : 0;
+    *word = scale | (uint32_t(dst == D3DBLEND_ONE) + 2 * uint32_t(textured)) << 16;
+    *zwrite = rs[D3DRS_ZWRITEENABLE] != 0;
+    *key = g;
+    DrawnStates& k = key->rs;
+    SetDrawn(k, D3DRS_ZWRITEENABLE, 0);
+    SetDrawn(k, D3DRS_SRCBLEND, D3DBLEND_ONE);
+    SetDrawn(k, D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    SetDrawn(k, D3DRS_BLENDOP, D3DBLENDOP_ADD);
+    SetDrawn(k, D3DRS_TEXTUREFACTOR, 0);
+    for (DWORD f : {D3DRS_FOGENABLE, D3DRS_FOGTABLEMODE, D3DRS_FOGVERTEXMODE, D3DRS_FOGSTART, D3DRS_FOGEND,
+                    D3DRS_FOGDENSITY, D3DRS_FOGCOLOR, D3DRS_RANGEFOGENABLE})
+        SetDrawn(k, f, 0);
+    key->tss[D3DTSS_COLOROP] = kSpriteOp;
+    for (DWORD a : {D3DTSS_COLORARG1, D3DTSS_COLORARG2, D3DTSS_ALPHAOP, D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2})
+        key->tss[a] = 0;
+    key->texName = 0;
+    key->texLevels = 0;
+    return true;
+}
+bool IsSprite(const GlState& g) { return g.tss[D3DTSS_COLOROP] == kSpriteOp; }
+
 uint64_t Hash(const GlState& s) {
     const auto* p = reinterpret_cast<const uint8_t*>(&s);
     uint64_t h = 1469598103934665603ull;
@@ -704,7 +884,9 @@ uint64_t Hash(const GlState& s) {
 }
 
 // The snapshot of the state in force, shared with an equal one taken since the last flush.
-uint32_t Snapshot(CompatDrawState* s, const CompatDeviceState* ds) {
+// `sprite`: the sprite snapshot where the state has one (its draw's texture, word and depth
+// write in s->current*).
+uint32_t Snapshot(CompatDrawState* s, const CompatDeviceState* ds, bool sprite) {
     GlState g;
     std::memset(&g, 0, sizeof g);
     for (size_t i = 0; i < kDrawnCount; ++i) g.rs.v[i] = s->rs[kDrawnStates[i]];
@@ -724,6 +906,17 @@ uint32_t Snapshot(CompatDrawState* s, const CompatDeviceState* ds) {
     }
     g.fvf = s->fvf;
     g.backHeight = ds->height;
+    GlState key;
+    std::memset(&key, 0, sizeof key);
+    if (!sprite) {
+    } else if (sSpritePath &&
+               SpriteOf(g, &key, &s->currentTex, &s->currentTexLevels, &s->currentWord, &s->currentZWrite) &&
+               SpriteProgramReady(s)) {
+        std::memcpy(&g, &key, sizeof g);
+    } else {
+        s->currentTex = s->currentTexLevels = s->currentWord = 0;
+        s->currentZWrite = false;
+    }
     const size_t extent = Extent(g);
     auto use = [s](int at, uint32_t id) {
         if (at == s->recentCount && s->recentCount < CompatDrawState::kRecent) ++s->recentCount;
@@ -754,7 +947,7 @@ uint32_t Snapshot(CompatDrawState* s, const CompatDeviceState* ds) {
     e.wv = Mul(g.world, g.view);
     e.mvp = Mul(e.wv, e.proj);
     const DrawnStates& rs = g.rs;
-    e.fogOn = rs[D3DRS_FOGENABLE] && (rs[D3DRS_FOGVERTEXMODE] != D3DFOG_NONE || rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE);
+    e.fogOn = FogOn(rs);
     e.rangeFog = rs[D3DRS_RANGEFOGENABLE] && rs[D3DRS_FOGTABLEMODE] == D3DFOG_NONE;
     s->states.push_back(e);
     uint32_t id = uint32_t(s->states.size() - 1);
@@ -762,12 +955,14 @@ uint32_t Snapshot(CompatDrawState* s, const CompatDeviceState* ds) {
     return use(s->recentCount, id);
 }
 
-// Window-space bounds of a draw's vertices with a margin of two pixels; the whole plane when
-// a vertex lies at or behind the eye or a coordinate is not finite.
-void Bounds(const StateEntry& e, const uint8_t* data, UINT n, UINT stride, UINT posOff, float box[4]) {
+// Window-space bounds of a draw's vertices with a margin of two pixels, and the range of
+// their window depth; the whole plane and depths 0 to infinity when a vertex lies at or
+// behind the eye or a coordinate is not finite.
+void Bounds(const StateEntry& e, const uint8_t* data, UINT n, UINT stride, UINT posOff, float box[4], float* zmin,
+            float* zmax) {
     const D3DMATRIX& m = e.mvp;
     const D3DVIEWPORT8& vp = e.s.vp;
-    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY, z0 = INFINITY, z1 = -INFINITY;
     bool whole = false;
     for (UINT i = 0; i < n && !whole; ++i) {
         float p[3];
@@ -778,19 +973,29 @@ void Bounds(const StateEntry& e, const uint8_t* data, UINT n, UINT stride, UINT 
             whole = true;
             break;
         }
-        float x = c[0] / c[3], y = c[1] / c[3];
+        float x = c[0] / c[3], y = c[1] / c[3], z = c[2] / c[3];
         // A NaN fails every comparison and leaves the bounds as they were.
         x0 = x < x0 ? x : x0;
         x1 = x > x1 ? x : x1;
         y0 = y < y0 ? y : y0;
         y1 = y > y1 ? y : y1;
+        if (!(z == z)) whole = true;
+        z0 = z < z0 ? z : z0;
+        z1 = z > z1 ? z : z1;
     }
     if (whole || !(x0 <= x1 && y0 <= y1 && std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) &&
-                   std::isfinite(y1))) {
+                   std::isfinite(y1) && std::isfinite(z0) && std::isfinite(z1))) {
         box[0] = box[1] = -INFINITY;
         box[2] = box[3] = INFINITY;
+        *zmin = 0.0f;
+        *zmax = INFINITY;
         return;
     }
+    // Clip-space depth -1..1 to the viewport's depth range, as the rasterizer maps it.
+    const float dz = 0.5f * (vp.MaxZ - vp.MinZ);
+    *zmin = vp.MinZ + (z0 + 1.0f) * dz;
+    *zmax = vp.MinZ + (z1 + 1.0f) * dz;
+    if (*zmin > *zmax) std::swap(*zmin, *zmax);
     float hw = 0.5f * float(vp.Width), hh = 0.5f * float(vp.Height);
     float ox = float(vp.X), oy = float(e.s.backHeight) - float(vp.Y + vp.Height);
     box[0] = ox + (x0 + 1.0f) * hw - 2.0f;
@@ -836,7 +1041,14 @@ void Place(CompatDrawState* s, int q, const float box[4], const Cells& cells) {
         int seen = 0;
         for (int g = int(s->groups.size()) - 1; g >= 0 && seen < kLookBack; --g, ++seen) {
             Group& G = s->groups[size_t(g)];
-            if (G.state == d.state && G.mode == d.mode && G.stride == d.stride) {
+            const bool texFits = !d.tex || !G.tex || (G.tex == d.tex && G.texLevels == d.texLevels);
+            const bool depthFits = d.depthFree || G.zwrite < 0 || G.zwrite == int(d.zwrite);
+            if (G.state == d.state && G.mode == d.mode && G.stride == d.stride && texFits && depthFits) {
+                if (!G.tex) {
+                    G.tex = d.tex;
+                    G.texLevels = d.texLevels;
+                }
+                if (!d.depthFree) G.zwrite = int(d.zwrite);
                 s->queue[size_t(G.tail)].next = q;
                 G.tail = q;
                 G.vertices += d.count;
@@ -855,6 +1067,9 @@ void Place(CompatDrawState* s, int q, const float box[4], const Cells& cells) {
     G.state = d.state;
     G.mode = d.mode;
     G.stride = d.stride;
+    G.tex = d.tex;
+    G.texLevels = d.texLevels;
+    G.zwrite = d.depthFree ? -1 : int(d.zwrite);
     std::memcpy(G.box, box, sizeof G.box);
     std::memcpy(G.cells, cells.w, sizeof G.cells);
     G.head = G.tail = q;
@@ -863,9 +1078,67 @@ void Place(CompatDrawState* s, int q, const float box[4], const Cells& cells) {
     s->groups.push_back(G);
 }
 
-void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
+// Marks the sprite draws whose depth writes change no pixel. Such a draw lies at one window
+// depth z (every vertex), is tested "less or equal" (or not tested at all), and the only
+// depth-tested draws after it in the frame over its pixels are tested "less or equal" at z or
+// nearer. Where its fragment passes, the depth there is z or farther already, so every later
+// fragment over it passes with or without its write and leaves what it would have left: the
+// picture is the same either way, only the depth buffer at the end of the frame differs. Such
+// a draw joins groups of either depth write. Called only at the flush that ends a frame (the
+// queue then holds the frame's rest) after a depth clear (the next frame is taken to begin
+// with one too). Later draws are gathered on the grid of cells, a cell keeping the farthest
+// depth drawn over it.
+constexpr float kDepthSlack = 1.0f / 65536.0f;  // beyond the rasterizer's rounding of depth
+void MarkDepthFree(CompatDrawState* s, UINT width, UINT height) {
+    float later[kCellsX * kCellsY];
+    std::fill_n(later, kCellsX * kCellsY, -INFINITY);
+    auto eachCell = [](const Cells& c, auto&& f) {
+        for (int w = 0; w < kCellWords; ++w)
+            for (uint64_t b = c.w[w]; b; b &= b - 1) f(w * 64 + __builtin_ctzll(b));
+    };
+    for (size_t i = s->queue.size(); i-- > 0;) {
+        Queued& d = s->queue[i];
+        const GlState& st = s->states[d.state].s;
+        const bool tested = st.rs[D3DRS_ZENABLE] != 0;
+        const DWORD func = st.rs[D3DRS_ZFUNC];
+        const Cells c = CellsOf(d.box, width, height);
+        if (IsSprite(st)) {
+            float farthest = -INFINITY;
+            eachCell(c, [&](int k) { farthest = std::fmax(farthest, later[k]); });
+            d.depthFree = !tested || (func == D3DCMP_LESSEQUAL && d.zmin == d.zmax &&
+                                      (farthest == d.zmin || farthest <= d.zmin - kDepthSlack));
+        }
+        if (tested && func != D3DCMP_ALWAYS) {
+            const float z = func == D3DCMP_LESSEQUAL ? d.zmax : INFINITY;
+            eachCell(c, [&](int k) { later[k] = std::fmax(later[k], z); });
+        }
+    }
+}
+
+// The sprite program, the group's texture and the alpha test the program runs.
+void ApplySprite(Shadow& sh, const CompatDrawState* s, const GlState& st, const Group& G) {
+    if (Differs(sh.program, 1)) glUseProgram(s->spriteProgram);
+    if (G.tex) BindTextureObject(sh, G.tex, G.texLevels, st.tss);
+    const DrawnStates& rs = st.rs;
+    const GLenum f = rs[D3DRS_ALPHATESTENABLE] ? GlCmp(rs[D3DRS_ALPHAFUNC]) : GL_ALWAYS;
+    const float ref = float(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f;
+    const bool a = Differs(sh.spriteFunc, f), b = !(sh.spriteRef == ref);
+    sh.spriteRef = ref;
+    if (a || b) {
+        // GL_NEVER + 0..7 are never, less, equal, less or equal, greater, not equal, greater or
+        // equal, always: bit 0 below, bit 1 at, bit 2 above.
+        const GLuint k = f - GL_NEVER;
+        glUniform3f(s->spriteFuncAt, float(k & 1), float((k >> 1) & 1), float((k >> 2) & 1));
+        glUniform1f(s->spriteRefAt, ref);
+    }
+}
+
+// Draws the queue. `frameEnd`: nothing more is drawn in this frame.
+void Flush(IDirect3DDevice8* dev, CompatDrawState* s, bool frameEnd = false) {
     if (sPending == dev) sPending = nullptr;
     s->dirty = true;
+    const bool depthFree = frameEnd && s->depthCleared && sMerge;
+    if (frameEnd) s->depthCleared = false;
     CompatDeviceState* ds = dev->state_;
     if (s->queue.empty() || !ds || !ds->gl) {
         s->queue.clear();
@@ -877,6 +1150,15 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
         s->recentCount = 0;
         return;
     }
+    if (frameEnd && sCaptureNext) {
+        sCaptureNext = false;
+        delete sCaptured;
+        sCaptured = new CapturedFrame{dev, s->states, s->queue, s->staging, s->fogStaging};
+    }
+    if (depthFree) MarkDepthFree(s, ds->width, ds->height);
+    s->groups.clear();
+    for (size_t i = 0; i < s->queue.size(); ++i)
+        Place(s, int(i), s->queue[i].box, CellsOf(s->queue[i].box, ds->width, ds->height));
     // Vertex regions, one per (format, stride): the groups' vertices back to back.
     std::vector<Region> regions;
     for (Group& G : s->groups) {
@@ -893,6 +1175,7 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
         G.first = regions[r].vertices;
         regions[r].vertices += G.vertices;
         regions[r].fog |= e.fogOn;
+        regions[r].sprite |= IsSprite(e.s);
     }
     auto align = [](size_t v) { return (v + 63) & ~size_t(63); };
     size_t size = 0;
@@ -902,6 +1185,10 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
         if (R.fog) {
             R.fogBase = align(size);
             size = R.fogBase + R.vertices * 4;
+        }
+        if (R.sprite) {
+            R.spriteBase = align(size);
+            size = R.spriteBase + R.vertices * 4;
         }
     }
     // Filled triangle strips go out as one indexed triangle list, each triangle with the
@@ -946,6 +1233,7 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
         const bool positions = R.stride >= posOff + 12;
         float* fog = R.fog ? reinterpret_cast<float*>(dst + R.fogBase) + G.first : nullptr;
         bool fogged = s->states[G.state].fogOn;
+        uint32_t* word = R.sprite ? reinterpret_cast<uint32_t*>(dst + R.spriteBase) + G.first : nullptr;
         auto* index = reinterpret_cast<uint32_t*>(dst + G.indexAt);
         uint32_t v0 = uint32_t(G.first);
         for (int q = G.head; q >= 0; q = s->queue[size_t(q)].next) {
@@ -976,6 +1264,10 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
                 std::memcpy(fog, s->fogStaging.data() + d.fog, size_t(d.count) * 4);
                 fog += d.count;
             }
+            if (word) {
+                std::fill_n(word, d.count, d.spriteWord);
+                word += d.count;
+            }
         }
     }
 
@@ -993,8 +1285,14 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
         ApplyView(sh, e);
         ApplyLights(sh, e.s);
         ApplyModel(sh, e);
-        ApplyTexture(sh, e.s);
-        ApplyRaster(sh, e.s);
+        const bool sprite = IsSprite(e.s);
+        if (sprite) {
+            ApplySprite(sh, s, e.s, G);
+        } else {
+            if (Differs(sh.program, 0)) glUseProgram(0);
+            ApplyTexture(sh, e.s);
+        }
+        ApplyRaster(sh, e.s, sprite, G.zwrite == 1);
         ApplyFog(sh, e);
         const Region& R = regions[G.region];
         const Layout l = LayoutOf(R.fvf);
@@ -1022,6 +1320,17 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s) {
             }
             if (l.texCoords) glTexCoordPointer(2, GL_FLOAT, stride, base + l.tex);
             if (R.fog) glFogCoordPointer(GL_FLOAT, 0, reinterpret_cast<const uint8_t*>(uintptr_t(at + R.fogBase)));
+            // The sprite words as texture coordinates of the second set.
+            if (sh.spriteArray != int(R.sprite) || R.sprite) {
+                glClientActiveTexture(GL_TEXTURE1);
+                if (Differs(sh.spriteArray, int(R.sprite))) {
+                    if (R.sprite) glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+                    else glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+                }
+                if (R.sprite)
+                    glTexCoordPointer(2, GL_SHORT, 0, reinterpret_cast<const uint8_t*>(uintptr_t(at + R.spriteBase)));
+                glClientActiveTexture(GL_TEXTURE0);
+            }
         }
         if (Differs(sh.fogArray, int(e.fogOn))) {
             if (e.fogOn) glEnableClientState(GL_FOG_COORD_ARRAY);
@@ -1066,16 +1375,32 @@ void Queue(IDirect3DDevice8* dev, CompatDrawState* s, D3DPRIMITIVETYPE type, UIN
     if (!ds || !ds->gl) return;
     if (sPending && sPending != dev) CompatDrawFlush(sPending);
     if (s->dirty) {
-        s->current = Snapshot(s, ds);
+        s->current = Snapshot(s, ds, true);
+        s->plainValid = false;
         s->dirty = false;
     }
-    const StateEntry& e = s->states[s->current];
+    uint32_t id = s->current;
+    bool sprite = IsSprite(s->states[id].s);
+    // Points and lines keep to the fixed-function path: the rasterizer draws them differently
+    // under a program.
+    if (sprite && type != D3DPT_TRIANGLELIST && type != D3DPT_TRIANGLESTRIP && type != D3DPT_TRIANGLEFAN) {
+        if (!s->plainValid) {
+            s->plain = Snapshot(s, ds, false);
+            s->plainValid = true;
+        }
+        id = s->plain;
+        sprite = false;
+    }
+    const StateEntry& e = s->states[id];
     const Layout l = LayoutOf(e.s.fvf);
     Queued q{};
-    q.state = s->current;
+    q.state = id;
     q.mode = GlPrim(type);
     q.stride = stride;
     q.count = n;
+    q.tex = sprite ? s->currentTex : 0;
+    q.texLevels = sprite ? s->currentTexLevels : 0;
+    q.spriteWord = sprite ? s->currentWord : 0;
     q.data = s->staging.size();
     q.next = -1;
     s->staging.insert(s->staging.end(), data, data + size_t(n) * stride);
@@ -1095,10 +1420,14 @@ void Queue(IDirect3DDevice8* dev, CompatDrawState* s, D3DPRIMITIVETYPE type, UIN
             s->fogStaging.push_back(e.rangeFog ? std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) : std::fabs(v[2]));
         }
     }
-    float box[4] = {-INFINITY, -INFINITY, INFINITY, INFINITY};
-    if (positions) Bounds(e, data, n, stride, l.pos, box);
+    q.zwrite = sprite && s->currentZWrite;
+    q.depthFree = false;
+    q.box[0] = q.box[1] = -INFINITY;
+    q.box[2] = q.box[3] = INFINITY;
+    q.zmin = 0.0f;
+    q.zmax = INFINITY;
+    if (positions) Bounds(e, data, n, stride, l.pos, q.box, &q.zmin, &q.zmax);
     s->queue.push_back(q);
-    Place(s, int(s->queue.size() - 1), box, CellsOf(box, ds->width, ds->height));
     sPending = dev;
     if (s->staging.size() > kMaxStaging || s->queue.size() >= kMaxDraws) Flush(dev, s);
 }
@@ -1107,6 +1436,13 @@ void Queue(IDirect3DDevice8* dev, CompatDrawState* s, D3DPRIMITIVETYPE type, UIN
 void CompatDrawFlush(IDirect3DDevice8* device) {
     if (!device || !device->draw_.p) return;
     Flush(device, device->draw_.p);
+}
+void CompatDrawFlushFrame(IDirect3DDevice8* device) {
+    if (!device || !device->draw_.p) return;
+    Flush(device, device->draw_.p, true);
+}
+void CompatDrawDepthCleared(IDirect3DDevice8* device) {
+    if (device) Draw(device)->depthCleared = true;
 }
 void CompatDrawFlushPending() {
     if (sPending) CompatDrawFlush(sPending);
@@ -1130,7 +1466,10 @@ void CompatDrawRelease(IDirect3DDevice8* device) {
     s->queue.clear();
     s->groups.clear();
     if (s->vbo && device->state_ && device->state_->gl) glDeleteBuffers(1, &s->vbo);
+    if (s->spriteProgram && device->state_ && device->state_->gl) glDeleteProgram(s->spriteProgram);
     s->vbo = 0;
+    s->spriteProgram = 0;
+    s->spriteReady = -1;
     s->ringSize = s->ringHead = 0;
     s->sh = Shadow{};
 }
@@ -1302,4 +1641,26 @@ void SetDrawMerging(bool on) {
     sMerge = on;
 }
 uint64_t GlDrawCount() { return sGlDraws; }
+void DrawCaptureNextFrame() { sCaptureNext = true; }
+bool DrawCapturedFrameQueue() {
+    if (!sCaptured || !sCaptured->device || !sCaptured->device->draw_.p) return false;
+    IDirect3DDevice8* dev = sCaptured->device;
+    if (sPending && sPending != dev) CompatDrawFlush(sPending);
+    CompatDrawState* s = dev->draw_.p;
+    if (!s->queue.empty()) Flush(dev, s);
+    s->states = sCaptured->states;
+    s->queue = sCaptured->queue;
+    s->staging = sCaptured->staging;
+    s->fogStaging = sCaptured->fogStaging;
+    s->byHash.clear();
+    s->recentCount = 0;
+    s->dirty = true;
+    sPending = dev;
+    return true;
+}
+size_t DrawCapturedFrameDraws() { return sCaptured ? sCaptured->queue.size() : 0; }
+void SetSpritePath(bool on) {
+    CompatDrawFlushPending();
+    sSpritePath = on;
+}
 }  // namespace compat

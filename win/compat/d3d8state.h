@@ -39,6 +39,11 @@ struct CompatDeviceState {
 // Draws what the device has queued, now; anything that reads or writes the framebuffer or a
 // texture outside the drawing code calls this first.
 void CompatDrawFlush(IDirect3DDevice8* device);
+// The same at the end of a frame (present, or a read-back outside a scene): nothing more is
+// drawn before the next clear, so the drawing may leave out depth writes no pixel depends on.
+void CompatDrawFlushFrame(IDirect3DDevice8* device);
+// Told of every depth clear: the draws queued after it start from a cleared depth buffer.
+void CompatDrawDepthCleared(IDirect3DDevice8* device);
 // The same for whichever device has draws queued.
 void CompatDrawFlushPending();
 // Makes the drawing code forget what it last sent to OpenGL; called after other code

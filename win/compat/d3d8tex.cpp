@@ -21,6 +21,17 @@ UINT BytesPerPixel(D3DFORMAT f) {
 
 bool HasGl(IDirect3DDevice8* d) { return d && d->state_ && d->state_->gl; }
 
+size_t gBytesHeld = 0;  // bytes of texture levels held in memory, all textures
+
+// Gives a level `bytes` of memory (zeroed), or none (0).
+void HoldLevel(IDirect3DTexture8* t, UINT level, size_t bytes) {
+    std::vector<uint8_t>& bits = t->bits_[level];
+    gBytesHeld -= bits.size();
+    if (bytes) bits.assign(bytes, 0);
+    else std::vector<uint8_t>().swap(bits);
+    gBytesHeld += bits.size();
+}
+
 // ARGB 8888 <-> a texture format.
 uint32_t Pack(D3DFORMAT f, uint32_t argb) {
     const uint32_t a = argb >> 24, r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
@@ -68,28 +79,71 @@ void Put(IDirect3DTexture8* t, UINT level, UINT x, UINT y, UINT w, uint32_t argb
 UINT LevelW(const IDirect3DTexture8* t, UINT level) { return t->width_ >> level ? t->width_ >> level : 1; }
 UINT LevelH(const IDirect3DTexture8* t, UINT level) { return t->height_ >> level ? t->height_ >> level : 1; }
 
-void Upload(IDirect3DTexture8* t, UINT level) {
-    if (!t->glName_) return;
-    CompatDrawTexturesChanging();
+size_t LevelBytes(const IDirect3DTexture8* t, UINT level) {
+    return size_t(LevelW(t, level)) * LevelH(t, level) * BytesPerPixel(t->format_);
+}
+
+// How a format's pixels travel to and from OpenGL.
+struct GlPixels {
     GLenum fmt = GL_BGRA, type = GL_UNSIGNED_BYTE;
     GLint internal = GL_RGBA8;
-    switch (t->format_) {
-        case D3DFMT_X8R8G8B8: internal = GL_RGB8; break;
-        case D3DFMT_A1R5G5B5: type = GL_UNSIGNED_SHORT_1_5_5_5_REV; internal = GL_RGB5_A1; break;
-        case D3DFMT_X1R5G5B5: type = GL_UNSIGNED_SHORT_1_5_5_5_REV; internal = GL_RGB5; break;
-        case D3DFMT_R5G6B5: fmt = GL_RGB; type = GL_UNSIGNED_SHORT_5_6_5; internal = GL_RGB; break;
-        case D3DFMT_A4R4G4B4: type = GL_UNSIGNED_SHORT_4_4_4_4_REV; internal = GL_RGBA4; break;
+};
+GlPixels PixelsOf(D3DFORMAT f) {
+    GlPixels p;
+    switch (f) {
+        case D3DFMT_X8R8G8B8: p.internal = GL_RGB8; break;
+        case D3DFMT_A1R5G5B5: p.type = GL_UNSIGNED_SHORT_1_5_5_5_REV; p.internal = GL_RGB5_A1; break;
+        case D3DFMT_X1R5G5B5: p.type = GL_UNSIGNED_SHORT_1_5_5_5_REV; p.internal = GL_RGB5; break;
+        case D3DFMT_R5G6B5: p.fmt = GL_RGB; p.type = GL_UNSIGNED_SHORT_5_6_5; p.internal = GL_RGB; break;
+        case D3DFMT_A4R4G4B4: p.type = GL_UNSIGNED_SHORT_4_4_4_4_REV; p.internal = GL_RGBA4; break;
         default: break;
     }
+    return p;
+}
+
+// Runs `f` with the texture object bound, and the binding before it bound again after.
+template <class F>
+void WithTextureBound(const IDirect3DTexture8* t, F&& f) {
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, t->glName_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, GLint(level), internal, GLsizei(LevelW(t, level)), GLsizei(LevelH(t, level)), 0, fmt,
-                 type, t->bits_[level].data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(t->levels_ - 1));
+    f();
     glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+}
+
+// Hands `pixels` (a whole level in the texture's format) to the texture object.
+void UploadBits(IDirect3DTexture8* t, UINT level, const uint8_t* pixels) {
+    if (!t->glName_) return;
+    CompatDrawTexturesChanging();
+    const GlPixels p = PixelsOf(t->format_);
+    WithTextureBound(t, [&] {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexImage2D(GL_TEXTURE_2D, GLint(level), p.internal, GLsizei(LevelW(t, level)), GLsizei(LevelH(t, level)),
+                     0, p.fmt, p.type, pixels);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(t->levels_ - 1));
+    });
+}
+void Upload(IDirect3DTexture8* t, UINT level) { UploadBits(t, level, t->bits_[level].data()); }
+
+// The level's bytes in memory: read back from the texture object when only it holds them,
+// or (`overwrite`: the caller writes every byte) just room for them.
+std::vector<uint8_t>& Resident(IDirect3DTexture8* t, UINT level, bool overwrite) {
+    std::vector<uint8_t>& bits = t->bits_[level];
+    if (!bits.empty()) return bits;
+    HoldLevel(t, level, LevelBytes(t, level));
+    if (overwrite || !t->glName_) return bits;
+    const GlPixels p = PixelsOf(t->format_);
+    WithTextureBound(t, [&] {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glGetTexImage(GL_TEXTURE_2D, GLint(level), p.fmt, p.type, bits.data());
+    });
+    return bits;
+}
+// Lets the memory copy of an unlocked level go where the texture object holds it.
+void Evict(IDirect3DTexture8* t, UINT level) {
+    if (t->glName_ && !t->locked_[level]) HoldLevel(t, level, 0);
 }
 
 // ---- TGA ----
@@ -224,12 +278,14 @@ HRESULT IDirect3DDevice8::CreateTexture(UINT width, UINT height, UINT levels, DW
     t->levels_ = levels;
     t->bits_.resize(levels);
     t->locked_.assign(levels, false);
-    for (UINT l = 0; l < levels; ++l) t->bits_[l].assign(size_t(LevelW(t, l)) * LevelH(t, l) * BytesPerPixel(format), 0);
     if (HasGl(this)) {
         GLuint name = 0;
         glGenTextures(1, &name);
         t->glName_ = name;
-        for (UINT l = 0; l < levels; ++l) Upload(t, l);
+        const std::vector<uint8_t> zeros(LevelBytes(t, 0), 0);
+        for (UINT l = 0; l < levels; ++l) UploadBits(t, l, zeros.data());
+    } else {
+        for (UINT l = 0; l < levels; ++l) HoldLevel(t, l, LevelBytes(t, l));
     }
     *texture = t;
     return D3D_OK;
@@ -246,11 +302,11 @@ HRESULT IDirect3DTexture8::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
     desc->Pool = pool_;
     desc->Width = LevelW(this, level);
     desc->Height = LevelH(this, level);
-    desc->Size = UINT(bits_[level].size());
+    desc->Size = UINT(LevelBytes(this, level));
     return D3D_OK;
 }
 
-HRESULT IDirect3DTexture8::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
+HRESULT IDirect3DTexture8::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
     if (level >= levels_ || !locked || locked_[level]) return D3DERR_INVALIDCALL;
     const UINT w = LevelW(this, level), h = LevelH(this, level), bpp = BytesPerPixel(format_);
     size_t offset = 0;
@@ -261,7 +317,7 @@ HRESULT IDirect3DTexture8::LockRect(UINT level, D3DLOCKED_RECT* locked, const RE
         offset = (size_t(rect->top) * w + size_t(rect->left)) * bpp;
     }
     locked->Pitch = INT(w * bpp);
-    locked->pBits = bits_[level].data() + offset;
+    locked->pBits = Resident(this, level, (flags & D3DLOCK_DISCARD) != 0).data() + offset;
     locked_[level] = true;
     return D3D_OK;
 }
@@ -270,6 +326,7 @@ HRESULT IDirect3DTexture8::UnlockRect(UINT level) {
     if (level >= levels_ || !locked_[level]) return D3DERR_INVALIDCALL;
     locked_[level] = false;
     Upload(this, level);
+    Evict(this, level);
     return D3D_OK;
 }
 
@@ -282,9 +339,14 @@ ULONG IDirect3DTexture8::Release() {
         CompatDrawTexturesChanging();
         glDeleteTextures(1, &name);
     }
+    for (UINT l = 0; l < levels_; ++l) HoldLevel(this, l, 0);
     delete this;
     return 0;
 }
+
+namespace compat {
+size_t TextureBytesHeld() { return gBytesHeld; }
+}  // namespace compat
 
 // ---- D3DX ----
 HRESULT D3DXFilterTexture(IDirect3DBaseTexture8* base, const PALETTEENTRY*, UINT srcLevel, DWORD) {
@@ -293,6 +355,8 @@ HRESULT D3DXFilterTexture(IDirect3DBaseTexture8* base, const PALETTEENTRY*, UINT
     if (srcLevel == D3DX_DEFAULT) srcLevel = 0;
     for (UINT l = srcLevel + 1; l < t->levels_; ++l) {
         const UINT w = LevelW(t, l), h = LevelH(t, l), pw = LevelW(t, l - 1), ph = LevelH(t, l - 1);
+        Resident(t, l - 1, false);
+        Resident(t, l, true);
         for (UINT y = 0; y < h; ++y)
             for (UINT x = 0; x < w; ++x) {
                 uint32_t sum[4] = {};
@@ -306,7 +370,9 @@ HRESULT D3DXFilterTexture(IDirect3DBaseTexture8* base, const PALETTEENTRY*, UINT
                 Put(t, l, x, y, w, c);
             }
         Upload(t, l);
+        Evict(t, l - 1);
     }
+    if (srcLevel < t->levels_) Evict(t, t->levels_ - 1);
     return D3D_OK;
 }
 
@@ -330,6 +396,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
     IDirect3DTexture8* t = nullptr;
     const HRESULT hr = device->CreateTexture(width, height, mipLevels, usage, format, pool, &t);
     if (FAILED(hr)) return hr;
+    Resident(t, 0, true);
     if ((filter & 0xFF) == D3DX_FILTER_NONE) {
         for (UINT y = 0; y < std::min(img.h, height); ++y)
             for (UINT x = 0; x < std::min(img.w, width); ++x) Put(t, 0, x, y, width, img.argb[size_t(y) * img.w + x]);

@@ -357,6 +357,9 @@ struct Buffer final : IDirectSoundBuffer8 {
         const DWORD first = std::min<DWORD>(n1, size - stageOffset);
         std::memcpy(data.data() + stageOffset, stage.data(), first);
         if (n2) std::memcpy(data.data(), stage.data() + first, n2);
+        // The staging goes with the lock: a whole-buffer lock would otherwise keep a second
+        // copy of the sound for the buffer's life.
+        std::vector<uint8_t>().swap(stage);
         return DS_OK;
     }
     HRESULT Restore() override { return DS_OK; }  // buffers of the stand-in are never lost
@@ -610,6 +613,13 @@ int SoundBufferCount() {
     auto& m = Mixer();
     std::lock_guard<std::mutex> g(m.lock);
     return int(m.buffers.size());
+}
+size_t SoundBytesHeld() {
+    auto& m = Mixer();
+    std::lock_guard<std::mutex> g(m.lock);
+    size_t n = 0;
+    for (const Buffer* b : m.buffers) n += b->data.capacity() + b->stage.capacity();
+    return n;
 }
 
 }  // namespace compat

@@ -10,6 +10,7 @@
 // the sound threads and the main thread meet behind one lock. Position notifications are
 // signalled from the mixing thread as the play cursor passes their offsets.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "win/compat/mmsystem.h"
@@ -159,5 +160,8 @@ void SoundSetManualMix(bool on);
 void SoundSetNoDevice(bool on);
 // Number of secondary buffers alive (tests check that shutdown releases them).
 int SoundBufferCount();
+// Bytes of sample memory the secondary buffers hold, their lock staging included: once every
+// lock is unlocked, one copy of each buffer's sound.
+size_t SoundBytesHeld();
 
 }  // namespace compat
