@@ -353,3 +353,92 @@ TEST(WholeGame, EasyFromBootThroughTheThreeStagesToTheClosingPictureTheResultNam
     const Rgb band = ranking.At(160, 420);
     EXPECT_GT(band.b, band.r + 40);
 }
+
+// NORMAL (through game select) and EXTREME (straight from the game-start menu), both with the
+// story off and MARVET invulnerable, shot mashed until the final fight: the five stages one
+// after another, the staff roll, the result screen, the name "ABC", the rankings, the password
+// (a game from stage 1 without a continue qualifies) and the replay saved on the offer after
+// it. config.dat holds the name first on the mode's TOTAL board.
+TEST(WholeGame, NormalAndExtremeFromBootThroughTheFiveStagesToTheStaffRollTheResultAndThePassword) {
+    // The final fight starts at about frame 102,000 and runs to its time limit (about 116,000).
+    constexpr int kMashEnd = 110000, kConfirm = 200, kKeys = 342, kFrames = 136000;
+    const std::vector<std::string> name = {"Z", "Right", "Z", "Right", "Z", "Up", "Left", "Left", "Left", "Z"};
+    const int named = kKeys + 12 * int(name.size() - 1);
+    struct Mode {
+        const char* what;
+        int mode;
+        std::string boot;
+        std::vector<int> path;
+        std::string exe, dir;
+        std::future<HeadlessResult> result;
+    };
+    const std::string select =
+        "--press @16+43:Down --press @16+58:Down --press @16+73:Down --press @16+88:Z ";
+    std::vector<Mode> modes(2);
+    modes[0] = {"NORMAL", GAMEMODE_NORMAL, BootToStageOne(false), {25, 31, 10, 14, 15, 16, 2, 3, 4, 5, 6, 19, 20, 17}, {}, {}, {}};
+    modes[1] = {"EXTREME", GAMEMODE_EXTREME,
+                "--logic-only --press @25+130:Return --press @25+250:Return --press @31+140:Return "
+                "--press @10+40:Return --press @14+100:Down --press @14+117:Z " + select,
+                {25, 31, 10, 14, 16, 2, 3, 4, 5, 6, 19, 20, 17}, {}, {}, {}};
+    for (size_t i = 0; i < modes.size(); ++i) {
+        modes[i].exe = ProgramFolder(std::string("wholegame_five") + std::to_string(i), true);
+        modes[i].dir = std::filesystem::path(modes[i].exe).parent_path().string();
+    }
+    for (Mode& m : modes) {
+        auto at = [&](int after) { return AfterResult(named + after); };
+        const std::string args = "--frames " + std::to_string(kFrames) + " --devflags 0x40 " + m.boot +
+                                 "--mash 1100:" + std::to_string(kMashEnd) + ":Z --press " + AfterResult(kConfirm) +
+                                 ":Z " + Keys(kKeys, name) + "--press " + at(200) + ":Z --press " + at(266) +
+                                 ":Z --press " + at(366) + ":Z --shot @20+600:" + m.dir + "/staff.png --shot " +
+                                 AfterResult(124) + ":" + m.dir + "/result.png --shot " + at(120) + ":" + m.dir +
+                                 "/password.png --trace '" + m.dir + "/trace.txt'";
+        m.result = std::async(std::launch::async, [args, dir = m.dir, exe = m.exe] {
+            return RunHeadless(args, dir + "/lock", exe);
+        });
+    }
+    for (Mode& m : modes) {
+        const HeadlessResult r = m.result.get();
+        ASSERT_TRUE(r.ran()) << m.what << r.output;
+        EXPECT_EQ(r.status, 0) << m.what;
+        EXPECT_EQ(r.summary.at("exit"), 0) << m.what;
+        EXPECT_EQ(r.summary.at("asserts"), 0) << m.what << r.output;
+        EXPECT_EQ(r.summary.at("refused"), 0) << m.what;
+        EXPECT_EQ(r.summary.at("leaks"), 0) << m.what;
+        EXPECT_EQ(r.summary.at("shots"), 3) << m.what << ": a scene the shots count from was not entered";
+
+        const auto trace = Rows(ReadAll(m.dir + "/trace.txt"));
+        const std::vector<int> path = Sequence(trace);
+        ASSERT_GE(path.size(), m.path.size()) << m.what;
+        EXPECT_EQ(std::vector<int>(path.begin(), path.begin() + long(m.path.size())), m.path) << m.what;
+        for (int row : {2, 3, 4, 5, 6}) {
+            const int i = IndexOf(trace, row);
+            ASSERT_GE(i, 0) << m.what << " " << row;
+            EXPECT_EQ(trace[size_t(i)].stage, row - 1) << m.what << ": the stage field of row " << row;
+            EXPECT_GT(trace[size_t(i)].frames, 10000) << m.what << ": stage " << row - 1 << " was cut short";
+        }
+        const int result = IndexOf(trace, kResultRow);
+        ASSERT_GE(result, 0) << m.what;
+        const long long score = trace[size_t(result) - 1].score;
+        EXPECT_GT(score, 1000000) << m.what;
+
+        const auto board = TotalBoard(m.dir + "/config.dat", m.mode);
+        ASSERT_EQ(board.size(), size_t(SCOREREC_MAIN)) << m.what << ": no config.dat written";
+        EXPECT_EQ(std::string(board[0].name, 4), "ABC ") << m.what;
+        EXPECT_EQ(board[0].score, uint32_t(score)) << m.what;
+        EXPECT_EQ(SavedReplayName(m.dir + "/replay/marvet"), "ABC ") << m.what;
+
+        Picture staff, shown, password;
+        ASSERT_TRUE(staff.Load(m.dir + "/staff.png")) << m.what;
+        ASSERT_TRUE(shown.Load(m.dir + "/result.png")) << m.what;
+        ASSERT_TRUE(password.Load(m.dir + "/password.png")) << m.what;
+        Keep(m.dir + "/staff.png", std::string("wholegame_staff_") + m.what + ".png");
+        Keep(m.dir + "/result.png", std::string("wholegame_result_") + m.what + ".png");
+        Keep(m.dir + "/password.png", std::string("wholegame_password_") + m.what + ".png");
+        // The staff roll's lines of light text over the field.
+        EXPECT_GT(staff.Count(145, 0, 495, 480, Light), 300) << m.what << ": the staff roll";
+        ExpectResultScreen(shown, m.what);
+        EXPECT_EQ(shown.Glyphs(440, 156, 490, 174, 2, 70, 130), 3) << m.what << ": ALL";
+        EXPECT_EQ(password.Glyphs(150, 226, 490, 247), 15) << m.what;
+        EXPECT_EQ(password.Glyphs(150, 250, 490, 271), 5) << m.what;
+    }
+}
