@@ -61,6 +61,9 @@ protected:
         gGamePlay = GamePlayState{};
         gGameLoop = GameLoopState{};
         gGameFight = GameFightState{};
+        // Hit points and bullet speeds at the NORMAL rank, whatever game an earlier test played.
+        GameRankLive = RankFactorNormal;
+        GameRankFactor = &RankFactorNormal;
         gPlayerMessages.clear();
         gShotMessages.clear();
         gEnemyMessages.clear();
