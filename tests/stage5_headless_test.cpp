@@ -75,3 +75,42 @@ TEST(Stage5Play, TheWavesAndTheFirstBossUnderTheStormOverItsMoor) {
 }
 
 }  // namespace
+
+namespace {
+
+// DRU (card 4), invulnerable, shot mashed: boss 51 and then the final boss go down to the shots
+// inside their limits (11,400 frames each: a fight that times out ends no sooner), so section 2
+// begins, and the stage is left, before either limit could have run out. Two runs give the same
+// trace.
+TEST(Stage5Play, DruShootsBothBossesDownTheSameWayTwice) {
+    const std::string exeA = ProgramFolder("st5kill_a", true), exeB = ProgramFolder("st5kill_b", true);
+    auto play = [](const std::string& exe) {
+        const std::string dir = std::filesystem::path(exe).parent_path().string();
+        PlayRun r;
+        r.result = RunHeadless("--logic-only --start 5:4 --devflags 0x40 --frames 21000 --mash 10:20900:Z --trace '" +
+                                   dir + "/trace.txt'",
+                               dir + "/lock", exe);
+        r.text = HeadlessReadAll(dir + "/trace.txt");
+        r.trace = HeadlessTrace(r.text);
+        return r;
+    };
+    PlayRun b;
+    std::thread second([&] { b = play(exeB); });
+    const PlayRun a = play(exeA);
+    second.join();
+    ASSERT_TRUE(a.result.ran()) << a.result.output;
+    EXPECT_EQ(a.result.summary.at("asserts"), 0) << a.result.output;
+    EXPECT_EQ(a.text, b.text);
+    // Boss 51 comes at position 2500, about frame 2670.
+    long sectionTwoAt = -1, leftAt = -1;
+    for (const TraceFrame& t : a.trace) {
+        if (sectionTwoAt < 0 && t.row == 6 && t.section == 2) sectionTwoAt = t.frame;
+        if (sectionTwoAt >= 0 && leftAt < 0 && t.row != 6) leftAt = t.frame;
+    }
+    ASSERT_GT(sectionTwoAt, 0);
+    EXPECT_LT(sectionTwoAt, 2670 + 11400) << "boss 51 was not shot down";
+    ASSERT_GT(leftAt, 0);
+    EXPECT_LT(leftAt, sectionTwoAt + 11400) << "the final boss was not shot down";
+}
+
+}  // namespace
