@@ -26,7 +26,6 @@
 #include "src/game/jiki.h"
 #include "src/game/jtama.h"
 #include "src/game/start.h"
-#include "src/game/gamepending.h"
 #include "src/game/teki.h"
 #include "src/game/zako.h"
 #include "src/korun/krassert.h"

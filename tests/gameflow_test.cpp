@@ -14,7 +14,6 @@
 #include "src/game/jiki.h"
 #include "src/game/jkmarv.h"
 #include "src/game/gamehud.h"
-#include "src/game/gamepending.h"
 #include "src/game/start.h"
 #include "src/korun/krassert.h"
 #include "src/korun/krfile.h"

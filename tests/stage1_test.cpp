@@ -10,7 +10,7 @@
 #include "src/game/backup.h"
 #include "src/game/fade.h"
 #include "src/game/game.h"
-#include "src/game/gamepending.h"
+#include "src/game/start.h"
 #include "src/game/effect.h"
 #include "src/game/jiki.h"
 #include "src/game/particle.h"

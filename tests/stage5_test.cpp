@@ -18,7 +18,7 @@
 #include "src/game/effect01.h"
 #include "src/game/fade.h"
 #include "src/game/game.h"
-#include "src/game/gamepending.h"
+#include "src/game/start.h"
 #include "src/game/jiki.h"
 #include "src/game/stage.h"
 #include "src/game/teki.h"

@@ -10,7 +10,6 @@
 #include "src/game/jiki.h"
 #include "src/game/gamehud.h"
 #include "src/game/gamepad.h"
-#include "src/game/gamepending.h"
 #include "src/game/item.h"
 #include "src/game/jtama.h"
 #include "src/game/particle.h"

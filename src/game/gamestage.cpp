@@ -9,7 +9,7 @@
 #include "src/game/gamehud.h"
 #include "src/game/effect.h"
 #include "src/game/explosion.h"
-#include "src/game/gamepending.h"
+#include "src/game/start.h"
 #include "src/game/hiteff.h"
 #include "src/game/item.h"
 #include "src/game/jtama.h"

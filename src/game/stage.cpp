@@ -9,7 +9,7 @@
 #include "src/game/fade.h"
 #include "src/game/game.h"
 #include "src/game/gamehud.h"
-#include "src/game/gamepending.h"
+#include "src/game/start.h"
 #include "src/game/hiteff.h"
 #include "src/game/jiki.h"
 #include "src/game/stageresult.h"

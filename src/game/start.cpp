@@ -62,6 +62,13 @@ constexpr int kRefusedResult[SCENE_COUNT] = {
 };
 }  // namespace
 
+int GamePendingRefusals = 0;
+
+void GamePendingRefuse(const char* what, const char* function, int line) {
+    ++GamePendingRefusals;
+    krAssertFailed(what, function, "gamepending", line);
+}
+
 int SceneRefuse(int row) {
     ++SceneRefusals;
     krAssertFailed("scene not built", row >= 0 && row < SCENE_COUNT ? SceneNames[row] : "", "start", row);

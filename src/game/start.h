@@ -44,6 +44,12 @@ void GameKeepPass();
 // A scene that is not built yet: records the soft assertion "scene not built" under the row's
 // name and returns -1 at once.
 int SceneRefuse(int row);
+// A callee that cannot do its work because what it needs is not there (a ship without its demo
+// handler): refuses with the soft assertion "not built: <what>", and its caller returns its
+// neutral value; none pretends to work.
+extern int GamePendingRefusals;  // refusals so far (the boot test tells them from real faults)
+void GamePendingRefuse(const char* what, const char* function, int line);
+#define GAME_PENDING(what) GamePendingRefuse("not built: " what, __func__, __LINE__)
 // Dispatcher state (tests read it).
 extern unsigned char SceneReentry, SceneFirstCallDone;
 extern int SceneRefusals;  // refused rows so far

@@ -57,7 +57,6 @@
 #include "win/src/frame.h"
 #include "win/src/ttpad.h"
 #include "win/src/winmain.h"
-#include "src/game/gamepending.h"
 #include "src/game/jiki.h"
 #include "src/game/gamepad.h"
 #include "src/game/playresult.h"
