@@ -211,16 +211,17 @@ TEST(Practice, ASectionRunReturnsToTheMenuRetryRunsItAgainAndItsRecordIsSaved) {
     Folder f("practice_run");
     PatchedConfig(f, {{kFurthestOffset, 3}});
     // Character select: card 3 (Down x3, Z). Sections: Down to 1_2, Right to 2_2, Z refused;
-    // Left, Up back to 1_1, Z; NORMAL (Z). Shots mashed through the first run; RETRY; shots
-    // through the second; then CANCEL, down to CHARA_SELECT, right to EXIT, Z.
+    // Left, Up back to 1_1, Z; NORMAL (Z). Shots mashed through most of the first run, the ship
+    // then left still until its lives are gone; RETRY; the second run alike; then CANCEL, down to
+    // CHARA_SELECT, right to EXIT, Z.
     const std::string keys = TopMenuItem(1) +
                              " --press 560:Down --press 575:Down --press 590:Down --press 605:Z"
                              " --press 700:Down --press 710:Right --press 720:Z --press 740:Left --press 750:Up"
-                             " --press 770:Z --press 800:Z --mash 900:2700:Z --press 2950:Z --mash 3050:4800:Z"
-                             " --press 5150:Right --press 5170:Z --press 5200:Down --press 5210:Down"
-                             " --press 5220:Right --press 5240:Z --shot 690:" + f.dir + "/sections.png"
-                             " --shot 2930:" + f.dir + "/after.png --trace '" + f.dir + "/trace.txt'";
-    auto r = f.Run(5500, "--logic-only " + keys);
+                             " --press 770:Z --press 800:Z --mash 900:2700:Z --press 3440:Z --mash 3540:5300:Z"
+                             " --press 6200:Right --press 6220:Z --press 6250:Down --press 6260:Down"
+                             " --press 6270:Right --press 6290:Z --shot 690:" + f.dir + "/sections.png"
+                             " --shot 3420:" + f.dir + "/after.png --trace '" + f.dir + "/trace.txt'";
+    auto r = f.Run(6550, "--logic-only " + keys);
     ASSERT_TRUE(r.ran()) << r.output;
     EXPECT_EQ(r.summary.at("asserts"), 0) << r.output;
     EXPECT_EQ(r.summary.at("leaks"), 0);
@@ -237,7 +238,7 @@ TEST(Practice, ASectionRunReturnsToTheMenuRetryRunsItAgainAndItsRecordIsSaved) {
         EXPECT_GT(run.frames, 600);
     }
     EXPECT_GT(runs[0].first, 770) << "the closed section's confirm started nothing";
-    EXPECT_GT(runs[1].first, 2950);
+    EXPECT_GT(runs[1].first, 3440);
     EXPECT_EQ(rows.back().row, 25) << "EXIT goes back to the top menu";
     const std::vector<uint8_t> saved = Slurp(f.Config());
     ASSERT_TRUE(ConfigValid(saved));

@@ -12,10 +12,11 @@
 
 namespace {
 
-// Shots tapped 450..520, the special held 540..700, the bomb at 900, shots again 1000..1400;
-// the last life goes before 2100, and START at 2150 continues.
+// Shots tapped 450..520, the special held 540..700, the bomb at 760, shots again 1000..1400,
+// then a still ship: the last life goes under the mid-boss before 3500, and START at 3500
+// continues.
 const char kKeys[] =
-    "--frames 2400 --mash 450:520:Z --press 540:Z:160 --press 900:X:3 --mash 1000:1400:Z --press 2150:Return";
+    "--frames 3700 --mash 450:520:Z --press 540:Z:160 --press 760:X:3 --mash 1000:1400:Z --press 3500:Return";
 
 struct PlayRun {
     HeadlessResult result;
@@ -48,7 +49,7 @@ TEST(JkboskPlay, TheShipShootsSummonsBombsDiesAndContinuesTheSameWayTwice) {
     EXPECT_EQ(a.result.status, 0);
     EXPECT_EQ(a.result.summary.at("asserts"), 0);
     EXPECT_EQ(a.result.summary.at("refused"), 0);
-    ASSERT_GE(a.trace.size(), 2300u);
+    ASSERT_GE(a.trace.size(), 3650u);
     EXPECT_EQ(a.text, b.text) << "one key script, one trace";
     long volley = 0, summon = 0;
     for (const TraceFrame& f : a.trace) {
@@ -57,16 +58,16 @@ TEST(JkboskPlay, TheShipShootsSummonsBombsDiesAndContinuesTheSameWayTwice) {
     }
     EXPECT_GE(volley, 3) << "single shots three frames apart";
     EXPECT_GE(summon, 13) << "the familiar and its twelve orbs";
-    EXPECT_EQ(At(a, 910).bombs, At(a, 890).bombs - 1);
+    EXPECT_EQ(At(a, 770).bombs, At(a, 750).bombs - 1);
     EXPECT_GT(At(a, 1400).score, At(a, 450).score);
     // The continue offer holds the world with no lives left; START gives three again.
     long offered = -1;
     for (const TraceFrame& f : a.trace)
         if (f.entry == 3 && f.lives == 0 && offered < 0) offered = f.frame;
     ASSERT_GT(offered, 0);
-    EXPECT_LT(offered, 2150);
-    EXPECT_EQ(At(a, 2300).entry, 2);
-    EXPECT_EQ(At(a, 2300).lives, 3);
+    EXPECT_LT(offered, 3500);
+    EXPECT_EQ(At(a, 3650).entry, 2);
+    EXPECT_EQ(At(a, 3650).lives, 3);
 }
 
 // Bright pixels (every channel above `level`) in a box of `half` pixels around a field point.
@@ -77,8 +78,8 @@ int Bright(const HeadlessPicture& p, long x, long y, int half, int level) {
 }
 
 TEST(JkboskPlay, TheFamiliarHoversAheadAndTheBombDiscWhitensTheShip) {
-    PlayRun r = Play("bosk_pictures", "--frames 960 --press 540:Z:160 --press 900:X:3 --shot 600:familiar.png "
-                                  "--shot 530:before.png --shot 938:bomb.png");
+    PlayRun r = Play("bosk_pictures", "--frames 820 --press 540:Z:160 --press 760:X:3 --shot 600:familiar.png "
+                                  "--shot 530:before.png --shot 798:bomb.png");
     ASSERT_TRUE(r.result.ran()) << r.result.output;
     HeadlessPicture before, familiar, bomb;
     ASSERT_TRUE(before.Load(r.dir + "/before.png"));
@@ -91,7 +92,7 @@ TEST(JkboskPlay, TheFamiliarHoversAheadAndTheBombDiscWhitensTheShip) {
     EXPECT_GT(familiar.Count(fx - 30, fy - 20, fx + 30, fy + 20, purple),
               before.Count(fx - 30, fy - 20, fx + 30, fy + 20, purple) + 30);
     // The bomb's 40th frame: the white disc over the ship.
-    const TraceFrame b = At(r, 938);
+    const TraceFrame b = At(r, 798);
     EXPECT_GT(Bright(bomb, b.x, b.y, 24, 200), 3 * Bright(before, b.x, b.y, 24, 200) + 40);
 }
 

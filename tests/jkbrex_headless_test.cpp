@@ -29,10 +29,10 @@ BrexaRun Play(const std::string& name, const std::string& args) {
 }
 
 // Shots tapped from 300, the special held from 800 for 80 frames, a bomb at 1100 (after the
-// first death at 979), shots tapped again from 1500; the last life goes at 2011 and START at
-// 2160 takes the continue offer.
+// first death at 999), shots tapped again from 1500; the last life goes under the mid-boss at
+// 3146 and START at 3400 takes the continue offer.
 const char kKeys[] =
-    "--frames 3200 --mash 300:700:Z --press 800:Z:80 --press 1100:X:3 --mash 1500:3100:Z --press 2160:Return";
+    "--frames 4200 --mash 300:700:Z --press 800:Z:80 --press 1100:X:3 --mash 1500:4100:Z --press 3400:Return";
 
 TEST(BrexaPlay, ShootsHoldsTheSpecialBombsDiesAndContinues) {
     BrexaRun r = Play("brexa_fight", kKeys);
@@ -40,7 +40,7 @@ TEST(BrexaPlay, ShootsHoldsTheSpecialBombsDiesAndContinues) {
     EXPECT_EQ(r.result.status, 0);
     EXPECT_EQ(r.result.summary.at("refused"), 0);
     EXPECT_EQ(r.result.summary.at("asserts"), 0);
-    ASSERT_GE(r.trace.size(), 3100u);
+    ASSERT_GE(r.trace.size(), 4100u);
     auto at = [&](long frame) {
         for (const TraceFrame& f : r.trace)
             if (f.frame == frame) return f;
@@ -57,16 +57,16 @@ TEST(BrexaPlay, ShootsHoldsTheSpecialBombsDiesAndContinues) {
         if (f.entry == 3 && offer < 0) offer = f.frame;
     ASSERT_GT(offer, 0);
     EXPECT_EQ(at(offer).lives, 0);
-    EXPECT_EQ(at(2300).entry, 2);
-    EXPECT_EQ(at(2300).lives, 3);
-    EXPECT_GT(at(3100).score, at(2300).score);
+    EXPECT_EQ(at(3550).entry, 2);
+    EXPECT_EQ(at(3550).lives, 3);
+    EXPECT_GT(at(4100).score, at(3550).score);
 }
 
 TEST(BrexaPlay, OneKeyScriptGivesTheSameTraceTwice) {
     BrexaRun a = Play("brexa_twice_a", kKeys);
     BrexaRun b = Play("brexa_twice_b", kKeys);
     ASSERT_TRUE(a.result.ran() && b.result.ran());
-    ASSERT_GE(a.trace.size(), 3100u);
+    ASSERT_GE(a.trace.size(), 4100u);
     EXPECT_EQ(a.text, b.text);
 }
 

@@ -55,17 +55,17 @@ int GlowNear(const HeadlessPicture& p, long x, long y, int radius, bool red) {
     });
 }
 
-// NOVI alone: shots tapped to 900, the shot button held from 1000 for 90 frames (the comet
-// from the 18th), shots again, a bomb at 1500, shots tapped to 2100; the waves take the three
-// lives, and START at 2300 takes the continue offer.
+// NOVI alone: shots tapped to 900, the shot button held from 920 for 90 frames (the comet
+// from the 18th), shots again, a bomb at 1500, shots tapped to 2100, then a still ship; the
+// waves and the mid-boss take the three lives, and START at 3400 takes the continue offer.
 const char kSoloKeys[] =
-    "--start 1:1 --frames 2800 --mash 300:900:Z --press 1000:Z:90 --press 1500:X:3 --mash 1600:2100:Z "
-    "--press 2300:Return --shot 1070:comet.png --shot 1575:bomb.png";
+    "--start 1:1 --frames 3700 --mash 300:900:Z --press 920:Z:90 --press 1500:X:3 --mash 1600:2100:Z "
+    "--press 3400:Return --shot 990:comet.png --shot 1575:bomb.png";
 
 TEST(NoviPlay, StageOneWithShotsCometBombDeathsAndAContinueTwiceAlike) {
     PlayRun a = Play("novi_solo_a", kSoloKeys);
     ASSERT_TRUE(a.result.ran());
-    ASSERT_GE(a.trace.size(), 2700u);
+    ASSERT_GE(a.trace.size(), 3600u);
     // The fan: never more than the high-tension limit's 36 live shots and one burst of nine
     // beyond it.
     long most = 0;
@@ -74,22 +74,22 @@ TEST(NoviPlay, StageOneWithShotsCometBombDeathsAndAContinueTwiceAlike) {
     EXPECT_GE(most, 15);
     EXPECT_LE(most, 36 + 9);
     // The comet: seven orbs while the button is held and nothing else fired.
-    EXPECT_EQ(a.At(1060).shots, 7);
-    EXPECT_EQ(a.At(1150).shots, 0) << "released: the orbs went at once";
+    EXPECT_EQ(a.At(980).shots, 7);
+    EXPECT_EQ(a.At(1070).shots, 0) << "released: the orbs went at once";
     // The bomb takes one and scores on the whole field.
     EXPECT_EQ(a.At(1510).bombs, a.At(1490).bombs - 1);
     EXPECT_GT(a.At(1620).score, a.At(1490).score);
-    // The last life goes before 2300; START continues with three lives and the score kept.
+    // The last life goes before 3400; START continues with three lives and the score kept.
     long offer = -1;
     for (const TraceFrame& f : a.trace)
         if (f.entry == 3 && offer < 0) offer = f.frame;
     ASSERT_GT(offer, 1600);
-    ASSERT_LT(offer, 2300);
+    ASSERT_LT(offer, 3400);
     EXPECT_EQ(a.At(offer).lives, 0);
     long back = -1;
     for (const TraceFrame& f : a.trace)
         if (f.frame > offer && f.entry == 2 && back < 0) back = f.frame;
-    ASSERT_GT(back, 2290);
+    ASSERT_GT(back, 3390);
     EXPECT_EQ(a.At(back).lives, 3);
     EXPECT_EQ(a.At(back).score, a.At(offer).score);
     // The pictures: the blue comet around the ship, the blue rings of the bomb around where it
@@ -97,7 +97,7 @@ TEST(NoviPlay, StageOneWithShotsCometBombDeathsAndAContinueTwiceAlike) {
     HeadlessPicture comet, bomb;
     ASSERT_TRUE(comet.Load(a.dir + "/comet.png"));
     ASSERT_TRUE(bomb.Load(a.dir + "/bomb.png"));
-    const TraceFrame c = a.At(1070), b = a.At(1500);
+    const TraceFrame c = a.At(990), b = a.At(1500);
     EXPECT_GT(GlowNear(comet, c.x, c.y, 100, false), 550);  // about 300 without it
     EXPECT_GT(GlowNear(bomb, b.x, b.y, 140, false), 1000);
     // The same script again: the same trace.

@@ -15,10 +15,11 @@
 namespace {
 
 // Shots tapped 300..560, the special held from 570 for 200 frames (a life goes at 780), a bomb at
-// 1000, shots tapped 1100..2000, the last life gone by 2304 and START on the continue offer.
+// 1000, shots tapped 1100..2000, then a still ship: the last life gone under the mid-boss by
+// 3541 and START on the continue offer.
 const char kKeys[] =
-    "--logic-only --start 1:5 --frames 2900 --mash 300:560:Z --press 570:Z:200 --press 1000:X:3 "
-    "--mash 1100:2000:Z --press 2400:Return --shot 700:@DIR@/special.png --shot 1100:@DIR@/bomb.png";
+    "--logic-only --start 1:5 --frames 3900 --mash 300:560:Z --press 570:Z:200 --press 1000:X:3 "
+    "--mash 1100:2000:Z --press 3650:Return --shot 700:@DIR@/special.png --shot 1100:@DIR@/bomb.png";
 
 struct YelvaRun {
     HeadlessResult result;
@@ -69,11 +70,11 @@ TEST(YelvaPlay, ShootsSpecialBombDiesContinuesAndPlaysTheSameTwice) {
     EXPECT_GE(at(1150).shots, 10);
     EXPECT_GT(at(2000).score, at(1100).score);
     // The last life gone, the offer (entry 3) holds; START continues with three lives.
-    EXPECT_EQ(at(2390).lives, 0);
-    EXPECT_EQ(at(2390).entry, 3);
-    EXPECT_EQ(at(2500).entry, 2);
-    EXPECT_EQ(at(2500).lives, 3);
-    EXPECT_EQ(at(2500).score, at(2390).score);
+    EXPECT_EQ(at(3640).lives, 0);
+    EXPECT_EQ(at(3640).entry, 3);
+    EXPECT_EQ(at(3750).entry, 2);
+    EXPECT_EQ(at(3750).lives, 3);
+    EXPECT_EQ(at(3750).score, at(3640).score);
 }
 
 }  // namespace

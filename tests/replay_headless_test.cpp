@@ -179,7 +179,7 @@ namespace {
 //
 // The frames of the two START presses are where this game's continue offers open; a change of
 // anything the game ran before them moves the offers, and the test then says so.
-constexpr int kContinueFrames[] = {7420, 10686};
+constexpr int kContinueFrames[] = {5550, 10535};
 constexpr int kKeysEnd = 15100;
 constexpr int kRecordFrames = 15300;
 

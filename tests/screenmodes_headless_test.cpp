@@ -32,15 +32,15 @@ struct Box {
     int height() const { return y1 - y0 + 1; }
 };
 
-// The bounds of the text's pixels (near white: every channel 200 or more, the channels within
-// 40 of each other) inside the window [x0, x1) x [y0, y1).
-Box TextBox(const HeadlessPicture& p, int x0, int y0, int x1, int y1) {
+// The bounds of the text's pixels (near white: every channel `level` or more, the channels
+// within 40 of each other) inside the window [x0, x1) x [y0, y1).
+Box TextBox(const HeadlessPicture& p, int x0, int y0, int x1, int y1, int level = 200) {
     Box b;
     for (int y = std::max(0, y0); y < std::min(p.h, y1); ++y)
         for (int x = std::max(0, x0); x < std::min(p.w, x1); ++x) {
             const uint8_t* c = p.At(x, y);
             const int lo = std::min({c[0], c[1], c[2]}), hi = std::max({c[0], c[1], c[2]});
-            if (lo < 200 || hi - lo > 40) continue;
+            if (lo < level || hi - lo > 40) continue;
             b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
             b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
             ++b.count;
@@ -51,9 +51,9 @@ Box TextBox(const HeadlessPicture& p, int x0, int y0, int x1, int y1) {
 enum class Reads { Row, Column };
 
 // MARVET standing still from stage 1's start: the caption flies in, the three lives are lost
-// (the continue offer opens at frame 1786 and runs out), GAME OVER from frame 3046.
-const std::string kStage = "--logic-only --start 1:3 --frames 3400 --shot @2+250:@DIR@/caption.png "
-                           "--shot 2600:@DIR@/offer.png --shot 3300:@DIR@/over.png";
+// (the continue offer opens at frame 2006 and runs out), GAME OVER from frame 3266.
+const std::string kStage = "--logic-only --start 1:3 --frames 3600 --shot @2+250:@DIR@/caption.png "
+                           "--shot 2820:@DIR@/offer.png --shot 3520:@DIR@/over.png";
 // From boot into the first attract demo: its band with the caption, PRESS 'START' TO BEGIN and
 // the second picture.
 const std::string kAttract = "--logic-only --frames 1300 --shot @2+60:@DIR@/attract.png";
@@ -76,18 +76,20 @@ TEST(ScreenModes, EachTextReadsAlongItsBand) {
         const char* picture;
         int x0, y0, x1, y1;
         Reads reads;
-        int minLength;  // the box's long side at least
+        int minLength;     // the box's long side at least
+        int level = 200;   // the text's pixels have every channel this bright
     };
     const Row rows[] = {
         // upright: rows across the middle of the field
         {2, "caption.png", 0, 225, 640, 260, Reads::Row, 250},   // S T A G E 1 - 1
         {2, "over.png", 0, 222, 640, 258, Reads::Row, 220},      // ! GAME OVER !
-        {2, "offer.png", 0, 212, 640, 244, Reads::Row, 90},      // CONTINUE and the countdown
+        // CONTINUE and the countdown: the small tag's letters are light grey inside the band
+        {2, "offer.png", 0, 212, 640, 244, Reads::Row, 60, 150},
         {2, "attract.png", 0, 215, 640, 245, Reads::Row, 150},  // PRESS 'START' TO BEGIN
         // turned by the renderer with the field: the same rows
         {3, "caption.png", 0, 225, 640, 260, Reads::Row, 250},
         {3, "over.png", 0, 222, 640, 258, Reads::Row, 220},
-        {3, "offer.png", 0, 212, 640, 244, Reads::Row, 90},
+        {3, "offer.png", 0, 212, 640, 244, Reads::Row, 60, 150},
         {3, "attract.png", 0, 215, 640, 245, Reads::Row, 100},  // over its band, not under it
         {3, "join.png", 320, 140, 640, 175, Reads::Row, 40},    // CHARA 1 A, in the field
         // a monitor on its side: columns down the band (the screen's middle columns)
@@ -136,10 +138,10 @@ TEST(ScreenModes, EachTextReadsAlongItsBand) {
     // The mode is a matter of drawing only: one script, one game.
     for (size_t i = 1; i < traces.size(); ++i) EXPECT_EQ(traces[i], traces[0]) << "mode " << modes[i];
     for (const TraceFrame& t : HeadlessTrace(traces[0])) {
-        if (t.frame == 2600) {
+        if (t.frame == 2820) {
             EXPECT_EQ(t.entry, 3) << "the continue offer open";
         }
-        if (t.frame == 3300) {
+        if (t.frame == 3520) {
             EXPECT_EQ(t.entry, 4) << "the game over";
         }
     }
@@ -147,7 +149,7 @@ TEST(ScreenModes, EachTextReadsAlongItsBand) {
         const size_t k = size_t(std::find(std::begin(modes), std::end(modes), row.mode) - std::begin(modes));
         HeadlessPicture pic;
         ASSERT_TRUE(pic.Load(dirs[k] + "/" + row.picture)) << row.picture;
-        const Box b = TextBox(pic, row.x0, row.y0, row.x1, row.y1);
+        const Box b = TextBox(pic, row.x0, row.y0, row.x1, row.y1, row.level);
         SCOPED_TRACE(std::string("mode ") + std::to_string(row.mode) + " " + row.picture + ": box " +
                      std::to_string(b.x0) + "," + std::to_string(b.y0) + " to " + std::to_string(b.x1) + "," +
                      std::to_string(b.y1));

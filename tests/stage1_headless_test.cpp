@@ -57,9 +57,9 @@ PlayRun Play(const std::string& name, const std::string& args) {
     return r;
 }
 
-// The script: waves with no input, a bomb at 1500, shots tapped from 1600 to 2100, and START
-// at 2300 on the continue offer the ship's last death brings.
-const char kFightKeys[] = "--frames 2800 --press 1500:X:3 --mash 1600:2100:Z --press 2300:Return";
+// The script: waves with no input, a bomb at 1500, shots tapped from 1600 to 2100, then a still
+// ship under the mid-boss, and START at 3400 on the continue offer the ship's last death brings.
+const char kFightKeys[] = "--frames 4000 --press 1500:X:3 --mash 1600:2100:Z --press 3400:Return";
 
 TEST(Stage1Play, TheFirstWavesSpawnFireAndLeaveAroundAnInvulnerableShip) {
     PlayRun r = Play("st1_waves", "--frames 2100 --devflags 0x40");
@@ -94,7 +94,7 @@ TEST(Stage1Play, AScriptedShipShootsBombsDiesAndContinues) {
     PlayRun r = Play("st1_fight", kFightKeys);
     ASSERT_TRUE(r.result.ran()) << r.result.output;
     EXPECT_EQ(r.result.status, 0);
-    ASSERT_GE(r.trace.size(), 2700u);
+    ASSERT_GE(r.trace.size(), 3900u);
     auto at = [&](long frame) {
         for (const Frame& f : r.trace)
             if (f.frame == frame) return f;
@@ -112,22 +112,23 @@ TEST(Stage1Play, AScriptedShipShootsBombsDiesAndContinues) {
     EXPECT_GE(maxShots, 10);  // shots fly out of the field and are freed: a stream, not a pile
     EXPECT_GE(maxEffects, 5);
     EXPECT_GT(at(2100).score, at(1600).score + 10000);
-    // The last life goes before 2300: the continue offer (entry 3) holds the world; START
-    // continues with three lives and the score kept.
-    EXPECT_EQ(at(2290).lives, 0);
-    EXPECT_EQ(at(2290).entry, 3);
-    EXPECT_EQ(at(2290).position, at(2250).position);
-    EXPECT_EQ(at(2400).entry, 2);
-    EXPECT_EQ(at(2400).lives, 3);
-    EXPECT_EQ(at(2400).score, at(2290).score);
-    EXPECT_GT(at(2700).position, at(2400).position);
+    // The last life goes under the mid-boss before 3400: the continue offer (entry 3) holds the
+    // world; START continues with three lives and the score kept, and the world moves again
+    // (round the mid-boss's loop).
+    EXPECT_EQ(at(3390).lives, 0);
+    EXPECT_EQ(at(3390).entry, 3);
+    EXPECT_EQ(at(3390).position, at(3300).position);
+    EXPECT_EQ(at(3500).entry, 2);
+    EXPECT_EQ(at(3500).lives, 3);
+    EXPECT_EQ(at(3500).score, at(3390).score);
+    EXPECT_NE(at(3600).position, at(3500).position);
 }
 
 TEST(Stage1Play, OneKeyScriptGivesTheSameTraceTwice) {
     PlayRun a = Play("st1_twice_a", kFightKeys);
     PlayRun b = Play("st1_twice_b", kFightKeys);
     ASSERT_TRUE(a.result.ran() && b.result.ran());
-    ASSERT_GE(a.trace.size(), 2700u);
+    ASSERT_GE(a.trace.size(), 3900u);
     EXPECT_EQ(a.text, b.text);
 }
 

@@ -346,10 +346,18 @@ def P(t, angle, n, kind, a, b, spread, volleys, step, interval, rnd):
 def attack_script(cat, lv, v, easy):
     s = 180 + lv * 20 + v * 10 - (40 if easy else 0)     # bullet speed, hundredths of a pixel
     more = lv // 2 + (0 if easy else 1)
+    # The first levels teach (NORMAL's stage 1, EASY's first two stages): on NORMAL and EXTREME
+    # every other variant of the aimed attacks holds its fire; the others shoot 30 frames later
+    # after an entry, and the three-way shots are two-way, leaving the line to the player open.
+    first = lv <= 1
+    if first and not easy and v % 2 == 1 and cat in ('aim', 'aim3'):
+        return [(120, 0, 0, None)]
     if cat == 'aim':
-        return [(10 + v * 4, 0, 1, P(0, AIM, 1, 0, s, s, 0, 1 + lv // 3, 0, 8, 0)), (100 - lv * 4 - v * 3, 0, 0, None)]
+        return [(10 + v * 4 + (30 if first else 0), 0, 1, P(0, AIM, 1, 0, s, s, 0, 1 + lv // 3, 0, 8, 0)),
+                (100 - lv * 4 - v * 3, 0, 0, None)]
     if cat == 'aim3':
-        return [(8 + v * 3, 0, 1, P(0, AIM, 3, 1, s, s + 20, 24 + v * 4, 1 + more // 2, 0, 10, 0)), (90 - lv * 3, 0, 0, None)]
+        return [(8 + v * 3, 0, 1, P(0, AIM, 2 if first else 3, 1, s, s + 20, 24 + v * 4, 1 + more // 2, 0, 10, 0)),
+                (90 - lv * 3, 0, 0, None)]
     if cat == 'fan':
         return [(12, 0, 1, P(1, DOWNCODE, 4 + more, 2, s - 20, s + 60, 80 + v * 8, 1, 0, 0, 512)),
                 (48, 0, 1, P(0, AIM, 1, 0, s + 40, s + 40, 0, 2, 0, 6, 0)), (110 - lv * 4, 0, 0, None)]
