@@ -590,8 +590,9 @@ void Shift(TekiRecord* e) {
         if (a < 60) {
             if (a % 8 == 0) {
                 GameSoundPlay(kSoundShift);
-                ExplosionSpriteLargeCreate(w->shownX + krRandRange(-64, 64) * 256, w->shownY + krRandRange(-90, 30) * 256,
-                                           0, 0, R16(), 1.0f);
+                // Drawn one by one: the order of a call's arguments is the compiler's.
+                const int turn = R16(), dy = krRandRange(-90, 30), dx = krRandRange(-64, 64);
+                ExplosionSpriteLargeCreate(w->shownX + dx * 256, w->shownY + dy * 256, 0, 0, turn, 1.0f);
             }
             w->shake = 1;
             w->scale += (kFullScale - w->scale) / float(60 - a);
@@ -640,8 +641,10 @@ void Death(TekiRecord* e) {
                     g->outer = 9216 + (60 - a) * 3072 / 60;
                 }
             }
-            if (a % 8 == 0)
-                ExplosionLargeCreateSound(w->shownX + krRandRange(-32, 32) * 256, w->shownY + krRandRange(-32, 32) * 256);
+            if (a % 8 == 0) {
+                const int dy = krRandRange(-32, 32), dx = krRandRange(-32, 32);
+                ExplosionLargeCreateSound(w->shownX + dx * 256, w->shownY + dy * 256);
+            }
         } else {
             for (Pod& p : w->pod)
                 if (St4Eff03User* g = St4EffLive<St4Eff03User>(p.glow, St4Eff03Draw)) g->alpha = 0;
@@ -768,7 +771,8 @@ void Smoke(TekiRecord* e) {
         for (int i = 0; i < kParts && !p; ++i)
             if (kPartRows[i].group == g) p = e->part(i);
         if (!p) return;
-        ExplosionSpriteCreate(p->x + dx, p->y + dy, 0xC000, R16() % 768, R16(), 1.0f);
+        const int turn = R16(), speed = R16() % 768;
+        ExplosionSpriteCreate(p->x + dx, p->y + dy, 0xC000, speed, turn, 1.0f);
         if (streaks && R16() % 3 == 0) ParticleStreakBurst(p->x + dx, p->y + dy);
     };
     for (int side = 0; side < 2; ++side) {
