@@ -26,78 +26,31 @@
 #include "src/media/mediaid.h"
 #include "src/st5/boss51.h"
 #include "src/st5/st5.h"
-#include "tests/enemy_fixture.h"
+#include "tests/boss_world.h"
 
 namespace {
 
 using namespace boss51;
 
-class Boss51World : public enemytest::EnemyWorld {
+class Boss51World : public enemytest::BossWorld {
 protected:
     void SetUp() override {
-        EnemyWorld::SetUp();
         // The stage's archive and the game-wide ones the sparkle and the spiral shot use.
-        for (const char* kar : {KAR_ST5_RS, KAR_GAME_RS, KAR_TAMA_RS, KAR_TAMA_VO})
-            ASSERT_GE(krFileArchiveLoad(kar), 0) << kar;
-        EffectObject = nullptr;
-        ParticleObject = nullptr;
-        FadeObject = nullptr;
-        TekiInit();
-        TamaInit();
-        EffectInit();
-        ParticleInit();
-        HitFlashInit();
-        FadeInit();
-        MotionClipReset();
-        SceneCameraCreate();
-        SceneLightsCreate();
-        EffectTextureSetLoad();
-        GameBossTimerRun = 0;
-        GameBossTimer = 0;
-        GameBossEndCount = 0;
-        HudBossGaugeFree();
-        HudBossTimerFree();
+        WorldSetUp({KAR_ST5_RS, KAR_GAME_RS, KAR_TAMA_RS, KAR_TAMA_VO});
         St5BossDone = St5BossSignal = 0;
-        GameOverFlag = 1;
         PlayerIn(0, 0, -150 * 256);
-        baseline = TextureUses();
     }
     void TearDown() override {
-        HudBossTimerFree();
-        HudBossGaugeFree();
         while (TekiList) TekiFree(TekiList);
         TamaClearAll();
-        EffectSceneSweep();
-        ParticleSceneSweep();
-        HitFlashExit();
-        GameOverFlag = 0;
-        EnemyWorld::TearDown();
+        BossWorld::TearDown();
     }
-    static unsigned TextureUses() {
-        unsigned n = 0;
-        for (KRTEXTURE* t = krTextureList; t; t = t->next) n += t->useCount;
-        return n;
-    }
-    void Frame() {
-        HitFlashColorApply();
-        GameBossTimerStep();
-        krObjectStepAll();
-        TamaDrawAll(nullptr, nullptr);
+    // The boss's signal answered as the task does.
+    void AfterFrame() override {
         if (St5BossSignal) {
             ++signals;
             St5BossSignal = 0;
         }
-        ++frames;
-    }
-    bool RunUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
-    }
-    void Run(int n) {
-        for (int i = 0; i < n; ++i) Frame();
     }
     static bool Alive(const TekiRecord* r) {
         for (TekiRecord* e = TekiList; e; e = e->next)
@@ -130,8 +83,7 @@ protected:
         Work* w = WorkOf(e);
         return w->phase == phase && (step < 0 || w->step == step);
     }
-    unsigned baseline = 0;
-    int frames = 0, signals = 0;
+    int signals = 0;
 };
 
 // ---- the media ----

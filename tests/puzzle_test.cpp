@@ -18,61 +18,22 @@
 #include "src/korun/krtex.h"
 #include "src/media/mediaid.h"
 #include "src/st3/puzzle.h"
-#include "tests/enemy_fixture.h"
+#include "tests/boss_world.h"
 
 namespace {
 
-class PuzzleWorld : public enemytest::EnemyWorld {
+class PuzzleWorld : public enemytest::BossWorld {
 protected:
     void SetUp() override {
-        EnemyWorld::SetUp();
-        ASSERT_GE(krFileArchiveLoad(KAR_ST3_RS), 0);
-        EffectObject = nullptr;
-        ParticleObject = nullptr;
-        FadeObject = nullptr;
-        TekiInit();
-        TamaInit();
-        EffectInit();
-        ParticleInit();
-        HitFlashInit();
-        FadeInit();
-        SceneCameraCreate();
-        SceneLightsCreate();
-        EffectTextureSetLoad();
-        HudBossGaugeFree();
-        HudBossTimerFree();
+        WorldSetUp({KAR_ST3_RS});
+        GameOverFlag = 0;  // the puzzle's sounds are listened to: a game over would mute them
         St3BossDone = 0;
-        baseline = TextureUses();
         sounds.clear();
         GameSoundTap = [](uint32_t id) { sounds.push_back(id); };
     }
     void TearDown() override {
-        HudBossTimerFree();
-        HudBossGaugeFree();
-        EffectSceneSweep();
-        ParticleSceneSweep();
-        HitFlashExit();
         GameMode = GAMEMODE_NORMAL;
-        EnemyWorld::TearDown();
-    }
-    static unsigned TextureUses() {
-        unsigned n = 0;
-        for (KRTEXTURE* t = krTextureList; t; t = t->next) n += t->useCount;
-        return n;
-    }
-    void Frame() {
-        HitFlashColorApply();
-        GameBossTimerStep();
-        krObjectStepAll();
-        TamaDrawAll(nullptr, nullptr);
-        ++frames;
-    }
-    bool RunUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
+        BossWorld::TearDown();
     }
     // Creates the boss and runs it until the fight is active.
     PuzzleBoard* Fight() {
@@ -120,8 +81,6 @@ protected:
     }
     static inline std::vector<uint32_t> sounds;
     TekiRecord* boss = nullptr;
-    unsigned baseline = 0;
-    int frames = 0;
 };
 
 TEST(PuzzleRules, TheDealTablesAndTheBoardGeometry) {

@@ -24,68 +24,23 @@
 #include "src/media/mediaid.h"
 #include "src/media/st1bossmedia.h"
 #include "src/st1/st1boss.h"
-#include "tests/enemy_fixture.h"
+#include "tests/boss_world.h"
 
 namespace {
 
-class St1BossWorld : public enemytest::EnemyWorld {
+class St1BossWorld : public enemytest::BossWorld {
 protected:
     void SetUp() override {
-        EnemyWorld::SetUp();
-        ASSERT_GE(krFileArchiveLoad(KAR_ST1_RS), 0);
-        EffectObject = nullptr;
-        ParticleObject = nullptr;
-        FadeObject = nullptr;
-        TekiInit();
-        TamaInit();
-        EffectInit();
-        ParticleInit();
-        HitFlashInit();
-        FadeInit();
-        MotionClipReset();
-        SceneCameraCreate();
-        SceneLightsCreate();
-        EffectTextureSetLoad();
-        HudBossGaugeFree();
-        HudBossTimerFree();
+        WorldSetUp({KAR_ST1_RS});
         St1BossDone = St1BossSignal = 0;
         St1MidBossEffect = nullptr;
-        GameOverFlag = 1;
-        baseline = TextureUses();
     }
-    void TearDown() override {
-        // The HUD's boss texts live in the engine heap the next test starts afresh.
-        HudBossTimerFree();
-        HudBossGaugeFree();
-        EffectSceneSweep();
-        ParticleSceneSweep();
-        HitFlashExit();
-        EnemyWorld::TearDown();
-    }
-    static unsigned TextureUses() {
-        unsigned n = 0;
-        for (KRTEXTURE* t = krTextureList; t; t = t->next) n += t->useCount;
-        return n;
-    }
-    // One stage frame; talkSignal answers the end boss's signal as the task does.
-    void Frame() {
-        HitFlashColorApply();
-        GameBossTimerStep();
-        krObjectStepAll();
-        TamaDrawAll(nullptr, nullptr);
+    // The end boss's signal answered as the task does.
+    void AfterFrame() override {
         if (St1BossSignal) {
             ++signals;
             St1BossSignal = 0;
         }
-        ++frames;
-    }
-    // Frames until the condition holds (false after limit frames).
-    bool RunUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
     }
     static bool Alive(const TekiRecord* r) {
         for (TekiRecord* e = TekiList; e; e = e->next)
@@ -114,8 +69,7 @@ protected:
         EffectSceneSweep();
         EXPECT_EQ(TextureUses(), baseline);
     }
-    unsigned baseline = 0;
-    int frames = 0, signals = 0;
+    int signals = 0;
 };
 
 // ---- the mid-boss ----

@@ -23,74 +23,26 @@
 #include "src/st5/boss52tama.h"
 #include "src/st5/st5.h"
 #include "src/st5/st5eff52.h"
-#include "tests/enemy_fixture.h"
-
-// The stage task owns the handshake words; until it is linked in, these stand in for them.
-__attribute__((weak)) int St5BossSignal = 0;
-__attribute__((weak)) int St5BossDone = 0;
+#include "tests/boss_world.h"
 
 namespace {
 
-class Boss52World : public enemytest::EnemyWorld {
+class Boss52World : public enemytest::BossWorld {
 protected:
     void SetUp() override {
-        EnemyWorld::SetUp();
-        ASSERT_GE(krFileArchiveLoad(KAR_ST5_RS), 0);
-        EffectObject = nullptr;
-        ParticleObject = nullptr;
-        FadeObject = nullptr;
-        TekiInit();
-        TamaInit();
-        EffectInit();
-        ParticleInit();
-        HitFlashInit();
-        FadeInit();
-        MotionClipReset();
-        SceneCameraCreate();
-        SceneLightsCreate();
-        EffectTextureSetLoad();
-        GameBossTimerRun = 0;
-        GameBossTimer = 0;
-        GameBossEndCount = 0;
+        WorldSetUp({KAR_ST5_RS});
         GameHuntersAllowed = 0;  // no hunters when the limit runs low
-        HudBossGaugeFree();
-        HudBossTimerFree();
         St5BossDone = St5BossSignal = 0;
         Boss52ClearFlag = 0;
         Boss52Turn = 0;
-        GameOverFlag = 1;
-        baseline = TextureUses();
     }
     void TearDown() override {
         // A boss left alive gives its resources back as the enemy list would.
         if (Boss52Record) Boss52Event(Boss52Record, TEKI_MSG_DESTROY);
-        HudBossTimerFree();
-        HudBossGaugeFree();
-        EffectSceneSweep();
-        ParticleSceneSweep();
-        HitFlashExit();
-        GameOverFlag = 0;
-        EnemyWorld::TearDown();
+        BossWorld::TearDown();
     }
-    static unsigned TextureUses() {
-        unsigned n = 0;
-        for (KRTEXTURE* t = krTextureList; t; t = t->next) n += t->useCount;
-        return n;
-    }
-    void Frame() {
-        HitFlashColorApply();
-        GameBossTimerStep();
-        krObjectStepAll();
-        TamaDrawAll(nullptr, nullptr);
-        ++GameStepCounter;
-    }
-    bool RunUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
-    }
+    // The game's step counter, which the boss's voice timing reads.
+    void AfterFrame() override { ++GameStepCounter; }
     static void Hit(TekiRecord* e, int damage) {
         HitContext = {};
         HitContext.kind = HIT_KIND_AREA;
@@ -114,7 +66,6 @@ protected:
         EffectSceneSweep();
         EXPECT_EQ(TextureUses(), baseline);
     }
-    unsigned baseline = 0;
 };
 
 TEST_F(Boss52World, ModelHoldsItsSixteenPiecesAndItsResources) {
