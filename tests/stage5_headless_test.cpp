@@ -22,11 +22,10 @@ struct PlayRun {
     std::vector<TraceFrame> trace;
     std::string text;
 };
-PlayRun Play(const std::string& exe, const std::string& extra) {
+PlayRun Play(const std::string& exe, const std::string& extra, const std::string& script = kScript) {
     const std::string dir = std::filesystem::path(exe).parent_path().string();
     PlayRun r;
-    r.result = RunHeadless(std::string("--logic-only ") + kScript + extra + " --trace '" + dir + "/trace.txt'",
-                           dir + "/lock", exe);
+    r.result = RunHeadless("--logic-only " + script + extra + " --trace '" + dir + "/trace.txt'", dir + "/lock", exe);
     r.text = HeadlessReadAll(dir + "/trace.txt");
     r.trace = HeadlessTrace(r.text);
     return r;
@@ -74,26 +73,13 @@ TEST(Stage5Play, TheWavesAndTheFirstBossUnderTheStormOverItsMoor) {
     EXPECT_GE(withBolts, 3);
 }
 
-}  // namespace
-
-namespace {
-
 // DRU (card 4), invulnerable, shot mashed: boss 51 and then the final boss go down to the shots
 // inside their limits (11,400 frames each: a fight that times out ends no sooner), so section 2
 // begins, and the stage is left, before either limit could have run out. Two runs give the same
 // trace.
 TEST(Stage5Play, DruShootsBothBossesDownTheSameWayTwice) {
     const std::string exeA = ProgramFolder("st5kill_a", true), exeB = ProgramFolder("st5kill_b", true);
-    auto play = [](const std::string& exe) {
-        const std::string dir = std::filesystem::path(exe).parent_path().string();
-        PlayRun r;
-        r.result = RunHeadless("--logic-only --start 5:4 --devflags 0x40 --frames 21000 --mash 10:20900:Z --trace '" +
-                                   dir + "/trace.txt'",
-                               dir + "/lock", exe);
-        r.text = HeadlessReadAll(dir + "/trace.txt");
-        r.trace = HeadlessTrace(r.text);
-        return r;
-    };
+    auto play = [](const std::string& exe) { return Play(exe, "", "--start 5:4 --devflags 0x40 --frames 21000 --mash 10:20900:Z"); };
     PlayRun b;
     std::thread second([&] { b = play(exeB); });
     const PlayRun a = play(exeA);

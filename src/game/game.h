@@ -209,9 +209,11 @@ struct GameCounters {
     int traceRestart;      // set by the stage start: the trace hash starts over
 };
 extern GameCounters gGameCounts;
-// Copies the live counts of the enemy list, the bullet, player-shot, effect and particle pools
-// into gGameCounts (0 for a pool without its object). Run after every logic pass and at the
-// stage start and end.
+// The live counts of the enemy list, the bullet, player-shot, effect and particle pools (0 for
+// a pool without its object), in the fields of GameCounters they name; the others are 0.
+GameCounters GameCountsNow();
+// Copies GameCountsNow's counts into gGameCounts. Run after every logic pass and at the stage
+// start and end.
 void GameCountsRefresh();
 
 // =====================================================================================

@@ -11,10 +11,6 @@
 #include "src/game/gamehud.h"
 #include "src/game/gamepad.h"
 #include "src/game/item.h"
-#include "src/game/jtama.h"
-#include "src/game/particle.h"
-#include "src/game/tama.h"
-#include "src/game/teki.h"
 #include "src/game/replaybrowser.h"
 #include "src/game/replaylive.h"
 #include "src/game/replayfile.h"
@@ -313,11 +309,9 @@ GameResourceCounts GameResourceCountsNow() {
         if (f.size != OPEN_FILE_INFO_UNUSED) ++c.files;
     for (KRMALLOC_CTRL* r = krMallocCtrl; r; r = r->next)
         for (KRMALLOC_BLOCK* b = r->puse; b; b = b->next) ++c.heapBlocks;
-    if (TekiObject)
-        for (const TekiRecord* e = TekiList; e; e = e->next) ++c.live;
-    c.live += (TamaObject ? TamaLiveCount : 0) + JtamaLiveCount[0] + JtamaLiveCount[1] +
-              (EffectObject ? EffectActiveCount() : 0) + (ParticleObject ? ParticleActiveCount() : 0) +
-              ItemActiveCount();
+    const GameCounters live = GameCountsNow();
+    c.live = live.enemies + live.enemyBullets + live.playerShots[0] + live.playerShots[1] + live.effects +
+             live.particles + ItemActiveCount();
     for (const ConsoleText* t = ConsoleChain; t; t = t->next) ++c.texts;
     return c;
 }

@@ -59,16 +59,26 @@ void PlayersRelease() {
 }
 }  // namespace
 
-void GameCountsRefresh() {
-    int enemies = 0;
+GameCounters GameCountsNow() {
+    GameCounters c{};
     if (TekiObject)
-        for (const TekiRecord* e = TekiList; e; e = e->next) ++enemies;
-    gGameCounts.enemies = enemies;
-    gGameCounts.enemyBullets = TamaObject ? TamaLiveCount : 0;
-    gGameCounts.playerShots[0] = JtamaLiveCount[0];
-    gGameCounts.playerShots[1] = JtamaLiveCount[1];
-    gGameCounts.effects = EffectObject ? EffectActiveCount() : 0;
-    gGameCounts.particles = ParticleObject ? ParticleActiveCount() : 0;
+        for (const TekiRecord* e = TekiList; e; e = e->next) ++c.enemies;
+    c.enemyBullets = TamaObject ? TamaLiveCount : 0;
+    c.playerShots[0] = JtamaLiveCount[0];
+    c.playerShots[1] = JtamaLiveCount[1];
+    c.effects = EffectObject ? EffectActiveCount() : 0;
+    c.particles = ParticleObject ? ParticleActiveCount() : 0;
+    return c;
+}
+
+void GameCountsRefresh() {
+    const GameCounters c = GameCountsNow();
+    gGameCounts.enemies = c.enemies;
+    gGameCounts.enemyBullets = c.enemyBullets;
+    gGameCounts.playerShots[0] = c.playerShots[0];
+    gGameCounts.playerShots[1] = c.playerShots[1];
+    gGameCounts.effects = c.effects;
+    gGameCounts.particles = c.particles;
 }
 
 void StageAbortCheck() {

@@ -602,12 +602,11 @@ int main(int argc, char** argv) {
         } else if (a == "--start") {
             const char* v = next();
             if (!v) return Usage();
-            int stage = 0, character = -1, type = 0, n = 0;
+            int stage = 0, character = -1, type = 0;
             char mode[16] = "";
-            const int got = std::sscanf(v, "%d:%d%n:%d%n:%15s", &stage, &character, &n, &type, &n, mode);
+            const int got = std::sscanf(v, "%d:%d:%d:%15s", &stage, &character, &type, mode);
             if (got < 2 || stage < 1 || stage > 5 || character < 0 || character > 7 || type < 0 || type > 1)
                 return Usage();
-            (void)n;
             int gameMode = GAMEMODE_NORMAL;
             if (got == 4) {
                 const std::string m = mode;

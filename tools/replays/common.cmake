@@ -96,17 +96,23 @@ function(replay_play LOG_VAR DIR EXE MEDIA REPLAY FRAMES FLAGS DEVFLAGS)
   set(${LOG_VAR} "${log}" PARENT_SCOPE)
 endfunction()
 
-# Plays the script's keys in a fresh program folder DIR (config.dat written from REPLAY_SETTINGS
-# first) for REPLAY_FRAMES frames, logic-only, the trace into DIR/trace.txt; LOG_VAR is set to
-# what the runner printed. TOOL is vk_replays.
-function(replay_keys_play LOG_VAR DIR EXE MEDIA TOOL NAME)
-  replay_program_folder(${DIR} ${EXE} ${MEDIA})
+# Writes DIR/config.dat from the script's REPLAY_SETTINGS (nothing when it has none); TOOL is
+# vk_replays.
+function(replay_settings_write DIR TOOL NAME)
   if(REPLAY_SETTINGS)
     execute_process(COMMAND ${TOOL} config ${DIR} ${REPLAY_SETTINGS} RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
       message(FATAL_ERROR "replay ${NAME}: bad REPLAY_SETTINGS")
     endif()
   endif()
+endfunction()
+
+# Plays the script's keys in a fresh program folder DIR (config.dat written from REPLAY_SETTINGS
+# first) for REPLAY_FRAMES frames, logic-only, the trace into DIR/trace.txt; LOG_VAR is set to
+# what the runner printed. TOOL is vk_replays.
+function(replay_keys_play LOG_VAR DIR EXE MEDIA TOOL NAME)
+  replay_program_folder(${DIR} ${EXE} ${MEDIA})
+  replay_settings_write(${DIR} ${TOOL} ${NAME})
   replay_run(${DIR} log --logic-only --frames ${REPLAY_FRAMES} --devflags ${REPLAY_DEVFLAGS} ${REPLAY_KEYS}
              --trace ${DIR}/trace.txt)
   replay_check_clean(${DIR} "${log}")

@@ -31,12 +31,7 @@ endif()
 
 set(rec ${WORK}/record)
 replay_program_folder(${rec} ${EXE} ${MEDIA})
-if(REPLAY_SETTINGS)
-  execute_process(COMMAND ${TOOL} config ${rec} ${REPLAY_SETTINGS} RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "replay ${NAME}: bad REPLAY_SETTINGS")
-  endif()
-endif()
+replay_settings_write(${rec} ${TOOL} ${NAME})
 message(STATUS "replay ${NAME}: recording ${REPLAY_FRAMES} frames")
 # Logic-only: nothing is rendered, and the game it plays is the drawn one, step for step.
 replay_run(${rec} log --logic-only --frames ${REPLAY_FRAMES} --devflags ${REPLAY_DEVFLAGS} ${REPLAY_KEYS}
