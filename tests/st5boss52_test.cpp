@@ -110,7 +110,9 @@ TEST_F(Boss52World, FieldPositionIsTheBossCameraProjection) {
     TekiRecord* boss = Boss52Create();
     ASSERT_NE(boss, nullptr);
     ASSERT_NE(Boss52Camera, nullptr);
-    EXPECT_EQ(krScene->camera, Boss52Camera);
+    // The boss's model draws in its own camera; the scene keeps the play field's for the ships.
+    EXPECT_EQ(boss->model->camera, Boss52Camera);
+    EXPECT_EQ(krScene->camera, SceneCamera);
     KRMATRIX view;
     krCameraViewGet(Boss52Camera, &view);
     EXPECT_NEAR(krCameraFocal, Boss52Focal, 0.01f);

@@ -88,21 +88,18 @@ void ResourceFree() {
 }
 
 // ---- camera ----
-void CameraCreate(W* w) {
+void CameraCreate() {
     KROBJECT* c = krCameraCreate();
     Boss52Camera = c;
     if (!c) return;
     const KRQUATERNION q = {0.7071f, 0, 0, 0.7071f};
     krObjectQuatSet(&q, c);
     krCameraFovSet(c, int(BOSS52_FOV * 10430.378f));
-    if (krScene) {
-        w->sceneCamera = krScene->camera;
-        krScene->camera = c;
-    }
+    // The scene keeps the play field's camera: only the boss's model and effects draw through
+    // this one (the players' ships and the other field models would vanish in it).
 }
-void CameraDestroy(W* w) {
+void CameraDestroy() {
     if (!Boss52Camera) return;
-    if (krScene && krScene->camera == Boss52Camera) krScene->camera = w->sceneCamera;
     if (!krObjectIsDestroy(Boss52Camera)) krObjectDestroy(Boss52Camera);
     Boss52Camera = nullptr;
 }
@@ -727,7 +724,7 @@ void Init(TekiRecord* boss) {
     }
     HudBossGaugeCreate(kFight.gaugeSegments, segs);
     w->gaugeMade = 1;
-    CameraCreate(w);
+    CameraCreate();
     if (boss->model && Boss52Camera) krObjectCameraSet(boss->model, Boss52Camera);
 }
 
@@ -756,7 +753,7 @@ void Destroy(TekiRecord* boss) {
     if (w->flashLight && !krObjectIsDestroy(w->flashLight)) krObjectDestroy(w->flashLight);
     w->flashLight = nullptr;
     ResourceFree();
-    CameraDestroy(w);
+    CameraDestroy();
 }
 
 void Place(TekiRecord* boss, W* w) {

@@ -88,7 +88,6 @@ struct Boss52Work {
     float fanScale;                // phase 1: interval scale
     int volley;                    // phases 3 and 4: the table index
     int voicesPlayed;              // lines played so far (tests)
-    KROBJECT* sceneCamera;         // the scene's camera before the boss's
 };
 inline Boss52Work* Boss52WorkOf(TekiRecord* boss) { return static_cast<Boss52Work*>(boss->work); }
 
