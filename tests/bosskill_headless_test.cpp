@@ -216,13 +216,13 @@ TEST(BossKill, StageOneBothBossesFallToAShipThatShootsAndTheResultsFollow) {
 
 // Stage 2: boss21 (made at 1870) loses its segments (each pays) and falls, the section's results
 // follow; boss22 (made at 4700) loses its pods and falls, explodes, and the stage's results are
-// tallied before the stage ends. The ship holds its fire for 40 frames before frames 4000
+// tallied before the stage ends. The ship holds its fire for 40 frames before frames 4200
 // (boss21's three machines in a row above it: slate wings, red pods, brown arms, green guns)
 // and 8600 (boss22: a faceted magenta cross), each in its own colours and shaded.
 TEST(BossKill, StageTwoBothBossesFallToAShipThatShootsAndTheResultsFollow) {
     const std::string script = "--start 2:3 --devflags 0x40 --frames 11400 --press 400:Right:25 --press 430:Up:13 "
-                               "--press 443:Down:13 --mash 500:3960:Z --mash 4002:8560:Z --mash 8602:11400:Z";
-    auto runs = PlayTwice("kill_st2", script, {4000, 8600});
+                               "--press 443:Down:13 --mash 500:4160:Z --mash 4202:8560:Z --mash 8602:11400:Z";
+    auto runs = PlayTwice("kill_st2", script, {4200, 8600});
     const PlayRun& r = runs.first;
     ASSERT_TRUE(r.result.ran()) << r.result.output;
     EXPECT_EQ(r.result.status, 0);

@@ -217,11 +217,11 @@ TEST(Practice, ASectionRunReturnsToTheMenuRetryRunsItAgainAndItsRecordIsSaved) {
     const std::string keys = TopMenuItem(1) +
                              " --press 560:Down --press 575:Down --press 590:Down --press 605:Z"
                              " --press 700:Down --press 710:Right --press 720:Z --press 740:Left --press 750:Up"
-                             " --press 770:Z --press 800:Z --mash 900:2700:Z --press 3440:Z --mash 3540:5300:Z"
-                             " --press 6200:Right --press 6220:Z --press 6250:Down --press 6260:Down"
-                             " --press 6270:Right --press 6290:Z --shot 690:" + f.dir + "/sections.png"
-                             " --shot 3420:" + f.dir + "/after.png --trace '" + f.dir + "/trace.txt'";
-    auto r = f.Run(6550, "--logic-only " + keys);
+                             " --press 770:Z --press 800:Z --mash 900:2700:Z --press 4620:Z --mash 4720:6480:Z"
+                             " --press 8650:Right --press 8670:Z --press 8700:Down --press 8710:Down"
+                             " --press 8720:Right --press 8740:Z --shot 690:" + f.dir + "/sections.png"
+                             " --shot 4600:" + f.dir + "/after.png --trace '" + f.dir + "/trace.txt'";
+    auto r = f.Run(9000, "--logic-only " + keys);
     ASSERT_TRUE(r.ran()) << r.output;
     EXPECT_EQ(r.summary.at("asserts"), 0) << r.output;
     EXPECT_EQ(r.summary.at("leaks"), 0);
@@ -238,7 +238,7 @@ TEST(Practice, ASectionRunReturnsToTheMenuRetryRunsItAgainAndItsRecordIsSaved) {
         EXPECT_GT(run.frames, 600);
     }
     EXPECT_GT(runs[0].first, 770) << "the closed section's confirm started nothing";
-    EXPECT_GT(runs[1].first, 3440);
+    EXPECT_GT(runs[1].first, 4620);
     EXPECT_EQ(rows.back().row, 25) << "EXIT goes back to the top menu";
     const std::vector<uint8_t> saved = Slurp(f.Config());
     ASSERT_TRUE(ConfigValid(saved));

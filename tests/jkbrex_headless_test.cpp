@@ -28,11 +28,11 @@ BrexaRun Play(const std::string& name, const std::string& args) {
     return r;
 }
 
-// Shots tapped from 300, the special held from 800 for 80 frames, a bomb at 1100 (after the
-// first death at 999), shots tapped again from 1500; the last life goes under the mid-boss at
-// 3146 and START at 3400 takes the continue offer.
-const char kKeys[] =
-    "--frames 4200 --mash 300:700:Z --press 800:Z:80 --press 1100:X:3 --mash 1500:4100:Z --press 3400:Return";
+// Shots tapped from 300, the special held from 800 for 80 frames, a bomb at 1100, shots tapped
+// again from 1500 to 4100; the lives go under the mid-boss, the last about 4280, and START at
+// 4425 takes the continue offer; shots tapped again from 4500.
+const char kKeys[] = "--frames 5400 --mash 300:700:Z --press 800:Z:80 --press 1100:X:3 --mash 1500:4100:Z"
+                     " --press 4425:Return --mash 4500:5300:Z";
 
 TEST(BrexaPlay, ShootsHoldsTheSpecialBombsDiesAndContinues) {
     BrexaRun r = Play("brexa_fight", kKeys);
@@ -57,9 +57,10 @@ TEST(BrexaPlay, ShootsHoldsTheSpecialBombsDiesAndContinues) {
         if (f.entry == 3 && offer < 0) offer = f.frame;
     ASSERT_GT(offer, 0);
     EXPECT_EQ(at(offer).lives, 0);
-    EXPECT_EQ(at(3550).entry, 2);
-    EXPECT_EQ(at(3550).lives, 3);
-    EXPECT_GT(at(4100).score, at(3550).score);
+    EXPECT_LT(offer, 4425);
+    EXPECT_EQ(at(4560).entry, 2);
+    EXPECT_EQ(at(4560).lives, 3);
+    EXPECT_GT(at(5300).score, at(4560).score);
 }
 
 TEST(BrexaPlay, OneKeyScriptGivesTheSameTraceTwice) {

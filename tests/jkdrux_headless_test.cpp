@@ -21,16 +21,16 @@ struct DruRun {
 };
 
 // Shots mashed, the shot button held from 600 and 1130 (the special attack), a bomb at 1500,
-// shots again, a still ship under the mid-boss, and START on the continue offer at 3400;
+// shots again, a still ship under the mid-boss, and START on the continue offer at 3850;
 // pictures of the special and the bomb.
 DruRun Play(const std::string& name, int type) {
     const std::string exe = ProgramFolder(name, true);
     const std::string dir = std::filesystem::path(exe).parent_path().string();
     DruRun r;
     r.result = RunHeadless("--logic-only --start 1:4:" + std::to_string(type) +
-                               " --frames 3600 --mash 240:560:Z --press 600:Z:150 --press 900:Z:100"
+                               " --frames 4050 --mash 240:560:Z --press 600:Z:150 --press 900:Z:100"
                                " --press 1100:Down:20 --press 1130:Z:150 --press 1500:X:3 --mash 1600:2100:Z"
-                               " --press 3400:Return --shot 720:'" + dir + "/special.png' --shot 1560:'" + dir +
+                               " --press 3850:Return --shot 720:'" + dir + "/special.png' --shot 1560:'" + dir +
                                "/bomb.png' --trace '" + dir + "/trace.txt'",
                            dir + "/lock", exe);
     r.text = HeadlessReadAll(dir + "/trace.txt");
@@ -70,12 +70,12 @@ TEST(DruPlay, EachTypeShootsRaisesItsBladesBombsDiesAndContinuesTheSameWayTwice)
         EXPECT_GE(mashShots, 8) << "a pair and six missiles";
         EXPECT_EQ(specialShots, c.bladeShots);
         EXPECT_EQ(at(1510).bombs, at(1490).bombs - 1);
-        // The last life goes under the mid-boss before 3400: the continue offer holds the world;
-        // START continues with three lives.
-        EXPECT_EQ(at(3390).lives, 0);
-        EXPECT_EQ(at(3390).entry, 3);
-        EXPECT_EQ(at(3500).entry, 2);
-        EXPECT_EQ(at(3500).lives, 3);
+        // The lives go under the mid-boss, the last before 3840: the continue offer holds the
+        // world; START continues with three lives.
+        EXPECT_EQ(at(3840).lives, 0);
+        EXPECT_EQ(at(3840).entry, 3);
+        EXPECT_EQ(at(3950).entry, 2);
+        EXPECT_EQ(at(3950).lives, 3);
         // The pictures: the blades' white around the ship at the bottom left of the field while
         // the special runs (no shot flies then), the gun's yellow stream ahead of it in the bomb.
         HeadlessPicture special, bomb;

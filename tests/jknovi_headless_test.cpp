@@ -57,10 +57,10 @@ int GlowNear(const HeadlessPicture& p, long x, long y, int radius, bool red) {
 
 // NOVI alone: shots tapped to 900, the shot button held from 920 for 90 frames (the comet
 // from the 18th), shots again, a bomb at 1500, shots tapped to 2100, then a still ship; the
-// waves and the mid-boss take the three lives, and START at 3400 takes the continue offer.
+// waves and the mid-boss take the three lives, and START at 3630 takes the continue offer.
 const char kSoloKeys[] =
-    "--start 1:1 --frames 3700 --mash 300:900:Z --press 920:Z:90 --press 1500:X:3 --mash 1600:2100:Z "
-    "--press 3400:Return --shot 990:comet.png --shot 1575:bomb.png";
+    "--start 1:1 --frames 3900 --mash 300:900:Z --press 920:Z:90 --press 1500:X:3 --mash 1600:2100:Z "
+    "--press 3630:Return --shot 990:comet.png --shot 1575:bomb.png";
 
 TEST(NoviPlay, StageOneWithShotsCometBombDeathsAndAContinueTwiceAlike) {
     PlayRun a = Play("novi_solo_a", kSoloKeys);
@@ -79,17 +79,17 @@ TEST(NoviPlay, StageOneWithShotsCometBombDeathsAndAContinueTwiceAlike) {
     // The bomb takes one and scores on the whole field.
     EXPECT_EQ(a.At(1510).bombs, a.At(1490).bombs - 1);
     EXPECT_GT(a.At(1620).score, a.At(1490).score);
-    // The last life goes before 3400; START continues with three lives and the score kept.
+    // The last life goes before 3630; START continues with three lives and the score kept.
     long offer = -1;
     for (const TraceFrame& f : a.trace)
         if (f.entry == 3 && offer < 0) offer = f.frame;
     ASSERT_GT(offer, 1600);
-    ASSERT_LT(offer, 3400);
+    ASSERT_LT(offer, 3630);
     EXPECT_EQ(a.At(offer).lives, 0);
     long back = -1;
     for (const TraceFrame& f : a.trace)
         if (f.frame > offer && f.entry == 2 && back < 0) back = f.frame;
-    ASSERT_GT(back, 3390);
+    ASSERT_GT(back, 3620);
     EXPECT_EQ(a.At(back).lives, 3);
     EXPECT_EQ(a.At(back).score, a.At(offer).score);
     // The pictures: the blue comet around the ship, the blue rings of the bomb around where it
@@ -112,16 +112,16 @@ TEST(NoviPlay, StageOneWithShotsCometBombDeathsAndAContinueTwiceAlike) {
 // shots tapped until the stage has ended (the end boss leaves by its time-out at the latest).
 // Both invulnerable.
 const char kPairKeys[] =
-    "--start 1:3 --devflags 0x40 --frames 18400 --mash 250:590:Z --player 600:2 --press 610:Return "
+    "--start 1:3 --devflags 0x40 --frames 19400 --mash 250:590:Z --player 600:2 --press 610:Return "
     "--press 660:Z --mash 700:1990:Z --press 2000:Z:120 --press 2200:X:3 --mash 2300:3990:Z --player 4000:1 "
-    "--mash 4010:18300:Z --shot 2080:pair.png";
+    "--mash 4010:19300:Z --shot 2080:pair.png";
 
 TEST(NoviPlay, ASecondPlayerJoinsMidStageWithNoviAndStageOnePlaysThroughTwiceAlike) {
     PlayRun a = Play("novi_pair_a", kPairKeys);
     ASSERT_TRUE(a.result.ran());
     // The stage played through: its first pass ended and the next began.
     EXPECT_GE(a.result.summary.at("loops"), 2);
-    ASSERT_GE(a.trace.size(), 18300u);
+    ASSERT_GE(a.trace.size(), 19300u);
     // The second slot's fields by frame: entry, x, y, score, lives, bombs (trace columns 12..17).
     std::map<long, std::vector<long>> second;
     std::istringstream lines(a.text);

@@ -14,8 +14,8 @@
 namespace {
 
 // Shots tapped 450..700, the shot held 720..920 (the familiar from its 18th frame), a bomb at
-// 1150, and START at 2200 on the continue offer the last death (about 1970) brings.
-const char kKeys[] = "--frames 2600 --mash 450:700:Z --press 720:Z:200 --press 1150:X:3 --press 2200:Return";
+// 1150, and START at 2440 on the continue offer the last death (about 2290) brings.
+const char kKeys[] = "--frames 2800 --mash 450:700:Z --press 720:Z:200 --press 1150:X:3 --press 2440:Return";
 
 struct TemoRun {
     HeadlessResult result;
@@ -58,12 +58,12 @@ TEST(TemoPlay, AScriptedShipShootsSummonsBombsDiesAndContinues) {
     EXPECT_GT(at(920).score, at(720).score) << "the familiar bites";
     EXPECT_EQ(at(1160).bombs, at(1140).bombs - 1);
     EXPECT_GE(bombParticles, 20) << "the gathering streaks";
-    // The last life goes before 2150; START continues with three lives and the score kept.
-    EXPECT_EQ(at(2150).lives, 0);
-    EXPECT_EQ(at(2150).entry, 3);
-    EXPECT_EQ(at(2250).entry, 2);
-    EXPECT_EQ(at(2250).lives, 3);
-    EXPECT_EQ(at(2250).score, at(2150).score);
+    // The last life goes before 2430; START continues with three lives and the score kept.
+    EXPECT_EQ(at(2430).lives, 0);
+    EXPECT_EQ(at(2430).entry, 3);
+    EXPECT_EQ(at(2550).entry, 2);
+    EXPECT_EQ(at(2550).lives, 3);
+    EXPECT_EQ(at(2550).score, at(2430).score);
 }
 
 TEST(TemoPlay, OneKeyScriptGivesTheSameTraceTwice) {

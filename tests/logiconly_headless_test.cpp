@@ -104,14 +104,16 @@ TEST(LogicOnly, AStagePlaysToTheDrawnRunsTraceAndPictures) {
     // The script plays: the ship moves, scores, bombs (one bomb fewer with no life lost) and dies.
     const std::vector<TraceFrame> trace = HeadlessTrace(drawn.trace);
     ASSERT_GE(trace.size(), 3900u);
-    EXPECT_GT(trace.back().score, 0);
     bool moved = false, bombed = false, died = false;
+    long scored = 0;  // the game may be over before the run ends: its best, not its last score
     for (size_t i = 1; i < trace.size(); ++i) {
         const TraceFrame &was = trace[i - 1], &is = trace[i];
+        scored = std::max(scored, is.score);
         moved = moved || is.x != was.x;
         bombed = bombed || (is.bombs < was.bombs && is.lives == was.lives);
         died = died || is.lives < was.lives;
     }
+    EXPECT_GT(scored, 0);
     EXPECT_TRUE(moved);
     EXPECT_TRUE(bombed);
     EXPECT_TRUE(died);

@@ -179,9 +179,9 @@ namespace {
 //
 // The frames of the two START presses are where this game's continue offers open; a change of
 // anything the game ran before them moves the offers, and the test then says so.
-constexpr int kContinueFrames[] = {5550, 10535};
-constexpr int kKeysEnd = 15100;
-constexpr int kRecordFrames = 15300;
+constexpr int kContinueFrames[] = {5550, 10816};
+constexpr int kKeysEnd = 15700;
+constexpr int kRecordFrames = 15900;
 
 std::string TripKeys() {
     std::string k =

@@ -51,9 +51,9 @@ Box TextBox(const HeadlessPicture& p, int x0, int y0, int x1, int y1, int level 
 enum class Reads { Row, Column };
 
 // MARVET standing still from stage 1's start: the caption flies in, the three lives are lost
-// (the continue offer opens at frame 2006 and runs out), GAME OVER from frame 3266.
-const std::string kStage = "--logic-only --start 1:3 --frames 3600 --shot @2+250:@DIR@/caption.png "
-                           "--shot 2820:@DIR@/offer.png --shot 3520:@DIR@/over.png";
+// (the continue offer opens at frame 3216 and runs out), GAME OVER from frame 4476.
+const std::string kStage = "--logic-only --start 1:3 --frames 4850 --shot @2+250:@DIR@/caption.png "
+                           "--shot 4030:@DIR@/offer.png --shot 4730:@DIR@/over.png";
 // From boot into the first attract demo: its band with the caption, PRESS 'START' TO BEGIN and
 // the second picture.
 const std::string kAttract = "--logic-only --frames 1300 --shot @2+60:@DIR@/attract.png";
@@ -138,10 +138,10 @@ TEST(ScreenModes, EachTextReadsAlongItsBand) {
     // The mode is a matter of drawing only: one script, one game.
     for (size_t i = 1; i < traces.size(); ++i) EXPECT_EQ(traces[i], traces[0]) << "mode " << modes[i];
     for (const TraceFrame& t : HeadlessTrace(traces[0])) {
-        if (t.frame == 2820) {
+        if (t.frame == 4030) {
             EXPECT_EQ(t.entry, 3) << "the continue offer open";
         }
-        if (t.frame == 3520) {
+        if (t.frame == 4730) {
             EXPECT_EQ(t.entry, 4) << "the game over";
         }
     }

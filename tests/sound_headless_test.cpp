@@ -54,7 +54,7 @@ TEST(SoundScreens, TheMusicPlaysThroughTheSelectScreensTheStageAndTheResult) {
     // NORMAL from boot, story off, MARVET; the ship is left alone, so the lives run out in stage 1,
     // the continue offer runs out and the result follows.
     const HeadlessResult r = RunHeadless(
-        "--logic-only --frames 4900 --press 300:Return --press 420:Return --press 560:Return --press 600:Return "
+        "--logic-only --frames 6350 --press 300:Return --press 420:Return --press 560:Return --press 600:Return "
         "--press 720:Z --press 835:Right --press 850:Z --press 940:Down --press 955:Down --press 970:Down "
         "--press 985:Z --trace '" + dir + "/trace.txt' --sound-out '" + dir + "/sound.wav'",
         dir + "/lock");

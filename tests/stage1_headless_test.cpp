@@ -112,15 +112,23 @@ TEST(Stage1Play, AScriptedShipShootsBombsDiesAndContinues) {
     EXPECT_GE(maxShots, 10);  // shots fly out of the field and are freed: a stream, not a pile
     EXPECT_GE(maxEffects, 5);
     EXPECT_GT(at(2100).score, at(1600).score + 10000);
-    // The last life goes under the mid-boss before 3400: the continue offer (entry 3) holds the
+    // The last life goes under the mid-boss before 3300: the continue offer (entry 3) holds the
     // world; START continues with three lives and the score kept, and the world moves again
     // (round the mid-boss's loop).
     EXPECT_EQ(at(3390).lives, 0);
     EXPECT_EQ(at(3390).entry, 3);
     EXPECT_EQ(at(3390).position, at(3300).position);
+    const Frame* back = nullptr;
+    for (const Frame& f : r.trace)
+        if (f.frame > 3390 && f.entry == 2) {
+            back = &f;
+            break;
+        }
+    ASSERT_NE(back, nullptr);
+    EXPECT_LE(back->frame, 3410);  // the press at 3400
+    EXPECT_EQ(back->lives, 3);
+    EXPECT_EQ(back->score, at(3390).score);
     EXPECT_EQ(at(3500).entry, 2);
-    EXPECT_EQ(at(3500).lives, 3);
-    EXPECT_EQ(at(3500).score, at(3390).score);
     EXPECT_NE(at(3600).position, at(3500).position);
 }
 
@@ -189,7 +197,7 @@ TEST(Stage1Play, BothBossesComeAtTheirPositionsAndLeaveByTimeOut) {
 // stage's abort); each pass of the top-level loop plays the stage again. From the second pass
 // on the counts come back to the baseline.
 TEST(Stage1Play, EveryStagePlayGivesItsResourcesBack) {
-    PlayRun r = Play("st1_passes", "--frames 11500");
+    PlayRun r = Play("st1_passes", "--frames 15500");
     ASSERT_TRUE(r.result.ran()) << r.result.output;
     EXPECT_EQ(r.result.status, 0);
     EXPECT_GE(r.result.summary.at("loops"), 4);

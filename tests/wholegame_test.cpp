@@ -196,7 +196,7 @@ TEST(WholeGame, AGameOverOnStageOneGoesToTheResultNameEntryAndThePassword) {
         {"ASS, a refused word", {"Z", "Down", "Left", "Left", "Z", "Z", "Down", "Down", "Down", "Right", "Z"}, "????"},
         {"ASH, a name", {"Z", "Down", "Left", "Left", "Z", "Up", "Left", "Z", "Up", "Right", "Right", "Z"}, "ASH "},
     };
-    // From the result screen's entry (about frame 4310): confirmed 200 frames on; the grid takes
+    // From the result screen's entry (about frame 5750): confirmed 200 frames on; the grid takes
     // keys from about 300; the password screen is open about 90 frames after the name.
     constexpr int kConfirm = 200, kKeys = 342;
     struct Run {
@@ -216,7 +216,7 @@ TEST(WholeGame, AGameOverOnStageOneGoesToTheResultNameEntryAndThePassword) {
         run.named = kKeys + 12 * int(rows[i].keys.size() - 1);
         // Shot on the password screen, "yes" to the replay-save question, OK on its notice.
         auto at = [&](int after) { return AfterResult(run.named + after); };
-        const std::string args = "--frames " + std::to_string(4310 + run.named + 1000) + " " + BootToStageOne(false) +
+        const std::string args = "--frames " + std::to_string(5750 + run.named + 1000) + " " + BootToStageOne(false) +
                                  "--press " + AfterResult(kConfirm) + ":Z " + Keys(kKeys, rows[i].keys) + "--press " +
                                  at(200) + ":Z --press " + at(266) + ":Z --press " + at(366) + ":Z --shot " +
                                  AfterResult(112) + ":" + run.dir + "/result.png --shot " + at(120) + ":" + run.dir +

@@ -574,8 +574,8 @@ void MidBossInit(TekiRecord* boss) {
     }
     for (int p = 0; p < ST1M_POOLS; ++p) w->pool[p] = w->poolMax[p] = GameHpScale(kPoolBase[p]);
     const int segs[3] = {w->poolMax[0] * 30 / 100, w->poolMax[0] * 30 / 100, w->poolMax[0] * 40 / 100};
-    TimerSet(&w->a[0], boss, ST1M_E_A1, ByMode(50, 70, 50), 40, 3, 7, PodAimedShot);
-    TimerSet(&w->a[1], boss, ST1M_E_A2, ByMode(50, 70, 50), 0, 3, 7, PodAimedShot);
+    TimerSet(&w->a[0], boss, ST1M_E_A1, ByMode(64, 70, 50), 40, 3, 7, PodAimedShot);
+    TimerSet(&w->a[1], boss, ST1M_E_A2, ByMode(64, 70, 50), 0, 3, 7, PodAimedShot);
     TimerSet(&w->a[2], boss, ST1M_E_A3, 0, 0, 3, ByMode(30, 40, 20), PodSpreadShot);
     TimerSet(&w->a[3], boss, ST1M_E_A4, 0, 0, 3, ByMode(30, 40, 20), PodSpreadShot);
     TimerSet(&w->s[0], boss, ST1M_E_S1, ByMode(60, 80, 60), 0, 5, 0, SideShot);

@@ -383,8 +383,10 @@ void PuzzleOrbDirector(EffectRecord* rec) {
             }
             break;
     }
-    // Late arrival: the whole line-up is on the field for the last 1800 frames of the limit.
-    if (d->state < 7 && GameBossTimer < 1800) {
+    // Late arrival: the whole line-up is on the field for the last 1800 frames of the limit; on
+    // EASY the half-way orb comes at the latest 5 s into the fight, so that a board left alone
+    // is not a rest of two minutes.
+    if (d->state < 7 && GameBossTimer < (easy ? PUZZLE_TIME_LIMIT - 300 : 1800)) {
         int made = 0;
         if (easy) {
             if (!d->orb[0]) made += Make(d, kEasyHalf);

@@ -35,6 +35,9 @@ ATTACK_QUOTA.update({('e', i): q for i, q in enumerate([10, 10, 11, 11, 11, 10])
 # EASY entries that reuse the list of the normal script (gentle waves, same as normal).
 EASY_REUSE = [6, 6, 6, 6, 6, 5]
 
+# Levels taken off the attack scripts' bullet speeds, counts and pauses by script.
+SOFT_START = {('n', 2): 2}
+
 DOWN, UP, RIGHT, LEFT = 0xC000, 0x4000, 0x0000, 0x8000
 AIM = 0x30000          # pattern angle code: aim at the target player
 DOWNCODE = 384         # pattern angle code straight down (512ths of a turn)
@@ -85,6 +88,8 @@ class Ctx:
         self.stage = index // 2 + 1
         # Difficulty level 0..8; EASY plays two levels lower.
         self.level = max(0, index - (2 if self.easy else 0))
+        # NORMAL's stage 2 opens with gentler bullets, so that the step up is not a cliff.
+        self.soft = SOFT_START.get((table, index), 0)
 
     def speed(self, base):
         return base + self.level * 24 - (64 if self.easy else 0)
@@ -199,6 +204,8 @@ def t_homing(c, n, kind=11, cat=None):
 def t_cross(c, n, kind=5, cat='aim'):
     """Craft that drop down the sides and dash across when level with the player."""
     sp = c.speed(640)
+    if c.level == 0 and not c.easy:
+        cat = None  # the first section's dashers do not shoot: the dash is their threat
     a = Desc(kind, [6, c.delay(40), DOWN, sp], cat, hp=c.hp(kind) // 2)
     spawns = [(i * 30, 0, 210 if i % 2 else -210, 'TOP') for i in range(n)]
     return 'kind-%d craft down the sides that dash across when level with the player' % kind, [a], spawns
@@ -343,42 +350,68 @@ def P(t, angle, n, kind, a, b, spread, volleys, step, interval, rnd):
     return (t, angle, n, kind, a, b, spread, volleys, step, interval, rnd)
 
 
-def attack_script(cat, lv, v, easy):
+def attack_script(cat, lv, v, easy, soft=0):
+    """soft: levels taken off the bullet speeds, counts and pauses (a stage's gentler start);
+    each also makes the script's loop 40 frames longer and a spiral start 40 frames later and
+    two volleys shorter."""
+    rows = attack_rows(cat, lv, v, easy, soft)
+    if soft:
+        t, node, runs, pat = rows[-1]
+        rows[-1] = (t + 40 * soft, node, runs, pat)
+    return rows
+
+
+def attack_rows(cat, lv, v, easy, soft):
+    first = lv <= 1
+    lv -= soft
     s = 180 + lv * 20 + v * 10 - (40 if easy else 0)     # bullet speed, hundredths of a pixel
     more = lv // 2 + (0 if easy else 1)
     # The first levels teach (NORMAL's stage 1, EASY's first two stages): on NORMAL and EXTREME
     # every other variant of the aimed attacks holds its fire; the others shoot 30 frames later
     # after an entry, and the three-way shots are two-way, leaving the line to the player open.
-    first = lv <= 1
     if first and not easy and v % 2 == 1 and cat in ('aim', 'aim3'):
         return [(120, 0, 0, None)]
+    # On NORMAL and EXTREME no shot flies straight at the player there either: an aimed shot is
+    # a pair that straddles it, so a player who keeps still is safe and one who moves learns to
+    # read them. A stage's gentler start does the same with its single aimed shots (its
+    # three-way shots stay three-way).
+    teach = first and not easy
+    straddle = teach or soft > 0
+    aimed = 2 if straddle else 1
+    # The very first section fires its aimed shots half as often, its pairs wider apart.
+    calm = 100 if teach and lv == 0 else 0
+    gap = 24 + v * 4 + (24 if calm else 0)
     if cat == 'aim':
-        return [(10 + v * 4 + (30 if first else 0), 0, 1, P(0, AIM, 1, 0, s, s, 0, 1 + lv // 3, 0, 8, 0)),
-                (100 - lv * 4 - v * 3, 0, 0, None)]
+        return [(10 + v * 4 + (30 if first else 0), 0, 1,
+                 P(0, AIM, aimed, 0, s, s, gap if straddle else 0, 1 + lv // 3, 0, 8, 0)),
+                (100 - lv * 4 - v * 3 + calm, 0, 0, None)]
     if cat == 'aim3':
-        return [(8 + v * 3, 0, 1, P(0, AIM, 2 if first else 3, 1, s, s + 20, 24 + v * 4, 1 + more // 2, 0, 10, 0)),
-                (90 - lv * 3, 0, 0, None)]
+        return [(8 + v * 3, 0, 1, P(0, AIM, 2 if first else 3, 1, s, s + 20, gap, 1 + more // 2, 0, 10, 0)),
+                (90 - lv * 3 + calm, 0, 0, None)]
     if cat == 'fan':
         return [(12, 0, 1, P(1, DOWNCODE, 4 + more, 2, s - 20, s + 60, 80 + v * 8, 1, 0, 0, 512)),
-                (48, 0, 1, P(0, AIM, 1, 0, s + 40, s + 40, 0, 2, 0, 6, 0)), (110 - lv * 4, 0, 0, None)]
+                (48, 0, 1, P(0, AIM, aimed, 0, s + 40, s + 40, 24 if straddle else 0, 2, 0, 6, 0)), (110 - lv * 4, 0, 0, None)]
     if cat == 'ring':
         n = 8 + 2 * more + v
         return [(20 + v * 2, 0, 1, P(0, DOWNCODE, n, 3, s - 40, s - 40, 512 - 512 // n, 1 + (lv >= 5), 8, 20, 2048)),
                 (130 - lv * 5, 0, 0, None)]
     if cat == 'spread':
-        return [(14 + v * 2, 0, 1, P(2, AIM, 3 + more, 6, s - 40, s + 40, 48 + v * 8, 2, 0, 16, 0)), (120 - lv * 5, 0, 0, None)]
+        # Straddling, the spread is an even fan (no bullet on the line to the player), not a random one.
+        return [(14 + v * 2, 0, 1, P(0 if straddle else 2, AIM, 4 if straddle else 3 + more, 6, s - 40, s + 40, 48 + v * 8, 2,
+                                     0, 16, 0)), (120 - lv * 5, 0, 0, None)]
     if cat == 'spiral':
-        return [(6, 0, 1, P(0, (v * 40) & 0x1FF, 2 + (lv >= 4) + (lv >= 7), 10, s - 30, s - 30, 256, 8 + lv, 21 + v, 5, 0)),
+        return [(6 + 40 * soft, 0, 1, P(0, (v * 40) & 0x1FF, 2 + (lv >= 4) + (lv >= 7), 10, s - 30, s - 30, 256, 8 + lv - 2 * soft,
+                                        21 + v, 5, 0)),
                 (140 - lv * 4, 0, 0, None)]
     if cat == 'still':
         return [(30 + v * 3, 0, 1, P(2, DOWNCODE, 3 + more, 9, 40, 90, 128, 2, 0, 20, 0)),
-                (60 + v * 3, 0, 1, P(0, AIM, 1, 0, s, s, 0, 1, 0, 0, 0)), (150 - lv * 5, 0, 0, None)]
+                (60 + v * 3, 0, 1, P(0, AIM, aimed, 0, s, s, 24 if straddle else 0, 1, 0, 0, 0)), (150 - lv * 5, 0, 0, None)]
     if cat == 'heavy':
         n = 5 + more
         rows = [(10, 0, 1, P(1, AIM, n, 5, s - 60, s + 40, 96, 1, 0, 0, 0)),
                 (40, 1, 1, P(0, DOWNCODE, 6 + more, 4, s - 60, s - 60, 160, 2, 16, 12, 1024)),
                 (40, 2, 1, P(0, DOWNCODE, 6 + more, 4, s - 60, s - 60, 160, 2, -16 & 0x1FF, 12, 1024)),
-                (80 + v * 3, 0, 2, P(0, AIM, 1, 7, s - 80, s - 80, 0, 1, 0, 0, 0))]
+                (80 + v * 3, 0, 2, P(0, AIM, aimed, 7, s - 80, s - 80, 32 if straddle else 0, 1, 0, 0, 0))]
         if lv >= 6 and not easy and v % 2 == 0:
             rows.append((100, 0, 1, P(0, AIM, 1, 8, 0, 0, 0, 1, 0, 0, 0)))
         rows.append((150 - lv * 4, 0, 0, None))
@@ -629,7 +662,7 @@ def main():
         for cat in cats:
             pool = []
             for v in range(var[cat]):
-                a = Obj(attack_script(cat, c.level, v, c.easy))
+                a = Obj(attack_script(cat, c.level, v, c.easy, c.soft))
                 a.cat = cat
                 a.owner = key
                 pool.append(a)

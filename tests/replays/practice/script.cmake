@@ -4,10 +4,10 @@
 # gone (the last under the mid-boss) and the mashed shot takes RETRY; the second run ends alike
 # with the shot no longer mashed; then CANCEL, and EXIT back to the top menu.
 set(REPLAY_FROM keys)
-set(REPLAY_FRAMES 8600)
+set(REPLAY_FRAMES 9600)
 set(REPLAY_SETTINGS furthestSection=3)
 set(REPLAY_KEYS
     --press 300:Return --press 400:Down --press 460:Return
     --press 560:Down --press 575:Down --press 590:Down --press 605:Z
     --press 770:Z --press 800:Z --mash 900:6500:Z
-    --press 8000:Right --press 8020:Z --press 8050:Down --press 8060:Down --press 8070:Right --press 8090:Z)
+    --press 8980:Right --press 9000:Z --press 9030:Down --press 9040:Down --press 9050:Right --press 9070:Z)

@@ -15,7 +15,7 @@ set(REPLAY_KEYS
     --player 1600:2 --press 1610:Return
     --press 1660:Down --press 1675:Down --press 1690:Down --press 1705:Down --press 1735:Z
     --mash 1800:14000:Z
-    --press 5853:Return)
+    --press 7018:Return)
 replay_keys_in_turn(REPLAY_KEYS 1900 14000 42 Right:40 Left:40)
 replay_keys_in_turn(REPLAY_KEYS 2000 14000 400 Z:90)
 replay_keys_in_turn(REPLAY_KEYS 2100 14000 250 X)

@@ -10,7 +10,7 @@ set(REPLAY_KEYS
     --press 835:Right --press 850:Z
     --press 985:Z
     --mash 1000:1500:Z
-    --press 4197:Return)
+    --press 4794:Return)
 replay_keys_in_turn(REPLAY_KEYS 1100 12000 42 Right:40 Left:40)
 replay_keys_in_turn(REPLAY_KEYS 1500 12000 200 Z:120)
 replay_keys_in_turn(REPLAY_KEYS 1300 12000 250 X)
