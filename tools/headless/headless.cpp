@@ -432,7 +432,10 @@ const char kHelp[] =
     "summary (headless: frames=... steps=... quit=... boxes=... shots=... width=... height=...\n"
     "windowed=... exit=... asserts=... pending=... refused=... maxrow=... loops=... leaks=...\n"
     "replays=... packetpeak=...: the most bytes of draw records one step filled; dropped=...:\n"
-    "the draw records left out because their step had filled the buffer)\n"
+    "the draw records left out because their step had filled the buffer; scenes=...:\n"
+    "the scene runs whose counts were checked; sceneleaks=...: those that left a pool,\n"
+    "object, texture, archive, file, heap or text count changed, the first few named on\n"
+    "\"scene count:\" lines before it)\n"
     "as its last line.\n"
     "\n"
     "  --frames N              stop after N presented frames (default 300): the window is closed\n"
@@ -681,15 +684,21 @@ int main(int argc, char** argv) {
     std::printf("select record: %d %d %d %d %d %d %d %d\n", CharSelectResult[0], CharSelectResult[1],
                 CharSelectResult[2], CharSelectResult[3], CharSelectResult[4], CharSelectResult[5],
                 CharSelectResult[6], CharSelectResult[7]);
+    // The scene runs that left a count changed: the first few by scene row and count.
+    for (int i = 0; i < SceneCounts.kept; ++i) {
+        const SceneLeak& l = SceneCounts.first[i];
+        std::printf("scene count: %d %s left %s at %d (was %d)\n", l.scene,
+                    l.scene >= 0 && l.scene < SCENE_COUNT ? SceneNames[l.scene] : "?", l.count, l.after, l.before);
+    }
     std::printf("headless: frames=%llu steps=%llu quit=%d boxes=%d shots=%d width=%d height=%d "
                 "windowed=%d exit=%d asserts=%u pending=%d refused=%d maxrow=%d loops=%d leaks=%d replays=%d "
-                "packetpeak=%zu dropped=%llu\n",
+                "packetpeak=%zu dropped=%llu scenes=%d sceneleaks=%d\n",
                 static_cast<unsigned long long>(gPresented),
                 static_cast<unsigned long long>(gTotalGameSteps), gQuitCode,
                 compat::MessageBoxCount(), gShotsWritten, gLastWidth, gLastHeight, gLastWindowed, rc,
                 krAssertCount, GamePendingRefusals, SceneRefusals, gMaxRow, GameBaseline.passes,
                 GameBaseline.mismatches, gReplaysWritten, PacketBufferPeak(),
-                static_cast<unsigned long long>(PacketBufferDropped()));
+                static_cast<unsigned long long>(PacketBufferDropped()), SceneCounts.checks, SceneCounts.mismatches);
     if (gQuitCode != 0) return 3;
     if (!gDemoOut.empty() && gDemosWritten == 0) {
         std::fprintf(stderr, "headless: no play ended, so no demo was written to %s\n", gDemoOut.c_str());
