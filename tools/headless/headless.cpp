@@ -251,8 +251,19 @@ void SceneEntered(int row, uint64_t frame) {
         if (s.at.row == row && s.at.entry == entry) gShots.push_back({frame + s.at.after, s.file});
 }
 
+int gSpecials = 0, gBombs = 0;     // special attacks and bombs started, both slots
+int gLastAttack[JIKI_SLOTS] = {};  // each slot's attack state on the last game frame
+
 void OnGameFrame() {
     if (SceneCurrentRow > gMaxRow) gMaxRow = SceneCurrentRow;
+    for (int p = 0; p < JIKI_SLOTS; ++p) {
+        const int attack = JikiSlot[p].message ? JikiSlot[p].attack : 0;
+        if (attack != gLastAttack[p]) {
+            if (attack == 1) ++gSpecials;
+            if (attack == 2) ++gBombs;
+        }
+        gLastAttack[p] = attack;
+    }
     if (SceneCurrentRow != gLastRow) {
         gLastRow = SceneCurrentRow;
         if (SceneCurrentRow >= 0) SceneEntered(SceneCurrentRow, gPresented + 1);
@@ -435,7 +446,8 @@ const char kHelp[] =
     "the draw records left out because their step had filled the buffer; scenes=...:\n"
     "the scene runs whose counts were checked; sceneleaks=...: those that left a pool,\n"
     "object, texture, archive, file, heap or text count changed, the first few named on\n"
-    "\"scene count:\" lines before it)\n"
+    "\"scene count:\" lines before it; specials=... bombs=...: the special attacks and\n"
+    "bombs the players started)\n"
     "as its last line.\n"
     "\n"
     "  --frames N              stop after N presented frames (default 300): the window is closed\n"
@@ -692,13 +704,14 @@ int main(int argc, char** argv) {
     }
     std::printf("headless: frames=%llu steps=%llu quit=%d boxes=%d shots=%d width=%d height=%d "
                 "windowed=%d exit=%d asserts=%u pending=%d refused=%d maxrow=%d loops=%d leaks=%d replays=%d "
-                "packetpeak=%zu dropped=%llu scenes=%d sceneleaks=%d\n",
+                "packetpeak=%zu dropped=%llu scenes=%d sceneleaks=%d specials=%d bombs=%d\n",
                 static_cast<unsigned long long>(gPresented),
                 static_cast<unsigned long long>(gTotalGameSteps), gQuitCode,
                 compat::MessageBoxCount(), gShotsWritten, gLastWidth, gLastHeight, gLastWindowed, rc,
                 krAssertCount, GamePendingRefusals, SceneRefusals, gMaxRow, GameBaseline.passes,
                 GameBaseline.mismatches, gReplaysWritten, PacketBufferPeak(),
-                static_cast<unsigned long long>(PacketBufferDropped()), SceneCounts.checks, SceneCounts.mismatches);
+                static_cast<unsigned long long>(PacketBufferDropped()), SceneCounts.checks, SceneCounts.mismatches,
+                gSpecials, gBombs);
     if (gQuitCode != 0) return 3;
     if (!gDemoOut.empty() && gDemosWritten == 0) {
         std::fprintf(stderr, "headless: no play ended, so no demo was written to %s\n", gDemoOut.c_str());
