@@ -57,12 +57,7 @@ TEST(ShipsStageOne, EveryCharacterPlaysStageOneThroughWithItsSpecialAndBomb) {
         Run& run = runs[size_t(c)];
         const HeadlessResult r = run.result.get();
         ASSERT_TRUE(r.ran()) << what << r.output;
-        EXPECT_EQ(r.status, 0) << what;
-        EXPECT_EQ(r.summary.at("exit"), 0) << what;
-        EXPECT_EQ(r.summary.at("asserts"), 0) << what << r.output;
-        EXPECT_EQ(r.summary.at("refused"), 0) << what << r.output;
-        EXPECT_EQ(r.summary.at("leaks"), 0) << what;
-        EXPECT_EQ(r.summary.at("sceneleaks"), 0) << what << r.output;
+        HeadlessExpectClean(r, what);
         // A ship may turn a request down while its last attack still runs: one of each is enough.
         EXPECT_GE(r.summary.at("specials"), 1) << what << ": no special attack was started";
         EXPECT_GE(r.summary.at("bombs"), 1) << what << ": no bomb was started";

@@ -179,18 +179,6 @@ void ExpectResultScreen(const Picture& p, const char* what) {
         << what << ": the title's plate";
 }
 
-// A run that ended normally with no soft assertion, refusal, top-level leak or scene run that
-// left a count changed (the runner's "scene count:" lines name the scene and the count).
-void ExpectClean(const HeadlessResult& r, const std::string& what) {
-    EXPECT_EQ(r.status, 0) << what;
-    EXPECT_EQ(r.summary.at("exit"), 0) << what;
-    EXPECT_EQ(r.summary.at("asserts"), 0) << what << r.output;
-    EXPECT_EQ(r.summary.at("refused"), 0) << what << r.output;
-    EXPECT_EQ(r.summary.at("leaks"), 0) << what;
-    EXPECT_GT(r.summary.at("scenes"), 5) << what << ": the scene runs were not checked";
-    EXPECT_EQ(r.summary.at("sceneleaks"), 0) << what << r.output;
-}
-
 // What a game leaves in its program folder: config.dat and the replay folder with one folder a
 // character (and the guest's), and in them the replays the player saved.
 const std::vector<std::string> kReplayFolders = {"boske", "brexa", "dru",    "guest", "marvet",
@@ -299,7 +287,7 @@ TEST(WholeGame, AGameOverOnStageOneGoesToTheResultNameEntryAndThePassword) {
         Run& run = runs[i];
         const HeadlessResult r = run.result.get();
         ASSERT_TRUE(r.ran()) << row.what << r.output;
-        ExpectClean(r, row.what);
+        HeadlessExpectClean(r, row.what);
         EXPECT_EQ(FolderListing(run.dir), ExpectedFolder({"marvet"})) << row.what;
         // Character select, stage 1, then straight to the result screen: no stage 2.
         const auto trace = Rows(ReadAll(run.dir + "/trace.txt"));
@@ -359,7 +347,7 @@ TEST(WholeGame, EasyFromBootThroughTheThreeStagesToTheClosingPictureTheResultNam
         "/result.png --shot " + AfterResult(kRankingShot) + ":" + dir + "/ranking.png --trace '" + dir + "/trace.txt'";
     auto r = RunHeadless(args, dir + "/lock", exe);
     ASSERT_TRUE(r.ran()) << r.output;
-    ExpectClean(r, "EASY");
+    HeadlessExpectClean(r, "EASY");
     // No replay was offered: EASY has no password.
     EXPECT_EQ(FolderListing(dir), ExpectedFolder({}));
 
@@ -464,7 +452,7 @@ TEST(WholeGame, NormalAndExtremeFromBootThroughTheFiveStagesToTheStaffRollTheRes
     for (Mode& m : modes) {
         const HeadlessResult r = m.result.get();
         ASSERT_TRUE(r.ran()) << m.what << r.output;
-        ExpectClean(r, m.what);
+        HeadlessExpectClean(r, m.what);
         EXPECT_EQ(FolderListing(m.dir), ExpectedFolder({"marvet"})) << m.what;
         EXPECT_EQ(r.summary.at("shots"), 3) << m.what << ": a scene the shots count from was not entered";
 
@@ -520,7 +508,7 @@ TEST(WholeGame, TwoPlayersFromTheCharacterSelectThroughTheFiveStagesToTheStaffRo
                              "/trace.txt'";
     const HeadlessResult r = RunHeadless(args, dir + "/lock", exe);
     ASSERT_TRUE(r.ran()) << r.output;
-    ExpectClean(r, "the pair");
+    HeadlessExpectClean(r, "the pair");
     EXPECT_EQ(r.summary.at("shots"), 2) << "a scene the shots count from was not entered";
     // Nobody named an entry or saved a replay: the offers ran out.
     EXPECT_EQ(FolderListing(dir), ExpectedFolder({}));
