@@ -1,7 +1,7 @@
 // The attract loop left alone for an hour of game time in the real program (logic-only, a few
 // seconds): the title and the three demo plays come round again and again, every pass of the
-// top-level loop comes back to the same objects, textures, archives, files, heap blocks, live
-// pool records and texts, nothing raises a soft assertion, and the program folder holds only
+// top-level loop and every scene run come back to the same objects, textures, archives, files,
+// heap blocks, live pool records and texts, nothing raises a soft assertion, and the program folder holds only
 // what the game means to write (nothing).
 #include <gtest/gtest.h>
 
@@ -30,6 +30,9 @@ TEST(AttractLoop, AnHourAloneComesBackToTheSameCountsEveryPass) {
     EXPECT_EQ(r.summary.at("exit"), 0);
     EXPECT_EQ(r.summary.at("boxes"), 0);
     EXPECT_EQ(r.summary.at("leaks"), 0);
+    // Every scene run leaves the counts it found (the "scene count:" lines name any that did not).
+    EXPECT_GT(r.summary.at("scenes"), 100);
+    EXPECT_EQ(r.summary.at("sceneleaks"), 0) << r.output.substr(0, 4000);
     // The attract takes about a minute and ten seconds a round.
     EXPECT_GE(r.summary.at("loops"), 40);
 

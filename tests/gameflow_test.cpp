@@ -10,6 +10,8 @@
 
 #include "src/game/backup.h"
 #include "src/game/console.h"
+#include "src/game/effect.h"
+#include "src/game/scenehelp.h"
 #include "src/game/game.h"
 #include "src/game/jiki.h"
 #include "src/game/jkmarv.h"
@@ -18,6 +20,7 @@
 #include "src/korun/krassert.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krinit.h"
+#include "src/korun/krmalloc.h"
 #include "src/korun/krobject.h"
 #include "tests/jikirows_util.h"
 #include "src/korun/krrand.h"
@@ -684,6 +687,78 @@ TEST(Scenes, ARowOutsideTheTableIsRefused) {
     for (int row : {-1, 33, 1000}) EXPECT_EQ(StartSceneRun(row), -1);
     EXPECT_EQ(krAssertCount, count + 3);
     EXPECT_EQ(SceneReentry, 0);
+}
+
+// A scene run that leaves a count changed is recorded with its row and the count, once per
+// run; what a run makes and frees is not, nor the heap of a run that takes the game-wide set
+// (its effects still are). Outside a task the scenes run straight through.
+namespace {
+std::vector<void*> gLeftBlocks;
+ConsoleText* gLeftText = nullptr;
+void (*gSceneBody)() = nullptr;
+}  // namespace
+
+TEST(Scenes, ARunThatLeavesACountChangedIsRecordedWithItsRowAndTheCount) {
+    krSystemKorunInit();
+    EffectInit();
+    struct Row {
+        const char* what;
+        void (*body)();
+        std::vector<std::string> counts;  // the counts recorded, in order; none: the run is clean
+    };
+    const std::vector<Row> rows = {
+        {"an effect record left alive", [] { EffectCreate()->update = nullptr; }, {"effects"}},
+        {"a heap block kept", [] { gLeftBlocks.push_back(krMallocMalloc("test", 64, 1)); }, {"heap blocks"}},
+        {"a console text left", [] { gLeftText = ConsolePrintf(10, 10, "left"); }, {"heap blocks", "texts"}},
+        {"made and freed",
+         [] {
+             EffectKill(EffectCreate());
+             krMallocFree(krMallocMalloc("test", 64, 1));
+             ConsoleDestroy(ConsolePrintf(10, 10, "gone"));
+         },
+         {}},
+        {"the game-wide set taken, an effect left",
+         [] {
+             GameResourcesLoaded = 1;
+             gLeftBlocks.push_back(krMallocMalloc("test", 64, 1));
+             EffectCreate()->update = nullptr;
+         },
+         {"effects"}},
+    };
+    const SceneDef saved = SceneTable[SCENE_NOTICE];
+    SceneTable[SCENE_NOTICE].entry = [] {
+        gSceneBody();
+        return 0;
+    };
+    for (const Row& row : rows) {
+        SceneCounts = {};
+        gSceneBody = row.body;
+        StartSceneRun(SCENE_NOTICE);
+        EXPECT_EQ(SceneCounts.checks, 1) << row.what;
+        EXPECT_EQ(SceneCounts.mismatches, row.counts.empty() ? 0 : 1) << row.what;
+        ASSERT_EQ(SceneCounts.kept, int(row.counts.size())) << row.what;
+        for (size_t i = 0; i < row.counts.size(); ++i) {
+            const SceneLeak& l = SceneCounts.first[i];
+            EXPECT_EQ(l.scene, SCENE_NOTICE) << row.what;
+            EXPECT_EQ(l.count, row.counts[i]) << row.what;
+            EXPECT_GT(l.after, l.before) << row.what;
+        }
+        GameResourcesLoaded = 0;
+        for (void* b : gLeftBlocks) krMallocFree(b);
+        gLeftBlocks.clear();
+        if (gLeftText) ConsoleDestroy(gLeftText);
+        gLeftText = nullptr;
+        EffectInit();
+    }
+    // The kept entries stop at SCENE_LEAKS_KEPT; the runs go on being counted.
+    SceneCounts = {};
+    gSceneBody = [] { EffectCreate()->update = nullptr; };
+    for (int i = 0; i < SCENE_LEAKS_KEPT + 2; ++i) StartSceneRun(SCENE_NOTICE);
+    EXPECT_EQ(SceneCounts.mismatches, SCENE_LEAKS_KEPT + 2);
+    EXPECT_EQ(SceneCounts.kept, SCENE_LEAKS_KEPT);
+    EffectInit();
+    SceneTable[SCENE_NOTICE] = saved;
+    SceneCounts = {};
 }
 
 TEST(StageServices, SectionNumbers) {

@@ -1,5 +1,6 @@
 // Runs the headless runner as a child process and reads its summary line.
 #pragma once
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -146,4 +147,16 @@ inline std::string ProgramFolder(const std::string& name, bool withMedia) {
             std::filesystem::create_symlink(f.path(), to / f.path().filename());
     }
     return exe;
+}
+
+// A run that ended normally with no soft assertion, refusal, top-level leak or scene run that
+// left a count changed (the runner's "scene count:" lines name the scene and the count).
+inline void HeadlessExpectClean(const HeadlessResult& r, const std::string& what) {
+    EXPECT_EQ(r.status, 0) << what;
+    EXPECT_EQ(r.summary.at("exit"), 0) << what;
+    EXPECT_EQ(r.summary.at("asserts"), 0) << what << r.output;
+    EXPECT_EQ(r.summary.at("refused"), 0) << what << r.output;
+    EXPECT_EQ(r.summary.at("leaks"), 0) << what;
+    EXPECT_GT(r.summary.at("scenes"), 0) << what << ": the scene runs were not checked";
+    EXPECT_EQ(r.summary.at("sceneleaks"), 0) << what << r.output;
 }

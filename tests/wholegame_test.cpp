@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -177,6 +179,61 @@ void ExpectResultScreen(const Picture& p, const char* what) {
         << what << ": the title's plate";
 }
 
+// What a game leaves in its program folder: config.dat and the replay folder with one folder a
+// character (and the guest's), and in them the replays the player saved.
+const std::vector<std::string> kReplayFolders = {"boske", "brexa", "dru",    "guest", "marvet",
+                                                 "novi",  "temo",  "tnmarv", "yelva"};
+std::vector<std::string> ExpectedFolder(const std::vector<std::string>& saved) {
+    std::vector<std::string> out = {"config.dat", "replay/"};
+    for (const std::string& f : kReplayFolders) out.push_back("replay/" + f + "/");
+    for (const std::string& f : saved) out.push_back("replay/" + f + "/(replay).dat");
+    std::sort(out.begin(), out.end());
+    return out;
+}
+// Everything under the program folder, relative to it (folders end in "/", a file in a
+// replay/CHARACTER folder named by .dat is "(replay).dat"), without what the test put there:
+// the runner, the media tree, the trace, the pictures.
+std::vector<std::string> FolderListing(const std::string& dir) {
+    std::vector<std::string> out;
+    const std::filesystem::path root(dir);
+    for (auto it = std::filesystem::recursive_directory_iterator(root); it != std::filesystem::recursive_directory_iterator();
+         ++it) {
+        std::string rel = std::filesystem::relative(it->path(), root).string();
+        if (rel == "vk_headless" || rel == "trace.txt" || it->path().extension() == ".png") continue;
+        if (rel == "media") {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_directory()) rel += "/";
+        else if (rel.rfind("replay/", 0) == 0 && std::count(rel.begin(), rel.end(), '/') == 2 &&
+                 it->path().extension() == ".dat")
+            rel = rel.substr(0, rel.rfind('/') + 1) + "(replay).dat";
+        out.push_back(rel);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A stored replay's script as runner arguments: the frames, the developer flags and the keys.
+struct ReplayScript {
+    long frames = 0;
+    std::string devflags, keys;
+};
+ReplayScript ReplayScriptRead(const std::string& name, const std::string& scratch) {
+    const std::string out = scratch + "/" + name + ".keys";
+    const std::string cmd = std::string("'") + VK_CMAKE + "' -DSOURCE='" + VK_SOURCE_DIR + "/tests/replays/" + name +
+                            "' -DOUT='" + out + "' -P '" + VK_SOURCE_DIR + "/tools/replays/keys.cmake'";
+    ReplayScript s;
+    if (std::system(cmd.c_str()) != 0) return s;
+    std::ifstream f(out);
+    std::string frames;
+    std::getline(f, frames);
+    std::getline(f, s.devflags);
+    std::getline(f, s.keys);
+    s.frames = std::atol(frames.c_str());
+    return s;
+}
+
 }  // namespace
 
 // NORMAL without invulnerability and without input after the select: MARVET loses her three
@@ -230,10 +287,8 @@ TEST(WholeGame, AGameOverOnStageOneGoesToTheResultNameEntryAndThePassword) {
         Run& run = runs[i];
         const HeadlessResult r = run.result.get();
         ASSERT_TRUE(r.ran()) << row.what << r.output;
-        EXPECT_EQ(r.status, 0) << row.what;
-        EXPECT_EQ(r.summary.at("exit"), 0) << row.what;
-        EXPECT_EQ(r.summary.at("asserts"), 0) << row.what << r.output;
-        EXPECT_EQ(r.summary.at("leaks"), 0) << row.what;
+        HeadlessExpectClean(r, row.what);
+        EXPECT_EQ(FolderListing(run.dir), ExpectedFolder({"marvet"})) << row.what;
         // Character select, stage 1, then straight to the result screen: no stage 2.
         const auto trace = Rows(ReadAll(run.dir + "/trace.txt"));
         const int select = IndexOf(trace, 16), stage = IndexOf(trace, 2), result = IndexOf(trace, kResultRow);
@@ -292,11 +347,9 @@ TEST(WholeGame, EasyFromBootThroughTheThreeStagesToTheClosingPictureTheResultNam
         "/result.png --shot " + AfterResult(kRankingShot) + ":" + dir + "/ranking.png --trace '" + dir + "/trace.txt'";
     auto r = RunHeadless(args, dir + "/lock", exe);
     ASSERT_TRUE(r.ran()) << r.output;
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.summary.at("exit"), 0);
-    EXPECT_EQ(r.summary.at("asserts"), 0) << r.output;
-    EXPECT_EQ(r.summary.at("refused"), 0) << r.output;
-    EXPECT_EQ(r.summary.at("leaks"), 0);
+    HeadlessExpectClean(r, "EASY");
+    // No replay was offered: EASY has no password.
+    EXPECT_EQ(FolderListing(dir), ExpectedFolder({}));
 
     // The path: title, arcade menu, company, game start, game select, character select, the
     // three stages, the closing picture, the result screen (with name entry and the rankings).
@@ -399,11 +452,8 @@ TEST(WholeGame, NormalAndExtremeFromBootThroughTheFiveStagesToTheStaffRollTheRes
     for (Mode& m : modes) {
         const HeadlessResult r = m.result.get();
         ASSERT_TRUE(r.ran()) << m.what << r.output;
-        EXPECT_EQ(r.status, 0) << m.what;
-        EXPECT_EQ(r.summary.at("exit"), 0) << m.what;
-        EXPECT_EQ(r.summary.at("asserts"), 0) << m.what << r.output;
-        EXPECT_EQ(r.summary.at("refused"), 0) << m.what;
-        EXPECT_EQ(r.summary.at("leaks"), 0) << m.what;
+        HeadlessExpectClean(r, m.what);
+        EXPECT_EQ(FolderListing(m.dir), ExpectedFolder({"marvet"})) << m.what;
         EXPECT_EQ(r.summary.at("shots"), 3) << m.what << ": a scene the shots count from was not entered";
 
         const auto trace = Rows(ReadAll(m.dir + "/trace.txt"));
@@ -441,4 +491,76 @@ TEST(WholeGame, NormalAndExtremeFromBootThroughTheFiveStagesToTheStaffRollTheRes
         EXPECT_EQ(password.Glyphs(150, 226, 490, 247), 15) << m.what;
         EXPECT_EQ(password.Glyphs(150, 250, 490, 271), 5) << m.what;
     }
+}
+
+// Two players to the ending: the stored replay pair-ending's own keys played from boot (NOVI
+// joins on the character select, BREXA beside it, both invulnerable, the keyboard feeding the
+// pads in turn): the five stages of NORMAL with both players in play to the last frame of
+// stage 5, the ending, the staff roll and the result screen with both names.
+TEST(WholeGame, TwoPlayersFromTheCharacterSelectThroughTheFiveStagesToTheStaffRollAndTheResult) {
+    const std::string exe = ProgramFolder("wholegame_pair", true);
+    const std::string dir = std::filesystem::path(exe).parent_path().string();
+    const ReplayScript script = ReplayScriptRead("pair-ending", TestTempDir("wholegame_pair_keys"));
+    ASSERT_GT(script.frames, 100000) << "the replay's script was not read";
+    const std::string args = "--logic-only --frames " + std::to_string(script.frames) + " --devflags " +
+                             script.devflags + " " + script.keys + " --shot @20+600:" + dir +
+                             "/staff.png --shot " + AfterResult(124) + ":" + dir + "/result.png --trace '" + dir +
+                             "/trace.txt'";
+    const HeadlessResult r = RunHeadless(args, dir + "/lock", exe);
+    ASSERT_TRUE(r.ran()) << r.output;
+    HeadlessExpectClean(r, "the pair");
+    EXPECT_EQ(r.summary.at("shots"), 2) << "a scene the shots count from was not entered";
+    // Nobody named an entry or saved a replay: the offers ran out.
+    EXPECT_EQ(FolderListing(dir), ExpectedFolder({}));
+
+    const std::string text = ReadAll(dir + "/trace.txt");
+    const auto trace = Rows(text);
+    const std::vector<int> expected = {25, 31, 10, 14, 15, 16, 2, 3, 4, 5, 6, 19, 20, 17};
+    const std::vector<int> path = Sequence(trace);
+    ASSERT_GE(path.size(), expected.size());
+    EXPECT_EQ(std::vector<int>(path.begin(), path.begin() + long(expected.size())), expected);
+    for (int row : {2, 3, 4, 5, 6}) {
+        const int i = IndexOf(trace, row);
+        ASSERT_GE(i, 0) << row;
+        EXPECT_GT(trace[size_t(i)].frames, 10000) << "stage " << row - 1 << " was cut short";
+    }
+    // Both slots in play (entry state 2) with their lives on stage 5's last frame.
+    const int last = IndexOf(trace, 6);
+    const long lastFrame = trace[size_t(last)].first + trace[size_t(last)].frames - 1;
+    std::istringstream in(text);
+    std::string line;
+    bool seen = false;
+    while (std::getline(in, line)) {
+        std::istringstream l(line);
+        long frame = 0;
+        l >> frame;
+        if (frame != lastFrame) continue;
+        std::vector<long long> f{frame};
+        for (long long v; l >> v;) f.push_back(v);
+        ASSERT_GE(f.size(), size_t(19)) << line;
+        // frame row stage section bg, then per slot: entry x y score lives bombs tension
+        EXPECT_EQ(f[5], 2) << "player 1: " << line;
+        EXPECT_EQ(f[12], 2) << "player 2: " << line;
+        EXPECT_GT(f[9], 0) << "player 1's lives: " << line;
+        EXPECT_GT(f[16], 0) << "player 2's lives: " << line;
+        EXPECT_GT(f[8], 1000000) << line;
+        seen = true;
+    }
+    EXPECT_TRUE(seen) << "no trace line for frame " << lastFrame;
+
+    Picture staff, shown;
+    ASSERT_TRUE(staff.Load(dir + "/staff.png"));
+    ASSERT_TRUE(shown.Load(dir + "/result.png"));
+    Keep(dir + "/staff.png", "wholegame_staff_pair.png");
+    Keep(dir + "/result.png", "wholegame_result_pair.png");
+    EXPECT_GT(staff.Count(145, 0, 495, 480, Light), 300) << "the staff roll";
+    // The result screen: RESULT on its plate, the two characters' names side by side.
+    EXPECT_GT(shown.Count(255, 415, 385, 455, Light), 500) << "RESULT";
+    // The names in mid grey over the dark field.
+    auto grey = [](Rgb c) {
+        const int lo = std::min({c.r, c.g, c.b}), hi = std::max({c.r, c.g, c.b});
+        return lo >= 90 && hi - lo < 40;
+    };
+    EXPECT_GT(shown.Count(185, 292, 275, 322, grey), 200) << "player 1's name";
+    EXPECT_GT(shown.Count(370, 292, 450, 322, grey), 200) << "player 2's name";
 }

@@ -266,6 +266,8 @@ struct GameResourceCounts {
     int objectsFree, textures, archives, files, heapBlocks;
     int live;   // enemies, enemy bullets, player shots, effects, particles and items alive
     int texts;  // console texts alive
+    // `live` pool by pool
+    int enemies, enemyBullets, playerShots, effects, particles, items;
     bool operator==(const GameResourceCounts&) const = default;
 };
 GameResourceCounts GameResourceCountsNow();
@@ -275,6 +277,37 @@ struct GameBaselineRecord {
     GameResourceCounts baseline, last;
 };
 extern GameBaselineRecord GameBaseline;
+// Every scene's run (StartSceneRun alone, or with the keep pass and sweep of GameSceneRun and
+// GameStageRun) leaves the counts it found: what a scene makes it frees, or its sweep does.
+// What is kept from scene to scene is not the scene's: the front end's extra scene object, the
+// title backdrop's effect record and the effect pool's object are left out of the counts. Not compared either: the
+// archives, textures, files, heap blocks and objects of a run that takes or gives back the
+// game-wide set (GameResourcesLoaded), and the textures of the first run (those it takes for the
+// whole run). The first SCENE_LEAKS_KEPT differences are kept, each with its scene row and the
+// count that stayed up.
+struct SceneLeak {
+    int scene;          // the scene row
+    const char* count;  // the count that differs
+    int before, after;
+};
+constexpr int SCENE_LEAKS_KEPT = 8;
+struct SceneCountsRecord {
+    int checks;      // scene runs checked
+    int mismatches;  // runs that left a count changed (a run with several counts changed: once)
+    int kept;        // entries of `first` in use
+    SceneLeak first[SCENE_LEAKS_KEPT];
+};
+extern SceneCountsRecord SceneCounts;
+// The counts when a scene's run begins.
+struct SceneCountsMark {
+    GameResourceCounts counts;
+    int resources;  // GameResourcesLoaded
+    bool first;     // no scene has run yet
+};
+SceneCountsMark SceneCountsTake();
+// Compares the counts now with those of the mark taken when the run of `scene` began and records
+// any difference.
+void SceneCountsCheck(int scene, const SceneCountsMark& before);
 
 // =====================================================================================
 // Stage services

@@ -3,6 +3,7 @@
 // playback and the practice run, with their resets and the credit rules.
 #include <climits>
 
+#include "src/demo/windows.h"
 #include "src/game/backup.h"
 #include "src/game/configdat.h"
 #include "src/game/console.h"
@@ -14,6 +15,7 @@
 #include "src/game/replaybrowser.h"
 #include "src/game/replaylive.h"
 #include "src/game/replayfile.h"
+#include "src/game/scenehelp.h"
 #include "src/game/start.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krmalloc.h"
@@ -310,10 +312,68 @@ GameResourceCounts GameResourceCountsNow() {
     for (KRMALLOC_CTRL* r = krMallocCtrl; r; r = r->next)
         for (KRMALLOC_BLOCK* b = r->puse; b; b = b->next) ++c.heapBlocks;
     const GameCounters live = GameCountsNow();
-    c.live = live.enemies + live.enemyBullets + live.playerShots[0] + live.playerShots[1] + live.effects +
-             live.particles + ItemActiveCount();
+    c.enemies = live.enemies;
+    c.enemyBullets = live.enemyBullets;
+    c.playerShots = live.playerShots[0] + live.playerShots[1];
+    c.effects = live.effects;
+    c.particles = live.particles;
+    c.items = ItemActiveCount();
+    c.live = c.enemies + c.enemyBullets + c.playerShots + c.effects + c.particles + c.items;
     for (const ConsoleText* t = ConsoleChain; t; t = t->next) ++c.texts;
     return c;
+}
+
+SceneCountsRecord SceneCounts = {};
+
+namespace {
+// GameResourceCountsNow without what the front end keeps across its scenes.
+GameResourceCounts SceneCountsNow() {
+    GameResourceCounts c = GameResourceCountsNow();
+    if (GameExtraSceneObject) ++c.objectsFree;
+    if (EffectObject) ++c.objectsFree;  // the effect pool's object, made again by every EffectInit
+    if (TitleBackdropRecord) {
+        --c.effects;
+        --c.live;
+    }
+    return c;
+}
+}  // namespace
+
+SceneCountsMark SceneCountsTake() { return {SceneCountsNow(), GameResourcesLoaded, !SceneFirstCallDone}; }
+
+void SceneCountsCheck(int scene, const SceneCountsMark& before) {
+    const GameResourceCounts now = SceneCountsNow();
+    ++SceneCounts.checks;
+    const bool setChanged = before.resources != GameResourcesLoaded;
+    struct Field {
+        const char* name;
+        int GameResourceCounts::*member;
+        bool ofTheSet;  // held by the game-wide set when it is loaded
+    };
+    static constexpr Field kFields[] = {
+        {"objects", &GameResourceCounts::objectsFree, true},
+        {"textures", &GameResourceCounts::textures, true},
+        {"archives", &GameResourceCounts::archives, true},
+        {"files", &GameResourceCounts::files, true},
+        {"heap blocks", &GameResourceCounts::heapBlocks, true},
+        {"texts", &GameResourceCounts::texts, false},
+        {"enemies", &GameResourceCounts::enemies, false},
+        {"enemy bullets", &GameResourceCounts::enemyBullets, false},
+        {"player shots", &GameResourceCounts::playerShots, false},
+        {"effects", &GameResourceCounts::effects, false},
+        {"particles", &GameResourceCounts::particles, false},
+        {"items", &GameResourceCounts::items, false},
+    };
+    bool counted = false;
+    for (const Field& f : kFields) {
+        if (setChanged && f.ofTheSet) continue;
+        if (before.first && f.member == &GameResourceCounts::textures) continue;
+        if (now.*f.member == before.counts.*f.member) continue;
+        if (!counted) ++SceneCounts.mismatches;
+        counted = true;
+        if (SceneCounts.kept < SCENE_LEAKS_KEPT)
+            SceneCounts.first[SceneCounts.kept++] = {scene, f.name, before.counts.*f.member, now.*f.member};
+    }
 }
 
 int GameTitleLoop() {

@@ -356,6 +356,11 @@ void JikiShotHitSpark(TekiPart* part, JTAMA* shot, TekiRecord* enemy) {
     }
     KRTEXTURE* tex = shot->powner ? shot->powner->ptex[1] : nullptr;
     if (!tex || !EntryExists(kSparkAnim)) return;
+    // A shot that is not spent on an invulnerable enemy sparks on every frame it overlaps it, so
+    // a stream of them fills the effect pool in ordinary play: a spark that finds no free record
+    // is left out quietly, without the pool's soft assertion (kept for the creators whose
+    // records matter).
+    if (!EffectFreeHead.next) return;
     EffectRecord* r = EffectCreate();
     if (!r) return;
     KRSPRITE* sp = krSpriteCreate();

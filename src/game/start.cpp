@@ -15,6 +15,7 @@
 
 namespace {
 const char kEmpty[] = "";
+int gSceneWrapped = 0;  // GameSceneRun or GameStageRun runs the scene: they check its counts
 }
 
 SceneDef SceneTable[SCENE_COUNT] = {
@@ -81,6 +82,9 @@ int StartSceneRun(int scene) {
         return -1;
     }
     if (SceneReentry) krAssertFailed("0", "", "start", 196);
+    // Inside GameSceneRun and GameStageRun the counts are checked after their sweep.
+    const bool checked = !gSceneWrapped;
+    const SceneCountsMark before = checked ? SceneCountsTake() : SceneCountsMark{};
     SceneReentry = 1;
     GameClearColourRequest(0, 0, 0);
     if (!SceneFirstCallDone) {
@@ -108,6 +112,7 @@ int StartSceneRun(int scene) {
     GameSleep(3);
     SceneCurrentRow = outer;
     SceneReentry = 0;
+    if (checked) SceneCountsCheck(scene, before);
     return result;
 }
 
@@ -127,25 +132,33 @@ void GameSceneSweep() {
 }
 
 int GameSceneRun(int scene) {
+    const SceneCountsMark before = SceneCountsTake();
     GameKeepPass();
+    gSceneWrapped = 1;
     int r = StartSceneRun(scene);
+    gSceneWrapped = 0;
     GameSleep(3);
     GameSceneSweep();
     GameSleep(4);
+    SceneCountsCheck(scene, before);
     return r;
 }
 
 int GameStageRun(int stage) {
+    const SceneCountsMark before = SceneCountsTake();
     GameSection = 1;
     FadeReset();
     FadeInit();
     GameKeepPass();
     int row = stage >= 1 && stage <= 5 ? StageSceneTable[stage] : -1;
+    gSceneWrapped = 1;
     int r = StartSceneRun(row);
+    gSceneWrapped = 0;
     SoundStopAll();
     GameSleep(3);
     GameSceneSweep();
     FadeDestroy();
     GameSleep(3);
+    SceneCountsCheck(row, before);
     return r;
 }

@@ -561,7 +561,8 @@ void Weapon5(Boss22Work* w, int i) {
     Sat& s = w->sat[i];
     const int period = Easy() ? 24 : 18;
     if (s.counter % period != 6 * i) return;
-    const int aim = JikiAimAngle(4, s.x, s.y) + krRandRange(-7280, 7280);
+    const int toward = JikiAimAngle(4, s.x, s.y);  // before the jitter: it may draw the target
+    const int aim = toward + krRandRange(-7280, 7280);
     const int32_t px = s.x + 58880 * SinTableCos(aim) / 256, py = s.y + 58880 * SinTableSin(aim) / 256;
     const int h0 = int(((krRand() & 0xFFFF) * 6553) >> 16);
     for (int k = 0; k < 10; ++k) {
@@ -576,7 +577,8 @@ void Weapon5(Boss22Work* w, int i) {
 void Weapon6(Boss22Work* w, int i) {
     Sat& s = w->sat[i];
     if (s.counter % 20 != 19) return;
-    const int a = JikiAimAngle(4, s.x, s.y) + krRandRange(-7280, 7280);
+    const int toward = JikiAimAngle(4, s.x, s.y);  // before the jitter: it may draw the target
+    const int a = toward + krRandRange(-7280, 7280);
     Spawn(TamaSpawnSpin, s.x, s.y, 2, 768, a, a);
 }
 const SatFunc kWeaponTable[14] = {Weapon0, Weapon1, Weapon2, Weapon3, Weapon4, Weapon5, Weapon6,
@@ -718,7 +720,8 @@ void Stun(Boss22Work* w, int next) {
 void BodyVolley(Boss22Work* w) {
     if (Easy() || w->count % 40 != 39) return;
     if (w->sat[0].firing && w->sat[1].firing) return;
-    const int aim = JikiAimAngle(4, w->x, w->y) + krRandRange(-910, 910);
+    const int toward = JikiAimAngle(4, w->x, w->y);  // before the jitter: it may draw the target
+    const int aim = toward + krRandRange(-910, 910);
     TamaSpawnSpin(w->x, w->y, 2, 1024, uint32_t(aim & 0xFFFF));
     for (int sp : {976, 928, 880, 832})
         TamaSpawnTurned(w->x, w->y, 1, sp, uint32_t((aim - 182 + krRandInt(364)) & 0xFFFF));

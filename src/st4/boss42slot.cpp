@@ -250,13 +250,17 @@ void WeaponSwing(TekiRecord* e, int n) {
     Slot& s = w->slot[n];
     if (n == w->count % 6) {
         const int32_t x = ((n + s.count / 3) & 1) ? s.tx - 2560 : s.tx + 2560;
-        const int a = JikiAimAngle(4, x, s.ty) + R16() * 21841 / 65536 - 10920;
+        const int toward = JikiAimAngle(4, x, s.ty);  // before the jitter: it may draw the target
+        const int a = toward + R16() * 21841 / 65536 - 10920;
         for (int speed : {640, 674, 708}) Fire(3, x, s.ty, speed, a);
     }
     const int k = (w->count + 30 * n) % 60;
     if (k != 0 && k != 4 && k != 8) return;
     const int32_t y = s.ty + 3840;
-    if (k == 0) s.bowX = Ang(JikiAimAngle(4, s.tx, y) + R16() * 5461 / 65536 - 2730);
+    if (k == 0) {
+        const int toward = JikiAimAngle(4, s.tx, y);  // before the jitter: it may draw the target
+        s.bowX = Ang(toward + R16() * 5461 / 65536 - 2730);
+    }
     for (int g = 0; g < 5; ++g) {
         const int base = s.bowX - 8736 + 4095 * g;
         for (int j = 0; j < 4; ++j) Fire(1, s.tx, y, 1024 - 8 * j, base + 364 * j);

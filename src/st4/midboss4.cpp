@@ -380,7 +380,8 @@ void Beams(TekiRecord* e) {
             const float m[3] = {c ? -kArmMuzzle[0] : kArmMuzzle[0], kArmMuzzle[1], kArmMuzzle[2]};
             int32_t x = a.x, y = a.y;
             NodePoint(a.model, kArmMuzzleNode, m, &x, &y);
-            const int aim = JikiAimAngle(4, x, y) + R16() * 5461 / 65536 - 2730;
+            const int toward = JikiAimAngle(4, x, y);  // before the jitter: it may draw the target
+            const int aim = toward + R16() * 5461 / 65536 - 2730;
             St4TamaGrowBounceCreate(x, y, 614, uint32_t(Ang(aim)));
             a.recoil = 0.0015f;
             continue;

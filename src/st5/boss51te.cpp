@@ -480,7 +480,8 @@ TamaRecord* Boss51FanShot(float x, float y, float speed, int angle) {
 }
 
 void Boss51FanVolley(float x, float y) {
-    int w = JikiAimAngle(JikiTargetChoose(), int32_t(x), int32_t(y)) + (R16() * 3640 >> 16) - 9101;
+    const int toward = JikiAimAngle(JikiTargetChoose(), int32_t(x), int32_t(y));  // before the jitter: it may draw the target
+    int w = toward + (R16() * 3640 >> 16) - 9101;
     for (int g = 0; g < 5; ++g) {
         for (int i = 0; i < 3; ++i) {
             Boss51FanShot(x, y, 640, A16(w));

@@ -175,7 +175,8 @@ void FanStep(Boss52EmitterUser* e) {
     scale = std::max(0.0f, scale - 0.00111111f);
     if (++e->b.i[3] <= int(float(e->b.i[1]) * scale + float(e->b.i[2]))) return;
     e->b.i[3] = 0;
-    int a = JikiAimAngle(4, TipX(e), TipY(e)) + ((R16() * 1820) >> 16) + 15474;
+    const int toward = JikiAimAngle(4, TipX(e), TipY(e));  // before the jitter: it may draw the target
+    int a = toward + ((R16() * 1820) >> 16) + 15474;
     for (int i = 0; i < 30; ++i, a -= 1092) Fire(e, 1, 512, a);
 }
 void SideStep(Boss52EmitterUser* e) {

@@ -251,8 +251,19 @@ void SceneEntered(int row, uint64_t frame) {
         if (s.at.row == row && s.at.entry == entry) gShots.push_back({frame + s.at.after, s.file});
 }
 
+int gSpecials = 0, gBombs = 0;     // special attacks and bombs started, both slots
+int gLastAttack[JIKI_SLOTS] = {};  // each slot's attack state on the last game frame
+
 void OnGameFrame() {
     if (SceneCurrentRow > gMaxRow) gMaxRow = SceneCurrentRow;
+    for (int p = 0; p < JIKI_SLOTS; ++p) {
+        const int attack = JikiSlot[p].message ? JikiSlot[p].attack : 0;
+        if (attack != gLastAttack[p]) {
+            if (attack == 1) ++gSpecials;
+            if (attack == 2) ++gBombs;
+        }
+        gLastAttack[p] = attack;
+    }
     if (SceneCurrentRow != gLastRow) {
         gLastRow = SceneCurrentRow;
         if (SceneCurrentRow >= 0) SceneEntered(SceneCurrentRow, gPresented + 1);
@@ -432,7 +443,11 @@ const char kHelp[] =
     "summary (headless: frames=... steps=... quit=... boxes=... shots=... width=... height=...\n"
     "windowed=... exit=... asserts=... pending=... refused=... maxrow=... loops=... leaks=...\n"
     "replays=... packetpeak=...: the most bytes of draw records one step filled; dropped=...:\n"
-    "the draw records left out because their step had filled the buffer)\n"
+    "the draw records left out because their step had filled the buffer; scenes=...:\n"
+    "the scene runs whose counts were checked; sceneleaks=...: those that left a pool,\n"
+    "object, texture, archive, file, heap or text count changed, the first few named on\n"
+    "\"scene count:\" lines before it; specials=... bombs=...: the special attacks and\n"
+    "bombs the players started)\n"
     "as its last line.\n"
     "\n"
     "  --frames N              stop after N presented frames (default 300): the window is closed\n"
@@ -681,15 +696,22 @@ int main(int argc, char** argv) {
     std::printf("select record: %d %d %d %d %d %d %d %d\n", CharSelectResult[0], CharSelectResult[1],
                 CharSelectResult[2], CharSelectResult[3], CharSelectResult[4], CharSelectResult[5],
                 CharSelectResult[6], CharSelectResult[7]);
+    // The scene runs that left a count changed: the first few by scene row and count.
+    for (int i = 0; i < SceneCounts.kept; ++i) {
+        const SceneLeak& l = SceneCounts.first[i];
+        std::printf("scene count: %d %s left %s at %d (was %d)\n", l.scene,
+                    l.scene >= 0 && l.scene < SCENE_COUNT ? SceneNames[l.scene] : "?", l.count, l.after, l.before);
+    }
     std::printf("headless: frames=%llu steps=%llu quit=%d boxes=%d shots=%d width=%d height=%d "
                 "windowed=%d exit=%d asserts=%u pending=%d refused=%d maxrow=%d loops=%d leaks=%d replays=%d "
-                "packetpeak=%zu dropped=%llu\n",
+                "packetpeak=%zu dropped=%llu scenes=%d sceneleaks=%d specials=%d bombs=%d\n",
                 static_cast<unsigned long long>(gPresented),
                 static_cast<unsigned long long>(gTotalGameSteps), gQuitCode,
                 compat::MessageBoxCount(), gShotsWritten, gLastWidth, gLastHeight, gLastWindowed, rc,
                 krAssertCount, GamePendingRefusals, SceneRefusals, gMaxRow, GameBaseline.passes,
                 GameBaseline.mismatches, gReplaysWritten, PacketBufferPeak(),
-                static_cast<unsigned long long>(PacketBufferDropped()));
+                static_cast<unsigned long long>(PacketBufferDropped()), SceneCounts.checks, SceneCounts.mismatches,
+                gSpecials, gBombs);
     if (gQuitCode != 0) return 3;
     if (!gDemoOut.empty() && gDemosWritten == 0) {
         std::fprintf(stderr, "headless: no play ended, so no demo was written to %s\n", gDemoOut.c_str());

@@ -75,9 +75,11 @@ function(replay_run DIR LOG_VAR)
   set(${LOG_VAR} "${log}" PARENT_SCOPE)
 endfunction()
 
-# Fails when the run's summary in LOG counts soft assertions, refusals or leaks.
+# Fails when the run's summary in LOG counts soft assertions, refusals, leaks or scene runs that
+# left a count changed (the "scene count:" lines name them).
 function(replay_check_clean DIR LOG)
-  if(NOT LOG MATCHES " asserts=0 " OR NOT LOG MATCHES " refused=0 " OR NOT LOG MATCHES " leaks=0 ")
+  if(NOT LOG MATCHES " asserts=0 " OR NOT LOG MATCHES " refused=0 " OR NOT LOG MATCHES " leaks=0 "
+     OR NOT LOG MATCHES " sceneleaks=0")
     message(FATAL_ERROR "${DIR}: the run raised soft assertions, refusals or leaks:\n${LOG}")
   endif()
 endfunction()
