@@ -448,7 +448,6 @@ TEST_F(RenderGlTest, JoinedDrawsGiveThePictureOfOneDrawPerPacket) {
     EXPECT_EQ(differ, 0u) << "pixels that differ between joined and separate draws";
     EXPECT_GE(separateDraws, 1220u);
     EXPECT_LE(joinedDraws, 8u) << joinedDraws << " joined against " << separateDraws;
-    compat::SetSpritePath(false);
     TextureRelease(tex);
 }
 
@@ -562,7 +561,6 @@ TEST_F(RenderGlTest, TheSpriteAlphaTestKeepsEveryFunction) {
             }
         }
     }
-    compat::SetSpritePath(false);
 }
 
 // Draws queued before a texture's contents change, or before a clear, keep what they were

@@ -762,7 +762,7 @@ Layout LayoutOf(DWORD fvf) {
 // The alpha test runs in the program on the alpha before it is cleared. Colours come out
 // within one step of the fixed-function blend (premultiplying rounds once more).
 constexpr DWORD kSpriteOp = 0x53505254u;  // stage-0 colour operation of a sprite snapshot
-bool sSpritePath = false;  // chosen by compat::SetSpritePath
+bool sSpritePath = true;  // chosen by compat::SetSpritePath (the fixed-function path is kept for comparison)
 
 const char* const kSpriteFragment = R"(#version 120
 uniform sampler2D uTex;
