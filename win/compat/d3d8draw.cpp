@@ -1006,20 +1006,29 @@ void Bounds(const StateEntry& e, const uint8_t* data, UINT n, UINT stride, UINT 
 
 bool Meet(const float* a, const float* b) { return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]; }
 
-// The cells of the back buffer (width x height) that a window-space box touches; none for a
-// box wholly outside it, where nothing is drawn.
+// The rectangle of cells [x0, x1] x [y0, y1] of the back buffer (width x height) that a
+// window-space box touches; false for a box wholly outside it, where nothing is drawn.
+struct CellRect {
+    int x0, y0, x1, y1;
+};
+bool CellRectOf(const float box[4], UINT width, UINT height, CellRect* r) {
+    float cw = float((width + kCellsX - 1) / kCellsX), ch = float((height + kCellsY - 1) / kCellsY);
+    if (!(cw > 0 && ch > 0)) return false;
+    auto clampTo = [](float v, int hi) { return v < 0.0f ? 0 : v >= float(hi) ? hi - 1 : int(v); };
+    if (box[2] < 0.0f || box[3] < 0.0f || box[0] >= cw * kCellsX || box[1] >= ch * kCellsY) return false;
+    *r = {clampTo(box[0] / cw, kCellsX), clampTo(box[1] / ch, kCellsY), clampTo(box[2] / cw, kCellsX),
+          clampTo(box[3] / ch, kCellsY)};
+    return true;
+}
+// The same cells as a mask.
 Cells CellsOf(const float box[4], UINT width, UINT height) {
     Cells m{};
-    float cw = float((width + kCellsX - 1) / kCellsX), ch = float((height + kCellsY - 1) / kCellsY);
-    if (!(cw > 0 && ch > 0)) return m;
-    auto clampTo = [](float v, int hi) { return v < 0.0f ? 0 : v >= float(hi) ? hi - 1 : int(v); };
-    if (box[2] < 0.0f || box[3] < 0.0f || box[0] >= cw * kCellsX || box[1] >= ch * kCellsY) return m;
-    int x0 = clampTo(box[0] / cw, kCellsX), x1 = clampTo(box[2] / cw, kCellsX);
-    int y0 = clampTo(box[1] / ch, kCellsY), y1 = clampTo(box[3] / ch, kCellsY);
+    CellRect r;
+    if (!CellRectOf(box, width, height, &r)) return m;
     // A row of cells is 32 bits, half a word: each row's run goes in with one mask.
     static_assert(kCellsX == 32 && kCellWords * 64 == kCellsX * kCellsY);
-    const uint64_t run = ((uint64_t(2) << (x1 - x0)) - 1) << x0;
-    for (int y = y0; y <= y1; ++y) m.w[y >> 1] |= run << ((y & 1) * 32);
+    const uint64_t run = ((uint64_t(2) << (r.x1 - r.x0)) - 1) << r.x0;
+    for (int y = r.y0; y <= r.y1; ++y) m.w[y >> 1] |= run << ((y & 1) * 32);
     return m;
 }
 bool MeetCells(const uint64_t* a, const Cells& b) {
@@ -1090,27 +1099,35 @@ void Place(CompatDrawState* s, int q, const float box[4], const Cells& cells) {
 // depth drawn over it.
 constexpr float kDepthSlack = 1.0f / 65536.0f;  // beyond the rasterizer's rounding of depth
 void MarkDepthFree(CompatDrawState* s, UINT width, UINT height) {
-    float later[kCellsX * kCellsY];
-    std::fill_n(later, kCellsX * kCellsY, -INFINITY);
-    auto eachCell = [](const Cells& c, auto&& f) {
-        for (int w = 0; w < kCellWords; ++w)
-            for (uint64_t b = c.w[w]; b; b &= b - 1) f(w * 64 + __builtin_ctzll(b));
-    };
+    // Depths here are never NaN (Bounds gives 0 to infinity for draws it cannot place), so
+    // plain comparisons take the larger.
+    float later[kCellsY][kCellsX];
+    std::fill_n(&later[0][0], kCellsX * kCellsY, -INFINITY);
     for (size_t i = s->queue.size(); i-- > 0;) {
         Queued& d = s->queue[i];
         const GlState& st = s->states[d.state].s;
         const bool tested = st.rs[D3DRS_ZENABLE] != 0;
         const DWORD func = st.rs[D3DRS_ZFUNC];
-        const Cells c = CellsOf(d.box, width, height);
+        CellRect r;
+        const bool inside = CellRectOf(d.box, width, height, &r);
         if (IsSprite(st)) {
-            float farthest = -INFINITY;
-            eachCell(c, [&](int k) { farthest = std::fmax(farthest, later[k]); });
+            // Four running maxima, so that a wide draw's cells are not one chain of comparisons.
+            float m[4] = {-INFINITY, -INFINITY, -INFINITY, -INFINITY};
+            for (int y = r.y0; inside && y <= r.y1; ++y) {
+                const float* row = later[y];
+                int x = r.x0;
+                for (; x + 3 <= r.x1; x += 4)
+                    for (int k = 0; k < 4; ++k) m[k] = row[x + k] > m[k] ? row[x + k] : m[k];
+                for (; x <= r.x1; ++x) m[0] = row[x] > m[0] ? row[x] : m[0];
+            }
+            const float farthest = std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
             d.depthFree = !tested || (func == D3DCMP_LESSEQUAL && d.zmin == d.zmax &&
                                       (farthest == d.zmin || farthest <= d.zmin - kDepthSlack));
         }
-        if (tested && func != D3DCMP_ALWAYS) {
+        if (inside && tested && func != D3DCMP_ALWAYS) {
             const float z = func == D3DCMP_LESSEQUAL ? d.zmax : INFINITY;
-            eachCell(c, [&](int k) { later[k] = std::fmax(later[k], z); });
+            for (int y = r.y0; y <= r.y1; ++y)
+                for (int x = r.x0; x <= r.x1; ++x) later[y][x] = z > later[y][x] ? z : later[y][x];
         }
     }
 }
