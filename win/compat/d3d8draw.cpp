@@ -180,10 +180,10 @@ struct Shadow {
     // Vertex arrays: the region they point into (of this flush) and the client states.
     size_t arrays = ~size_t(0);
     int normalArray = -1, colourArray = -1, texArray = -1, fogArray = -1, spriteArray = -1;
-    int program = -1;  // 1: the sprite program in use, 0: fixed function
-    GLenum spriteFunc = ~0u;
-    float spriteRef = NAN;
+    int program = -1;  // 1 + the sprite program's index in use, 0: fixed function
 };
+// The sprite programs: for groups with and without a texture, each with one alpha test.
+constexpr int kSpritePrograms = 16;
 }  // namespace
 
 struct CompatDrawState {
@@ -220,11 +220,13 @@ struct CompatDrawState {
     std::vector<GLsizei> counts;
     // ---- the OpenGL side ----
     GLuint vbo = 0;
-    // The sprite program: -1 not built yet, 0 refused by the driver (sprites stay on the
-    // fixed-function path), 1 built.
+    // The sprite programs (see SpriteProgramIndex): -1 not built yet, 0 refused by the driver
+    // (sprites stay on the fixed-function path), 1 built. Each keeps the alpha-test reference
+    // it was given last (NaN: none yet).
     int spriteReady = -1;
-    GLuint spriteProgram = 0;
-    GLint spriteFuncAt = -1, spriteRefAt = -1;
+    GLuint spritePrograms[kSpritePrograms] = {};
+    GLint spriteRefAt[kSpritePrograms] = {};
+    float spriteRef[kSpritePrograms] = {};
     // Of the state in force, when it is a sprite state: its texture and per-vertex word.
     GLuint currentTex = 0;
     UINT currentTexLevels = 0;
@@ -761,28 +763,40 @@ Layout LayoutOf(DWORD fvf) {
 // the group's one texture (textured draws join only a group of their texture or of none).
 // The alpha test runs in the program on the alpha before it is cleared. Colours come out
 // within one step of the fixed-function blend (premultiplying rounds once more).
+// The program comes in variants that give the same colours: a group whose draws are all
+// untextured samples no texture (on the software rasterizer the sample is most of a
+// fragment's cost), and each alpha-test function is compiled in (none for "always").
 constexpr DWORD kSpriteOp = 0x53505254u;  // stage-0 colour operation of a sprite snapshot
 bool sSpritePath = true;  // chosen by compat::SetSpritePath (the fixed-function path is kept for comparison)
 
-const char* const kSpriteFragment = R"(#version 120
+// Follows "#version 120" and the variant's TEXTURED (0 or 1) and PASS (the alpha test's
+// condition on f.a; not defined for "always").
+const char* const kSpriteFragment = R"(
 uniform sampler2D uTex;
-uniform vec3 uPass;  // passes below, at and above the reference
 uniform float uRef;
 void main() {
     vec4 c = gl_Color;
     vec2 w = floor(gl_TexCoord[1].xy + 0.5);  // scale; added + 2 x textured
+#if TEXTURED
     float textured = step(1.5, w.y);
     vec4 t = mix(vec4(1.0), texture2D(uTex, gl_TexCoord[0].xy), textured);
+#else
+    float textured = 0.0;
+    vec4 t = vec4(1.0);
+#endif
     vec4 f = vec4(min(t.rgb * c.rgb * w.x, vec3(1.0)), t.a * c.a);
-    vec3 side = vec3(f.a < uRef, f.a == uRef, f.a > uRef);
-    if (dot(uPass, side) < 0.5) discard;
+#ifdef PASS
+    if (!(PASS)) discard;
+#endif
     gl_FragColor = vec4(f.rgb * f.a, (w.y - 2.0 * textured) > 0.5 ? 0.0 : f.a);  // added: alpha 0
 }
 )";
+// The sprite program for a group: textured or not, and its alpha-test function (GL_NEVER + 0..7).
+int SpriteProgramIndex(bool textured, GLenum func) { return int(textured) * 8 + int(func - GL_NEVER); }
 
-GLuint CompileShader(GLenum kind, const char* text) {
+GLuint CompileShader(GLenum kind, const char* const* text, GLsizei parts) {
     GLuint sh = glCreateShader(kind);
-    glShaderSource(sh, 1, &text, nullptr);
+    glShaderSource(sh, parts, text, nullptr);
     glCompileShader(sh);
     GLint ok = 0;
     glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
@@ -793,30 +807,54 @@ GLuint CompileShader(GLenum kind, const char* text) {
     return sh;
 }
 
-// Builds the sprite program once per device; false where the driver refuses it.
+void SpriteProgramsRelease(CompatDrawState* s) {
+    for (GLuint& p : s->spritePrograms) {
+        if (p) glDeleteProgram(p);
+        p = 0;
+    }
+}
+
+// Builds the sprite programs once per device; false (and none kept) where the driver refuses
+// one of them.
 bool SpriteProgramReady(CompatDrawState* s) {
     if (s->spriteReady >= 0) return s->spriteReady == 1;
     s->spriteReady = 0;
-    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kSpriteFragment);
-    if (!fs) return false;
-    GLuint p = glCreateProgram();
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        glDeleteProgram(p);
-        return false;
-    }
-    s->spriteProgram = p;
-    s->spriteFuncAt = glGetUniformLocation(p, "uPass");
-    s->spriteRefAt = glGetUniformLocation(p, "uRef");
+    // GL_NEVER + 0..7: never, less, equal, less or equal, greater, not equal, greater or
+    // equal, always.
+    static const char* const kPass[8] = {"#define PASS false\n",         "#define PASS (f.a < uRef)\n",
+                                         "#define PASS (f.a == uRef)\n", "#define PASS (f.a <= uRef)\n",
+                                         "#define PASS (f.a > uRef)\n",  "#define PASS (f.a != uRef)\n",
+                                         "#define PASS (f.a >= uRef)\n", ""};
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-    glUseProgram(p);
-    glUniform1i(glGetUniformLocation(p, "uTex"), 0);
+    bool ok = true;
+    for (int textured = 0; textured < 2 && ok; ++textured)
+        for (int k = 0; k < 8 && ok; ++k) {
+            const char* const text[4] = {"#version 120\n", textured ? "#define TEXTURED 1\n" : "#define TEXTURED 0\n",
+                                         kPass[k], kSpriteFragment};
+            GLuint fs = CompileShader(GL_FRAGMENT_SHADER, text, 4);
+            ok = fs != 0;
+            if (!ok) break;
+            GLuint p = glCreateProgram();
+            glAttachShader(p, fs);
+            glLinkProgram(p);
+            glDeleteShader(fs);
+            GLint linked = 0;
+            glGetProgramiv(p, GL_LINK_STATUS, &linked);
+            const int i = SpriteProgramIndex(textured != 0, GLenum(GL_NEVER + k));
+            s->spritePrograms[i] = p;
+            ok = linked != 0;
+            if (!ok) break;
+            s->spriteRefAt[i] = glGetUniformLocation(p, "uRef");
+            s->spriteRef[i] = NAN;
+            glUseProgram(p);
+            glUniform1i(glGetUniformLocation(p, "uTex"), 0);
+        }
     glUseProgram(GLuint(current));
+    if (!ok) {
+        SpriteProgramsRelease(s);
+        return false;
+    }
     s->spriteReady = 1;
     return true;
 }
@@ -1132,21 +1170,17 @@ void MarkDepthFree(CompatDrawState* s, UINT width, UINT height) {
     }
 }
 
-// The sprite program, the group's texture and the alpha test the program runs.
-void ApplySprite(Shadow& sh, const CompatDrawState* s, const GlState& st, const Group& G) {
-    if (Differs(sh.program, 1)) glUseProgram(s->spriteProgram);
-    if (G.tex) BindTextureObject(sh, G.tex, G.texLevels, st.tss);
+// The group's sprite program with the alpha test's reference, and the group's texture.
+void ApplySprite(Shadow& sh, CompatDrawState* s, const GlState& st, const Group& G) {
     const DrawnStates& rs = st.rs;
     const GLenum f = rs[D3DRS_ALPHATESTENABLE] ? GlCmp(rs[D3DRS_ALPHAFUNC]) : GL_ALWAYS;
+    const int i = SpriteProgramIndex(G.tex != 0, f);
+    if (Differs(sh.program, 1 + i)) glUseProgram(s->spritePrograms[i]);
+    if (G.tex) BindTextureObject(sh, G.tex, G.texLevels, st.tss);
     const float ref = float(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f;
-    const bool a = Differs(sh.spriteFunc, f), b = !(sh.spriteRef == ref);
-    sh.spriteRef = ref;
-    if (a || b) {
-        // GL_NEVER + 0..7 are never, less, equal, less or equal, greater, not equal, greater or
-        // equal, always: bit 0 below, bit 1 at, bit 2 above.
-        const GLuint k = f - GL_NEVER;
-        glUniform3f(s->spriteFuncAt, float(k & 1), float((k >> 1) & 1), float((k >> 2) & 1));
-        glUniform1f(s->spriteRefAt, ref);
+    if (!(s->spriteRef[i] == ref)) {
+        s->spriteRef[i] = ref;
+        glUniform1f(s->spriteRefAt[i], ref);
     }
 }
 
@@ -1483,9 +1517,9 @@ void CompatDrawRelease(IDirect3DDevice8* device) {
     s->queue.clear();
     s->groups.clear();
     if (s->vbo && device->state_ && device->state_->gl) glDeleteBuffers(1, &s->vbo);
-    if (s->spriteProgram && device->state_ && device->state_->gl) glDeleteProgram(s->spriteProgram);
+    if (device->state_ && device->state_->gl) SpriteProgramsRelease(s);
     s->vbo = 0;
-    s->spriteProgram = 0;
+    for (GLuint& p : s->spritePrograms) p = 0;
     s->spriteReady = -1;
     s->ringSize = s->ringHead = 0;
     s->sh = Shadow{};
