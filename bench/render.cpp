@@ -1,7 +1,8 @@
 // Drawing throughput: packets built and sorted without a device, and whole presented frames
 // through packets, sort and OpenGL (llvmpipe when headless): 2,000 sprites and 1,000
 // translucent quads; the heavy scene, that plus 1,000 bullets' worth of additive sprites; and
-// an empty frame; the first two again on the stand-in's sprite path. Counters per presented
+// an empty frame; the first two again with every draw on the stand-in's fixed-function path
+// (its sprite path, the default, off). Counters per presented
 // frame: draw_calls (the renderer's device draws) and gl_draws (what reached OpenGL after
 // joining).
 #include <benchmark/benchmark.h>
@@ -100,8 +101,8 @@ std::vector<uint8_t> Tga64() {
 }
 
 // Presented frames of one scene: clear, frame states, one drawn step with the scene, present.
-// `sprites`: with the stand-in's sprite path (compat::SetSpritePath).
-void PresentedFrames(benchmark::State& state, Scene scene, bool sprites = false) {
+// `sprites`: with the stand-in's sprite path (compat::SetSpritePath), else fixed-function.
+void PresentedFrames(benchmark::State& state, Scene scene, bool sprites = true) {
     compat::SetHeadless(true);
     WNDCLASSA wc{};
     wc.lpfnWndProc = DefWindowProcA;
@@ -153,7 +154,7 @@ void PresentedFrames(benchmark::State& state, Scene scene, bool sprites = false)
         state.iterations() ? double(compat::GlDrawCount() - glBefore) / double(state.iterations()) : 0.0;
     state.SetItemsProcessed(state.iterations());
     state.SetLabel("items = presented frames");
-    compat::SetSpritePath(false);
+    compat::SetSpritePath(true);
     RenderDeviceSet(nullptr);
     TextureRelease(tex);
     TextureTableInit();
@@ -166,12 +167,12 @@ void BM_PresentedFrame2000Sprites1000Quads(benchmark::State& state) { PresentedF
 BENCHMARK(BM_PresentedFrame2000Sprites1000Quads)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_PresentedFrameHeavy(benchmark::State& state) { PresentedFrames(state, Scene::Heavy); }
 BENCHMARK(BM_PresentedFrameHeavy)->Unit(benchmark::kMillisecond)->UseRealTime();
-void BM_PresentedFrame2000Sprites1000QuadsSpritePath(benchmark::State& state) {
-    PresentedFrames(state, Scene::SpritesAndQuads, true);
+void BM_PresentedFrame2000Sprites1000QuadsFixedFunction(benchmark::State& state) {
+    PresentedFrames(state, Scene::SpritesAndQuads, false);
 }
-BENCHMARK(BM_PresentedFrame2000Sprites1000QuadsSpritePath)->Unit(benchmark::kMillisecond)->UseRealTime();
-void BM_PresentedFrameHeavySpritePath(benchmark::State& state) { PresentedFrames(state, Scene::Heavy, true); }
-BENCHMARK(BM_PresentedFrameHeavySpritePath)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PresentedFrame2000Sprites1000QuadsFixedFunction)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_PresentedFrameHeavyFixedFunction(benchmark::State& state) { PresentedFrames(state, Scene::Heavy, false); }
+BENCHMARK(BM_PresentedFrameHeavyFixedFunction)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_PresentedFrameEmpty(benchmark::State& state) { PresentedFrames(state, Scene::Empty); }
 BENCHMARK(BM_PresentedFrameEmpty)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace

@@ -197,8 +197,9 @@ TEST(Options, TheExtraPageOpensOnlyPastItsThreshold) {
         EXPECT_EQ(bulletSpeed, c.page ? 110 : 100) << c.name;
         HeadlessPicture p;
         ASSERT_TRUE(p.Load(f.dir + "/page.png"));
-        // The page darkens the side borders (alpha 200 black over the title backdrop).
-        const double side = Brightness(p, 20, 200, 130, 300);
+        // The page darkens the side borders (alpha 200 black over the title backdrop), measured
+        // left of the page's own panel (x 96 on).
+        const double side = Brightness(p, 20, 200, 90, 300);
         if (c.page) EXPECT_LT(side, 12) << c.name;
         else EXPECT_GT(side, 12) << c.name;
     }

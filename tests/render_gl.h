@@ -52,6 +52,7 @@ protected:
         gRenderFov = 0.7853982f;
     }
     void TearDown() override {
+        compat::SetSpritePath(true);  // the default, whatever a test chose
         RenderDeviceSet(nullptr);
         if (dev) dev->Release();
         if (d3d) d3d->Release();

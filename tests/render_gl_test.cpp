@@ -448,7 +448,6 @@ TEST_F(RenderGlTest, JoinedDrawsGiveThePictureOfOneDrawPerPacket) {
     EXPECT_EQ(differ, 0u) << "pixels that differ between joined and separate draws";
     EXPECT_GE(separateDraws, 1220u);
     EXPECT_LE(joinedDraws, 8u) << joinedDraws << " joined against " << separateDraws;
-    compat::SetSpritePath(false);
     TextureRelease(tex);
 }
 
@@ -562,7 +561,32 @@ TEST_F(RenderGlTest, TheSpriteAlphaTestKeepsEveryFunction) {
             }
         }
     }
-    compat::SetSpritePath(false);
+}
+
+// The back buffer (X8R8G8B8) has no alpha, so the picture read back is opaque whatever the
+// blends left in the framebuffer's alpha: translucent quads blended "source alpha over"
+// (which scales the destination's alpha too) and at the additive blend read back with alpha
+// 255 on either path, in the colours they blend to.
+TEST_F(RenderGlTest, TheReadBackOfABackBufferWithoutAlphaIsOpaque) {
+    for (bool spritePath : {false, true}) {
+        SCOPED_TRACE(spritePath ? "sprite path" : "fixed function");
+        compat::SetSpritePath(spritePath);
+        Frame(
+            [] {
+                gPacketLinkMode = 0;
+                ScreenQuad(100, 100, 60, 60, 1.5f, 0x80FF0000u);
+                gPacketBlendMode = 1;
+                ScreenQuad(300, 100, 60, 60, 1.5f, 0x8000FF00u);
+                gPacketBlendMode = 0;
+            },
+            [] {}, 0xFF000040u);
+        ExpectPixel(130, 130, 128, 0, 32, 2);
+        ExpectPixel(330, 130, 0, 128, 32, 2);
+        ExpectPixel(20, 20, 0, 0, 64, 0);
+        size_t seeThrough = 0;
+        for (size_t i = 3; i < pixels.size(); i += 4) seeThrough += pixels[i] != 0xFF;
+        EXPECT_EQ(seeThrough, 0u) << "pixels read back with alpha below 255";
+    }
 }
 
 // Draws queued before a texture's contents change, or before a clear, keep what they were

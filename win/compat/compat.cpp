@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -54,22 +55,23 @@ void SetHeadless(bool on) { gHeadless = on ? 1 : 0; }
 // Before the first OpenGL window: settings of the software rasterizer (Mesa's llvmpipe) that
 // must be in place before its screen is made; other drivers ignore them.
 // - Worker threads: llvmpipe starts one per processor and every frame ends by waking them
-//   all and waiting for the last; on a busy machine that wait alone costs milliseconds,
-//   while the heaviest scenes gain nothing past about six workers (the main thread's share
-//   of the frame is then the longer one). kRendererThreads workers, at most half the
-//   processors; a count the player set in LP_NUM_THREADS is kept.
+//   all and waiting for the last; on a busy machine that wait alone costs milliseconds. With
+//   the sprites in a handful of draws the main thread's share of a busy frame is the shorter
+//   one and the workers' shading sets the frame's time, which keeps falling to about a dozen
+//   workers: three quarters of the processors, at most kRendererThreads, leaving the rest to
+//   the main thread and the sound; a count the player set in LP_NUM_THREADS is kept.
 // - Freed memory stays with the process: the rasterizer frees and reallocates its bins and
 //   buffers every frame, and handing that memory back to the system each time costs a page
 //   fault per page on the next frame.
 namespace {
-constexpr unsigned kRendererThreads = 6;
+constexpr unsigned kRendererThreads = 12;
 void PrepareRenderer() {
     static bool done = false;
     if (done) return;
     done = true;
     if (!std::getenv("LP_NUM_THREADS")) {
         unsigned cpus = std::thread::hardware_concurrency();
-        unsigned n = cpus >= 2 * kRendererThreads ? kRendererThreads : cpus / 2;
+        const unsigned n = std::max(1u, std::min(kRendererThreads, cpus * 3 / 4));
         setenv("LP_NUM_THREADS", std::to_string(n).c_str(), 0);
     }
     mallopt(M_TRIM_THRESHOLD, 512 << 20);

@@ -456,6 +456,11 @@ bool ReadBackBuffer(uint8_t* rgba, int width, int height) {
     for (int y = 0; y < height; ++y)
         std::memcpy(rgba + size_t(y) * width * 4, rows.data() + size_t(height - 1 - y) * width * 4,
                     size_t(width) * 4);
+    // A back buffer without an alpha channel (the usual X8R8G8B8) shows no alpha: what the
+    // framebuffer's alpha holds is whatever the blends left there, never part of the picture.
+    const D3DFORMAT f = s->pp.BackBufferFormat;
+    if (f != D3DFMT_A8R8G8B8 && f != D3DFMT_A1R5G5B5 && f != D3DFMT_A4R4G4B4)
+        for (size_t i = 3; i < size_t(width) * height * 4; i += 4) rgba[i] = 0xFF;
     return true;
 }
 void BackBufferSize(int* width, int* height) {

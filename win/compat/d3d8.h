@@ -280,7 +280,8 @@ void SetPresentHook(PresentHook hook);
 // the hook sees the next frame's buffer). The capture hook runs just before the swap.
 using CaptureHook = void (*)(uint64_t presented);
 void SetCaptureHook(CaptureHook hook);
-// Copies the back buffer as top-down RGBA bytes; false without a device.
+// Copies the back buffer as top-down RGBA bytes (alpha 255 where its format has no alpha);
+// false without a device.
 bool ReadBackBuffer(uint8_t* rgba, int width, int height);
 // Back-buffer size of the live device (0 x 0 without one).
 void BackBufferSize(int* width, int* height);
@@ -310,8 +311,8 @@ void SetDrawMerging(bool on);
 uint64_t GlDrawCount();
 // On: unlit, unfogged sprites blended over or added go through one premultiplied blend state
 // and one program, so that they join across blends and textured or not (colours within one
-// step of the fixed-function blend); off (the default, until the options page picture agrees
-// on it): every draw on the fixed-function path.
+// step of the fixed-function blend), the default; off: every draw on the fixed-function path
+// (kept for comparing pictures).
 void SetSpritePath(bool on);
 // For benchmarks: the device draws of the next presented frame are kept (as queued, with the
 // state of each) when the frame is drawn; DrawCapturedFrameQueue queues them again on that

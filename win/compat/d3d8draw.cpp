@@ -180,10 +180,10 @@ struct Shadow {
     // Vertex arrays: the region they point into (of this flush) and the client states.
     size_t arrays = ~size_t(0);
     int normalArray = -1, colourArray = -1, texArray = -1, fogArray = -1, spriteArray = -1;
-    int program = -1;  // 1: the sprite program in use, 0: fixed function
-    GLenum spriteFunc = ~0u;
-    float spriteRef = NAN;
+    int program = -1;  // 1 + the sprite program's index in use, 0: fixed function
 };
+// The sprite programs: for groups with and without a texture, each with one alpha test.
+constexpr int kSpritePrograms = 16;
 }  // namespace
 
 struct CompatDrawState {
@@ -220,11 +220,13 @@ struct CompatDrawState {
     std::vector<GLsizei> counts;
     // ---- the OpenGL side ----
     GLuint vbo = 0;
-    // The sprite program: -1 not built yet, 0 refused by the driver (sprites stay on the
-    // fixed-function path), 1 built.
+    // The sprite programs (see SpriteProgramIndex): -1 not built yet, 0 refused by the driver
+    // (sprites stay on the fixed-function path), 1 built. Each keeps the alpha-test reference
+    // it was given last (NaN: none yet).
     int spriteReady = -1;
-    GLuint spriteProgram = 0;
-    GLint spriteFuncAt = -1, spriteRefAt = -1;
+    GLuint spritePrograms[kSpritePrograms] = {};
+    GLint spriteRefAt[kSpritePrograms] = {};
+    float spriteRef[kSpritePrograms] = {};
     // Of the state in force, when it is a sprite state: its texture and per-vertex word.
     GLuint currentTex = 0;
     UINT currentTexLevels = 0;
@@ -761,28 +763,40 @@ Layout LayoutOf(DWORD fvf) {
 // the group's one texture (textured draws join only a group of their texture or of none).
 // The alpha test runs in the program on the alpha before it is cleared. Colours come out
 // within one step of the fixed-function blend (premultiplying rounds once more).
+// The program comes in variants that give the same colours: a group whose draws are all
+// untextured samples no texture (on the software rasterizer the sample is most of a
+// fragment's cost), and each alpha-test function is compiled in (none for "always").
 constexpr DWORD kSpriteOp = 0x53505254u;  // stage-0 colour operation of a sprite snapshot
-bool sSpritePath = false;  // chosen by compat::SetSpritePath
+bool sSpritePath = true;  // chosen by compat::SetSpritePath (the fixed-function path is kept for comparison)
 
-const char* const kSpriteFragment = R"(#version 120
+// Follows "#version 120" and the variant's TEXTURED (0 or 1) and PASS (the alpha test's
+// condition on f.a; not defined for "always").
+const char* const kSpriteFragment = R"(
 uniform sampler2D uTex;
-uniform vec3 uPass;  // passes below, at and above the reference
 uniform float uRef;
 void main() {
     vec4 c = gl_Color;
     vec2 w = floor(gl_TexCoord[1].xy + 0.5);  // scale; added + 2 x textured
+#if TEXTURED
     float textured = step(1.5, w.y);
     vec4 t = mix(vec4(1.0), texture2D(uTex, gl_TexCoord[0].xy), textured);
+#else
+    float textured = 0.0;
+    vec4 t = vec4(1.0);
+#endif
     vec4 f = vec4(min(t.rgb * c.rgb * w.x, vec3(1.0)), t.a * c.a);
-    vec3 side = vec3(f.a < uRef, f.a == uRef, f.a > uRef);
-    if (dot(uPass, side) < 0.5) discard;
+#ifdef PASS
+    if (!(PASS)) discard;
+#endif
     gl_FragColor = vec4(f.rgb * f.a, (w.y - 2.0 * textured) > 0.5 ? 0.0 : f.a);  // added: alpha 0
 }
 )";
+// The sprite program for a group: textured or not, and its alpha-test function (GL_NEVER + 0..7).
+int SpriteProgramIndex(bool textured, GLenum func) { return int(textured) * 8 + int(func - GL_NEVER); }
 
-GLuint CompileShader(GLenum kind, const char* text) {
+GLuint CompileShader(GLenum kind, const char* const* text, GLsizei parts) {
     GLuint sh = glCreateShader(kind);
-    glShaderSource(sh, 1, &text, nullptr);
+    glShaderSource(sh, parts, text, nullptr);
     glCompileShader(sh);
     GLint ok = 0;
     glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
@@ -793,30 +807,54 @@ GLuint CompileShader(GLenum kind, const char* text) {
     return sh;
 }
 
-// Builds the sprite program once per device; false where the driver refuses it.
+void SpriteProgramsRelease(CompatDrawState* s) {
+    for (GLuint& p : s->spritePrograms) {
+        if (p) glDeleteProgram(p);
+        p = 0;
+    }
+}
+
+// Builds the sprite programs once per device; false (and none kept) where the driver refuses
+// one of them.
 bool SpriteProgramReady(CompatDrawState* s) {
     if (s->spriteReady >= 0) return s->spriteReady == 1;
     s->spriteReady = 0;
-    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kSpriteFragment);
-    if (!fs) return false;
-    GLuint p = glCreateProgram();
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        glDeleteProgram(p);
-        return false;
-    }
-    s->spriteProgram = p;
-    s->spriteFuncAt = glGetUniformLocation(p, "uPass");
-    s->spriteRefAt = glGetUniformLocation(p, "uRef");
+    // GL_NEVER + 0..7: never, less, equal, less or equal, greater, not equal, greater or
+    // equal, always.
+    static const char* const kPass[8] = {"#define PASS false\n",         "#define PASS (f.a < uRef)\n",
+                                         "#define PASS (f.a == uRef)\n", "#define PASS (f.a <= uRef)\n",
+                                         "#define PASS (f.a > uRef)\n",  "#define PASS (f.a != uRef)\n",
+                                         "#define PASS (f.a >= uRef)\n", ""};
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-    glUseProgram(p);
-    glUniform1i(glGetUniformLocation(p, "uTex"), 0);
+    bool ok = true;
+    for (int textured = 0; textured < 2 && ok; ++textured)
+        for (int k = 0; k < 8 && ok; ++k) {
+            const char* const text[4] = {"#version 120\n", textured ? "#define TEXTURED 1\n" : "#define TEXTURED 0\n",
+                                         kPass[k], kSpriteFragment};
+            GLuint fs = CompileShader(GL_FRAGMENT_SHADER, text, 4);
+            ok = fs != 0;
+            if (!ok) break;
+            GLuint p = glCreateProgram();
+            glAttachShader(p, fs);
+            glLinkProgram(p);
+            glDeleteShader(fs);
+            GLint linked = 0;
+            glGetProgramiv(p, GL_LINK_STATUS, &linked);
+            const int i = SpriteProgramIndex(textured != 0, GLenum(GL_NEVER + k));
+            s->spritePrograms[i] = p;
+            ok = linked != 0;
+            if (!ok) break;
+            s->spriteRefAt[i] = glGetUniformLocation(p, "uRef");
+            s->spriteRef[i] = NAN;
+            glUseProgram(p);
+            glUniform1i(glGetUniformLocation(p, "uTex"), 0);
+        }
     glUseProgram(GLuint(current));
+    if (!ok) {
+        SpriteProgramsRelease(s);
+        return false;
+    }
     s->spriteReady = 1;
     return true;
 }
@@ -1006,20 +1044,29 @@ void Bounds(const StateEntry& e, const uint8_t* data, UINT n, UINT stride, UINT 
 
 bool Meet(const float* a, const float* b) { return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]; }
 
-// The cells of the back buffer (width x height) that a window-space box touches; none for a
-// box wholly outside it, where nothing is drawn.
+// The rectangle of cells [x0, x1] x [y0, y1] of the back buffer (width x height) that a
+// window-space box touches; false for a box wholly outside it, where nothing is drawn.
+struct CellRect {
+    int x0, y0, x1, y1;
+};
+bool CellRectOf(const float box[4], UINT width, UINT height, CellRect* r) {
+    float cw = float((width + kCellsX - 1) / kCellsX), ch = float((height + kCellsY - 1) / kCellsY);
+    if (!(cw > 0 && ch > 0)) return false;
+    auto clampTo = [](float v, int hi) { return v < 0.0f ? 0 : v >= float(hi) ? hi - 1 : int(v); };
+    if (box[2] < 0.0f || box[3] < 0.0f || box[0] >= cw * kCellsX || box[1] >= ch * kCellsY) return false;
+    *r = {clampTo(box[0] / cw, kCellsX), clampTo(box[1] / ch, kCellsY), clampTo(box[2] / cw, kCellsX),
+          clampTo(box[3] / ch, kCellsY)};
+    return true;
+}
+// The same cells as a mask.
 Cells CellsOf(const float box[4], UINT width, UINT height) {
     Cells m{};
-    float cw = float((width + kCellsX - 1) / kCellsX), ch = float((height + kCellsY - 1) / kCellsY);
-    if (!(cw > 0 && ch > 0)) return m;
-    auto clampTo = [](float v, int hi) { return v < 0.0f ? 0 : v >= float(hi) ? hi - 1 : int(v); };
-    if (box[2] < 0.0f || box[3] < 0.0f || box[0] >= cw * kCellsX || box[1] >= ch * kCellsY) return m;
-    int x0 = clampTo(box[0] / cw, kCellsX), x1 = clampTo(box[2] / cw, kCellsX);
-    int y0 = clampTo(box[1] / ch, kCellsY), y1 = clampTo(box[3] / ch, kCellsY);
+    CellRect r;
+    if (!CellRectOf(box, width, height, &r)) return m;
     // A row of cells is 32 bits, half a word: each row's run goes in with one mask.
     static_assert(kCellsX == 32 && kCellWords * 64 == kCellsX * kCellsY);
-    const uint64_t run = ((uint64_t(2) << (x1 - x0)) - 1) << x0;
-    for (int y = y0; y <= y1; ++y) m.w[y >> 1] |= run << ((y & 1) * 32);
+    const uint64_t run = ((uint64_t(2) << (r.x1 - r.x0)) - 1) << r.x0;
+    for (int y = r.y0; y <= r.y1; ++y) m.w[y >> 1] |= run << ((y & 1) * 32);
     return m;
 }
 bool MeetCells(const uint64_t* a, const Cells& b) {
@@ -1090,46 +1137,50 @@ void Place(CompatDrawState* s, int q, const float box[4], const Cells& cells) {
 // depth drawn over it.
 constexpr float kDepthSlack = 1.0f / 65536.0f;  // beyond the rasterizer's rounding of depth
 void MarkDepthFree(CompatDrawState* s, UINT width, UINT height) {
-    float later[kCellsX * kCellsY];
-    std::fill_n(later, kCellsX * kCellsY, -INFINITY);
-    auto eachCell = [](const Cells& c, auto&& f) {
-        for (int w = 0; w < kCellWords; ++w)
-            for (uint64_t b = c.w[w]; b; b &= b - 1) f(w * 64 + __builtin_ctzll(b));
-    };
+    // Depths here are never NaN (Bounds gives 0 to infinity for draws it cannot place), so
+    // plain comparisons take the larger.
+    float later[kCellsY][kCellsX];
+    std::fill_n(&later[0][0], kCellsX * kCellsY, -INFINITY);
     for (size_t i = s->queue.size(); i-- > 0;) {
         Queued& d = s->queue[i];
         const GlState& st = s->states[d.state].s;
         const bool tested = st.rs[D3DRS_ZENABLE] != 0;
         const DWORD func = st.rs[D3DRS_ZFUNC];
-        const Cells c = CellsOf(d.box, width, height);
+        CellRect r;
+        const bool inside = CellRectOf(d.box, width, height, &r);
         if (IsSprite(st)) {
-            float farthest = -INFINITY;
-            eachCell(c, [&](int k) { farthest = std::fmax(farthest, later[k]); });
+            // Four running maxima, so that a wide draw's cells are not one chain of comparisons.
+            float m[4] = {-INFINITY, -INFINITY, -INFINITY, -INFINITY};
+            for (int y = r.y0; inside && y <= r.y1; ++y) {
+                const float* row = later[y];
+                int x = r.x0;
+                for (; x + 3 <= r.x1; x += 4)
+                    for (int k = 0; k < 4; ++k) m[k] = row[x + k] > m[k] ? row[x + k] : m[k];
+                for (; x <= r.x1; ++x) m[0] = row[x] > m[0] ? row[x] : m[0];
+            }
+            const float farthest = std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
             d.depthFree = !tested || (func == D3DCMP_LESSEQUAL && d.zmin == d.zmax &&
                                       (farthest == d.zmin || farthest <= d.zmin - kDepthSlack));
         }
-        if (tested && func != D3DCMP_ALWAYS) {
+        if (inside && tested && func != D3DCMP_ALWAYS) {
             const float z = func == D3DCMP_LESSEQUAL ? d.zmax : INFINITY;
-            eachCell(c, [&](int k) { later[k] = std::fmax(later[k], z); });
+            for (int y = r.y0; y <= r.y1; ++y)
+                for (int x = r.x0; x <= r.x1; ++x) later[y][x] = z > later[y][x] ? z : later[y][x];
         }
     }
 }
 
-// The sprite program, the group's texture and the alpha test the program runs.
-void ApplySprite(Shadow& sh, const CompatDrawState* s, const GlState& st, const Group& G) {
-    if (Differs(sh.program, 1)) glUseProgram(s->spriteProgram);
-    if (G.tex) BindTextureObject(sh, G.tex, G.texLevels, st.tss);
+// The group's sprite program with the alpha test's reference, and the group's texture.
+void ApplySprite(Shadow& sh, CompatDrawState* s, const GlState& st, const Group& G) {
     const DrawnStates& rs = st.rs;
     const GLenum f = rs[D3DRS_ALPHATESTENABLE] ? GlCmp(rs[D3DRS_ALPHAFUNC]) : GL_ALWAYS;
+    const int i = SpriteProgramIndex(G.tex != 0, f);
+    if (Differs(sh.program, 1 + i)) glUseProgram(s->spritePrograms[i]);
+    if (G.tex) BindTextureObject(sh, G.tex, G.texLevels, st.tss);
     const float ref = float(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f;
-    const bool a = Differs(sh.spriteFunc, f), b = !(sh.spriteRef == ref);
-    sh.spriteRef = ref;
-    if (a || b) {
-        // GL_NEVER + 0..7 are never, less, equal, less or equal, greater, not equal, greater or
-        // equal, always: bit 0 below, bit 1 at, bit 2 above.
-        const GLuint k = f - GL_NEVER;
-        glUniform3f(s->spriteFuncAt, float(k & 1), float((k >> 1) & 1), float((k >> 2) & 1));
-        glUniform1f(s->spriteRefAt, ref);
+    if (!(s->spriteRef[i] == ref)) {
+        s->spriteRef[i] = ref;
+        glUniform1f(s->spriteRefAt[i], ref);
     }
 }
 
@@ -1466,9 +1517,9 @@ void CompatDrawRelease(IDirect3DDevice8* device) {
     s->queue.clear();
     s->groups.clear();
     if (s->vbo && device->state_ && device->state_->gl) glDeleteBuffers(1, &s->vbo);
-    if (s->spriteProgram && device->state_ && device->state_->gl) glDeleteProgram(s->spriteProgram);
+    if (device->state_ && device->state_->gl) SpriteProgramsRelease(s);
     s->vbo = 0;
-    s->spriteProgram = 0;
+    for (GLuint& p : s->spritePrograms) p = 0;
     s->spriteReady = -1;
     s->ringSize = s->ringHead = 0;
     s->sh = Shadow{};
