@@ -114,6 +114,9 @@ protected:
     void TearDown() override {
         GameSoundTap = nullptr;
         EffectSceneSweep();
+        // A case that leaves its scene running (its task killed) leaves the scene's texts in the
+        // chain; they go before the heap they live in does, or the next test walks freed records.
+        while (ConsoleChain && ConsoleChain != chain) ConsoleDestroy(ConsoleChain);
         for (JikiSlotRecord& j : JikiSlot) j = {};
         for (int p = 0; p < 2; ++p) {
             CreditRecords[p].entryState = ENTRY_NONE;
