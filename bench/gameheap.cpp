@@ -5,8 +5,11 @@
 // library (the driver, the C++ library's out-of-line code, SDL). Counted, in MB:
 //   new_peak_MB        the program's own blocks at their largest, at any moment of the run
 //   stageN_new_MB      the same within stage N
-//   engine_peak_MB     the engine's fixed heap in use (its regions' capacity minus free bytes)
-//                      at its largest, sampled after every game step
+//   stageN_game_MB     the largest sum of the program's own blocks and the engine's heap in
+//                      use, sampled after every game step of stage N
+//   engine_peak_MB     the engine's fixed heap in use (its regions' capacity minus free bytes,
+//                      the handle heap's arena within it by what the handle heap's blocks
+//                      use) at its largest, sampled after every game step
 //   game_peak_MB       the largest sum of the two, sampled after every game step
 //   other_new_peak_MB  the shared libraries' blocks through operator new at their largest
 //   sound_MB, texture_copies_MB  what the sound buffers and texture levels held in memory at
@@ -20,7 +23,9 @@
 #include <atomic>
 #include <new>
 
+#include "src/korun/krinit.h"
 #include "src/korun/krmalloc.h"
+#include "src/korun/krmem.h"
 
 extern "C" char __executable_start;
 extern "C" char etext;
@@ -114,12 +119,18 @@ using namespace wholegame;
 
 constexpr double kMb = 1048576.0;
 double gEnginePeak = 0, gGamePeak = 0, gSoundAtPeak = 0, gTexturesAtPeak = 0;
-double gStageNew[6] = {};
+double gStageNew[6] = {}, gStageGame[6] = {};
 int gStageOf = 0;
 
+// The fixed heap's blocks in use, the handle heap's arena (one of them) counted by what its own
+// blocks use.
 int64_t EngineInUse() {
     int64_t used = 0;
     for (KRMALLOC_CTRL* c = krMallocCtrl; c; c = c->next) used += int64_t(c->capacity) - int64_t(c->freeBytes);
+    if (pKorunMemory && krMemHeap) {
+        used -= int64_t(krMallocBlockOf(pKorunMemory)->bsize);
+        used += int64_t(krMemHeap->capacity) - int64_t(krMemHeap->freeBytes);
+    }
     return used;
 }
 
@@ -133,6 +144,7 @@ void StepDone() {
         gTexturesAtPeak = double(compat::TextureBytesHeld()) / kMb;
     }
     const int stage = gStageActive && GameStage >= 1 && GameStage <= 5 ? GameStage : 0;
+    gStageGame[stage] = std::max(gStageGame[stage], game);
     if (stage != gStageOf) {
         // A stage begins or ends: what was the peak so far belongs to the one before.
         if (gStageOf) gStageNew[gStageOf] = std::max(gStageNew[gStageOf], double(gStagePeak.load()) / kMb);
@@ -157,7 +169,10 @@ void BM_GameHeapWholeGame(benchmark::State& state) {
         state.counters["other_new_peak_MB"] = double(gOtherPeak.load()) / kMb;
         state.counters["sound_MB"] = gSoundAtPeak;
         state.counters["texture_copies_MB"] = gTexturesAtPeak;
-        for (int s = 1; s <= run.lastStage; ++s) state.counters["stage" + std::to_string(s) + "_new_MB"] = gStageNew[s];
+        for (int s = 1; s <= run.lastStage; ++s) {
+            state.counters["stage" + std::to_string(s) + "_new_MB"] = gStageNew[s];
+            state.counters["stage" + std::to_string(s) + "_game_MB"] = gStageGame[s];
+        }
         state.counters["frames"] = double(run.presented);
     }
 }
