@@ -4,7 +4,10 @@
 // the program costs with nothing of the game loaded (mostly the OpenGL driver). Then the game
 // plays: "peak_MB" is the process's peak resident memory (VmHWM) at the end of the run,
 // "game_MB" the part of it above the floor; "stageN_MB" the largest resident memory sampled at
-// a present during stage N. Times (wall clock): "first_frame_s" from the program's start to
+// a present during stage N; "anon_MB" and "file_MB" the largest anonymous and file-backed
+// (mostly the libraries' code) resident memory sampled at a present, "floor_anon_MB" and
+// "floor_file_MB" the same of the floor; "textures_MB" the largest sum, at a present, of the
+// levels of the textures the game holds (the driver keeps them in memory). Times (wall clock): "first_frame_s" from the program's start to
 // its first presented frame, "title_s" to the first presented frame of the top title,
 // "stageN_load_ms" the game steps of stage N's first second that read from disk.
 #include "bench/wholegame.h"
@@ -13,11 +16,14 @@
 
 #include <algorithm>
 
+#include "win/api/texture.h"
+
 namespace {
 using namespace wholegame;
 
 constexpr int kLoadSteps = 60;  // the stage's first second: its load and entry
 double gStageMb[6] = {};
+double gAnonPeak = 0, gFilePeak = 0, gTexturesPeak = 0;
 double gLoadMs[6] = {};
 int gStageSteps = 0, gStageOf = 0;
 double gStepStart = 0;
@@ -39,7 +45,24 @@ void StepDone() {
     if (++gStageSteps <= kLoadSteps && gDiskReadBytes != gDiskAtStart) gLoadMs[GameStage] += t * 1e3;
 }
 
+// Bytes of the levels of every texture the game holds, as the device keeps them.
+double TextureMb() {
+    double bytes = 0;
+    for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i) {
+        const TextureTableEntry& e = gTextureTable[i];
+        if (!e.inUse || !e.texture) continue;
+        for (DWORD level = 0; level < e.texture->GetLevelCount(); ++level) {
+            D3DSURFACE_DESC d{};
+            if (e.texture->GetLevelDesc(level, &d) == D3D_OK) bytes += double(d.Size);
+        }
+    }
+    return bytes / 1048576.0;
+}
+
 void Sample(uint64_t) {
+    gAnonPeak = std::max(gAnonPeak, double(StatusKb("RssAnon")) / 1024.0);
+    gFilePeak = std::max(gFilePeak, double(StatusKb("RssFile")) / 1024.0);
+    gTexturesPeak = std::max(gTexturesPeak, TextureMb());
     if (!gStageActive || GameStage < 1 || GameStage > 5) return;
     gStageMb[GameStage] = std::max(gStageMb[GameStage], double(StatusKb("VmRSS")) / 1024.0);
 }
@@ -85,6 +108,8 @@ void BM_PeakMemoryWholeGame(benchmark::State& state) {
             return;
         }
         const double floor = double(StatusKb("VmHWM")) / 1024.0;
+        state.counters["floor_anon_MB"] = double(StatusKb("RssAnon")) / 1024.0;
+        state.counters["floor_file_MB"] = double(StatusKb("RssFile")) / 1024.0;
         Hooks hooks;
         hooks.present = Sample;
         hooks.stepBegins = StepBegins;
@@ -98,6 +123,9 @@ void BM_PeakMemoryWholeGame(benchmark::State& state) {
         state.counters["floor_MB"] = floor;
         state.counters["peak_MB"] = peak;
         state.counters["game_MB"] = peak - floor;
+        state.counters["anon_MB"] = gAnonPeak;
+        state.counters["file_MB"] = gFilePeak;
+        state.counters["textures_MB"] = gTexturesPeak;
         state.counters["first_frame_s"] = run.firstFrameSeconds;
         state.counters["title_s"] = run.titleSeconds;
         for (int s = 1; s <= run.lastStage; ++s) {
