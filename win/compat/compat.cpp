@@ -77,8 +77,6 @@ void PrepareRenderer() {
 }
 }  // namespace
 
-void ReleaseFreedMemory() { malloc_trim(0); }
-
 bool DisplayFound() {
     const char* d = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");

@@ -38,9 +38,5 @@ bool DisplayFound();
 // True when running without a display was asked for: $VARNOSK_HEADLESS set (and not "0"), or
 // $SDL_VIDEODRIVER=offscreen. The headless runner asks by calling SetHeadless itself.
 bool HeadlessAsked();
-// Hands the memory freed since the last call back to the system (the renderer's settings keep
-// it with the process from frame to frame). For a moment when a frame's page faults do not
-// matter: after a frame that loaded from disk.
-void ReleaseFreedMemory();
 
 }  // namespace compat
