@@ -7,15 +7,24 @@
 // a present during stage N; "anon_MB" and "file_MB" the largest anonymous and file-backed
 // (mostly the libraries' code) resident memory sampled at a present, "floor_anon_MB" and
 // "floor_file_MB" the same of the floor; "textures_MB" the largest sum, at a present, of the
-// levels of the textures the game holds (the driver keeps them in memory). Times (wall clock): "first_frame_s" from the program's start to
+// levels of the textures the game holds (the driver keeps them in memory); "malloc_live_MB"
+// the largest sum of the C library's blocks in use (the game's and the driver's), and
+// "malloc_held_MB" of what it holds from the system for them, sampled at a present;
+// "engine_resident_MB" the largest resident part of the engine's fixed heap, sampled once a
+// second. Times (wall clock): "first_frame_s" from the program's start to
 // its first presented frame, "title_s" to the first presented frame of the top title,
 // "stageN_load_ms" the game steps of stage N's first second that read from disk.
 #include "bench/wholegame.h"
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 
+#include "src/korun/krmalloc.h"
 #include "win/api/texture.h"
 
 namespace {
@@ -23,7 +32,20 @@ using namespace wholegame;
 
 constexpr int kLoadSteps = 60;  // the stage's first second: its load and entry
 double gStageMb[6] = {};
-double gAnonPeak = 0, gFilePeak = 0, gTexturesPeak = 0;
+double gAnonPeak = 0, gFilePeak = 0, gTexturesPeak = 0, gMallocLivePeak = 0, gMallocHeldPeak = 0, gEnginePeak = 0;
+
+// Resident pages of the engine's fixed heap (a static array: only the pages it has touched).
+double EngineResidentMb() {
+    if (!krMallocCtrl) return 0;
+    const long page = sysconf(_SC_PAGESIZE);
+    const uintptr_t from = reinterpret_cast<uintptr_t>(krMallocCtrl) & ~uintptr_t(page - 1);
+    const uintptr_t to = reinterpret_cast<uintptr_t>(krMallocCtrl) + sizeof(KRMALLOC_CTRL) + krMallocCtrl->capacity;
+    std::vector<unsigned char> in((to - from + size_t(page) - 1) / size_t(page));
+    if (mincore(reinterpret_cast<void*>(from), to - from, in.data()) != 0) return 0;
+    size_t n = 0;
+    for (unsigned char c : in) n += c & 1;
+    return double(n) * double(page) / 1048576.0;
+}
 double gLoadMs[6] = {};
 int gStageSteps = 0, gStageOf = 0;
 double gStepStart = 0;
@@ -59,10 +81,14 @@ double TextureMb() {
     return bytes / 1048576.0;
 }
 
-void Sample(uint64_t) {
+void Sample(uint64_t presented) {
     gAnonPeak = std::max(gAnonPeak, double(StatusKb("RssAnon")) / 1024.0);
     gFilePeak = std::max(gFilePeak, double(StatusKb("RssFile")) / 1024.0);
     gTexturesPeak = std::max(gTexturesPeak, TextureMb());
+    const struct mallinfo2 m = mallinfo2();
+    gMallocLivePeak = std::max(gMallocLivePeak, double(m.uordblks + m.hblkhd) / 1048576.0);
+    gMallocHeldPeak = std::max(gMallocHeldPeak, double(m.arena + m.hblkhd) / 1048576.0);
+    if (presented % 60 == 0) gEnginePeak = std::max(gEnginePeak, EngineResidentMb());
     if (!gStageActive || GameStage < 1 || GameStage > 5) return;
     gStageMb[GameStage] = std::max(gStageMb[GameStage], double(StatusKb("VmRSS")) / 1024.0);
 }
@@ -126,6 +152,9 @@ void BM_PeakMemoryWholeGame(benchmark::State& state) {
         state.counters["anon_MB"] = gAnonPeak;
         state.counters["file_MB"] = gFilePeak;
         state.counters["textures_MB"] = gTexturesPeak;
+        state.counters["malloc_live_MB"] = gMallocLivePeak;
+        state.counters["malloc_held_MB"] = gMallocHeldPeak;
+        state.counters["engine_resident_MB"] = gEnginePeak;
         state.counters["first_frame_s"] = run.firstFrameSeconds;
         state.counters["title_s"] = run.titleSeconds;
         for (int s = 1; s <= run.lastStage; ++s) {
