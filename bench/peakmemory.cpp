@@ -14,6 +14,7 @@
 // second. Times (wall clock): "first_frame_s" from the program's start to
 // its first presented frame, "title_s" to the first presented frame of the top title,
 // "stageN_load_ms" the game steps of stage N's first second that read from disk.
+#include "bench/benchdevice.h"
 #include "bench/wholegame.h"
 
 #include <benchmark/benchmark.h>
@@ -96,33 +97,16 @@ void Sample(uint64_t presented) {
 // A bare device: a window, the Direct3D object, a device, one cleared frame presented; then
 // everything let go again. False when no device could be made.
 bool BareDeviceFrame() {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "MemoryFloor";
-    RegisterClassA(&wc);
-    HWND hwnd = CreateWindowA("MemoryFloor", "floor", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
-    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = 640;
-    pp.BackBufferHeight = 480;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.hDeviceWindow = hwnd;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D16;
-    IDirect3DDevice8* dev = nullptr;
-    const bool made = d3d && d3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd, 0, &pp, &dev) == D3D_OK;
+    BenchDevice device;
+    const bool made = device.Make("MemoryFloor");
     if (made) {
+        IDirect3DDevice8* dev = device.dev;
         dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
         dev->BeginScene();
         dev->EndScene();
         dev->Present(nullptr, nullptr, nullptr, nullptr);
-        dev->Release();
     }
-    if (d3d) d3d->Release();
-    DestroyWindow(hwnd);
+    device.Release();
     return made;
 }
 
