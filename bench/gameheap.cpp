@@ -17,7 +17,6 @@
 #include "bench/wholegame.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
