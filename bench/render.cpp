@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/benchdevice.h"
 #include "src/korun/vecmat.h"
 #include "win/compat/compat.h"
 #include "win/compat/d3d8.h"
@@ -103,28 +104,13 @@ std::vector<uint8_t> Tga64() {
 // Presented frames of one scene: clear, frame states, one drawn step with the scene, present.
 // `sprites`: with the stand-in's sprite path (compat::SetSpritePath), else fixed-function.
 void PresentedFrames(benchmark::State& state, Scene scene, bool sprites = true) {
-    compat::SetHeadless(true);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "RenderBench";
-    RegisterClassA(&wc);
-    HWND hwnd = CreateWindowA("RenderBench", "bench", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
-    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = 640;
-    pp.BackBufferHeight = 480;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.hDeviceWindow = hwnd;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D16;
-    IDirect3DDevice8* dev = nullptr;
-    if (!d3d || d3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd, 0, &pp, &dev) != D3D_OK) {
+    BenchDevice device;
+    if (!device.Make("RenderBench")) {
+        device.Release();
         state.SkipWithError("no device");
         return;
     }
+    IDirect3DDevice8* dev = device.dev;
     gD3DDevice = dev;
     TextureTableInit();
     auto img = Tga64();
@@ -159,9 +145,7 @@ void PresentedFrames(benchmark::State& state, Scene scene, bool sprites = true) 
     TextureRelease(tex);
     TextureTableInit();
     gD3DDevice = nullptr;
-    dev->Release();
-    d3d->Release();
-    DestroyWindow(hwnd);
+    device.Release();
 }
 void BM_PresentedFrame2000Sprites1000Quads(benchmark::State& state) { PresentedFrames(state, Scene::SpritesAndQuads); }
 BENCHMARK(BM_PresentedFrame2000Sprites1000Quads)->Unit(benchmark::kMillisecond)->UseRealTime();

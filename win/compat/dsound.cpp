@@ -32,10 +32,6 @@ struct Reverb {
     float damp = 0.5f;
     float inGain = 1.0f, wetGain = 0.4f;
 
-    Reverb() {
-        for (int i = 0; i < 4; ++i) comb[i].assign(size_t(kCombLen[i]), 0.0f);
-        for (int i = 0; i < 2; ++i) pass[i].assign(size_t(kPassLen[i]), 0.0f);
-    }
     void Set(const DSFXWavesReverb& p) {
         inGain = float(std::pow(10.0, std::clamp(p.fInGain, -96.0f, 0.0f) / 20.0));
         wetGain = float(std::pow(10.0, std::clamp(p.fReverbMix, -96.0f, 0.0f) / 20.0));
@@ -43,9 +39,11 @@ struct Reverb {
         for (int i = 0; i < 4; ++i) feedback[i] = float(std::pow(10.0, -3.0 * kCombLen[i] / (t * compat::kSoundRate)));
         damp = float(std::clamp(1.0 - std::clamp(double(p.fHighFreqRTRatio), 0.001, 0.999), 0.0, 0.9));
     }
+    // Silences the delay lines, making them the first time: a buffer without the effect never
+    // holds them (most buffers have none).
     void Clear() {
-        for (int i = 0; i < 4; ++i) std::fill(comb[i].begin(), comb[i].end(), 0.0f), combLow[i] = 0.0f;
-        for (int i = 0; i < 2; ++i) std::fill(pass[i].begin(), pass[i].end(), 0.0f);
+        for (int i = 0; i < 4; ++i) comb[i].assign(size_t(kCombLen[i]), 0.0f), combLow[i] = 0.0f;
+        for (int i = 0; i < 2; ++i) pass[i].assign(size_t(kPassLen[i]), 0.0f);
     }
     // One frame: the dry signal (scaled by the input gain) plus the reverberated mono sum.
     void Process(float& l, float& r) {
