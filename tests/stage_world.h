@@ -13,10 +13,13 @@
 #include <vector>
 
 #include "src/game/backup.h"
+#include "src/game/effect.h"
 #include "src/game/fade.h"
 #include "src/game/game.h"
 #include "src/game/jiki.h"
+#include "src/game/particle.h"
 #include "src/game/stage.h"
+#include "src/game/tama.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krinit.h"
 #include "src/korun/krobject.h"
@@ -61,6 +64,12 @@ public:
     void Open(int stage) {
         if (!gGameStackBase) gGameStackBase = region;
         krSystemKorunInit();
+        // The engine started afresh: objects an earlier test left in its heap are gone with it.
+        TekiObject = nullptr;
+        TekiList = nullptr;
+        TamaObject = nullptr;
+        EffectObject = nullptr;
+        ParticleObject = nullptr;
         slot = krFileArchiveLoad(KAR_SYSTEM);
         ASSERT_GE(slot, 0);
         for (const char* kar : {KAR_GAME_RS, KAR_TAMA_RS, KAR_TAMA_VO}) gameSlots.push_back(krFileArchiveLoad(kar));
