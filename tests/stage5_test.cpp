@@ -145,6 +145,7 @@ TEST_F(Stage5, TheBossLoopHoldsTheBackgroundAndTheFinalFightEndsTheGameTheSameTw
     StandInClock::Reset();
     GameSection = 1;
     GameRecordCurrent->furthestSection = 0;
+    JikiStats = {};  // the score the first fight's end paid
     JikiSlot[0].x = JikiSlot[0].y = 0;
     JikiSlot[0].bomb = 0;
     g51Phase = g52Left = -1;
