@@ -34,12 +34,21 @@ struct KRMM_BLOCK {
 };
 static_assert(sizeof(KRMM_BLOCK) == KRMM_UNIT, "block header is one unit");
 
-// Free node, written at the start of the free space it describes.
+// Free node, written at the start of the free space it describes (every free stretch between
+// the anchors is at least two units long, so the node always fits in its first unit). Beside the
+// address-ordered list, the nodes between the sentinels form two search trees (treaps whose
+// priorities are hashes of the node addresses): one ordered by (size, address) for the best-fit
+// search and one by address for finding a freed block's neighbours. The head sentinel, lower in
+// both orders than every node, is kept out of the trees and holds their roots as its right
+// children.
 struct KRMM_FREE {
     KRMM_FREE* next;
     KRMM_FREE* prev;
     size_t size;
+    KRMM_FREE* bySize[2];  // left and right children in the size tree
+    KRMM_FREE* byAddr[2];  // left and right children in the address tree
 };
+static_assert(sizeof(KRMM_FREE) <= KRMM_UNIT, "a free node fits one unit");
 
 // Heap control, at the start of the arena (one unit).
 struct KRMM_HEAP {
