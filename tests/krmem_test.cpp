@@ -338,6 +338,11 @@ public:
         for (auto [at, size] : free_) out.push_back({at, size});
         return out;
     }
+    std::vector<size_t> usedBlocks() const {
+        std::vector<size_t> out;
+        for (const auto& u : used_) out.push_back(u.first);
+        return out;
+    }
 
 private:
     struct Block {
@@ -366,9 +371,10 @@ private:
 };
 
 // A long random run of allocations (pinned and movable, from a few bytes to large buffers),
-// frees by address and by handle, and compaction steps in an arena kept close to full, so that
+// frees by address and by handle, forged frees, and compaction steps in an arena kept close to full, so that
 // the free list grows long, equal sizes compete and requests fail: every address the heap hands
-// out, every block compaction moves and the free list after every operation match the model.
+// out, every block compaction moves, and the free and used lists after every operation match the
+// model.
 TEST_F(HandleHeap, PlacementMatchesTheModelOverALongRandomRun) {
     alignas(64) static uint8_t arena[1 << 20];
     h = krMemHeapInit(arena, sizeof(arena));
@@ -412,6 +418,16 @@ TEST_F(HandleHeap, PlacementMatchesTheModelOverALongRandomRun) {
             } else {
                 live.push_back({p, false});
             }
+        } else if (what == 97 && !live.empty() && !live.back().handled &&
+                   krMemBlockOf(live.back().data)->size >= 4 * KRMM_UNIT) {
+            // A header forged inside a live block's data carries the magic but is no block of
+            // the heap's: refused, nothing changes.
+            auto* forged = reinterpret_cast<KRMM_BLOCK*>(static_cast<uint8_t*>(live.back().data) + KRMM_UNIT);
+            forged->hed = KRMM_BLOCK_HEADER;
+            krMemFree(forged + 1);
+            EXPECT_STREQ(krAssertLast.expression, "mb!=NULL") << "step " << step;
+            forged->hed = 0;
+            ++expectedFailures;
         } else if (what < 97 && !live.empty()) {
             size_t i = rng() % live.size();
             Live l = live[i];
@@ -429,6 +445,7 @@ TEST_F(HandleHeap, PlacementMatchesTheModelOverALongRandomRun) {
             ASSERT_EQ(krMemCompactStep(h), movedFrom ? 1 : 0) << "step " << step;
         }
         ASSERT_EQ(freeNodes(), model.freeNodes()) << "step " << step;
+        ASSERT_EQ(usedBlocks(), model.usedBlocks()) << "step " << step;
     }
     EXPECT_GT(expectedFailures, 0u);  // the run reached the full arena
     EXPECT_EQ(krAssertCount, failures + expectedFailures);

@@ -178,9 +178,30 @@ void InsertFree(KRMM_HEAP* h, uint8_t* at, size_t size) {
     }
 }
 
+// Between the anchors the arena is tiled by used blocks and free nodes, and no two free nodes
+// touch: the blocks that follow a free node up to the next one are a stretch of the used list,
+// which begins at the end of the node (the head sentinel ends at the low anchor).
+inline KRMM_BLOCK* RunStart(KRMM_FREE* f) { return reinterpret_cast<KRMM_BLOCK*>(U8(f) + f->size); }
+// The last block from p on in the used list below at.
+inline KRMM_BLOCK* LastBefore(KRMM_BLOCK* p, const uint8_t* at) {
+    while (p->next && U8(p->next) < at) p = p->next;
+    return p;
+}
+// The block in front of b in the used list, or null when b is not in the list.
+KRMM_BLOCK* UsedBefore(KRMM_HEAP* h, KRMM_BLOCK* b) {
+    KRMM_FREE* f = FreeBelow(h, U8(b));
+    KRMM_BLOCK* p = RunStart(f);
+    if (U8(p) >= U8(b)) {  // b begins where f ends (or lies inside f): the stretch in front of f
+        if (f == h->freeHead) return nullptr;
+        p = LastBefore(RunStart(f->prev), U8(f));
+    } else {
+        p = LastBefore(p, U8(b));
+    }
+    return p->next == b ? p : nullptr;
+}
+
 void FreeBlock(KRMM_HEAP* h, KRMM_BLOCK* b) {
-    KRMM_BLOCK* p = h->first;
-    while (p && p->next != b) p = p->next;
+    KRMM_BLOCK* p = UsedBefore(h, b);
     if (!p) {
         krAssertFailed("mb!=NULL", "krMemFree", "krmem", __LINE__);
         return;
@@ -256,6 +277,7 @@ void* kr_mem_alloc(KRMM_HEAP* h, void** handle, size_t size, int fromTop) {
     }
     auto* b = reinterpret_cast<KRMM_BLOCK*>(f);
     size_t d = f->size;
+    KRMM_BLOCK* p = LastBefore(RunStart(f->prev), U8(b));  // the new block's place in the used list
     Unlink(h, f);
     if (d - bsize > KRMM_UNIT) {  // split: the node moves up, keeping its links
         auto* rest = reinterpret_cast<KRMM_FREE*>(U8(f) + bsize);
@@ -274,8 +296,6 @@ void* kr_mem_alloc(KRMM_HEAP* h, void** handle, size_t size, int fromTop) {
         bsize = d;
     }
     h->freeBytes -= bsize;
-    KRMM_BLOCK* p = h->first;
-    while (U8(p->next) < U8(b)) p = p->next;
     krPoison(b, bsize);  // the slack behind the data stays poisoned
     krUnpoison(b, sizeof(KRMM_BLOCK) + (size ? size : 16));
     std::memset(b, 0, sizeof(*b));
@@ -316,13 +336,13 @@ void krMemFreePtr(void** handle) {
 }
 
 int krMemCompactStep(KRMM_HEAP* h) {
-    KRMM_BLOCK* p = h->first;
-    KRMM_BLOCK* n = p->next;
-    while (n && (U8(n) == BlockEnd(p) || !n->handle)) {
-        p = n;
-        n = n->next;
-    }
-    if (!n) return 0;
+    // The first handled block in address order that follows a gap: the blocks that follow gaps
+    // are the ones the free nodes end at.
+    KRMM_FREE* g = h->freeHead->next;
+    while (g != h->freeTail && !RunStart(g)->handle) g = g->next;
+    if (g == h->freeTail) return 0;
+    KRMM_BLOCK* n = RunStart(g);
+    KRMM_BLOCK* p = LastBefore(RunStart(g->prev), U8(g));
     uint8_t* to = BlockEnd(p);
     auto* gap = reinterpret_cast<KRMM_FREE*>(to);
     KRMM_FREE* gapPrev = gap->prev;
