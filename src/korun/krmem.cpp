@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "src/korun/krassert.h"
 #include "src/korun/krpoison.h"
@@ -12,6 +13,7 @@ namespace {
 // Heaps laid out so far, found by address when a block is freed by its data address alone.
 constexpr int kMaxHeaps = 8;
 KRMM_HEAP* gHeaps[kMaxHeaps];
+std::vector<uint64_t> gBlockStarts[kMaxHeaps];  // each registered heap's block-start bits
 
 inline uint8_t* U8(void* p) { return static_cast<uint8_t*>(p); }
 inline uint8_t* BlockEnd(KRMM_BLOCK* b) { return U8(b) + b->size; }
@@ -178,26 +180,56 @@ void InsertFree(KRMM_HEAP* h, uint8_t* at, size_t size) {
     }
 }
 
-// Between the anchors the arena is tiled by used blocks and free nodes, and no two free nodes
-// touch: the blocks that follow a free node up to the next one are a stretch of the used list,
-// which begins at the end of the node (the head sentinel ends at the low anchor).
-inline KRMM_BLOCK* RunStart(KRMM_FREE* f) { return reinterpret_cast<KRMM_BLOCK*>(U8(f) + f->size); }
-// The last block from p on in the used list below at.
-inline KRMM_BLOCK* LastBefore(KRMM_BLOCK* p, const uint8_t* at) {
-    while (p->next && U8(p->next) < at) p = p->next;
-    return p;
+// ---- the block-start bits ----
+// Between the anchors the arena is tiled by used blocks and free nodes; the used list is in
+// address order, so the block in front of an address in the list is the nearest start below it.
+size_t Units(const KRMM_HEAP* h) { return size_t(h->arenaEnd - reinterpret_cast<const uint8_t*>(h)) / KRMM_UNIT; }
+size_t LowWords(size_t units) { return (units + 63) / 64; }
+size_t HighWords(size_t units) { return (LowWords(units) + 63) / 64; }
+size_t StartBitsWords(size_t units) { return HighWords(units) + LowWords(units); }
+
+void MarkStart(KRMM_HEAP* h, const void* at, bool set) {
+    if (!h->blockStarts) return;
+    const size_t unit = size_t(static_cast<const uint8_t*>(at) - U8(h)) / KRMM_UNIT;
+    uint64_t* high = h->blockStarts;
+    uint64_t* low = high + HighWords(Units(h));
+    const size_t w = unit / 64;
+    if (set) low[w] |= uint64_t(1) << (unit % 64);
+    else low[w] &= ~(uint64_t(1) << (unit % 64));
+    if (low[w]) high[w / 64] |= uint64_t(1) << (w % 64);
+    else high[w / 64] &= ~(uint64_t(1) << (w % 64));
 }
+
+inline size_t TopBit(uint64_t x) { return size_t(63 - __builtin_clzll(x)); }
+
+// The used block with the highest address below at (null when there is none).
+KRMM_BLOCK* BlockBelow(KRMM_HEAP* h, const uint8_t* at) {
+    if (!h->blockStarts) {
+        KRMM_BLOCK* p = h->first;
+        if (U8(p) >= at) return nullptr;
+        while (p->next && U8(p->next) < at) p = p->next;
+        return p;
+    }
+    const size_t unit = (size_t(at - U8(h)) + KRMM_UNIT - 1) / KRMM_UNIT;  // starts below it
+    const uint64_t* high = h->blockStarts;
+    const uint64_t* low = high + HighWords(Units(h));
+    size_t w = unit / 64;
+    uint64_t bits = unit % 64 ? low[w] & ((uint64_t(1) << (unit % 64)) - 1) : 0;
+    if (!bits) {  // the nearest lower word with a start in it
+        size_t hw = w / 64;
+        uint64_t words = w % 64 ? high[hw] & ((uint64_t(1) << (w % 64)) - 1) : 0;
+        while (!words && hw > 0) words = high[--hw];
+        if (!words) return nullptr;
+        w = hw * 64 + TopBit(words);
+        bits = low[w];
+    }
+    return reinterpret_cast<KRMM_BLOCK*>(U8(h) + (w * 64 + TopBit(bits)) * KRMM_UNIT);
+}
+
 // The block in front of b in the used list, or null when b is not in the list.
 KRMM_BLOCK* UsedBefore(KRMM_HEAP* h, KRMM_BLOCK* b) {
-    KRMM_FREE* f = FreeBelow(h, U8(b));
-    KRMM_BLOCK* p = RunStart(f);
-    if (U8(p) >= U8(b)) {  // b begins where f ends (or lies inside f): the stretch in front of f
-        if (f == h->freeHead) return nullptr;
-        p = LastBefore(RunStart(f->prev), U8(f));
-    } else {
-        p = LastBefore(p, U8(b));
-    }
-    return p->next == b ? p : nullptr;
+    KRMM_BLOCK* p = BlockBelow(h, U8(b));
+    return p && p->next == b ? p : nullptr;
 }
 
 void FreeBlock(KRMM_HEAP* h, KRMM_BLOCK* b) {
@@ -207,6 +239,7 @@ void FreeBlock(KRMM_HEAP* h, KRMM_BLOCK* b) {
         return;
     }
     p->next = b->next;
+    MarkStart(h, b, false);
     h->freeBytes += b->size;
     b->hed = 0;  // a second free of the same address is caught by the magic
     InsertFree(h, U8(b), b->size);
@@ -217,7 +250,10 @@ KRMM_HEAP* krMemHeapInit(void* arena, size_t size) {
     size &= ~(KRMM_UNIT - 1);
     uint8_t* a = U8(arena);
     for (KRMM_HEAP*& old : gHeaps)
-        if (old && U8(old) < a + size && old->arenaEnd > a) old = nullptr;
+        if (old && U8(old) < a + size && old->arenaEnd > a) {
+            old = nullptr;
+            gBlockStarts[&old - gHeaps].clear();
+        }
     auto* h = reinterpret_cast<KRMM_HEAP*>(a);
     krUnpoison(a, size);
     std::memset(h, 0, KRMM_UNIT);
@@ -248,6 +284,11 @@ KRMM_HEAP* krMemHeapInit(void* arena, size_t size) {
     for (KRMM_HEAP*& slot : gHeaps)
         if (!slot) {
             slot = h;
+            std::vector<uint64_t>& bits = gBlockStarts[&slot - gHeaps];
+            bits.assign(StartBitsWords(Units(h)), 0);
+            h->blockStarts = bits.data();
+            MarkStart(h, low, true);
+            MarkStart(h, high, true);
             break;
         }
     return h;
@@ -277,7 +318,7 @@ void* kr_mem_alloc(KRMM_HEAP* h, void** handle, size_t size, int fromTop) {
     }
     auto* b = reinterpret_cast<KRMM_BLOCK*>(f);
     size_t d = f->size;
-    KRMM_BLOCK* p = LastBefore(RunStart(f->prev), U8(b));  // the new block's place in the used list
+    KRMM_BLOCK* p = BlockBelow(h, U8(b));  // the new block's place in the used list
     Unlink(h, f);
     if (d - bsize > KRMM_UNIT) {  // split: the node moves up, keeping its links
         auto* rest = reinterpret_cast<KRMM_FREE*>(U8(f) + bsize);
@@ -304,6 +345,7 @@ void* kr_mem_alloc(KRMM_HEAP* h, void** handle, size_t size, int fromTop) {
     b->handle = handle;
     b->next = p->next;
     p->next = b;
+    MarkStart(h, b, true);
     void* data = DataOf(b);
     std::memset(data, 0, size);
     if (handle) *handle = data;
@@ -339,10 +381,11 @@ int krMemCompactStep(KRMM_HEAP* h) {
     // The first handled block in address order that follows a gap: the blocks that follow gaps
     // are the ones the free nodes end at.
     KRMM_FREE* g = h->freeHead->next;
-    while (g != h->freeTail && !RunStart(g)->handle) g = g->next;
+    auto after = [](KRMM_FREE* f) { return reinterpret_cast<KRMM_BLOCK*>(U8(f) + f->size); };
+    while (g != h->freeTail && !after(g)->handle) g = g->next;
     if (g == h->freeTail) return 0;
-    KRMM_BLOCK* n = RunStart(g);
-    KRMM_BLOCK* p = LastBefore(RunStart(g->prev), U8(g));
+    KRMM_BLOCK* n = after(g);
+    KRMM_BLOCK* p = BlockBelow(h, U8(g));
     uint8_t* to = BlockEnd(p);
     auto* gap = reinterpret_cast<KRMM_FREE*>(to);
     KRMM_FREE* gapPrev = gap->prev;
@@ -376,6 +419,8 @@ int krMemCompactStep(KRMM_HEAP* h) {
     if (node->next) node->next->prev = node;
     Link(h, node);
     p->next = moved;
+    MarkStart(h, from, false);
+    MarkStart(h, moved, true);
     // Handles that live inside the moved block itself moved with it.
     ptrdiff_t delta = to - from;
     for (KRMM_BLOCK* b = h->first; b; b = b->next) {

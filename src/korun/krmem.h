@@ -59,6 +59,10 @@ struct KRMM_HEAP {
     size_t freeBytes;       // capacity minus the block sizes in use
     KRMM_BLOCK* boundary;   // the high anchor: the search never looks above it
     uint8_t* arenaEnd;
+    // One bit a unit, set where a used block begins (the anchors included), then one bit a word
+    // of those, set where the word is not zero; kept beside the arena. Null when the heap could
+    // not be registered: the used list is walked instead.
+    uint64_t* blockStarts;
 };
 static_assert(sizeof(KRMM_HEAP) <= KRMM_UNIT, "heap control fits one unit");
 
