@@ -70,4 +70,43 @@ TEST(ImageLoader, PixelsInEveryFormatPlacedAndPointSampled) {
     }
     dev->Release();
 }
+// Every row and column order a TGA may store, at 32, 24 and 16 bits a pixel, reads back the same
+// picture.
+TEST(ImageLoader, StoredOrdersAndDepthsGiveTheSamePicture) {
+    IDirect3DDevice8* dev = compat::CreateRecordingDevice();
+    struct Depth {
+        uint8_t bits, alpha;
+        uint32_t stored[4];  // top-left, top-right, bottom-left, bottom-right as stored
+        uint32_t argb[4];
+    } depths[] = {
+        {32, 8, {0x80FF8040u, 0x7F00FF10u, 0xFF123456u, 0x00FFFFFFu}, {0x80FF8040u, 0x7F00FF10u, 0xFF123456u, 0x00FFFFFFu}},
+        {24, 0, {0xFF8040u, 0x00FF10u, 0x123456u, 0xFFFFFFu}, {0xFFFF8040u, 0xFF00FF10u, 0xFF123456u, 0xFFFFFFFFu}},
+        {16, 1, {0x7C00u, 0x03E0u, 0x801Fu, 0x0000u}, {0x00FF0000u, 0x0000FF00u, 0xFF0000FFu, 0x00000000u}},
+    };
+    for (const Depth& d : depths)
+        for (uint8_t order : {0x00, 0x10, 0x20, 0x30}) {
+            const bool topDown = order & 0x20, rightLeft = order & 0x10;
+            std::vector<uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, d.bits, uint8_t(d.alpha | order)};
+            for (int row = 0; row < 2; ++row)
+                for (int col = 0; col < 2; ++col) {
+                    const int y = topDown ? row : 1 - row, x = rightLeft ? 1 - col : col;
+                    for (int k = 0; k < d.bits / 8; ++k) tga.push_back(uint8_t(d.stored[y * 2 + x] >> (8 * k)));
+                }
+            IDirect3DTexture8* t = nullptr;
+            ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(dev, tga.data(), UINT(tga.size()), 2, 2, 1, 0,
+                                                          D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
+                                                          D3DX_FILTER_NONE, 0, nullptr, nullptr, &t),
+                      D3D_OK);
+            EXPECT_EQ(Texels(t, 2, 2, 4), (std::vector<uint32_t>(d.argb, d.argb + 4)))
+                << int(d.bits) << " bits, order " << int(order);
+            t->Release();
+            // One byte short: refused.
+            tga.pop_back();
+            EXPECT_EQ(D3DXCreateTextureFromFileInMemoryEx(dev, tga.data(), UINT(tga.size()), 2, 2, 1, 0,
+                                                          D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
+                                                          D3DX_FILTER_NONE, 0, nullptr, nullptr, &t),
+                      D3DXERR_INVALIDDATA);
+        }
+    dev->Release();
+}
 }  // namespace

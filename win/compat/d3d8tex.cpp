@@ -191,6 +191,18 @@ struct Reader {
         return a | U8() << 8;
     }
     uint32_t Pixel(UINT bits) {  // little-endian pixel of 8, 15/16, 24 or 32 bits
+        const UINT bytes = (bits + 7) / 8;
+        if (bytes <= 4 && at + bytes <= n) {
+            const uint8_t* q = p + at;
+            at += bytes;
+            switch (bytes) {
+                case 1: return q[0];
+                case 2: return q[0] | uint32_t(q[1]) << 8;
+                case 3: return q[0] | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16;
+                case 4: return q[0] | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 | uint32_t(q[3]) << 24;
+                default: return 0;
+            }
+        }
         uint32_t v = 0;
         for (UINT i = 0; i < (bits + 7) / 8; ++i) v |= U8() << (8 * i);
         return v;
@@ -264,11 +276,12 @@ bool ReadTga(const uint8_t* data, size_t size, Image* img) {
     img->h = h;
     img->argb.resize(pixels);
     const bool topDown = desc & 0x20, rightLeft = desc & 0x10;
-    for (UINT y = 0; y < h; ++y)
-        for (UINT x = 0; x < w; ++x) {
-            const UINT sy = topDown ? y : h - 1 - y, sx = rightLeft ? w - 1 - x : x;
-            img->argb[size_t(y) * w + x] = flat[size_t(sy) * w + sx];
-        }
+    for (UINT y = 0; y < h; ++y) {
+        const uint32_t* from = &flat[size_t(topDown ? y : h - 1 - y) * w];
+        uint32_t* to = &img->argb[size_t(y) * w];
+        if (rightLeft) std::reverse_copy(from, from + w, to);
+        else std::copy(from, from + w, to);
+    }
     img->format = base == 1 ? D3DFMT_A8R8G8B8 : bits == 32 ? D3DFMT_A8R8G8B8 : bits == 24 ? D3DFMT_X8R8G8B8
                   : bits == 8 ? D3DFMT_X8R8G8B8 : (alphaBits ? D3DFMT_A1R5G5B5 : D3DFMT_X1R5G5B5);
     return true;
