@@ -13,7 +13,9 @@ namespace {
 // Heaps laid out so far, found by address when a block is freed by its data address alone.
 constexpr int kMaxHeaps = 8;
 KRMM_HEAP* gHeaps[kMaxHeaps];
-std::vector<uint64_t> gBlockStarts[kMaxHeaps];  // each registered heap's block-start bits
+// Each registered heap's block-start bits; never destroyed, so that blocks freed while the
+// program's statics go away still find them.
+std::vector<uint64_t>* const gBlockStarts = new std::vector<uint64_t>[kMaxHeaps];
 
 inline uint8_t* U8(void* p) { return static_cast<uint8_t*>(p); }
 inline uint8_t* BlockEnd(KRMM_BLOCK* b) { return U8(b) + b->size; }
