@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <random>
 #include <vector>
 
 #include "src/korun/krassert.h"
@@ -20,8 +23,9 @@ struct FreeNode {
 class HandleHeap : public ::testing::Test {
 protected:
     KRMM_HEAP* h = nullptr;
+    uint8_t* base = gArena;  // the arena offsets are counted from
     void SetUp() override { h = krMemHeapInit(gArena, sizeof(gArena)); }
-    size_t off(const void* p) { return size_t(static_cast<const uint8_t*>(p) - gArena); }
+    size_t off(const void* p) { return size_t(static_cast<const uint8_t*>(p) - base); }
     void* alloc(size_t n, void** handle = nullptr) { return kr_mem_alloc(h, handle, n, 0); }
     // Free nodes between the sentinels, in list order.
     std::vector<FreeNode> freeNodes() {
@@ -274,6 +278,182 @@ TEST_F(HandleHeap, BadFreesAndHandlesAreReported) {
     EXPECT_EQ(krAssertCount, failures + 3);
     krMemFree(nullptr);
     EXPECT_EQ(krAssertCount, failures + 3);
+}
+
+// A plain model of the heap's placement rules over arena offsets: first-come lists searched
+// from the bottom, as simple as the rules can be written. The heap must match it decision for
+// decision, however it finds its free nodes.
+class PlacementModel {
+public:
+    explicit PlacementModel(size_t arena) {
+        used_[2 * KRMM_UNIT] = {KRMM_UNIT, false};
+        used_[arena - 2 * KRMM_UNIT] = {KRMM_UNIT, false};
+        free_[kFirst] = arena - KRMM_OVERHEAD;
+    }
+    // The data offset of a new block, or 0 when nothing fits even after one compaction step.
+    size_t alloc(size_t request, bool handled) {
+        size_t bsize = krMemBlockSize(request);
+        auto f = bestFit(bsize);
+        if (f == free_.end()) {
+            compact();
+            f = bestFit(bsize);
+        }
+        if (f == free_.end()) return 0;
+        size_t at = f->first, d = f->second;
+        free_.erase(f);
+        if (d - bsize > KRMM_UNIT) free_[at + bsize] = d - bsize;
+        else bsize = d;
+        used_[at] = {bsize, handled};
+        return at + KRMM_UNIT;
+    }
+    void free(size_t data) {
+        size_t at = data - KRMM_UNIT;
+        size_t size = used_.at(at).size;
+        used_.erase(at);
+        addFree(at, size);
+    }
+    // Moves the first handled block that follows a gap down into it: the old data offset, or 0.
+    size_t compact() {
+        auto p = used_.begin();
+        for (auto n = std::next(p); n != used_.end(); p = n++) {
+            size_t to = p->first + p->second.size;
+            if (n->first == to || !n->second.handled) continue;
+            size_t from = n->first, gap = free_.at(to);
+            Block b = n->second;
+            used_.erase(n);
+            used_[to] = b;
+            free_.erase(to);
+            size_t size = gap;
+            if (auto next = free_.find(from + b.size); next != free_.end()) {
+                size += next->second;
+                free_.erase(next);
+            }
+            free_[to + b.size] = size;
+            return from + KRMM_UNIT;
+        }
+        return 0;
+    }
+    std::vector<FreeNode> freeNodes() const {
+        std::vector<FreeNode> out;
+        for (auto [at, size] : free_) out.push_back({at, size});
+        return out;
+    }
+    std::vector<size_t> usedBlocks() const {
+        std::vector<size_t> out;
+        for (const auto& u : used_) out.push_back(u.first);
+        return out;
+    }
+
+private:
+    struct Block {
+        size_t size;
+        bool handled;
+    };
+    std::map<size_t, size_t>::iterator bestFit(size_t bsize) {
+        auto best = free_.end();
+        for (auto f = free_.begin(); f != free_.end(); ++f)
+            if (f->second >= bsize && (best == free_.end() || f->second < best->second)) best = f;
+        return best;
+    }
+    void addFree(size_t at, size_t size) {
+        if (auto next = free_.find(at + size); next != free_.end()) {
+            size += next->second;
+            free_.erase(next);
+        }
+        auto prev = free_.lower_bound(at);
+        if (prev != free_.begin() && std::prev(prev)->first + std::prev(prev)->second == at)
+            std::prev(prev)->second += size;
+        else
+            free_[at] = size;
+    }
+    std::map<size_t, size_t> free_;  // offset -> size
+    std::map<size_t, Block> used_;   // offset -> block, anchors included
+};
+
+// A long random run of allocations (pinned and movable, from a few bytes to large buffers),
+// frees by address and by handle, forged frees, and compaction steps in an arena kept close to full, so that
+// the free list grows long, equal sizes compete and requests fail: every address the heap hands
+// out, every block compaction moves, and the free and used lists after every operation match the
+// model.
+TEST_F(HandleHeap, PlacementMatchesTheModelOverALongRandomRun) {
+    alignas(64) static uint8_t arena[1 << 20];
+    h = krMemHeapInit(arena, sizeof(arena));
+    base = arena;
+    PlacementModel model(sizeof(arena));
+    struct Live {
+        void* data;
+        bool handled;
+    };
+    // Handles live in a fixed table so that compaction can rewrite them in place.
+    constexpr int kSlots = 3000;
+    static void* handles[kSlots];
+    std::vector<Live> live;  // pinned blocks by data address; handled ones by slot index
+    std::vector<int> freeSlots;
+    for (int i = kSlots - 1; i >= 0; --i) {
+        handles[i] = nullptr;
+        freeSlots.push_back(i);
+    }
+    auto dataOf = [&](const Live& l) { return l.handled ? *static_cast<void**>(l.data) : l.data; };
+    std::mt19937 rng(36);
+    const size_t sizes[] = {0, 16, 48, 64, 100, 200, 256, 600, 1000, 4096, 4100, 9000, 30000};
+    unsigned failures = krAssertCount, expectedFailures = 0;
+    for (int step = 0; step < 60000 && !HasFailure(); ++step) {
+        const int what = int(rng() % 100);
+        const int allocShare = h->freeBytes > h->capacity / 4 ? 55 : 20;  // hover near full
+        if (what < allocShare && !freeSlots.empty()) {
+            size_t request = sizes[rng() % std::size(sizes)] + rng() % 48;
+            bool handled = rng() % 2;
+            void** handle = nullptr;
+            if (handled) {
+                handle = &handles[freeSlots.back()];
+            }
+            void* p = kr_mem_alloc(h, handle, request, 0);
+            size_t expected = model.alloc(request, handled);
+            ASSERT_EQ(p ? off(p) : 0, expected) << "step " << step << " request " << request;
+            if (!p) {
+                expectedFailures += 2;
+            } else if (handled) {
+                live.push_back({handle, true});
+                freeSlots.pop_back();
+            } else {
+                live.push_back({p, false});
+            }
+        } else if (what == 97 && !live.empty() && !live.back().handled &&
+                   krMemBlockOf(live.back().data)->size >= 4 * KRMM_UNIT) {
+            // A header forged inside a live block's data carries the magic but is no block of
+            // the heap's: refused, nothing changes.
+            auto* forged = reinterpret_cast<KRMM_BLOCK*>(static_cast<uint8_t*>(live.back().data) + KRMM_UNIT);
+            forged->hed = KRMM_BLOCK_HEADER;
+            krMemFree(forged + 1);
+            EXPECT_STREQ(krAssertLast.expression, "mb!=NULL") << "step " << step;
+            forged->hed = 0;
+            ++expectedFailures;
+        } else if (what < 97 && !live.empty()) {
+            size_t i = rng() % live.size();
+            Live l = live[i];
+            model.free(off(dataOf(l)));
+            if (l.handled) {
+                krMemFreePtr(static_cast<void**>(l.data));
+                freeSlots.push_back(int(static_cast<void**>(l.data) - handles));
+            } else {
+                krMemFree(l.data);
+            }
+            live[i] = live.back();
+            live.pop_back();
+        } else {
+            size_t movedFrom = model.compact();
+            ASSERT_EQ(krMemCompactStep(h), movedFrom ? 1 : 0) << "step " << step;
+        }
+        ASSERT_EQ(freeNodes(), model.freeNodes()) << "step " << step;
+        ASSERT_EQ(usedBlocks(), model.usedBlocks()) << "step " << step;
+    }
+    EXPECT_GT(expectedFailures, 0u);  // the run reached the full arena
+    EXPECT_EQ(krAssertCount, failures + expectedFailures);
+    for (const Live& l : live) {
+        if (l.handled) krMemFreePtr(static_cast<void**>(l.data));
+        else krMemFree(l.data);
+    }
+    EXPECT_EQ(freeNodes(), (std::vector<FreeNode>{{kFirst, h->capacity}}));
 }
 
 class Pools : public ::testing::Test {

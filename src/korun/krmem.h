@@ -34,12 +34,21 @@ struct KRMM_BLOCK {
 };
 static_assert(sizeof(KRMM_BLOCK) == KRMM_UNIT, "block header is one unit");
 
-// Free node, written at the start of the free space it describes.
+// Free node, written at the start of the free space it describes (every free stretch between
+// the anchors is at least two units long, so the node always fits in its first unit). Beside the
+// address-ordered list, the nodes between the sentinels form two search trees (treaps whose
+// priorities are hashes of the node addresses): one ordered by (size, address) for the best-fit
+// search and one by address for finding a freed block's neighbours. The head sentinel, lower in
+// both orders than every node, is kept out of the trees and holds their roots as its right
+// children.
 struct KRMM_FREE {
     KRMM_FREE* next;
     KRMM_FREE* prev;
     size_t size;
+    KRMM_FREE* bySize[2];  // left and right children in the size tree
+    KRMM_FREE* byAddr[2];  // left and right children in the address tree
 };
+static_assert(sizeof(KRMM_FREE) <= KRMM_UNIT, "a free node fits one unit");
 
 // Heap control, at the start of the arena (one unit).
 struct KRMM_HEAP {
@@ -50,6 +59,10 @@ struct KRMM_HEAP {
     size_t freeBytes;       // capacity minus the block sizes in use
     KRMM_BLOCK* boundary;   // the high anchor: the search never looks above it
     uint8_t* arenaEnd;
+    // One bit a unit, set where a used block begins (the anchors included), then one bit a word
+    // of those, set where the word is not zero; kept beside the arena. Null when the heap could
+    // not be registered: the used list is walked instead.
+    uint64_t* blockStarts;
 };
 static_assert(sizeof(KRMM_HEAP) <= KRMM_UNIT, "heap control fits one unit");
 

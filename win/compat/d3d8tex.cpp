@@ -76,6 +76,28 @@ void Put(IDirect3DTexture8* t, UINT level, UINT x, UINT y, UINT w, uint32_t argb
     const uint32_t v = Pack(t->format_, argb);
     std::memcpy(t->bits_[level].data() + (size_t(y) * w + x) * bpp, &v, bpp);
 }
+// Packs n ARGB pixels into consecutive pixels of format F.
+template <D3DFORMAT F>
+void PackRowAs(const uint32_t* argb, uint8_t* out, UINT n) {
+    constexpr UINT bpp = F == D3DFMT_A8R8G8B8 || F == D3DFMT_X8R8G8B8 ? 4 : 2;
+    for (UINT i = 0; i < n; ++i) {
+        const uint32_t v = Pack(F, argb[i]);
+        std::memcpy(out + size_t(i) * bpp, &v, bpp);
+    }
+}
+// As Put for n pixels of a row from (x, y) on, the format chosen once.
+void PutRow(IDirect3DTexture8* t, UINT level, UINT x, UINT y, UINT w, const uint32_t* argb, UINT n) {
+    uint8_t* out = t->bits_[level].data() + (size_t(y) * w + x) * BytesPerPixel(t->format_);
+    switch (t->format_) {
+        case D3DFMT_A8R8G8B8: PackRowAs<D3DFMT_A8R8G8B8>(argb, out, n); break;
+        case D3DFMT_X8R8G8B8: PackRowAs<D3DFMT_X8R8G8B8>(argb, out, n); break;
+        case D3DFMT_A1R5G5B5: PackRowAs<D3DFMT_A1R5G5B5>(argb, out, n); break;
+        case D3DFMT_X1R5G5B5: PackRowAs<D3DFMT_X1R5G5B5>(argb, out, n); break;
+        case D3DFMT_R5G6B5: PackRowAs<D3DFMT_R5G6B5>(argb, out, n); break;
+        case D3DFMT_A4R4G4B4: PackRowAs<D3DFMT_A4R4G4B4>(argb, out, n); break;
+        default: break;  // no bytes a pixel
+    }
+}
 UINT LevelW(const IDirect3DTexture8* t, UINT level) { return t->width_ >> level ? t->width_ >> level : 1; }
 UINT LevelH(const IDirect3DTexture8* t, UINT level) { return t->height_ >> level ? t->height_ >> level : 1; }
 
@@ -169,6 +191,18 @@ struct Reader {
         return a | U8() << 8;
     }
     uint32_t Pixel(UINT bits) {  // little-endian pixel of 8, 15/16, 24 or 32 bits
+        const UINT bytes = (bits + 7) / 8;
+        if (bytes <= 4 && at + bytes <= n) {
+            const uint8_t* q = p + at;
+            at += bytes;
+            switch (bytes) {
+                case 1: return q[0];
+                case 2: return q[0] | uint32_t(q[1]) << 8;
+                case 3: return q[0] | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16;
+                case 4: return q[0] | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 | uint32_t(q[3]) << 24;
+                default: return 0;
+            }
+        }
         uint32_t v = 0;
         for (UINT i = 0; i < (bits + 7) / 8; ++i) v |= U8() << (8 * i);
         return v;
@@ -242,11 +276,12 @@ bool ReadTga(const uint8_t* data, size_t size, Image* img) {
     img->h = h;
     img->argb.resize(pixels);
     const bool topDown = desc & 0x20, rightLeft = desc & 0x10;
-    for (UINT y = 0; y < h; ++y)
-        for (UINT x = 0; x < w; ++x) {
-            const UINT sy = topDown ? y : h - 1 - y, sx = rightLeft ? w - 1 - x : x;
-            img->argb[size_t(y) * w + x] = flat[size_t(sy) * w + sx];
-        }
+    for (UINT y = 0; y < h; ++y) {
+        const uint32_t* from = &flat[size_t(topDown ? y : h - 1 - y) * w];
+        uint32_t* to = &img->argb[size_t(y) * w];
+        if (rightLeft) std::reverse_copy(from, from + w, to);
+        else std::copy(from, from + w, to);
+    }
     img->format = base == 1 ? D3DFMT_A8R8G8B8 : bits == 32 ? D3DFMT_A8R8G8B8 : bits == 24 ? D3DFMT_X8R8G8B8
                   : bits == 8 ? D3DFMT_X8R8G8B8 : (alphaBits ? D3DFMT_A1R5G5B5 : D3DFMT_X1R5G5B5);
     return true;
@@ -399,14 +434,17 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
     Resident(t, 0, true);
     if ((filter & 0xFF) == D3DX_FILTER_NONE) {
         for (UINT y = 0; y < std::min(img.h, height); ++y)
-            for (UINT x = 0; x < std::min(img.w, width); ++x) Put(t, 0, x, y, width, img.argb[size_t(y) * img.w + x]);
+            PutRow(t, 0, 0, y, width, &img.argb[size_t(y) * img.w], std::min(img.w, width));
     } else {  // scaled to the level, point-sampled at pixel centres
-        for (UINT y = 0; y < height; ++y)
-            for (UINT x = 0; x < width; ++x) {
-                const UINT sx = UINT((uint64_t(x) * 2 + 1) * img.w / (2ull * width));
-                const UINT sy = UINT((uint64_t(y) * 2 + 1) * img.h / (2ull * height));
-                Put(t, 0, x, y, width, img.argb[size_t(sy) * img.w + sx]);
-            }
+        std::vector<UINT> sxs(width);
+        for (UINT x = 0; x < width; ++x) sxs[x] = UINT((uint64_t(x) * 2 + 1) * img.w / (2ull * width));
+        std::vector<uint32_t> row(width);
+        for (UINT y = 0; y < height; ++y) {
+            const UINT sy = UINT((uint64_t(y) * 2 + 1) * img.h / (2ull * height));
+            const uint32_t* src = &img.argb[size_t(sy) * img.w];
+            for (UINT x = 0; x < width; ++x) row[x] = src[sxs[x]];
+            PutRow(t, 0, 0, y, width, row.data(), width);
+        }
     }
     Upload(t, 0);
     D3DXFilterTexture(t, nullptr, 0, mipFilter);
