@@ -365,6 +365,8 @@ TEST_F(Sound, StreamStopGivesUpWhenTheStreamThreadDoesNotAnswer) {
     EXPECT_FALSE(SoundObjectIsPlaying(s)) << "the buffer is stopped all the same";
     EXPECT_EQ(StreamOpen(0, "media\\bgm\\05.wav"), -1) << "a stream that may still be in use is not replaced";
     EXPECT_EQ(StreamSoundObject(0), s);
+    EXPECT_EQ(StreamPlay(0, 0, 1), -1) << "nor filled and played again while a refill of it may run";
+    EXPECT_FALSE(SoundObjectIsPlaying(s));
 }
 
 TEST_F(Sound, NarrationStopsByItselfAfterItsData) {

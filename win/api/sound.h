@@ -64,7 +64,8 @@ int StreamRelease(int channel);
 // channel), -1 unavailable, -2 the stream thread did not answer in time.
 int StreamStop(int channel);
 // Plays the opened stream of the channel at volume (hundredths of a decibel), looping when loop
-// is non-zero.
+// is non-zero, from its start (a playing stream is stopped first); -1 when the channel is empty
+// or its stop is still unacknowledged by the stream thread (the stream is then left stopped).
 int StreamPlay(int32_t volume, int channel, int loop);
 // Sets the channel's volume (hundredths of a decibel): 1 done, 0 no stream or sound unavailable.
 int StreamSetVolume(int32_t volume, int channel);

@@ -53,6 +53,8 @@ int gLoopCount = 0;
 StreamSound* gStreams[SOUND_STREAM_CHANNELS];
 HANDLE gStreamEvents[SOUND_STREAM_CHANNELS];
 int gStreamLoop[SOUND_STREAM_CHANNELS] = {1, 1};
+// The channel's last stop the stream thread did not acknowledge: a refill of it may still run.
+bool gStreamUnanswered[SOUND_STREAM_CHANNELS] = {};
 HANDLE gStreamAck = nullptr;
 HANDLE gStreamThread = nullptr, gLoopThread = nullptr;
 DWORD gStreamThreadId = 0, gLoopThreadId = 0;
@@ -462,6 +464,7 @@ HRESULT SoundSystemInit() {
         gStreams[c] = nullptr;
         gStreamLoop[c] = 1;
         gStreamRefills[c] = 0;
+        gStreamUnanswered[c] = false;
     }
     gStreamAck = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     std::fill(std::begin(gSlots), std::end(gSlots), nullptr);
@@ -637,7 +640,8 @@ int StreamStop(int channel) {
     SoundObjectStop(s);
     ResetEvent(gStreamAck);
     PostThreadMessageA(gStreamThreadId, SOUND_MSG_STREAM_STOP, WPARAM(channel), 0);
-    if (WaitForSingleObject(gStreamAck, SOUND_STREAM_STOP_WAIT_MS) != WAIT_OBJECT_0) {
+    gStreamUnanswered[channel] = WaitForSingleObject(gStreamAck, SOUND_STREAM_STOP_WAIT_MS) != WAIT_OBJECT_0;
+    if (gStreamUnanswered[channel]) {
         std::fprintf(stderr, "sound: the stream thread did not answer; channel %d left stopped\n", channel);
         return -2;
     }
@@ -699,6 +703,10 @@ int StreamStart(int channel, int loop, LONG volume) {
 
 int StreamPlay(LONG volume, int channel, int loop) {
     if (gSoundUnavailable || channel < 0 || channel >= SOUND_STREAM_CHANNELS || !gStreams[channel]) return -1;
+    // The ring is filled again here: a refill of a playing ring, or of one whose stop the stream
+    // thread never acknowledged, may be under way, so the stop's handshake comes first, and a
+    // stream the thread may still be refilling is left alone.
+    if ((gStreamUnanswered[channel] || SoundObjectIsPlaying(gStreams[channel])) && StreamStop(channel) != 0) return -1;
     gStreamLoop[channel] = loop;  // before the ring plays: the stream thread reads it at once
     if (StreamStart(channel, loop, ClampVolume(volume)) != 0) {
         MessageBoxA(gMainWindow, "Error playing DirectSound buffer.App will now exit.", "DirectSound", MB_ICONERROR);
