@@ -1093,7 +1093,9 @@ bool MeetCells(const uint64_t* a, const Cells& b) {
 constexpr int kLookBack = 16;
 constexpr size_t kMaxStaging = size_t(8) << 20;
 constexpr size_t kMaxDraws = 16384;
-constexpr size_t kStreamMin = size_t(4) << 20;
+// Each buffer holds a few busy frames (a stage frame takes some 600 KB, the heaviest test
+// scene 1 MB).
+constexpr size_t kStreamMin = size_t(2) << 20;
 // How long a flush waits for a streaming buffer's earlier draws before it gives up on the
 // store and has the driver make a fresh one.
 constexpr GLuint64 kStreamWaitNs = 1000000000ull;
