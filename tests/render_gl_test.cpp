@@ -69,6 +69,18 @@ void TexQuad(float x, float y, float w, float h, float z, uint32_t colour, bool 
     else PacketStrip2DTex(4, v);
 }
 
+// A cleared frame begun for untextured, unlit coloured vertices in clip space (the identity
+// transforms), depth and culling off.
+void BeginColourScene(IDirect3DDevice8* dev) {
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    dev->BeginScene();
+    dev->SetTexture(0, nullptr);
+    dev->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+    dev->SetRenderState(D3DRS_ZENABLE, FALSE);
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+}
+
 TEST_F(RenderGlTest, PixelCentresLieOnWholePixels) {
     // A quad 0.8 pixels wide around x = 10 covers exactly the pixel centred there; with
     // centres on half pixels it would cover none.
@@ -531,13 +543,7 @@ TEST_F(RenderGlTest, TheSpriteAlphaTestKeepsEveryFunction) {
         compat::SetSpritePath(spritePath);
         for (const Row& r : rows) {
             SCOPED_TRACE(testing::Message() << "function " << r.func << (spritePath ? " sprite path" : " fixed"));
-            dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
-            dev->BeginScene();
-            dev->SetTexture(0, nullptr);
-            dev->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
-            dev->SetRenderState(D3DRS_LIGHTING, FALSE);
-            dev->SetRenderState(D3DRS_ZENABLE, FALSE);
-            dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+            BeginColourScene(dev);
             dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
             dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
             dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
@@ -748,13 +754,7 @@ TEST_F(RenderGlTest, FramesStreamedThroughTheBuffersInTurnDrawTheirOwnVertices) 
         const TileField left{0, 0, 80, 72, 4, 3, frame}, right{320, 0, 80, 72, 4, 3, frame + 100, true};
         const TileField large{320, 240, 160, 120, 2, 2, frame + 200};  // 1.8 MB of vertices
         const bool big = frame == 7;
-        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
-        dev->BeginScene();
-        dev->SetTexture(0, nullptr);
-        dev->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
-        dev->SetRenderState(D3DRS_LIGHTING, FALSE);
-        dev->SetRenderState(D3DRS_ZENABLE, FALSE);
-        dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        BeginColourScene(dev);
         dev->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
         dev->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
         DrawTiles(dev, left);
