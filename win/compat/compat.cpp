@@ -62,11 +62,11 @@ void SetHeadless(bool on) { gHeadless = on ? 1 : 0; }
 //   the main thread and the sound; a count the player set in LP_NUM_THREADS is kept.
 // - Freed memory stays with the process: the rasterizer frees and reallocates its bins and
 //   buffers every frame, and handing that memory back to the system each time costs a page
-//   fault per page on the next frame. Blocks of a megabyte and more (the streaming vertex
-//   buffers, large textures) are mapped on their own, though: a vertex buffer replaced while
-//   the rasterizer still reads the old one would otherwise leave a hole of its size in the heap
-//   each time the rasterizer lags, and the heap would only grow (by some 40 MB through a whole
-//   game).
+//   fault per page on the next frame. Blocks of a megabyte and more (large textures, a
+//   streaming vertex buffer's store when a frame outgrows it) are mapped on their own, though:
+//   a large block freed goes back to the system whole instead of leaving a hole of its size
+//   in the heap. The streaming vertex buffers are not replaced in play (d3d8draw.cpp), so
+//   frames do not pay for mapping fresh stores of theirs.
 namespace {
 constexpr unsigned kRendererThreads = 12;
 void PrepareRenderer() {
