@@ -69,6 +69,18 @@ void TexQuad(float x, float y, float w, float h, float z, uint32_t colour, bool 
     else PacketStrip2DTex(4, v);
 }
 
+// A cleared frame begun for untextured, unlit coloured vertices in clip space (the identity
+// transforms), depth and culling off.
+void BeginColourScene(IDirect3DDevice8* dev) {
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    dev->BeginScene();
+    dev->SetTexture(0, nullptr);
+    dev->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+    dev->SetRenderState(D3DRS_ZENABLE, FALSE);
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+}
+
 TEST_F(RenderGlTest, PixelCentresLieOnWholePixels) {
     // A quad 0.8 pixels wide around x = 10 covers exactly the pixel centred there; with
     // centres on half pixels it would cover none.
@@ -531,13 +543,7 @@ TEST_F(RenderGlTest, TheSpriteAlphaTestKeepsEveryFunction) {
         compat::SetSpritePath(spritePath);
         for (const Row& r : rows) {
             SCOPED_TRACE(testing::Message() << "function " << r.func << (spritePath ? " sprite path" : " fixed"));
-            dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
-            dev->BeginScene();
-            dev->SetTexture(0, nullptr);
-            dev->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
-            dev->SetRenderState(D3DRS_LIGHTING, FALSE);
-            dev->SetRenderState(D3DRS_ZENABLE, FALSE);
-            dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+            BeginColourScene(dev);
             dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
             dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
             dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
@@ -683,3 +689,89 @@ TEST_F(RenderGlTest, TexturesLockedAfterUploadReadBackWhatWasWritten) {
     }
 }
 }  // namespace
+
+namespace {
+// Tiles of `w` x `h` pixels in `cols` x `rows` from (x0, y0), each of its own colour: two
+// triangles each, one device draw a row, or (`strips`) a strip of its own each (they go out
+// indexed). The vertex bytes a busy frame streams.
+struct TileField {
+    int x0, y0, cols, rows, w, h, seed;
+    bool strips = false;
+    uint32_t Colour(int tile) const {
+        return 0xFF000000u | uint32_t((seed * 53 + 7) & 0xFF) << 16 | uint32_t(tile & 0xFF) << 8 |
+               uint32_t((tile >> 8) * 11 & 0xFF);
+    }
+};
+struct TileVertex {
+    float x, y, z;  // clip space under the identity transforms
+    DWORD colour;
+};
+void DrawTiles(IDirect3DDevice8* dev, const TileField& f) {
+    std::vector<TileVertex> row;
+    for (int r = 0; r < f.rows; ++r) {
+        row.clear();
+        for (int c = 0; c < f.cols; ++c) {
+            const float x = float(f.x0 + c * f.w) / 320.0f - 1.0f, x1 = x + float(f.w) / 320.0f;
+            const float y = 1.0f - float(f.y0 + r * f.h) / 240.0f, y1 = y - float(f.h) / 240.0f;
+            const DWORD k = f.Colour(r * f.cols + c);
+            if (f.strips) {
+                const TileVertex v[4] = {{x, y, 0.5f, k}, {x1, y, 0.5f, k}, {x, y1, 0.5f, k}, {x1, y1, 0.5f, k}};
+                ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TileVertex)), D3D_OK);
+                continue;
+            }
+            for (auto [vx, vy] : {std::pair{x, y}, {x1, y}, {x, y1}, {x1, y}, {x1, y1}, {x, y1}})
+                row.push_back({vx, vy, 0.5f, k});
+        }
+        if (!f.strips) {
+            ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(f.cols * 2), row.data(), sizeof(TileVertex)),
+                      D3D_OK);
+        }
+    }
+}
+// Tiles of `f` whose inner pixel does not show the tile's colour.
+int WrongTiles(const std::vector<uint8_t>& pixels, const TileField& f) {
+    int wrong = 0;
+    for (int r = 0; r < f.rows; ++r)
+        for (int c = 0; c < f.cols; ++c) {
+            const uint8_t* p = &pixels[(size_t(f.y0 + r * f.h + 1) * 640 + size_t(f.x0 + c * f.w + 1)) * 4];
+            const uint32_t k = f.Colour(r * f.cols + c);
+            wrong += p[0] != uint8_t(k >> 16) || p[1] != uint8_t(k >> 8) || p[2] != uint8_t(k);
+        }
+    return wrong;
+}
+}  // namespace
+
+// The vertices stream through a few buffers used in turn across presented frames: each frame
+// flushes twice (a read-back in the middle; lists, then strips that go out indexed from the
+// same buffer), half a megabyte each time, so a buffer fills within a few frames and the
+// twelve frames (15 MB) run through every buffer more than once; one frame's second flush
+// takes 2.4 MB, more than a buffer holds. Every tile of every frame shows its own colour: no
+// flush reads vertices or indices of another, nor of an earlier frame left in a buffer.
+TEST_F(RenderGlTest, FramesStreamedThroughTheBuffersInTurnDrawTheirOwnVertices) {
+    std::vector<uint8_t> between(640 * 480 * 4);
+    for (int frame = 0; frame < 12; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        const TileField left{0, 0, 80, 72, 4, 3, frame}, right{320, 0, 80, 72, 4, 3, frame + 100, true};
+        const TileField large{320, 240, 160, 120, 2, 2, frame + 200};  // 1.8 MB of vertices
+        const bool big = frame == 7;
+        BeginColourScene(dev);
+        dev->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        dev->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+        DrawTiles(dev, left);
+        ASSERT_TRUE(compat::ReadBackBuffer(between.data(), 640, 480));
+        DrawTiles(dev, right);
+        if (big) DrawTiles(dev, large);
+        dev->EndScene();
+        pixels.assign(640 * 480 * 4, 0);
+        ASSERT_TRUE(compat::ReadBackBuffer(pixels.data(), 640, 480));
+        EXPECT_EQ(WrongTiles(between, left), 0);
+        EXPECT_EQ(WrongTiles(pixels, left), 0);
+        EXPECT_EQ(WrongTiles(pixels, right), 0);
+        if (big) {
+            EXPECT_EQ(WrongTiles(pixels, large), 0);
+        } else {
+            ExpectPixel(401, 401, 0, 0, 0, 0);  // the large field stays in its own frame
+        }
+        ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    }
+}

@@ -62,11 +62,10 @@ void SetHeadless(bool on) { gHeadless = on ? 1 : 0; }
 //   the main thread and the sound; a count the player set in LP_NUM_THREADS is kept.
 // - Freed memory stays with the process: the rasterizer frees and reallocates its bins and
 //   buffers every frame, and handing that memory back to the system each time costs a page
-//   fault per page on the next frame. Blocks of a megabyte and more (the streaming vertex
-//   buffers, large textures) are mapped on their own, though: a vertex buffer replaced while
-//   the rasterizer still reads the old one would otherwise leave a hole of its size in the heap
-//   each time the rasterizer lags, and the heap would only grow (by some 40 MB through a whole
-//   game).
+//   fault per page on the next frame. Only blocks of 16 MB and more are mapped on their own:
+//   the streaming vertex buffers are not replaced in play (d3d8draw.cpp), so their stores
+//   leave no holes in the heap, and the whole game peaks no higher than with a lower
+//   threshold.
 namespace {
 constexpr unsigned kRendererThreads = 12;
 void PrepareRenderer() {
@@ -79,7 +78,7 @@ void PrepareRenderer() {
         setenv("LP_NUM_THREADS", std::to_string(n).c_str(), 0);
     }
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
 }
 }  // namespace
 

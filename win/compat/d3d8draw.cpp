@@ -23,9 +23,11 @@
 //   indexed triangle list split as the driver splits strips, others one multi-draw). Draws
 //   whose pixels cannot meet give the same picture in either order, so the picture is the
 //   one the calls asked for.
-// - At the flush all vertices go into one streaming vertex buffer (written unsynchronized
-//   behind what earlier flushes used, orphaned when it runs out), so the driver copies
-//   nothing per draw.
+// - At the flush all vertices go into a streaming vertex buffer, written unsynchronized behind
+//   what earlier flushes used, so the driver copies nothing per draw. A few such buffers are
+//   used in turn, each fenced when it is left and written again only once the fence has
+//   signalled: no store is replaced while the rasterizer still reads it (a replaced store
+//   lives on until then, and a lagging rasterizer would leave such holes in the heap).
 // - OpenGL state is sent only where it differs from the shadow of what was sent last; code
 //   outside the drawing (clears, presents, texture uploads) makes the shadow forget.
 // - On the software rasterizer a group that changes the fragment state (blend, depth write,
@@ -219,7 +221,20 @@ struct CompatDrawState {
     std::vector<GLint> firsts;
     std::vector<GLsizei> counts;
     // ---- the OpenGL side ----
-    GLuint vbo = 0;
+    // The streaming buffers, written in turn: flushes write behind one another into the one
+    // in use (`stream`, up to `streamHead`); one that cannot take a flush gets a fence after
+    // the last draw from it and the next is taken, once the fence it got last has signalled.
+    // Their stores are never replaced, save to grow for a flush larger than the buffer.
+    static constexpr int kStreams = 3;
+    struct Stream {
+        GLuint vbo = 0;
+        size_t size = 0;
+        bool fenced = false;     // drawn from since it was last known idle
+        GLsync drawn = nullptr;  // signalled when those draws are done (none: fence refused)
+    };
+    Stream streams[kStreams];
+    int stream = 0;
+    size_t streamHead = 0;
     // The sprite programs (see SpriteProgramIndex): -1 not built yet, 0 refused by the driver
     // (sprites stay on the fixed-function path), 1 built. Each keeps the alpha-test reference
     // it was given last (NaN: none yet).
@@ -234,7 +249,6 @@ struct CompatDrawState {
     bool currentZWrite = false;
     // A depth clear came before the draws queued now (cleared at the flush that ends a frame).
     bool depthCleared = false;
-    size_t ringSize = 0, ringHead = 0;
     Shadow sh;
 };
 
@@ -1079,7 +1093,52 @@ bool MeetCells(const uint64_t* a, const Cells& b) {
 constexpr int kLookBack = 16;
 constexpr size_t kMaxStaging = size_t(8) << 20;
 constexpr size_t kMaxDraws = 16384;
-constexpr size_t kRingMin = size_t(4) << 20;
+// Each buffer holds a few busy frames (a stage frame takes some 600 KB, the heaviest test
+// scene 1 MB).
+constexpr size_t kStreamMin = size_t(2) << 20;
+// How long a flush waits for a streaming buffer's earlier draws before it gives up on the
+// store and has the driver make a fresh one.
+constexpr GLuint64 kStreamWaitNs = 1000000000ull;
+
+// Binds the streaming buffer that takes the next `size` bytes and returns where they go in it
+// (the caller moves `streamHead` past them). The buffer in use takes them behind what it holds
+// if they fit; else it is fenced and the next one taken, first waiting until the rasterizer is
+// done with what was drawn from it, so that it can be written unsynchronized from the start.
+size_t StreamTake(CompatDrawState* s, size_t size) {
+    CompatDrawState::Stream* b = &s->streams[s->stream];
+    if (b->vbo && s->streamHead + size <= b->size) {
+        glBindBuffer(GL_ARRAY_BUFFER, b->vbo);
+        return s->streamHead;
+    }
+    if (s->streamHead) {
+        b->drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        b->fenced = true;
+        s->stream = (s->stream + 1) % CompatDrawState::kStreams;
+        b = &s->streams[s->stream];
+        s->streamHead = 0;
+    }
+    if (!b->vbo) glGenBuffers(1, &b->vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, b->vbo);
+    bool idle = true;
+    if (b->fenced) {
+        idle = false;
+        if (b->drawn) {
+            const GLenum r = glClientWaitSync(b->drawn, GL_SYNC_FLUSH_COMMANDS_BIT, kStreamWaitNs);
+            idle = r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED;
+            glDeleteSync(b->drawn);
+            b->drawn = nullptr;
+        }
+        b->fenced = false;
+    }
+    // A store still read (the wait gave up) is left to the driver and a new one taken.
+    if (!idle || b->size < size) {
+        size_t want = b->size ? b->size : kStreamMin;
+        while (want < size) want *= 2;
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(want), nullptr, GL_STREAM_DRAW);
+        b->size = want;
+    }
+    return 0;
+}
 
 // Puts the queued draw `q` (already in the queue) into a group.
 void Place(CompatDrawState* s, int q, const float box[4], const Cells& cells) {
@@ -1259,19 +1318,11 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s, bool frameEnd = false) {
     }
     size = align(size);
 
-    // The streaming buffer: written behind what earlier flushes used; orphaned when full.
-    // The vertices and indices go straight into the mapped range; only where mapping fails
-    // are they gathered in memory of our own and handed over with one copy.
-    if (!s->vbo) glGenBuffers(1, &s->vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, s->vbo);
-    if (s->ringHead + size > s->ringSize) {
-        size_t want = s->ringSize ? s->ringSize : kRingMin;
-        while (want < size) want *= 2;
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(want), nullptr, GL_STREAM_DRAW);
-        s->ringSize = want;
-        s->ringHead = 0;
-    }
-    const size_t at = s->ringHead;
+    // The streaming buffer (StreamTake). The vertices and indices go straight into the mapped
+    // range; only where mapping fails are they gathered in memory of our own and handed over
+    // with one copy.
+    const size_t at = StreamTake(s, size);
+    const GLuint vbo = s->streams[s->stream].vbo;
     auto* mapped = static_cast<uint8_t*>(glMapBufferRange(
         GL_ARRAY_BUFFER, GLintptr(at), GLsizeiptr(size),
         GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT));
@@ -1324,13 +1375,13 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s, bool frameEnd = false) {
 
     if (mapped) glUnmapBuffer(GL_ARRAY_BUFFER);
     else glBufferSubData(GL_ARRAY_BUFFER, GLintptr(at), GLsizeiptr(size), s->upload.data());
-    s->ringHead = at + size;
+    s->streamHead = at + size;
 
     sLive = dev;
     Shadow& sh = s->sh;
     ApplyFixed(sh);
     sh.arrays = ~size_t(0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s->vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, vbo);
     for (const Group& G : s->groups) {
         const StateEntry& e = s->states[G.state];
         ApplyView(sh, e);
@@ -1516,12 +1567,17 @@ void CompatDrawRelease(IDirect3DDevice8* device) {
     if (sLive == device) sLive = nullptr;
     s->queue.clear();
     s->groups.clear();
-    if (s->vbo && device->state_ && device->state_->gl) glDeleteBuffers(1, &s->vbo);
-    if (device->state_ && device->state_->gl) SpriteProgramsRelease(s);
-    s->vbo = 0;
+    const bool gl = device->state_ && device->state_->gl;
+    for (CompatDrawState::Stream& b : s->streams) {
+        if (gl && b.drawn) glDeleteSync(b.drawn);
+        if (gl && b.vbo) glDeleteBuffers(1, &b.vbo);
+        b = CompatDrawState::Stream{};
+    }
+    s->stream = 0;
+    s->streamHead = 0;
+    if (gl) SpriteProgramsRelease(s);
     for (GLuint& p : s->spritePrograms) p = 0;
     s->spriteReady = -1;
-    s->ringSize = s->ringHead = 0;
     s->sh = Shadow{};
 }
 
