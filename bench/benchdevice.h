@@ -1,9 +1,7 @@
 // A live device on a hidden 640 x 480 window (OpenGL, llvmpipe when headless), for benchmarks
 // that draw without the program.
 #pragma once
-#include "win/compat/compat.h"
-#include "win/compat/d3d8.h"
-#include "win/compat/windows.h"
+#include "tests/hidden_device.h"
 
 struct BenchDevice {
     HWND hwnd = nullptr;
@@ -12,23 +10,9 @@ struct BenchDevice {
 
     // False when no device could be made (what was made is let go by Release).
     bool Make(const char* windowClass) {
-        compat::SetHeadless(true);
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = windowClass;
-        RegisterClassA(&wc);
-        hwnd = CreateWindowA(windowClass, "bench", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+        hwnd = HiddenWindowMake(windowClass);
         d3d = Direct3DCreate8(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = 640;
-        pp.BackBufferHeight = 480;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.hDeviceWindow = hwnd;
-        pp.Windowed = TRUE;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D16;
+        D3DPRESENT_PARAMETERS pp = HiddenDeviceParameters(hwnd);
         return d3d && d3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd, 0, &pp, &dev) == D3D_OK;
     }
     void Release() {

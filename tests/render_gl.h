@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "win/compat/compat.h"
-#include "win/compat/d3d8.h"
-#include "win/compat/windows.h"
+#include "tests/hidden_device.h"
 #include "src/korun/vecmat.h"
 #include "win/api/packet.h"
 #include "win/api/render.h"
@@ -20,25 +18,11 @@
 class GlDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        compat::SetHeadless(true);
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "GlDeviceTest";
-        RegisterClassA(&wc);
-        hwnd = CreateWindowA("GlDeviceTest", "test", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+        hwnd = HiddenWindowMake("GlDeviceTest");
         ASSERT_NE(hwnd, nullptr);
         d3d = Direct3DCreate8(D3D_SDK_VERSION);
         ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = 640;
-        pp.BackBufferHeight = 480;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.hDeviceWindow = hwnd;
-        pp.Windowed = TRUE;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D16;
+        D3DPRESENT_PARAMETERS pp = HiddenDeviceParameters(hwnd);
         ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
         RenderDeviceSet(dev);
         RenderInit();
