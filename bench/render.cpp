@@ -3,9 +3,13 @@
 // translucent quads; the heavy scene, that plus 1,000 bullets' worth of additive sprites; and
 // an empty frame; the first two again with every draw on the stand-in's fixed-function path
 // (its sprite path, the default, off). Counters per presented
-// frame: draw_calls (the renderer's device draws) and gl_draws (what reached OpenGL after
-// joining).
+// frame: draw_calls (the renderer's device draws), gl_draws (what reached OpenGL after
+// joining) and all_threads_cpu_ms (the CPU time of every thread, the rasterizer's workers
+// included: the work a frame costs, which a busy machine stretches far less than the wall
+// time, so that two builds can be compared while other programs run).
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <cstdint>
 #include <vector>
@@ -71,6 +75,13 @@ void SubmitBullets(int32_t tex, uint32_t seed) {
 
 enum class Scene { Empty, SpritesAndQuads, Heavy };
 
+// CPU time of every thread of the process (the rasterizer's workers included), in milliseconds.
+double ProcessCpuMs() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+
 // Packets built, sorted and handed to the renderer, with no device behind it.
 void BM_PacketsBuiltAndSorted(benchmark::State& state) {
     RenderDeviceSet(nullptr);
@@ -121,6 +132,7 @@ void PresentedFrames(benchmark::State& state, Scene scene, bool sprites = true) 
     uint32_t seed = 1;
     int calls = 0;
     uint64_t glBefore = compat::GlDrawCount();
+    const double cpuBefore = ProcessCpuMs();
     for (auto _ : state) {
         dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
         dev->BeginScene();
@@ -135,6 +147,8 @@ void PresentedFrames(benchmark::State& state, Scene scene, bool sprites = true) 
         dev->EndScene();
         dev->Present(nullptr, nullptr, nullptr, nullptr);
     }
+    state.counters["all_threads_cpu_ms"] =
+        state.iterations() ? (ProcessCpuMs() - cpuBefore) / double(state.iterations()) : 0.0;
     state.counters["draw_calls"] = calls;
     state.counters["gl_draws"] =
         state.iterations() ? double(compat::GlDrawCount() - glBefore) / double(state.iterations()) : 0.0;

@@ -57,9 +57,12 @@ void SetHeadless(bool on) { gHeadless = on ? 1 : 0; }
 // - Worker threads: llvmpipe starts one per processor and every frame ends by waking them
 //   all and waiting for the last; on a busy machine that wait alone costs milliseconds. With
 //   the sprites in a handful of draws the main thread's share of a busy frame is the shorter
-//   one and the workers' shading sets the frame's time, which keeps falling to about a dozen
-//   workers: three quarters of the processors, at most kRendererThreads, leaving the rest to
-//   the main thread and the sound; a count the player set in LP_NUM_THREADS is kept.
+//   one and the workers' shading sets the frame's time. The workers take the frame's tiles
+//   of 64 x 64 pixels one at a time (80 of them at 640 x 480), and in a busy frame the tiles
+//   cost much the same, so the frame lasts about as many tile times as the busiest worker
+//   takes tiles: eight with eleven workers, seven with twelve or thirteen, six with fourteen.
+//   So every processor but the main thread's gets a worker, at most kRendererThreads (the
+//   rasterizer's own limit); a count the player set in LP_NUM_THREADS is kept.
 // - Freed memory stays with the process: the rasterizer frees and reallocates its bins and
 //   buffers every frame, and handing that memory back to the system each time costs a page
 //   fault per page on the next frame. Only blocks of 16 MB and more are mapped on their own:
@@ -67,14 +70,14 @@ void SetHeadless(bool on) { gHeadless = on ? 1 : 0; }
 //   leave no holes in the heap, and the whole game peaks no higher than with a lower
 //   threshold.
 namespace {
-constexpr unsigned kRendererThreads = 12;
+constexpr unsigned kRendererThreads = 16;
 void PrepareRenderer() {
     static bool done = false;
     if (done) return;
     done = true;
     if (!std::getenv("LP_NUM_THREADS")) {
         unsigned cpus = std::thread::hardware_concurrency();
-        const unsigned n = std::max(1u, std::min(kRendererThreads, cpus * 3 / 4));
+        const unsigned n = std::max(1u, std::min(kRendererThreads, cpus > 1 ? cpus - 1 : 1));
         setenv("LP_NUM_THREADS", std::to_string(n).c_str(), 0);
     }
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
