@@ -14,7 +14,7 @@
 //   else uses the framebuffer or a texture (clear, present, read-back, texture upload or
 //   release, reset) or when it grows large.
 // - Unlit, unfogged triangles blended over or added share one snapshot whatever their
-//   blend, texture (one per group) or stage operation: the sprite path below.
+//   blend, texture (a few per group) or stage operation: the sprite path below.
 // - At the flush each queued draw, in order, joins an earlier queued draw of the same
 //   snapshot, primitive type and stride when its window-space bounds meet no draw queued
 //   between the two; at the flush that ends a frame a sprite draw whose depth writes change
@@ -112,7 +112,8 @@ struct Queued {
     GLuint tex;        // sprite states: the draw's texture or its array (0: none); else 0
     UINT texLevels;
     bool layered;      // tex is an array texture (the layer rides in spriteWord)
-    uint32_t spriteWord;  // sprite states: the per-vertex word (see SpriteOf)
+    uint8_t unit;      // the texture unit its group binds the array to (set at the flush)
+    uint32_t spriteWord;  // sprite states: the per-vertex word (see SpriteOf; the unit added at the flush)
     bool zwrite;          // sprite states: whether the draw asked for depth writes
     bool depthFree;       // sprite states: its depth writes change no pixel (see DepthFree)
     float box[4];         // window-space bounds (see Bounds)
@@ -124,6 +125,8 @@ struct Queued {
 // Draws are tested for meeting on a grid of 32 x 24 cells over the back buffer as well as by
 // bounds: a group's bounds grow with every draw it takes, its cells only by that draw's.
 constexpr int kCellsX = 32, kCellsY = 24, kCellWords = kCellsX * kCellsY / 64;
+// A sprite group samples up to this many array textures, each bound to a unit of its own.
+constexpr int kSpriteUnits = 8;
 struct Cells {
     uint64_t w[kCellWords];
 };
@@ -131,9 +134,12 @@ struct Group {
     uint32_t state;
     GLenum mode;
     UINT stride;
-    GLuint tex;  // sprite states: the texture or array its textured draws share (0: none yet)
+    GLuint tex;  // sprite states: the texture its textured draws share, or units[0] (0: none yet)
     UINT texLevels;
-    bool layered;
+    bool layered;  // its textured draws sample the arrays in `units`
+    int unitCount;
+    GLuint units[kSpriteUnits];
+    UINT unitLevels[kSpriteUnits];
     int zwrite;  // sprite states: depth writes of its draws (-1: any, none asked either way)
     float box[4];  // window-space x0, y0, x1, y1 of every draw in it
     uint64_t cells[kCellWords];  // the grid cells its draws' bounds touch
@@ -172,8 +178,8 @@ struct Shadow {
         D3DMATRIX view;
     } lights{};
     int tex = -1;
-    bool texObjValid = false, arrayObjValid = false;
-    struct TexKey { GLuint name; UINT levels; DWORD mag, min, mip, u, v; } texObj{}, arrayObj{};
+    bool texObjValid = false, arrayObjValid[kSpriteUnits] = {};
+    struct TexKey { GLuint name; UINT levels; DWORD mag, min, mip, u, v; } texObj{}, arrayObj[kSpriteUnits]{};
     bool combinerValid = false;
     struct CombinerKey { DWORD cop, ca1, ca2, aop, aa1, aa2, factor; } combiner{};
     int blend = -1, alphaTest = -1, depthTest = -1, cull = -1, normalize = -1, dither = -1, fog = -1;
@@ -616,13 +622,15 @@ void ApplyModel(Shadow& sh, const StateEntry& e) {
     glLoadMatrixf(&e.wv.m[0][0]);
 }
 
-// Binds a texture object (`target` GL_TEXTURE_2D, or GL_TEXTURE_2D_ARRAY for an array) with
-// stage 0's filters and addressing (they belong to the object: sent whenever the binding changes).
-void BindTextureObject(Shadow& sh, GLenum target, GLuint name, UINT levels, const DWORD* t) {
+// Binds a texture object to unit 0 (`unit` -1), or an array texture to `unit`, with stage 0's
+// filters and addressing (they belong to the object: sent whenever the binding changes).
+void BindTextureObject(Shadow& sh, int unit, GLuint name, UINT levels, const DWORD* t) {
     Shadow::TexKey obj{name, levels, t[D3DTSS_MAGFILTER], t[D3DTSS_MINFILTER], t[D3DTSS_MIPFILTER],
                        t[D3DTSS_ADDRESSU], t[D3DTSS_ADDRESSV]};
-    const bool array = target == GL_TEXTURE_2D_ARRAY;
-    if (DiffersMem(array ? sh.arrayObj : sh.texObj, array ? sh.arrayObjValid : sh.texObjValid, obj)) {
+    const bool array = unit >= 0;
+    const GLenum target = array ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D;
+    if (DiffersMem(array ? sh.arrayObj[unit] : sh.texObj, array ? sh.arrayObjValid[unit] : sh.texObjValid, obj)) {
+        if (unit > 0) glActiveTexture(GLenum(GL_TEXTURE0 + unit));
         glBindTexture(target, name);
         bool mips = levels > 1 && t[D3DTSS_MIPFILTER] != D3DTEXF_NONE;
         bool minLinear = t[D3DTSS_MINFILTER] >= D3DTEXF_LINEAR;
@@ -637,6 +645,7 @@ void BindTextureObject(Shadow& sh, GLenum target, GLuint name, UINT levels, cons
         glTexParameteri(target, GL_TEXTURE_MAG_FILTER, t[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
         glTexParameteri(target, GL_TEXTURE_WRAP_S, GLint(GlAddress(t[D3DTSS_ADDRESSU])));
         glTexParameteri(target, GL_TEXTURE_WRAP_T, GLint(GlAddress(t[D3DTSS_ADDRESSV])));
+        if (unit > 0) glActiveTexture(GL_TEXTURE0);
     }
 }
 
@@ -651,7 +660,7 @@ void ApplyTexture(Shadow& sh, const GlState& s) {
         return;
     }
     if (Differs(sh.tex, 1)) glEnable(GL_TEXTURE_2D);
-    BindTextureObject(sh, GL_TEXTURE_2D, s.texName, s.texLevels, t);
+    BindTextureObject(sh, -1, s.texName, s.texLevels, t);
     Shadow::CombinerKey comb{t[D3DTSS_COLOROP], t[D3DTSS_COLORARG1], t[D3DTSS_COLORARG2], t[D3DTSS_ALPHAOP],
                              t[D3DTSS_ALPHAARG1], t[D3DTSS_ALPHAARG2], s.rs[D3DRS_TEXTUREFACTOR]};
     if (DiffersMem(sh.combiner, sh.combinerValid, comb)) {
@@ -778,12 +787,14 @@ Layout LayoutOf(DWORD fvf) {
 // snapshot whatever their blend, texture or stage operation, so the renderer's translucent,
 // additive and untextured sprites taking turns in depth order join into few groups. What
 // differs rides in a per-vertex word (two shorts: colour scale 1, 2 or 4 plus 8 x the
-// texture's array layer; added + 2 x textured; handed over as the second set of texture
-// coordinates, so that the vertices go through fixed-function transformation exactly as
-// every other draw's do) and the group's one texture (textured draws join only a group of
-// their texture or of none). A texture that is a layer of an array texture counts as its
-// array here: draws of different textures of one array join, sampling the array at their
-// layer (the same texels as the texture's own object).
+// texture's array layer; added + 2 x textured + 4 x the array's unit; handed over as the
+// second set of texture coordinates, so that the vertices go through fixed-function
+// transformation exactly as every other draw's do) and the group's textures. A texture that
+// is a layer of an array texture (d3d8texarray.cpp) is drawn from its array: a group binds up
+// to kSpriteUnits arrays, of any sizes and formats, one to a unit, and its draws sample their
+// array at their layer (the same texels, filtered the same, as the texture's own object), so
+// textures taking turns do not split it. A texture of its own (no array) joins only a group of
+// it or of none.
 // The alpha test runs in the program on the alpha before it is cleared. Colours come out
 // within one step of the fixed-function blend (premultiplying rounds once more).
 // The program comes in variants that give the same colours: a group whose draws are all
@@ -792,25 +803,29 @@ Layout LayoutOf(DWORD fvf) {
 constexpr DWORD kSpriteOp = 0x53505254u;  // stage-0 colour operation of a sprite snapshot
 bool sSpritePath = true;  // chosen by compat::SetSpritePath (the fixed-function path is kept for comparison)
 
-// Follows "#version 120" and the variant's TEXTURED (0: none, 1: a texture, 2: an array
-// texture) and PASS (the alpha test's condition on f.a; not defined for "always").
+// Follows the version line ("#version 120"; for arrays "#version 400 compatibility", which
+// indexes samplers by a value the same over a draw) and the variant's TEXTURED (0: none, 1: a
+// texture, 2: array textures in UNITS units) and PASS (the alpha test's condition on f.a; not
+// defined for "always").
 const char* const kSpriteFragment = R"(
 #if TEXTURED == 2
-#extension GL_EXT_texture_array : require
-uniform sampler2DArray uTex;
+uniform sampler2DArray uTex[UNITS];
 #else
 uniform sampler2D uTex;
 #endif
 uniform float uRef;
 void main() {
     vec4 c = gl_Color;
-    vec2 w = floor(gl_TexCoord[1].xy + 0.5);  // scale + 8 x layer; added + 2 x textured
+    vec2 w = floor(gl_TexCoord[1].xy + 0.5);  // scale + 8 x layer; added + 2 x textured + 4 x unit
     float layer = floor(w.x * 0.125);
     float scale = w.x - 8.0 * layer;
+    float unit = floor(w.y * 0.25);
+    float kind = w.y - 4.0 * unit;  // added + 2 x textured
 #if TEXTURED
-    float textured = step(1.5, w.y);
+    float textured = step(1.5, kind);
 #if TEXTURED == 2
-    vec4 t = mix(vec4(1.0), texture2DArray(uTex, vec3(gl_TexCoord[0].xy, layer)), textured);
+    // The unit is the same for every fragment of a triangle.
+    vec4 t = mix(vec4(1.0), texture(uTex[int(unit)], vec3(gl_TexCoord[0].xy, layer)), textured);
 #else
     vec4 t = mix(vec4(1.0), texture2D(uTex, gl_TexCoord[0].xy), textured);
 #endif
@@ -822,7 +837,7 @@ void main() {
 #ifdef PASS
     if (!(PASS)) discard;
 #endif
-    gl_FragColor = vec4(f.rgb * f.a, (w.y - 2.0 * textured) > 0.5 ? 0.0 : f.a);  // added: alpha 0
+    gl_FragColor = vec4(f.rgb * f.a, (kind - 2.0 * textured) > 0.5 ? 0.0 : f.a);  // added: alpha 0
 }
 )";
 // The sprite program for a group: untextured (0), of a texture (1) or of an array texture (2),
@@ -864,12 +879,14 @@ bool SpriteProgramReady(CompatDrawState* s, int textured) {
                                          "#define PASS (f.a > uRef)\n",  "#define PASS (f.a != uRef)\n",
                                          "#define PASS (f.a >= uRef)\n", ""};
     static const char* const kTextured[3] = {"#define TEXTURED 0\n", "#define TEXTURED 1\n",
-                                             "#define TEXTURED 2\n"};
+                                             "#define TEXTURED 2\n#define UNITS 8\n"};
+    static_assert(kSpriteUnits == 8, "UNITS above");
+    static const char* const kVersion[3] = {"#version 120\n", "#version 120\n", "#version 400 compatibility\n"};
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     bool ok = true;
     for (int k = 0; k < 8 && ok; ++k) {
-        const char* const text[4] = {"#version 120\n", kTextured[textured], kPass[k], kSpriteFragment};
+        const char* const text[4] = {kVersion[textured], kTextured[textured], kPass[k], kSpriteFragment};
         GLuint fs = CompileShader(GL_FRAGMENT_SHADER, text, 4);
         ok = fs != 0;
         if (!ok) break;
@@ -886,7 +903,8 @@ bool SpriteProgramReady(CompatDrawState* s, int textured) {
         s->spriteRefAt[i] = glGetUniformLocation(p, "uRef");
         s->spriteRef[i] = NAN;
         glUseProgram(p);
-        glUniform1i(glGetUniformLocation(p, "uTex"), 0);
+        static const GLint kUnits[kSpriteUnits] = {0, 1, 2, 3, 4, 5, 6, 7};
+        glUniform1iv(glGetUniformLocation(p, "uTex"), textured == 2 ? kSpriteUnits : 1, kUnits);
     }
     glUseProgram(GLuint(current));
     if (!ok) {
@@ -1185,20 +1203,43 @@ size_t StreamTake(CompatDrawState* s, size_t size) {
 }
 
 // Puts the queued draw `q` (already in the queue) into a group.
+// The unit of a group (with a texture) that has or can take the draw's texture; -1: none. A
+// group of array textures takes up to kSpriteUnits of them, one of a texture only it.
+int UnitIn(const Group& G, const Queued& d) {
+    if (!G.layered || !d.layered) return G.tex == d.tex && G.texLevels == d.texLevels ? 0 : -1;
+    for (int u = 0; u < G.unitCount; ++u)
+        if (G.units[u] == d.tex) return u;
+    return G.unitCount < kSpriteUnits ? G.unitCount : -1;
+}
+// Gives a group the draw's texture (at `unit`, from UnitIn, where it has textures already).
+void TakeTexture(Group& G, Queued& d, int unit) {
+    d.unit = 0;
+    if (!d.tex) return;
+    if (!G.tex) {
+        G.tex = d.tex;
+        G.texLevels = d.texLevels;
+        G.layered = d.layered;
+        G.unitCount = 0;
+        unit = 0;
+    }
+    if (G.layered && unit == G.unitCount) {
+        G.units[unit] = d.tex;
+        G.unitLevels[unit] = d.texLevels;
+        ++G.unitCount;
+    }
+    d.unit = uint8_t(unit);
+}
+
 void Place(CompatDrawState* s, int q, const float box[4], const Cells& cells) {
-    const Queued& d = s->queue[size_t(q)];
+    Queued& d = s->queue[size_t(q)];
     if (sMerge) {
         int seen = 0;
         for (int g = int(s->groups.size()) - 1; g >= 0 && seen < kLookBack; --g, ++seen) {
             Group& G = s->groups[size_t(g)];
-            const bool texFits = !d.tex || !G.tex || (G.tex == d.tex && G.texLevels == d.texLevels);
+            const int unit = !d.tex || !G.tex ? 0 : UnitIn(G, d);
             const bool depthFits = d.depthFree || G.zwrite < 0 || G.zwrite == int(d.zwrite);
-            if (G.state == d.state && G.mode == d.mode && G.stride == d.stride && texFits && depthFits) {
-                if (!G.tex) {
-                    G.tex = d.tex;
-                    G.texLevels = d.texLevels;
-                    G.layered = d.layered;
-                }
+            if (G.state == d.state && G.mode == d.mode && G.stride == d.stride && unit >= 0 && depthFits) {
+                TakeTexture(G, d, unit);
                 if (!d.depthFree) G.zwrite = int(d.zwrite);
                 s->queue[size_t(G.tail)].next = q;
                 G.tail = q;
@@ -1218,9 +1259,7 @@ void Place(CompatDrawState* s, int q, const float box[4], const Cells& cells) {
     G.state = d.state;
     G.mode = d.mode;
     G.stride = d.stride;
-    G.tex = d.tex;
-    G.texLevels = d.texLevels;
-    G.layered = d.layered;
+    TakeTexture(G, d, 0);
     G.zwrite = d.depthFree ? -1 : int(d.zwrite);
     std::memcpy(G.box, box, sizeof G.box);
     std::memcpy(G.cells, cells.w, sizeof G.cells);
@@ -1281,7 +1320,10 @@ void ApplySprite(Shadow& sh, CompatDrawState* s, const GlState& st, const Group&
     const GLenum f = rs[D3DRS_ALPHATESTENABLE] ? GlCmp(rs[D3DRS_ALPHAFUNC]) : GL_ALWAYS;
     const int i = SpriteProgramIndex(!G.tex ? 0 : G.layered ? 2 : 1, f);
     if (Differs(sh.program, 1 + i)) glUseProgram(s->spritePrograms[i]);
-    if (G.tex) BindTextureObject(sh, G.layered ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D, G.tex, G.texLevels, st.tss);
+    if (G.layered)
+        for (int u = 0; u < G.unitCount; ++u) BindTextureObject(sh, u, G.units[u], G.unitLevels[u], st.tss);
+    else if (G.tex)
+        BindTextureObject(sh, -1, G.tex, G.texLevels, st.tss);
     const float ref = float(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f;
     if (!(s->spriteRef[i] == ref)) {
         s->spriteRef[i] = ref;
@@ -1413,7 +1455,7 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s, bool frameEnd = false) {
                 fog += d.count;
             }
             if (word) {
-                std::fill_n(word, d.count, d.spriteWord);
+                std::fill_n(word, d.count, d.spriteWord | uint32_t(d.unit) << 18);
                 word += d.count;
             }
         }
@@ -1604,7 +1646,8 @@ void CompatDrawTexturesChanging() {
     if (sLive && sLive->draw_.p) {
         Shadow& sh = sLive->draw_.p->sh;
         sh.tex = -1;
-        sh.texObjValid = sh.arrayObjValid = false;
+        sh.texObjValid = false;
+        for (bool& v : sh.arrayObjValid) v = false;
     }
 }
 void CompatDrawRelease(IDirect3DDevice8* device) {
