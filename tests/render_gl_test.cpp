@@ -463,15 +463,18 @@ TEST_F(RenderGlTest, JoinedDrawsGiveThePictureOfOneDrawPerPacket) {
     TextureRelease(tex);
 }
 
-// Sprites of several textures (two sizes, one with mip levels) at both blends, with untextured quads between them, in depth order and overlapping.
-// Drawn joined with the textures as layers of array textures, the picture is byte for byte the
-// one of plain textures drawn one OpenGL draw per packet, and the layers take away the splits
-// that texture switches made.
+// Sprites of many textures (of ten sizes, one with mip levels, several of one size) at both
+// blends, with untextured quads between them, in depth order and overlapping. Drawn joined with
+// the textures as layers of array textures (more arrays than a group binds), the picture is
+// byte for byte the one of plain textures drawn one OpenGL draw per packet, and the arrays
+// take away most of the splits that texture switches made.
 TEST_F(RenderGlTest, SpritesOfTexturesInArraysJoinAndKeepThePictureOfPlainTextures) {
     struct Kind {
-        int size, mip;
+        int w, h, mip;
     };
-    const Kind kinds[] = {{32, 0}, {32, 0}, {32, 0}, {32, 0}, {32, 0}, {64, 0}, {64, 0}, {64, 1}};
+    const Kind kinds[] = {{32, 32, 0}, {32, 32, 0}, {32, 32, 0}, {32, 32, 0}, {32, 32, 0},  {64, 64, 0},
+                          {64, 64, 0}, {64, 64, 1}, {16, 16, 0}, {128, 32, 0}, {32, 128, 0}, {8, 8, 0},
+                          {256, 64, 0}, {64, 16, 0}, {16, 64, 0}};
     auto scene = [](const std::vector<int32_t>& texs) {
         uint32_t seed = 11;
         auto next = [&] { return seed = seed * 1566083941u + 1; };
@@ -505,10 +508,10 @@ TEST_F(RenderGlTest, SpritesOfTexturesInArraysJoinAndKeepThePictureOfPlainTextur
         compat::SetTextureArrays(arrays);
         std::vector<int32_t> texs;
         for (size_t k = 0; k < std::size(kinds); ++k) {
-            const int n = kinds[k].size;
-            auto img = Tga(n, n, [&](int x, int y) {
-                return uint32_t(0x40 + ((x + y + int(k) * 5) & 0x7F)) << 24 | uint32_t(x * 255 / n) << 16 |
-                       uint32_t(y * 255 / n) << 8 | uint32_t(k * 30);
+            const int w = kinds[k].w, h = kinds[k].h;
+            auto img = Tga(w, h, [&](int x, int y) {
+                return uint32_t(0x40 + ((x + y + int(k) * 5) & 0x7F)) << 24 | uint32_t(x * 255 / w) << 16 |
+                       uint32_t(y * 255 / h) << 8 | uint32_t(k * 17);
             });
             texs.push_back(TextureCreateFromImage(img.data(), uint32_t(img.size()), kinds[k].mip));
             ASSERT_GE(texs.back(), 0);
@@ -530,7 +533,7 @@ TEST_F(RenderGlTest, SpritesOfTexturesInArraysJoinAndKeepThePictureOfPlainTextur
     compat::SetTextureArrays(true);
     EXPECT_EQ(plain.arrays.arrays, 0u);
     EXPECT_EQ(layered.arrays.used, std::size(kinds));
-    EXPECT_EQ(layered.arrays.arrays, 3u) << "32 x 32, and 64 x 64 with and without mip levels";
+    EXPECT_EQ(layered.arrays.arrays, 10u) << "one a size, 64 x 64 with and without mip levels";
     auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
         size_t n = 0;
         for (size_t i = 0; i < a.size(); i += 4) n += std::memcmp(&a[i], &b[i], 3) != 0;
@@ -543,7 +546,7 @@ TEST_F(RenderGlTest, SpritesOfTexturesInArraysJoinAndKeepThePictureOfPlainTextur
     EXPECT_EQ(differing(layered.joined, plain.separate), 0u) << "array layers joined against plain, one per packet";
     EXPECT_EQ(differing(layered.separate, plain.separate), 0u) << "array layers against plain, one per packet";
     EXPECT_EQ(differing(plain.joined, plain.separate), 0u) << "plain textures joined against one per packet";
-    EXPECT_LT(layered.joinedDraws * 3, plain.joinedDraws * 2)
+    EXPECT_LT(layered.joinedDraws * 4, plain.joinedDraws)
         << layered.joinedDraws << " OpenGL draws from array layers, " << plain.joinedDraws << " from plain textures";
 }
 

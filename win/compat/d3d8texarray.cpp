@@ -141,7 +141,8 @@ void CompatTextureArraysStart() {
     gPool.textureView = reinterpret_cast<TextureViewFn>(SDL_GL_GetProcAddress("glTextureView"));
     gPool.texStorage3D = reinterpret_cast<TexStorage3DFn>(SDL_GL_GetProcAddress("glTexStorage3D"));
     gPool.copyImage = reinterpret_cast<CopyImageFn>(SDL_GL_GetProcAddress("glCopyImageSubData"));
-    gPool.maxLayers = maxLayers > 0 ? UINT(maxLayers) : 0;
+    // The sprite path carries a layer beside the colour scale in a short (scale + 8 x layer).
+    gPool.maxLayers = maxLayers > 0 ? std::min(UINT(maxLayers), 4095u) : 0;
     gPool.available = major >= 3 && calls && gPool.textureView && gPool.texStorage3D && gPool.copyImage &&
                       gPool.maxLayers > 1;
 }
