@@ -558,27 +558,36 @@ TEST_F(RenderGlTest, ArrayLayersAreTakenAsTexturesAreMadeAndFreedWithThem) {
     std::vector<IDirect3DTexture8*> texs;
     auto make = [&] {
         IDirect3DTexture8* t = nullptr;
-        EXPECT_EQ(dev->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3D_OK);
+        EXPECT_EQ(dev->CreateTexture(16, 16, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3D_OK);
         return t;
     };
+    // Level 0 (16 x 16) of `v`, level 1 (8 x 8) of its inverse colour.
     auto fill = [](IDirect3DTexture8* t, uint32_t v) {
-        D3DLOCKED_RECT lr{};
-        ASSERT_EQ(t->LockRect(0, &lr, nullptr, D3DLOCK_DISCARD), D3D_OK);
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x) std::memcpy(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch + x * 4, &v, 4);
-        ASSERT_EQ(t->UnlockRect(0), D3D_OK);
+        for (UINT level = 0; level < 2; ++level) {
+            const uint32_t c = level ? v ^ 0x00FFFFFFu : v;
+            D3DLOCKED_RECT lr{};
+            ASSERT_EQ(t->LockRect(level, &lr, nullptr, D3DLOCK_DISCARD), D3D_OK);
+            for (int y = 0; y < 16 >> level; ++y)
+                for (int x = 0; x < 16 >> level; ++x)
+                    std::memcpy(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch + x * 4, &c, 4);
+            ASSERT_EQ(t->UnlockRect(level), D3D_OK);
+        }
     };
+    // Pixels of both levels that differ from what `fill` wrote (`v` 0: cleared).
     auto pixelsNot = [](IDirect3DTexture8* t, uint32_t v) {
-        D3DLOCKED_RECT lr{};
-        EXPECT_EQ(t->LockRect(0, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
         int n = 0;
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x) {
-                uint32_t p = 0;
-                std::memcpy(&p, static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch + x * 4, 4);
-                n += p != v;
-            }
-        EXPECT_EQ(t->UnlockRect(0), D3D_OK);
+        for (UINT level = 0; level < 2; ++level) {
+            const uint32_t c = level && v ? v ^ 0x00FFFFFFu : v;
+            D3DLOCKED_RECT lr{};
+            EXPECT_EQ(t->LockRect(level, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+            for (int y = 0; y < 16 >> level; ++y)
+                for (int x = 0; x < 16 >> level; ++x) {
+                    uint32_t p = 0;
+                    std::memcpy(&p, static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch + x * 4, 4);
+                    n += p != c;
+                }
+            EXPECT_EQ(t->UnlockRect(level), D3D_OK);
+        }
         return n;
     };
     auto colour = [](size_t i) { return 0xFF000000u | uint32_t(i + 1) * 0x0F0E0Du; };
