@@ -319,7 +319,8 @@ void SetSpritePath(bool on);
 // For benchmarks: the device draws of the next presented frame are kept (as queued, with the
 // state of each) when the frame is drawn; DrawCapturedFrameQueue queues them again on that
 // device, to be drawn by its next present exactly as they were (false when none are kept).
-// The textures they name must still be alive.
+// The textures they name must still be alive, and none of their size, format and level count
+// made since (making one may move the others of its array to new objects).
 void DrawCaptureNextFrame();
 bool DrawCapturedFrameQueue();
 size_t DrawCapturedFrameDraws();
