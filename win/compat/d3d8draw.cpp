@@ -126,7 +126,7 @@ struct Queued {
 // bounds: a group's bounds grow with every draw it takes, its cells only by that draw's.
 constexpr int kCellsX = 32, kCellsY = 24, kCellWords = kCellsX * kCellsY / 64;
 // A sprite group samples up to this many array textures, each bound to a unit of its own.
-constexpr int kSpriteUnits = 8;
+constexpr int kSpriteUnits = 4;
 struct Cells {
     uint64_t w[kCellWords];
 };
@@ -879,8 +879,8 @@ bool SpriteProgramReady(CompatDrawState* s, int textured) {
                                          "#define PASS (f.a > uRef)\n",  "#define PASS (f.a != uRef)\n",
                                          "#define PASS (f.a >= uRef)\n", ""};
     static const char* const kTextured[3] = {"#define TEXTURED 0\n", "#define TEXTURED 1\n",
-                                             "#define TEXTURED 2\n#define UNITS 8\n"};
-    static_assert(kSpriteUnits == 8, "UNITS above");
+                                             "#define TEXTURED 2\n#define UNITS 4\n"};
+    static_assert(kSpriteUnits == 4, "UNITS above");
     static const char* const kVersion[3] = {"#version 120\n", "#version 120\n", "#version 400 compatibility\n"};
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
@@ -903,7 +903,7 @@ bool SpriteProgramReady(CompatDrawState* s, int textured) {
         s->spriteRefAt[i] = glGetUniformLocation(p, "uRef");
         s->spriteRef[i] = NAN;
         glUseProgram(p);
-        static const GLint kUnits[kSpriteUnits] = {0, 1, 2, 3, 4, 5, 6, 7};
+        static const GLint kUnits[kSpriteUnits] = {0, 1, 2, 3};
         glUniform1iv(glGetUniformLocation(p, "uTex"), textured == 2 ? kSpriteUnits : 1, kUnits);
     }
     glUseProgram(GLuint(current));
@@ -916,15 +916,19 @@ bool SpriteProgramReady(CompatDrawState* s, int textured) {
 }
 
 // Whether the programs a sprite draw needs are built (a group's untextured start and the
-// draw's own kind). A layer of an array texture whose programs the driver refuses is sampled
-// through the texture's own object instead: the same texels.
+// draw's own kind). The untextured ones and those of the textures the device makes are built
+// together at the first sprite (built later, in play, their compiler's memory would stay
+// resident above the heap the stage has grown). A layer of an array texture whose programs
+// the driver refuses is sampled through the texture's own object instead: the same texels.
 bool SpriteProgramsFor(CompatDrawState* s, const GlState& g) {
+    if (!SpriteProgramReady(s, 0)) return false;
+    SpriteProgramReady(s, CompatTextureArraysOn() ? 2 : 1);
     if (s->currentLayered && !SpriteProgramReady(s, 2)) {
         s->currentTex = g.texName;
         s->currentLayered = false;
         s->currentWord = (s->currentWord & 0xFFFF0000u) | (s->currentWord & 7u);
     }
-    return SpriteProgramReady(s, 0) && (!s->currentTex || SpriteProgramReady(s, s->currentLayered ? 2 : 1));
+    return !s->currentTex || SpriteProgramReady(s, s->currentLayered ? 2 : 1);
 }
 
 bool TexArg(DWORD a) { return a == D3DTA_TEXTURE; }

@@ -59,6 +59,8 @@ void CompatDrawRelease(IDirect3DDevice8* device);
 // share an array texture of immutable storage, each texture's object a 2D view of its layer.
 // At device creation, its context current: finds whether the driver makes views of layers.
 void CompatTextureArraysStart();
+// Whether textures made now become layers (the driver has views and they are not turned off).
+bool CompatTextureArraysOn();
 // Before the device's context goes: the arrays are forgotten (they go with it), and layers
 // taken on it are never given back.
 void CompatTextureArraysStop();

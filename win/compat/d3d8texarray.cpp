@@ -5,8 +5,10 @@
 // An array holds the layers its textures use and a few more: when it is full it is replaced
 // by a larger one (used + 1 + used / 8 layers) that the layers are copied into on the device,
 // each texture's view made again on its layer there; so storage grows with the textures
-// made, never far ahead of them. A freed layer is taken by the next texture of the class; an
-// array with no layer in use is deleted.
+// made, never far ahead of them. An array grows to kMaxArrayBytes at most (while it grows its
+// old and new storage both live); past that the class takes another array (a sprite group
+// binds several). A freed layer is taken by the next texture of the class; an array with no
+// layer in use is deleted.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "win/compat/d3d8state.h"
 
 namespace {
+constexpr size_t kMaxArrayBytes = size_t(1) << 20;
+
 using TextureViewFn = void(APIENTRY*)(GLuint, GLenum, GLuint, GLenum, GLuint, GLuint, GLuint, GLuint);
 using TexStorage3DFn = void(APIENTRY*)(GLenum, GLsizei, GLenum, GLsizei, GLsizei, GLsizei);
 using CopyImageFn = void(APIENTRY*)(GLuint, GLenum, GLint, GLint, GLint, GLint, GLuint, GLenum, GLint, GLint, GLint,
@@ -52,6 +56,15 @@ bool HasExtension(const char* name) {
 }
 
 UINT LevelSize(UINT v, UINT level) { return std::max(1u, v >> level); }
+
+// The layers a full array of `a`'s class grows to (more than it has), or 0 where it stays.
+UINT GrownLayers(const LayerArray& a) {
+    const UINT have = UINT(a.owners.size());
+    if (have >= gPool.maxLayers || (have && (have + 1) * a.layerBytes > kMaxArrayBytes)) return 0;
+    UINT want = std::min(gPool.maxLayers, have + 1 + have / 8);
+    while (want > have + 1 && want * a.layerBytes > kMaxArrayBytes) --want;
+    return want;
+}
 
 void ClearErrors() {
     while (glGetError() != GL_NO_ERROR) continue;
@@ -147,6 +160,8 @@ void CompatTextureArraysStart() {
                       gPool.maxLayers > 1;
 }
 
+bool CompatTextureArraysOn() { return gPool.available && gPool.wanted; }
+
 void CompatTextureArraysStop() {
     gPool.arrays.clear();  // their objects go with the context
     gPool.available = false;
@@ -165,7 +180,7 @@ bool CompatTextureLayerTake(IDirect3DTexture8* t, GLenum internal, UINT bpp) {
         }
         if (!a || c.owners.size() < a->owners.size()) a = &c;
     }
-    if (!a || (a->used == a->owners.size() && a->owners.size() >= gPool.maxLayers)) {
+    if (!a || (a->used == a->owners.size() && !GrownLayers(*a))) {
         LayerArray n;
         n.width = t->width_;
         n.height = t->height_;
@@ -178,8 +193,7 @@ bool CompatTextureLayerTake(IDirect3DTexture8* t, GLenum internal, UINT bpp) {
     }
     if (a->used == a->owners.size()) {
         CompatDrawTexturesChanging();  // queued draws name the objects about to go
-        const UINT want = std::min(gPool.maxLayers, a->used + 1 + a->used / 8);
-        if (!Grow(*a, want)) {
+        if (!Grow(*a, GrownLayers(*a))) {
             if (!a->name) gPool.arrays.erase(gPool.arrays.begin() + (a - gPool.arrays.data()));
             return false;
         }
