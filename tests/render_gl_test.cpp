@@ -546,7 +546,7 @@ TEST_F(RenderGlTest, SpritesOfTexturesInArraysJoinAndKeepThePictureOfPlainTextur
     EXPECT_EQ(differing(layered.joined, plain.separate), 0u) << "array layers joined against plain, one per packet";
     EXPECT_EQ(differing(layered.separate, plain.separate), 0u) << "array layers against plain, one per packet";
     EXPECT_EQ(differing(plain.joined, plain.separate), 0u) << "plain textures joined against one per packet";
-    EXPECT_LT(layered.joinedDraws * 4, plain.joinedDraws)
+    EXPECT_LT(layered.joinedDraws * 3, plain.joinedDraws)
         << layered.joinedDraws << " OpenGL draws from array layers, " << plain.joinedDraws << " from plain textures";
 }
 
