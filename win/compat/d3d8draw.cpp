@@ -127,6 +127,9 @@ struct Queued {
 constexpr int kCellsX = 32, kCellsY = 24, kCellWords = kCellsX * kCellsY / 64;
 // A sprite group samples up to this many array textures, each bound to a unit of its own.
 constexpr int kSpriteUnits = 4;
+// The units a group binds on this driver (see SpriteProgramReady): kSpriteUnits on the
+// software rasterizer, else 1.
+int sSpriteUnits = 1;
 struct Cells {
     uint64_t w[kCellWords];
 };
@@ -194,9 +197,9 @@ struct Shadow {
     int normalArray = -1, colourArray = -1, texArray = -1, fogArray = -1, spriteArray = -1;
     int program = -1;  // 1 + the sprite program's index in use, 0: fixed function
 };
-// The sprite programs: for groups without a texture, of a texture and of an array texture,
-// each with one alpha test.
-constexpr int kSpritePrograms = 24;
+// The sprite programs: for groups without a texture, of a texture, of an array texture and
+// of several, each with one alpha test.
+constexpr int kSpritePrograms = 32;
 }  // namespace
 
 struct CompatDrawState {
@@ -250,6 +253,7 @@ struct CompatDrawState {
     // the driver (sprites of the kind stay on the fixed-function path), 1 built. Each keeps
     // the alpha-test reference it was given last (NaN: none yet).
     int spriteReady[3] = {-1, -1, -1};
+    int spriteUnitsReady[8] = {-1, -1, -1, -1, -1, -1, -1, -1};  // kind 3, by alpha-test function
     GLuint spritePrograms[kSpritePrograms] = {};
     GLint spriteRefAt[kSpritePrograms] = {};
     float spriteRef[kSpritePrograms] = {};
@@ -805,7 +809,8 @@ bool sSpritePath = true;  // chosen by compat::SetSpritePath (the fixed-function
 
 // Follows the version line ("#version 120"; for arrays "#version 400 compatibility", which
 // indexes samplers by a value the same over a draw) and the variant's TEXTURED (0: none, 1: a
-// texture, 2: array textures in UNITS units) and PASS (the alpha test's condition on f.a; not
+// texture, 2: array textures in UNITS units; one unit samples unit 0 without indexing, which
+// the software rasterizer does faster) and PASS (the alpha test's condition on f.a; not
 // defined for "always").
 const char* const kSpriteFragment = R"(
 #if TEXTURED == 2
@@ -824,8 +829,12 @@ void main() {
 #if TEXTURED
     float textured = step(1.5, kind);
 #if TEXTURED == 2
+#if UNITS > 1
     // The unit is the same for every fragment of a triangle.
     vec4 t = mix(vec4(1.0), texture(uTex[int(unit)], vec3(gl_TexCoord[0].xy, layer)), textured);
+#else
+    vec4 t = mix(vec4(1.0), texture(uTex[0], vec3(gl_TexCoord[0].xy, layer)), textured);
+#endif
 #else
     vec4 t = mix(vec4(1.0), texture2D(uTex, gl_TexCoord[0].xy), textured);
 #endif
@@ -840,8 +849,8 @@ void main() {
     gl_FragColor = vec4(f.rgb * f.a, (kind - 2.0 * textured) > 0.5 ? 0.0 : f.a);  // added: alpha 0
 }
 )";
-// The sprite program for a group: untextured (0), of a texture (1) or of an array texture (2),
-// and its alpha-test function (GL_NEVER + 0..7).
+// The sprite program for a group: untextured (0), of a texture (1), of an array texture (2)
+// or of several (3), and its alpha-test function (GL_NEVER + 0..7).
 int SpriteProgramIndex(int textured, GLenum func) { return textured * 8 + int(func - GL_NEVER); }
 
 GLuint CompileShader(GLenum kind, const char* const* text, GLsizei parts) {
@@ -860,10 +869,51 @@ GLuint CompileShader(GLenum kind, const char* const* text, GLsizei parts) {
 // Deletes the sprite programs of one kind (see SpriteProgramIndex), or of every kind (-1).
 void SpriteProgramsRelease(CompatDrawState* s, int textured) {
     for (int i = 0; i < kSpritePrograms; ++i) {
-        GLuint& p = s->spritePrograms[i];
-        if (p && (textured < 0 || i / 8 == textured)) glDeleteProgram(p);
-        if (textured < 0 || i / 8 == textured) p = 0;
+        if (textured >= 0 && i / 8 != textured) continue;
+        if (s->spritePrograms[i]) glDeleteProgram(s->spritePrograms[i]);
+        s->spritePrograms[i] = 0;
     }
+}
+
+// Builds one sprite program (see SpriteProgramIndex) of alpha-test function GL_NEVER + `k`;
+// false (none kept) where the driver refuses it.
+bool SpriteProgramBuild(CompatDrawState* s, int textured, int k) {
+    // GL_NEVER + 0..7: never, less, equal, less or equal, greater, not equal, greater or
+    // equal, always.
+    static const char* const kPass[8] = {"#define PASS false\n",         "#define PASS (f.a < uRef)\n",
+                                         "#define PASS (f.a == uRef)\n", "#define PASS (f.a <= uRef)\n",
+                                         "#define PASS (f.a > uRef)\n",  "#define PASS (f.a != uRef)\n",
+                                         "#define PASS (f.a >= uRef)\n", ""};
+    static const char* const kTextured[4] = {"#define TEXTURED 0\n", "#define TEXTURED 1\n",
+                                             "#define TEXTURED 2\n#define UNITS 1\n",
+                                             "#define TEXTURED 2\n#define UNITS 4\n"};
+    static_assert(kSpriteUnits == 4, "UNITS above");
+    static const char* const kVersion[4] = {"#version 120\n", "#version 120\n", "#version 400 compatibility\n",
+                                            "#version 400 compatibility\n"};
+    static const GLint kUnits[kSpriteUnits] = {0, 1, 2, 3};
+    const char* const text[4] = {kVersion[textured], kTextured[textured], kPass[k], kSpriteFragment};
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, text, 4);
+    if (!fs) return false;
+    GLuint p = glCreateProgram();
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        glDeleteProgram(p);
+        return false;
+    }
+    const int i = SpriteProgramIndex(textured, GLenum(GL_NEVER + k));
+    s->spritePrograms[i] = p;
+    s->spriteRefAt[i] = glGetUniformLocation(p, "uRef");
+    s->spriteRef[i] = NAN;
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    glUseProgram(p);
+    glUniform1iv(glGetUniformLocation(p, "uTex"), textured == 3 ? kSpriteUnits : 1, kUnits);
+    glUseProgram(GLuint(current));
+    return true;
 }
 
 // Builds the sprite programs of one kind (0: untextured, 1: of a texture, 2: of an array
@@ -872,57 +922,47 @@ void SpriteProgramsRelease(CompatDrawState* s, int textured) {
 bool SpriteProgramReady(CompatDrawState* s, int textured) {
     if (s->spriteReady[textured] >= 0) return s->spriteReady[textured] == 1;
     s->spriteReady[textured] = 0;
-    // GL_NEVER + 0..7: never, less, equal, less or equal, greater, not equal, greater or
-    // equal, always.
-    static const char* const kPass[8] = {"#define PASS false\n",         "#define PASS (f.a < uRef)\n",
-                                         "#define PASS (f.a == uRef)\n", "#define PASS (f.a <= uRef)\n",
-                                         "#define PASS (f.a > uRef)\n",  "#define PASS (f.a != uRef)\n",
-                                         "#define PASS (f.a >= uRef)\n", ""};
-    static const char* const kTextured[3] = {"#define TEXTURED 0\n", "#define TEXTURED 1\n",
-                                             "#define TEXTURED 2\n#define UNITS 4\n"};
-    static_assert(kSpriteUnits == 4, "UNITS above");
-    static const char* const kVersion[3] = {"#version 120\n", "#version 120\n", "#version 400 compatibility\n"};
-    GLint current = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-    bool ok = true;
-    for (int k = 0; k < 8 && ok; ++k) {
-        const char* const text[4] = {kVersion[textured], kTextured[textured], kPass[k], kSpriteFragment};
-        GLuint fs = CompileShader(GL_FRAGMENT_SHADER, text, 4);
-        ok = fs != 0;
-        if (!ok) break;
-        GLuint p = glCreateProgram();
-        glAttachShader(p, fs);
-        glLinkProgram(p);
-        glDeleteShader(fs);
-        GLint linked = 0;
-        glGetProgramiv(p, GL_LINK_STATUS, &linked);
-        const int i = SpriteProgramIndex(textured, GLenum(GL_NEVER + k));
-        s->spritePrograms[i] = p;
-        ok = linked != 0;
-        if (!ok) break;
-        s->spriteRefAt[i] = glGetUniformLocation(p, "uRef");
-        s->spriteRef[i] = NAN;
-        glUseProgram(p);
-        static const GLint kUnits[kSpriteUnits] = {0, 1, 2, 3};
-        glUniform1iv(glGetUniformLocation(p, "uTex"), textured == 2 ? kSpriteUnits : 1, kUnits);
-    }
-    glUseProgram(GLuint(current));
-    if (!ok) {
-        SpriteProgramsRelease(s, textured);
-        return false;
-    }
+    for (int k = 0; k < 8; ++k)
+        if (!SpriteProgramBuild(s, textured, k)) {
+            SpriteProgramsRelease(s, textured);
+            return false;
+        }
     s->spriteReady[textured] = 1;
+    if (textured == 2) {
+        // The program of several arrays indexes its samplers by a value the same over each
+        // triangle. The software rasterizer shades one triangle's fragments at a time, so
+        // there the index is the same over every invocation, as indexing samplers asks; a
+        // driver that may shade fragments of several triangles together gets one array a group.
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        sSpriteUnits = renderer && std::strstr(renderer, "llvmpipe") ? kSpriteUnits : 1;
+    }
     return true;
+}
+
+// The alpha-test function a sprite program runs for render states `rs`.
+GLenum SpriteAlphaFunc(const DrawnStates& rs) {
+    return rs[D3DRS_ALPHATESTENABLE] ? GlCmp(rs[D3DRS_ALPHAFUNC]) : GL_ALWAYS;
+}
+
+// Whether the program of several arrays (kind 3) with alpha-test function `func` is built,
+// building it now if it has not been tried: each is built when a group first needs it (a
+// stage uses few of them; each costs the driver's compiler memory).
+bool SpriteUnitsProgramReady(CompatDrawState* s, GLenum func) {
+    const int k = int(func - GL_NEVER);
+    if (s->spriteUnitsReady[k] < 0) s->spriteUnitsReady[k] = SpriteProgramBuild(s, 3, k) ? 1 : 0;
+    return s->spriteUnitsReady[k] == 1;
 }
 
 // Whether the programs a sprite draw needs are built (a group's untextured start and the
 // draw's own kind). The untextured ones and those of the textures the device makes are built
-// together at the first sprite (built later, in play, their compiler's memory would stay
-// resident above the heap the stage has grown). A layer of an array texture whose programs
+// together at the first sprite, with the program of several arrays of its alpha test (the
+// renderer keeps one; built later, in play, their compiler's memory would stay resident
+// above the heap the stage has grown). A layer of an array texture whose programs
 // the driver refuses is sampled through the texture's own object instead: the same texels.
 bool SpriteProgramsFor(CompatDrawState* s, const GlState& g) {
     if (!SpriteProgramReady(s, 0)) return false;
     SpriteProgramReady(s, CompatTextureArraysOn() ? 2 : 1);
+    if (CompatTextureArraysOn() && sSpriteUnits > 1) SpriteUnitsProgramReady(s, SpriteAlphaFunc(g.rs));
     if (s->currentLayered && !SpriteProgramReady(s, 2)) {
         s->currentTex = g.texName;
         s->currentLayered = false;
@@ -1206,14 +1246,18 @@ size_t StreamTake(CompatDrawState* s, size_t size) {
     return 0;
 }
 
-// Puts the queued draw `q` (already in the queue) into a group.
 // The unit of a group (with a texture) that has or can take the draw's texture; -1: none. A
-// group of array textures takes up to kSpriteUnits of them, one of a texture only it.
-int UnitIn(const Group& G, const Queued& d) {
+// group of array textures takes up to sSpriteUnits of them (a second one where the program of
+// several is built for the group's alpha test), one of a texture only it.
+int UnitIn(CompatDrawState* s, const Group& G, const Queued& d) {
     if (!G.layered || !d.layered) return G.tex == d.tex && G.texLevels == d.texLevels ? 0 : -1;
     for (int u = 0; u < G.unitCount; ++u)
         if (G.units[u] == d.tex) return u;
-    return G.unitCount < kSpriteUnits ? G.unitCount : -1;
+    if (G.unitCount >= sSpriteUnits) return -1;
+    if (G.unitCount == 1) {
+        if (!SpriteUnitsProgramReady(s, SpriteAlphaFunc(s->states[G.state].s.rs))) return -1;
+    }
+    return G.unitCount;
 }
 // Gives a group the draw's texture (at `unit`, from UnitIn, where it has textures already).
 void TakeTexture(Group& G, Queued& d, int unit) {
@@ -1234,13 +1278,14 @@ void TakeTexture(Group& G, Queued& d, int unit) {
     d.unit = uint8_t(unit);
 }
 
+// Puts the queued draw `q` (already in the queue) into a group.
 void Place(CompatDrawState* s, int q, const float box[4], const Cells& cells) {
     Queued& d = s->queue[size_t(q)];
     if (sMerge) {
         int seen = 0;
         for (int g = int(s->groups.size()) - 1; g >= 0 && seen < kLookBack; --g, ++seen) {
             Group& G = s->groups[size_t(g)];
-            const int unit = !d.tex || !G.tex ? 0 : UnitIn(G, d);
+            const int unit = !d.tex || !G.tex ? 0 : UnitIn(s, G, d);
             const bool depthFits = d.depthFree || G.zwrite < 0 || G.zwrite == int(d.zwrite);
             if (G.state == d.state && G.mode == d.mode && G.stride == d.stride && unit >= 0 && depthFits) {
                 TakeTexture(G, d, unit);
@@ -1321,8 +1366,8 @@ void MarkDepthFree(CompatDrawState* s, UINT width, UINT height) {
 // The group's sprite program with the alpha test's reference, and the group's texture.
 void ApplySprite(Shadow& sh, CompatDrawState* s, const GlState& st, const Group& G) {
     const DrawnStates& rs = st.rs;
-    const GLenum f = rs[D3DRS_ALPHATESTENABLE] ? GlCmp(rs[D3DRS_ALPHAFUNC]) : GL_ALWAYS;
-    const int i = SpriteProgramIndex(!G.tex ? 0 : G.layered ? 2 : 1, f);
+    const GLenum f = SpriteAlphaFunc(rs);
+    const int i = SpriteProgramIndex(!G.tex ? 0 : !G.layered ? 1 : G.unitCount > 1 ? 3 : 2, f);
     if (Differs(sh.program, 1 + i)) glUseProgram(s->spritePrograms[i]);
     if (G.layered)
         for (int u = 0; u < G.unitCount; ++u) BindTextureObject(sh, u, G.units[u], G.unitLevels[u], st.tss);
@@ -1672,6 +1717,7 @@ void CompatDrawRelease(IDirect3DDevice8* device) {
     if (gl) SpriteProgramsRelease(s, -1);
     for (GLuint& p : s->spritePrograms) p = 0;
     for (int& r : s->spriteReady) r = -1;
+    for (int& r : s->spriteUnitsReady) r = -1;
     s->sh = Shadow{};
 }
 
