@@ -34,6 +34,7 @@ protected:
     }
     void TearDown() override {
         TextureTableInit();
+        compat::SetTextureArrays(true);  // the default, whatever a test chose
         gD3DDevice = nullptr;
         GlDeviceTest::TearDown();
     }
