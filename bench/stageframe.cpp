@@ -10,7 +10,9 @@
 // the program's heap through the stage: heap_peak_MB (glibc's in-use bytes at their largest
 // at any present, the driver's included), heap_in_play_MB (the same at the kept frame), and at
 // the kept frame sound_MB (sample memory the sound buffers hold) and texture_copies_MB (texture
-// levels held in memory besides OpenGL's own).
+// levels held in memory besides OpenGL's own), texture_arrays, array_layers, array_layers_used,
+// array_MB and array_unused_MB (the array textures the stage's textures are layers of, their
+// layers, the layers in use, and the bytes of all layers and of the unused ones).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -34,6 +36,7 @@ constexpr int kFixedFrames = 300;
 benchmark::State* gState = nullptr;
 bool gTimed = false;
 uint64_t gGameFrames = 0;
+compat::TextureArrayCounts gArrays;
 double gTextures = 0, gHeapAtKept = 0, gHeapNow = 0, gHeapPeak = 0, gSound = 0, gGlDraws = 0, gDeviceDraws = 0;
 std::vector<double> gFrames, gFixed;
 double gFixedGlDraws = 0;
@@ -71,6 +74,7 @@ void Measure(uint64_t) {
     } else if (gGameFrames == kCaptureAt) {
         gSound = double(compat::SoundBytesHeld()) / 1048576.0;
         gTextures = double(compat::TextureBytesHeld()) / 1048576.0;
+        gArrays = compat::TextureArraysInUse();
         gHeapAtKept = gHeapNow;
         gDeviceDraws = double(compat::DrawCapturedFrameDraws());
         gTimed = true;
@@ -119,6 +123,11 @@ void BM_StageThreeFrame(benchmark::State& state) {
     state.counters["heap_in_play_MB"] = gHeapAtKept;
     state.counters["sound_MB"] = gSound;
     state.counters["texture_copies_MB"] = gTextures;
+    state.counters["texture_arrays"] = double(gArrays.arrays);
+    state.counters["array_layers"] = double(gArrays.layers);
+    state.counters["array_layers_used"] = double(gArrays.used);
+    state.counters["array_MB"] = double(gArrays.bytes) / 1048576.0;
+    state.counters["array_unused_MB"] = double(gArrays.bytes - gArrays.usedBytes) / 1048576.0;
     state.SetItemsProcessed(int64_t(gFrames.size()));
     state.SetLabel("items = presented frames");
 }

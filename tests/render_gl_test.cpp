@@ -34,6 +34,7 @@ protected:
     }
     void TearDown() override {
         TextureTableInit();
+        compat::SetTextureArrays(true);  // the default, whatever a test chose
         gD3DDevice = nullptr;
         GlDeviceTest::TearDown();
     }
@@ -461,6 +462,163 @@ TEST_F(RenderGlTest, JoinedDrawsGiveThePictureOfOneDrawPerPacket) {
     EXPECT_GE(separateDraws, 1220u);
     EXPECT_LE(joinedDraws, 8u) << joinedDraws << " joined against " << separateDraws;
     TextureRelease(tex);
+}
+
+// Sprites of many textures (of ten sizes, one with mip levels, several of one size) at both
+// blends, with untextured quads between them, in depth order and overlapping. Drawn joined with
+// the textures as layers of array textures (more arrays than a group binds), the picture is
+// byte for byte the one of plain textures drawn one OpenGL draw per packet, and the arrays
+// take away most of the splits that texture switches made.
+TEST_F(RenderGlTest, SpritesOfTexturesInArraysJoinAndKeepThePictureOfPlainTextures) {
+    struct Kind {
+        int w, h, mip;
+    };
+    const Kind kinds[] = {{32, 32, 0}, {32, 32, 0}, {32, 32, 0}, {32, 32, 0}, {32, 32, 0},  {64, 64, 0},
+                          {64, 64, 0}, {64, 64, 1}, {16, 16, 0}, {128, 32, 0}, {32, 128, 0}, {8, 8, 0},
+                          {256, 64, 0}, {64, 16, 0}, {16, 64, 0}};
+    auto scene = [](const std::vector<int32_t>& texs) {
+        uint32_t seed = 11;
+        auto next = [&] { return seed = seed * 1566083941u + 1; };
+        for (int i = 0; i < 240; ++i) {
+            const uint32_t r = next();
+            const float x = float(r % 600), y = float((r >> 10) % 440), z = 1.0f + float(i) / 256.0f;
+            gPacketLinkMode = (i % 4 == 0) ? 0 : 1;
+            gPacketBlendMode = (i % 3 == 0) ? 1 : 0;
+            if (i % 7 == 3) {
+                gPacketTexture = -1;
+                ScreenQuad(x, y, 30, 30, z, 0x70C06020u);
+                continue;
+            }
+            gPacketTexture = texs[size_t(i) % texs.size()];
+            const float s = (i % 5 == 0) ? 48.0f : 24.0f;
+            PacketTexVertex v[4] = {{x, y, z, 0, 0, 0xC0A0A0A0u}, {x + s, y, z, 1, 0, 0xC0A0A0A0u},
+                                    {x, y + s, z, 0, 1, 0xC0A0A0A0u}, {x + s, y + s, z, 1, 1, 0xC0A0A0A0u}};
+            PacketStrip2DTexSprite(4, v);
+        }
+        gPacketTexture = -1;
+        gPacketBlendMode = 0;
+    };
+    struct Picture {
+        std::vector<uint8_t> joined, separate;
+        uint64_t joinedDraws = 0;
+        compat::TextureArrayCounts arrays;
+    } plain, layered;
+    for (bool arrays : {false, true}) {
+        SCOPED_TRACE(arrays ? "array layers" : "plain textures");
+        Picture& p = arrays ? layered : plain;
+        compat::SetTextureArrays(arrays);
+        std::vector<int32_t> texs;
+        for (size_t k = 0; k < std::size(kinds); ++k) {
+            const int w = kinds[k].w, h = kinds[k].h;
+            auto img = Tga(w, h, [&](int x, int y) {
+                return uint32_t(0x40 + ((x + y + int(k) * 5) & 0x7F)) << 24 | uint32_t(x * 255 / w) << 16 |
+                       uint32_t(y * 255 / h) << 8 | uint32_t(k * 17);
+            });
+            texs.push_back(TextureCreateFromImage(img.data(), uint32_t(img.size()), kinds[k].mip));
+            ASSERT_GE(texs.back(), 0);
+        }
+        p.arrays = compat::TextureArraysInUse();
+        const uint64_t before = compat::GlDrawCount();
+        Frame([&] { scene(texs); });
+        p.joinedDraws = compat::GlDrawCount() - before;
+        p.joined = pixels;
+        gDrawState.joinPackets = false;
+        compat::SetDrawMerging(false);
+        Frame([&] { scene(texs); });
+        gDrawState.joinPackets = true;
+        compat::SetDrawMerging(true);
+        p.separate = pixels;
+        for (int32_t t : texs) TextureRelease(t);
+        EXPECT_EQ(compat::TextureArraysInUse().arrays, 0u) << "arrays left when their textures are gone";
+    }
+    compat::SetTextureArrays(true);
+    EXPECT_EQ(plain.arrays.arrays, 0u);
+    EXPECT_EQ(layered.arrays.used, std::size(kinds));
+    EXPECT_EQ(layered.arrays.arrays, 10u) << "one a size, 64 x 64 with and without mip levels";
+    auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        size_t n = 0;
+        for (size_t i = 0; i < a.size(); i += 4) n += std::memcmp(&a[i], &b[i], 3) != 0;
+        return n;
+    };
+    size_t lit = 0;
+    for (size_t i = 0; i < plain.separate.size(); i += 4)
+        lit += (plain.separate[i] | plain.separate[i + 1] | plain.separate[i + 2]) != 0;
+    EXPECT_GT(lit, size_t(640 * 480) / 3);
+    EXPECT_EQ(differing(layered.joined, plain.separate), 0u) << "array layers joined against plain, one per packet";
+    EXPECT_EQ(differing(layered.separate, plain.separate), 0u) << "array layers against plain, one per packet";
+    EXPECT_EQ(differing(plain.joined, plain.separate), 0u) << "plain textures joined against one per packet";
+    EXPECT_LT(layered.joinedDraws * 3, plain.joinedDraws)
+        << layered.joinedDraws << " OpenGL draws from array layers, " << plain.joinedDraws << " from plain textures";
+}
+
+// Layers of array textures are taken as textures are made and given back as they go: a class
+// of textures shares one array, replaced by a larger one as it fills, and the textures moved
+// into it keep their pixels; a texture made in a freed layer starts cleared (none of its former
+// texture's pixels), reads back what is written to it, and the array goes with its last texture.
+TEST_F(RenderGlTest, ArrayLayersAreTakenAsTexturesAreMadeAndFreedWithThem) {
+    std::vector<IDirect3DTexture8*> texs;
+    auto make = [&] {
+        IDirect3DTexture8* t = nullptr;
+        EXPECT_EQ(dev->CreateTexture(16, 16, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3D_OK);
+        return t;
+    };
+    // Level 0 (16 x 16) of `v`, level 1 (8 x 8) of its inverse colour.
+    auto fill = [](IDirect3DTexture8* t, uint32_t v) {
+        for (UINT level = 0; level < 2; ++level) {
+            const uint32_t c = level ? v ^ 0x00FFFFFFu : v;
+            D3DLOCKED_RECT lr{};
+            ASSERT_EQ(t->LockRect(level, &lr, nullptr, D3DLOCK_DISCARD), D3D_OK);
+            for (int y = 0; y < 16 >> level; ++y)
+                for (int x = 0; x < 16 >> level; ++x)
+                    std::memcpy(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch + x * 4, &c, 4);
+            ASSERT_EQ(t->UnlockRect(level), D3D_OK);
+        }
+    };
+    // Pixels of both levels that differ from what `fill` wrote (`v` 0: cleared).
+    auto pixelsNot = [](IDirect3DTexture8* t, uint32_t v) {
+        int n = 0;
+        for (UINT level = 0; level < 2; ++level) {
+            const uint32_t c = level && v ? v ^ 0x00FFFFFFu : v;
+            D3DLOCKED_RECT lr{};
+            EXPECT_EQ(t->LockRect(level, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+            for (int y = 0; y < 16 >> level; ++y)
+                for (int x = 0; x < 16 >> level; ++x) {
+                    uint32_t p = 0;
+                    std::memcpy(&p, static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch + x * 4, 4);
+                    n += p != c;
+                }
+            EXPECT_EQ(t->UnlockRect(level), D3D_OK);
+        }
+        return n;
+    };
+    auto colour = [](size_t i) { return 0xFF000000u | uint32_t(i + 1) * 0x0F0E0Du; };
+    for (size_t i = 0; i < 9; ++i) {
+        texs.push_back(make());
+        fill(texs.back(), colour(i));
+    }
+    const compat::TextureArrayCounts c = compat::TextureArraysInUse();
+    EXPECT_EQ(c.arrays, 1u);
+    EXPECT_EQ(c.used, 9u);
+    EXPECT_EQ(c.layers, 10u) << "an array grows by one layer and an eighth of those in use";
+    ASSERT_NE(texs[0]->glArray_, 0u);
+    for (size_t i = 0; i < texs.size(); ++i) {
+        EXPECT_EQ(texs[i]->glArray_, texs[0]->glArray_);
+        EXPECT_EQ(pixelsNot(texs[i], colour(i)), 0) << "texture " << i << " after the array grew";
+    }
+
+    const uint32_t layer = texs[1]->glLayer_;
+    texs[1]->Release();
+    texs[1] = make();
+    EXPECT_EQ(texs[1]->glLayer_, layer) << "the freed layer is taken again";
+    EXPECT_EQ(pixelsNot(texs[1], 0u), 0) << "pixels of the layer's former texture in the new one";
+    fill(texs[1], 0x80402010u);
+    EXPECT_EQ(pixelsNot(texs[1], 0x80402010u), 0);
+    EXPECT_EQ(pixelsNot(texs[0], colour(0)), 0) << "a texture beside it in the array";
+    EXPECT_EQ(pixelsNot(texs[2], colour(2)), 0) << "a texture beside it in the array";
+    EXPECT_EQ(compat::TextureArraysInUse().layers, 10u);
+
+    for (IDirect3DTexture8* t : texs) t->Release();
+    EXPECT_EQ(compat::TextureArraysInUse().arrays, 0u);
 }
 
 // The sprite path (one premultiplied blend state, a white texel for untextured draws) against

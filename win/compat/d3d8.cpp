@@ -277,6 +277,7 @@ HRESULT IDirect3D8::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow
     }
     ApplyPresentation(s, *pp);
     BindTarget(s);
+    CompatTextureArraysStart();
     s->drawing = DrawsFrame(1);
     auto* dev = new IDirect3DDevice8;
     dev->state_ = s;
@@ -423,6 +424,7 @@ ULONG IDirect3DDevice8::Release() {
     if (s->gl) {
         SDL_GL_MakeCurrent(s->window->sdl, s->gl);
         CompatDrawRelease(this);
+        CompatTextureArraysStop();
         if (s->lastFrame) glDeleteSync(s->lastFrame);
         if (s->fbo) {
             glDeleteFramebuffers(1, &s->fbo);

@@ -208,6 +208,8 @@ class IDirect3DBaseTexture8 {
 public:
     uint32_t glName_ = 0;  // the texture object bound when drawing (0: none)
     UINT levels_ = 1;      // mip levels the object holds
+    uint32_t glArray_ = 0;  // the array texture whose layer glName_ views (0: none)
+    UINT glLayer_ = 0;      // that layer
 };
 
 // The drawing state of one device (render states, transforms, lights, the recorder); owned
@@ -317,10 +319,23 @@ void SetSpritePath(bool on);
 // For benchmarks: the device draws of the next presented frame are kept (as queued, with the
 // state of each) when the frame is drawn; DrawCapturedFrameQueue queues them again on that
 // device, to be drawn by its next present exactly as they were (false when none are kept).
-// The textures they name must still be alive.
+// The textures they name must still be alive, and none of their size, format and level count
+// made since (making one may move the others of its array to new objects).
 void DrawCaptureNextFrame();
 bool DrawCapturedFrameQueue();
 size_t DrawCapturedFrameDraws();
+// On (the default, where the driver has texture views): textures created from now on of
+// one size, format and level count are layers of shared array textures, so that sprites of
+// different textures join one OpenGL draw (R5G6B5 textures stay plain); off: every texture
+// created from now on is a plain texture object of its own (kept for comparing).
+void SetTextureArrays(bool on);
+// The array textures alive: how many, their layers, and the layers textures use, and the
+// bytes of all their layers and of those in use.
+struct TextureArrayCounts {
+    size_t arrays = 0, layers = 0, used = 0;
+    size_t bytes = 0, usedBytes = 0;
+};
+TextureArrayCounts TextureArraysInUse();
 
 }  // namespace compat
 
@@ -372,7 +387,9 @@ Recording* RecordingOf(IDirect3DDevice8* device);
 // A1R5G5B5, X1R5G5B5, R5G6B5 and A4R4G4B4. A level is held in memory only while it is locked
 // (LockRect reads it back from the object, D3DLOCK_DISCARD skips the read) and while the D3DX
 // calls build it; UnlockRect hands it to the object and lets the memory go. The unused byte of
-// X8R8G8B8 reads back as 0xFF. A device without OpenGL (the recording device) makes textures
+// X8R8G8B8 reads back as 0xFF. Where the driver has texture views, the object of a texture in
+// a sized format is a view of one layer of an array texture shared with textures of its size,
+// format and level count (see compat::SetTextureArrays). A device without OpenGL (the recording device) makes textures
 // that live in memory only. The D3DX image loader reads TGA files (types 1, 2, 3, 9, 10, 11).
 constexpr DWORD D3DLOCK_READONLY = 0x10, D3DLOCK_NOSYSLOCK = 0x800, D3DLOCK_DISCARD = 0x2000;
 
@@ -397,6 +414,7 @@ public:
     UINT width_ = 0, height_ = 0;
     std::vector<std::vector<uint8_t>> bits_;  // each level held in memory (else empty), rows top-down, packed
     std::vector<bool> locked_;
+    uint32_t arrayEpoch_ = 0;  // of the device its layer was taken on (see glArray_)
     ULONG refs_ = 1;
 };
 

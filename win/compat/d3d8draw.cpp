@@ -14,7 +14,7 @@
 //   else uses the framebuffer or a texture (clear, present, read-back, texture upload or
 //   release, reset) or when it grows large.
 // - Unlit, unfogged triangles blended over or added share one snapshot whatever their
-//   blend, texture (one per group) or stage operation: the sprite path below.
+//   blend, texture (a few per group) or stage operation: the sprite path below.
 // - At the flush each queued draw, in order, joins an earlier queued draw of the same
 //   snapshot, primitive type and stride when its window-space bounds meet no draw queued
 //   between the two; at the flush that ends a frame a sprite draw whose depth writes change
@@ -86,6 +86,8 @@ struct GlState {
     D3DVIEWPORT8 vp;  // in force: the one set, else the whole back buffer
     GLuint texName;
     UINT texLevels;
+    GLuint texArray;  // the array texture whose layer texName views (0: none), and the layer
+    UINT texLayer;
     DWORD fvf;
     UINT backHeight;
     // Last, so that unlit snapshots are hashed and compared without them.
@@ -107,9 +109,11 @@ struct Queued {
     uint32_t state;
     GLenum mode;
     UINT stride, count;
-    GLuint tex;        // sprite states: the draw's texture (0: none); else 0
+    GLuint tex;        // sprite states: the draw's texture or its array (0: none); else 0
     UINT texLevels;
-    uint32_t spriteWord;  // sprite states: the per-vertex word (see SpriteOf)
+    bool layered;      // tex is an array texture (the layer rides in spriteWord)
+    uint8_t unit;      // the texture unit its group binds the array to (set at the flush)
+    uint32_t spriteWord;  // sprite states: the per-vertex word (see SpriteOf; the unit added at the flush)
     bool zwrite;          // sprite states: whether the draw asked for depth writes
     bool depthFree;       // sprite states: its depth writes change no pixel (see DepthFree)
     float box[4];         // window-space bounds (see Bounds)
@@ -121,6 +125,11 @@ struct Queued {
 // Draws are tested for meeting on a grid of 32 x 24 cells over the back buffer as well as by
 // bounds: a group's bounds grow with every draw it takes, its cells only by that draw's.
 constexpr int kCellsX = 32, kCellsY = 24, kCellWords = kCellsX * kCellsY / 64;
+// A sprite group samples up to this many array textures, each bound to a unit of its own.
+constexpr int kSpriteUnits = 4;
+// The units a group binds on this driver (see SpriteProgramReady): kSpriteUnits on the
+// software rasterizer, else 1.
+int sSpriteUnits = 1;
 struct Cells {
     uint64_t w[kCellWords];
 };
@@ -128,8 +137,12 @@ struct Group {
     uint32_t state;
     GLenum mode;
     UINT stride;
-    GLuint tex;  // sprite states: the texture its textured draws share (0: none yet)
+    GLuint tex;  // sprite states: the texture its textured draws share, or units[0] (0: none yet)
     UINT texLevels;
+    bool layered;  // its textured draws sample the arrays in `units`
+    int unitCount;
+    GLuint units[kSpriteUnits];
+    UINT unitLevels[kSpriteUnits];
     int zwrite;  // sprite states: depth writes of its draws (-1: any, none asked either way)
     float box[4];  // window-space x0, y0, x1, y1 of every draw in it
     uint64_t cells[kCellWords];  // the grid cells its draws' bounds touch
@@ -168,8 +181,8 @@ struct Shadow {
         D3DMATRIX view;
     } lights{};
     int tex = -1;
-    bool texObjValid = false;
-    struct TexKey { GLuint name; UINT levels; DWORD mag, min, mip, u, v; } texObj{};
+    bool texObjValid = false, arrayObjValid[kSpriteUnits] = {};
+    struct TexKey { GLuint name; UINT levels; DWORD mag, min, mip, u, v; } texObj{}, arrayObj[kSpriteUnits]{};
     bool combinerValid = false;
     struct CombinerKey { DWORD cop, ca1, ca2, aop, aa1, aa2, factor; } combiner{};
     int blend = -1, alphaTest = -1, depthTest = -1, cull = -1, normalize = -1, dither = -1, fog = -1;
@@ -184,8 +197,9 @@ struct Shadow {
     int normalArray = -1, colourArray = -1, texArray = -1, fogArray = -1, spriteArray = -1;
     int program = -1;  // 1 + the sprite program's index in use, 0: fixed function
 };
-// The sprite programs: for groups with and without a texture, each with one alpha test.
-constexpr int kSpritePrograms = 16;
+// The sprite programs: for groups without a texture, of a texture, of an array texture and
+// of several, each with one alpha test.
+constexpr int kSpritePrograms = 32;
 }  // namespace
 
 struct CompatDrawState {
@@ -235,16 +249,18 @@ struct CompatDrawState {
     Stream streams[kStreams];
     int stream = 0;
     size_t streamHead = 0;
-    // The sprite programs (see SpriteProgramIndex): -1 not built yet, 0 refused by the driver
-    // (sprites stay on the fixed-function path), 1 built. Each keeps the alpha-test reference
-    // it was given last (NaN: none yet).
-    int spriteReady = -1;
+    // The sprite programs (see SpriteProgramIndex), by kind: -1 not built yet, 0 refused by
+    // the driver (sprites of the kind stay on the fixed-function path), 1 built. Each keeps
+    // the alpha-test reference it was given last (NaN: none yet).
+    int spriteReady[3] = {-1, -1, -1};
+    int spriteUnitsReady[8] = {-1, -1, -1, -1, -1, -1, -1, -1};  // kind 3, by alpha-test function
     GLuint spritePrograms[kSpritePrograms] = {};
     GLint spriteRefAt[kSpritePrograms] = {};
     float spriteRef[kSpritePrograms] = {};
     // Of the state in force, when it is a sprite state: its texture and per-vertex word.
     GLuint currentTex = 0;
     UINT currentTexLevels = 0;
+    bool currentLayered = false;
     uint32_t currentWord = 0;
     bool currentZWrite = false;
     // A depth clear came before the draws queued now (cleared at the flush that ends a frame).
@@ -610,13 +626,16 @@ void ApplyModel(Shadow& sh, const StateEntry& e) {
     glLoadMatrixf(&e.wv.m[0][0]);
 }
 
-// Binds a texture object with stage 0's filters and addressing (they belong to the object:
-// sent whenever the binding changes).
-void BindTextureObject(Shadow& sh, GLuint name, UINT levels, const DWORD* t) {
+// Binds a texture object to unit 0 (`unit` -1), or an array texture to `unit`, with stage 0's
+// filters and addressing (they belong to the object: sent whenever the binding changes).
+void BindTextureObject(Shadow& sh, int unit, GLuint name, UINT levels, const DWORD* t) {
     Shadow::TexKey obj{name, levels, t[D3DTSS_MAGFILTER], t[D3DTSS_MINFILTER], t[D3DTSS_MIPFILTER],
                        t[D3DTSS_ADDRESSU], t[D3DTSS_ADDRESSV]};
-    if (DiffersMem(sh.texObj, sh.texObjValid, obj)) {
-        glBindTexture(GL_TEXTURE_2D, name);
+    const bool array = unit >= 0;
+    const GLenum target = array ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D;
+    if (DiffersMem(array ? sh.arrayObj[unit] : sh.texObj, array ? sh.arrayObjValid[unit] : sh.texObjValid, obj)) {
+        if (unit > 0) glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glBindTexture(target, name);
         bool mips = levels > 1 && t[D3DTSS_MIPFILTER] != D3DTEXF_NONE;
         bool minLinear = t[D3DTSS_MINFILTER] >= D3DTEXF_LINEAR;
         GLint minf = minLinear ? GL_LINEAR : GL_NEAREST;
@@ -625,12 +644,12 @@ void BindTextureObject(Shadow& sh, GLuint name, UINT levels, const DWORD* t) {
             minf = minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
                              : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
         }
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels ? levels - 1 : 0));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minf);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
-                        t[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(GlAddress(t[D3DTSS_ADDRESSU])));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(GlAddress(t[D3DTSS_ADDRESSV])));
+        glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, GLint(levels ? levels - 1 : 0));
+        glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minf);
+        glTexParameteri(target, GL_TEXTURE_MAG_FILTER, t[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+        glTexParameteri(target, GL_TEXTURE_WRAP_S, GLint(GlAddress(t[D3DTSS_ADDRESSU])));
+        glTexParameteri(target, GL_TEXTURE_WRAP_T, GLint(GlAddress(t[D3DTSS_ADDRESSV])));
+        if (unit > 0) glActiveTexture(GL_TEXTURE0);
     }
 }
 
@@ -645,7 +664,7 @@ void ApplyTexture(Shadow& sh, const GlState& s) {
         return;
     }
     if (Differs(sh.tex, 1)) glEnable(GL_TEXTURE_2D);
-    BindTextureObject(sh, s.texName, s.texLevels, t);
+    BindTextureObject(sh, -1, s.texName, s.texLevels, t);
     Shadow::CombinerKey comb{t[D3DTSS_COLOROP], t[D3DTSS_COLORARG1], t[D3DTSS_COLORARG2], t[D3DTSS_ALPHAOP],
                              t[D3DTSS_ALPHAARG1], t[D3DTSS_ALPHAARG2], s.rs[D3DRS_TEXTUREFACTOR]};
     if (DiffersMem(sh.combiner, sh.combinerValid, comb)) {
@@ -771,10 +790,15 @@ Layout LayoutOf(DWORD fvf) {
 // blend as they asked; an untextured draw reads white for its texel. Such draws share one
 // snapshot whatever their blend, texture or stage operation, so the renderer's translucent,
 // additive and untextured sprites taking turns in depth order join into few groups. What
-// differs rides in a per-vertex word (two shorts: colour scale 1, 2 or 4; added + 2 x
-// textured; handed over as the second set of texture coordinates, so that the vertices go
-// through fixed-function transformation exactly as every other draw's do) and
-// the group's one texture (textured draws join only a group of their texture or of none).
+// differs rides in a per-vertex word (two shorts: colour scale 1, 2 or 4 plus 8 x the
+// texture's array layer; added + 2 x textured + 4 x the array's unit; handed over as the
+// second set of texture coordinates, so that the vertices go through fixed-function
+// transformation exactly as every other draw's do) and the group's textures. A texture that
+// is a layer of an array texture (d3d8texarray.cpp) is drawn from its array: a group binds up
+// to kSpriteUnits arrays, of any sizes and formats, one to a unit, and its draws sample their
+// array at their layer (the same texels, filtered the same, as the texture's own object), so
+// textures taking turns do not split it. A texture of its own (no array) joins only a group of
+// it or of none.
 // The alpha test runs in the program on the alpha before it is cleared. Colours come out
 // within one step of the fixed-function blend (premultiplying rounds once more).
 // The program comes in variants that give the same colours: a group whose draws are all
@@ -783,30 +807,51 @@ Layout LayoutOf(DWORD fvf) {
 constexpr DWORD kSpriteOp = 0x53505254u;  // stage-0 colour operation of a sprite snapshot
 bool sSpritePath = true;  // chosen by compat::SetSpritePath (the fixed-function path is kept for comparison)
 
-// Follows "#version 120" and the variant's TEXTURED (0 or 1) and PASS (the alpha test's
-// condition on f.a; not defined for "always").
+// Follows the version line ("#version 120"; for arrays "#version 400 compatibility", which
+// indexes samplers by a value the same over a draw) and the variant's TEXTURED (0: none, 1: a
+// texture, 2: array textures in UNITS units; one unit samples unit 0 without indexing, which
+// the software rasterizer does faster) and PASS (the alpha test's condition on f.a; not
+// defined for "always").
 const char* const kSpriteFragment = R"(
+#if TEXTURED == 2
+uniform sampler2DArray uTex[UNITS];
+#else
 uniform sampler2D uTex;
+#endif
 uniform float uRef;
 void main() {
     vec4 c = gl_Color;
-    vec2 w = floor(gl_TexCoord[1].xy + 0.5);  // scale; added + 2 x textured
+    vec2 w = floor(gl_TexCoord[1].xy + 0.5);  // scale + 8 x layer; added + 2 x textured + 4 x unit
+    float layer = floor(w.x * 0.125);
+    float scale = w.x - 8.0 * layer;
+    float unit = floor(w.y * 0.25);
+    float kind = w.y - 4.0 * unit;  // added + 2 x textured
 #if TEXTURED
-    float textured = step(1.5, w.y);
+    float textured = step(1.5, kind);
+#if TEXTURED == 2
+#if UNITS > 1
+    // The unit is the same for every fragment of a triangle.
+    vec4 t = mix(vec4(1.0), texture(uTex[int(unit)], vec3(gl_TexCoord[0].xy, layer)), textured);
+#else
+    vec4 t = mix(vec4(1.0), texture(uTex[0], vec3(gl_TexCoord[0].xy, layer)), textured);
+#endif
+#else
     vec4 t = mix(vec4(1.0), texture2D(uTex, gl_TexCoord[0].xy), textured);
+#endif
 #else
     float textured = 0.0;
     vec4 t = vec4(1.0);
 #endif
-    vec4 f = vec4(min(t.rgb * c.rgb * w.x, vec3(1.0)), t.a * c.a);
+    vec4 f = vec4(min(t.rgb * c.rgb * scale, vec3(1.0)), t.a * c.a);
 #ifdef PASS
     if (!(PASS)) discard;
 #endif
-    gl_FragColor = vec4(f.rgb * f.a, (w.y - 2.0 * textured) > 0.5 ? 0.0 : f.a);  // added: alpha 0
+    gl_FragColor = vec4(f.rgb * f.a, (kind - 2.0 * textured) > 0.5 ? 0.0 : f.a);  // added: alpha 0
 }
 )";
-// The sprite program for a group: textured or not, and its alpha-test function (GL_NEVER + 0..7).
-int SpriteProgramIndex(bool textured, GLenum func) { return int(textured) * 8 + int(func - GL_NEVER); }
+// The sprite program for a group: untextured (0), of a texture (1), of an array texture (2)
+// or of several (3), and its alpha-test function (GL_NEVER + 0..7).
+int SpriteProgramIndex(int textured, GLenum func) { return textured * 8 + int(func - GL_NEVER); }
 
 GLuint CompileShader(GLenum kind, const char* const* text, GLsizei parts) {
     GLuint sh = glCreateShader(kind);
@@ -821,56 +866,109 @@ GLuint CompileShader(GLenum kind, const char* const* text, GLsizei parts) {
     return sh;
 }
 
-void SpriteProgramsRelease(CompatDrawState* s) {
-    for (GLuint& p : s->spritePrograms) {
-        if (p) glDeleteProgram(p);
-        p = 0;
+// Deletes the sprite programs of one kind (see SpriteProgramIndex), or of every kind (-1).
+void SpriteProgramsRelease(CompatDrawState* s, int textured) {
+    for (int i = 0; i < kSpritePrograms; ++i) {
+        if (textured >= 0 && i / 8 != textured) continue;
+        if (s->spritePrograms[i]) glDeleteProgram(s->spritePrograms[i]);
+        s->spritePrograms[i] = 0;
     }
 }
 
-// Builds the sprite programs once per device; false (and none kept) where the driver refuses
-// one of them.
-bool SpriteProgramReady(CompatDrawState* s) {
-    if (s->spriteReady >= 0) return s->spriteReady == 1;
-    s->spriteReady = 0;
+// Builds one sprite program (see SpriteProgramIndex) of alpha-test function GL_NEVER + `k`;
+// false (none kept) where the driver refuses it.
+bool SpriteProgramBuild(CompatDrawState* s, int textured, int k) {
     // GL_NEVER + 0..7: never, less, equal, less or equal, greater, not equal, greater or
     // equal, always.
     static const char* const kPass[8] = {"#define PASS false\n",         "#define PASS (f.a < uRef)\n",
                                          "#define PASS (f.a == uRef)\n", "#define PASS (f.a <= uRef)\n",
                                          "#define PASS (f.a > uRef)\n",  "#define PASS (f.a != uRef)\n",
                                          "#define PASS (f.a >= uRef)\n", ""};
-    GLint current = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-    bool ok = true;
-    for (int textured = 0; textured < 2 && ok; ++textured)
-        for (int k = 0; k < 8 && ok; ++k) {
-            const char* const text[4] = {"#version 120\n", textured ? "#define TEXTURED 1\n" : "#define TEXTURED 0\n",
-                                         kPass[k], kSpriteFragment};
-            GLuint fs = CompileShader(GL_FRAGMENT_SHADER, text, 4);
-            ok = fs != 0;
-            if (!ok) break;
-            GLuint p = glCreateProgram();
-            glAttachShader(p, fs);
-            glLinkProgram(p);
-            glDeleteShader(fs);
-            GLint linked = 0;
-            glGetProgramiv(p, GL_LINK_STATUS, &linked);
-            const int i = SpriteProgramIndex(textured != 0, GLenum(GL_NEVER + k));
-            s->spritePrograms[i] = p;
-            ok = linked != 0;
-            if (!ok) break;
-            s->spriteRefAt[i] = glGetUniformLocation(p, "uRef");
-            s->spriteRef[i] = NAN;
-            glUseProgram(p);
-            glUniform1i(glGetUniformLocation(p, "uTex"), 0);
-        }
-    glUseProgram(GLuint(current));
-    if (!ok) {
-        SpriteProgramsRelease(s);
+    static const char* const kTextured[4] = {"#define TEXTURED 0\n", "#define TEXTURED 1\n",
+                                             "#define TEXTURED 2\n#define UNITS 1\n",
+                                             "#define TEXTURED 2\n#define UNITS 4\n"};
+    static_assert(kSpriteUnits == 4, "UNITS above");
+    static const char* const kVersion[4] = {"#version 120\n", "#version 120\n", "#version 400 compatibility\n",
+                                            "#version 400 compatibility\n"};
+    static const GLint kUnits[kSpriteUnits] = {0, 1, 2, 3};
+    const char* const text[4] = {kVersion[textured], kTextured[textured], kPass[k], kSpriteFragment};
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, text, 4);
+    if (!fs) return false;
+    GLuint p = glCreateProgram();
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        glDeleteProgram(p);
         return false;
     }
-    s->spriteReady = 1;
+    const int i = SpriteProgramIndex(textured, GLenum(GL_NEVER + k));
+    s->spritePrograms[i] = p;
+    s->spriteRefAt[i] = glGetUniformLocation(p, "uRef");
+    s->spriteRef[i] = NAN;
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    glUseProgram(p);
+    glUniform1iv(glGetUniformLocation(p, "uTex"), textured == 3 ? kSpriteUnits : 1, kUnits);
+    glUseProgram(GLuint(current));
     return true;
+}
+
+// Builds the sprite programs of one kind (0: untextured, 1: of a texture, 2: of an array
+// texture; see SpriteProgramIndex) once per device, when a draw first needs them; false (and
+// none of the kind kept) where the driver refuses one of them.
+bool SpriteProgramReady(CompatDrawState* s, int textured) {
+    if (s->spriteReady[textured] >= 0) return s->spriteReady[textured] == 1;
+    s->spriteReady[textured] = 0;
+    for (int k = 0; k < 8; ++k)
+        if (!SpriteProgramBuild(s, textured, k)) {
+            SpriteProgramsRelease(s, textured);
+            return false;
+        }
+    s->spriteReady[textured] = 1;
+    if (textured == 2) {
+        // The program of several arrays indexes its samplers by a value the same over each
+        // triangle. The software rasterizer shades one triangle's fragments at a time, so
+        // there the index is the same over every invocation, as indexing samplers asks; a
+        // driver that may shade fragments of several triangles together gets one array a group.
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        sSpriteUnits = renderer && std::strstr(renderer, "llvmpipe") ? kSpriteUnits : 1;
+    }
+    return true;
+}
+
+// The alpha-test function a sprite program runs for render states `rs`.
+GLenum SpriteAlphaFunc(const DrawnStates& rs) {
+    return rs[D3DRS_ALPHATESTENABLE] ? GlCmp(rs[D3DRS_ALPHAFUNC]) : GL_ALWAYS;
+}
+
+// Whether the program of several arrays (kind 3) with alpha-test function `func` is built,
+// building it now if it has not been tried: each is built when a group first needs it (a
+// stage uses few of them; each costs the driver's compiler memory).
+bool SpriteUnitsProgramReady(CompatDrawState* s, GLenum func) {
+    const int k = int(func - GL_NEVER);
+    if (s->spriteUnitsReady[k] < 0) s->spriteUnitsReady[k] = SpriteProgramBuild(s, 3, k) ? 1 : 0;
+    return s->spriteUnitsReady[k] == 1;
+}
+
+// Whether the programs a sprite draw needs are built (a group's untextured start and the
+// draw's own kind). The untextured ones and those of the textures the device makes are built
+// together at the first sprite, with the program of several arrays of its alpha test (the
+// renderer keeps one; built later, in play, their compiler's memory would stay resident
+// above the heap the stage has grown). A layer of an array texture whose programs
+// the driver refuses is sampled through the texture's own object instead: the same texels.
+bool SpriteProgramsFor(CompatDrawState* s, const GlState& g) {
+    if (!SpriteProgramReady(s, 0)) return false;
+    SpriteProgramReady(s, CompatTextureArraysOn() ? 2 : 1);
+    if (CompatTextureArraysOn() && sSpriteUnits > 1) SpriteUnitsProgramReady(s, SpriteAlphaFunc(g.rs));
+    if (s->currentLayered && !SpriteProgramReady(s, 2)) {
+        s->currentTex = g.texName;
+        s->currentLayered = false;
+        s->currentWord = (s->currentWord & 0xFFFF0000u) | (s->currentWord & 7u);
+    }
+    return !s->currentTex || SpriteProgramReady(s, s->currentLayered ? 2 : 1);
 }
 
 bool TexArg(DWORD a) { return a == D3DTA_TEXTURE; }
@@ -882,7 +980,8 @@ bool FogOn(const DrawnStates& rs) {
 
 // Whether a draw of the snapshot `g` goes on the sprite path; if so, `key` is the sprite
 // snapshot it shares, and `tex`, `levels` and `word` what the draw adds to it.
-bool SpriteOf(const GlState& g, GlState* key, GLuint* tex, UINT* levels, uint32_t* word, bool* zwrite) {
+bool SpriteOf(const GlState& g, GlState* key, GLuint* tex, UINT* levels, bool* layered, uint32_t* word,
+              bool* zwrite) {
     const DrawnStates& rs = g.rs;
     if (rs[D3DRS_LIGHTING] || FogOn(rs) || !rs[D3DRS_ALPHABLENDENABLE] || rs[D3DRS_SRCBLEND] != D3DBLEND_SRCALPHA ||
         rs[D3DRS_BLENDOP] == D3DBLENDOP_SUBTRACT || rs[D3DRS_BLENDOP] == D3DBLENDOP_REVSUBTRACT)
@@ -899,9 +998,11 @@ bool SpriteOf(const GlState& g, GlState* key, GLuint* tex, UINT* levels, uint32_
             t[D3DTSS_ALPHAOP] != D3DTOP_MODULATE || !ModulatesTexture(t[D3DTSS_ALPHAARG1], t[D3DTSS_ALPHAARG2]))
             return false;
     }
-    *tex = textured ? g.texName : 0;
+    *layered = textured && g.texArray;
+    *tex = !textured ? 0 : *layered ? g.texArray : g.texName;
     *levels = textured ? g.texLevels : 0;
-    *word = scale | (uint32_t(dst == D3DBLEND_ONE) + 2 * uint32_t(textured)) << 16;
+    const uint32_t layer = *layered ? g.texLayer : 0;
+    *word = (scale + 8 * layer) | (uint32_t(dst == D3DBLEND_ONE) + 2 * uint32_t(textured)) << 16;
     *zwrite = rs[D3DRS_ZWRITEENABLE] != 0;
     *key = g;
     DrawnStates& k = key->rs;
@@ -918,6 +1019,8 @@ bool SpriteOf(const GlState& g, GlState* key, GLuint* tex, UINT* levels, uint32_
         key->tss[a] = 0;
     key->texName = 0;
     key->texLevels = 0;
+    key->texArray = 0;
+    key->texLayer = 0;
     return true;
 }
 bool IsSprite(const GlState& g) { return g.tss[D3DTSS_COLOROP] == kSpriteOp; }
@@ -955,6 +1058,8 @@ uint32_t Snapshot(CompatDrawState* s, const CompatDeviceState* ds, bool sprite) 
     if (s->tex[0]) {
         g.texName = s->tex[0]->glName_;
         g.texLevels = s->tex[0]->levels_;
+        g.texArray = s->tex[0]->glArray_;
+        g.texLayer = s->tex[0]->glLayer_;
     }
     g.fvf = s->fvf;
     g.backHeight = ds->height;
@@ -962,12 +1067,13 @@ uint32_t Snapshot(CompatDrawState* s, const CompatDeviceState* ds, bool sprite) 
     std::memset(&key, 0, sizeof key);
     if (!sprite) {
     } else if (sSpritePath &&
-               SpriteOf(g, &key, &s->currentTex, &s->currentTexLevels, &s->currentWord, &s->currentZWrite) &&
-               SpriteProgramReady(s)) {
+               SpriteOf(g, &key, &s->currentTex, &s->currentTexLevels, &s->currentLayered, &s->currentWord,
+                        &s->currentZWrite) &&
+               SpriteProgramsFor(s, g)) {
         std::memcpy(&g, &key, sizeof g);
     } else {
         s->currentTex = s->currentTexLevels = s->currentWord = 0;
-        s->currentZWrite = false;
+        s->currentZWrite = s->currentLayered = false;
     }
     const size_t extent = Extent(g);
     auto use = [s](int at, uint32_t id) {
@@ -1140,20 +1246,49 @@ size_t StreamTake(CompatDrawState* s, size_t size) {
     return 0;
 }
 
+// The unit of a group (with a texture) that has or can take the draw's texture; -1: none. A
+// group of array textures takes up to sSpriteUnits of them (a second one where the program of
+// several is built for the group's alpha test), one of a texture only it.
+int UnitIn(CompatDrawState* s, const Group& G, const Queued& d) {
+    if (!G.layered || !d.layered) return G.tex == d.tex && G.texLevels == d.texLevels ? 0 : -1;
+    for (int u = 0; u < G.unitCount; ++u)
+        if (G.units[u] == d.tex) return u;
+    if (G.unitCount >= sSpriteUnits) return -1;
+    if (G.unitCount == 1) {
+        if (!SpriteUnitsProgramReady(s, SpriteAlphaFunc(s->states[G.state].s.rs))) return -1;
+    }
+    return G.unitCount;
+}
+// Gives a group the draw's texture (at `unit`, from UnitIn, where it has textures already).
+void TakeTexture(Group& G, Queued& d, int unit) {
+    d.unit = 0;
+    if (!d.tex) return;
+    if (!G.tex) {
+        G.tex = d.tex;
+        G.texLevels = d.texLevels;
+        G.layered = d.layered;
+        G.unitCount = 0;
+        unit = 0;
+    }
+    if (G.layered && unit == G.unitCount) {
+        G.units[unit] = d.tex;
+        G.unitLevels[unit] = d.texLevels;
+        ++G.unitCount;
+    }
+    d.unit = uint8_t(unit);
+}
+
 // Puts the queued draw `q` (already in the queue) into a group.
 void Place(CompatDrawState* s, int q, const float box[4], const Cells& cells) {
-    const Queued& d = s->queue[size_t(q)];
+    Queued& d = s->queue[size_t(q)];
     if (sMerge) {
         int seen = 0;
         for (int g = int(s->groups.size()) - 1; g >= 0 && seen < kLookBack; --g, ++seen) {
             Group& G = s->groups[size_t(g)];
-            const bool texFits = !d.tex || !G.tex || (G.tex == d.tex && G.texLevels == d.texLevels);
+            const int unit = !d.tex || !G.tex ? 0 : UnitIn(s, G, d);
             const bool depthFits = d.depthFree || G.zwrite < 0 || G.zwrite == int(d.zwrite);
-            if (G.state == d.state && G.mode == d.mode && G.stride == d.stride && texFits && depthFits) {
-                if (!G.tex) {
-                    G.tex = d.tex;
-                    G.texLevels = d.texLevels;
-                }
+            if (G.state == d.state && G.mode == d.mode && G.stride == d.stride && unit >= 0 && depthFits) {
+                TakeTexture(G, d, unit);
                 if (!d.depthFree) G.zwrite = int(d.zwrite);
                 s->queue[size_t(G.tail)].next = q;
                 G.tail = q;
@@ -1173,8 +1308,7 @@ void Place(CompatDrawState* s, int q, const float box[4], const Cells& cells) {
     G.state = d.state;
     G.mode = d.mode;
     G.stride = d.stride;
-    G.tex = d.tex;
-    G.texLevels = d.texLevels;
+    TakeTexture(G, d, 0);
     G.zwrite = d.depthFree ? -1 : int(d.zwrite);
     std::memcpy(G.box, box, sizeof G.box);
     std::memcpy(G.cells, cells.w, sizeof G.cells);
@@ -1232,10 +1366,13 @@ void MarkDepthFree(CompatDrawState* s, UINT width, UINT height) {
 // The group's sprite program with the alpha test's reference, and the group's texture.
 void ApplySprite(Shadow& sh, CompatDrawState* s, const GlState& st, const Group& G) {
     const DrawnStates& rs = st.rs;
-    const GLenum f = rs[D3DRS_ALPHATESTENABLE] ? GlCmp(rs[D3DRS_ALPHAFUNC]) : GL_ALWAYS;
-    const int i = SpriteProgramIndex(G.tex != 0, f);
+    const GLenum f = SpriteAlphaFunc(rs);
+    const int i = SpriteProgramIndex(!G.tex ? 0 : !G.layered ? 1 : G.unitCount > 1 ? 3 : 2, f);
     if (Differs(sh.program, 1 + i)) glUseProgram(s->spritePrograms[i]);
-    if (G.tex) BindTextureObject(sh, G.tex, G.texLevels, st.tss);
+    if (G.layered)
+        for (int u = 0; u < G.unitCount; ++u) BindTextureObject(sh, u, G.units[u], G.unitLevels[u], st.tss);
+    else if (G.tex)
+        BindTextureObject(sh, -1, G.tex, G.texLevels, st.tss);
     const float ref = float(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f;
     if (!(s->spriteRef[i] == ref)) {
         s->spriteRef[i] = ref;
@@ -1367,7 +1504,7 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s, bool frameEnd = false) {
                 fog += d.count;
             }
             if (word) {
-                std::fill_n(word, d.count, d.spriteWord);
+                std::fill_n(word, d.count, d.spriteWord | uint32_t(d.unit) << 18);
                 word += d.count;
             }
         }
@@ -1502,6 +1639,7 @@ void Queue(IDirect3DDevice8* dev, CompatDrawState* s, D3DPRIMITIVETYPE type, UIN
     q.count = n;
     q.tex = sprite ? s->currentTex : 0;
     q.texLevels = sprite ? s->currentTexLevels : 0;
+    q.layered = sprite && s->currentLayered;
     q.spriteWord = sprite ? s->currentWord : 0;
     q.data = s->staging.size();
     q.next = -1;
@@ -1558,6 +1696,7 @@ void CompatDrawTexturesChanging() {
         Shadow& sh = sLive->draw_.p->sh;
         sh.tex = -1;
         sh.texObjValid = false;
+        for (bool& v : sh.arrayObjValid) v = false;
     }
 }
 void CompatDrawRelease(IDirect3DDevice8* device) {
@@ -1575,9 +1714,10 @@ void CompatDrawRelease(IDirect3DDevice8* device) {
     }
     s->stream = 0;
     s->streamHead = 0;
-    if (gl) SpriteProgramsRelease(s);
+    if (gl) SpriteProgramsRelease(s, -1);
     for (GLuint& p : s->spritePrograms) p = 0;
-    s->spriteReady = -1;
+    for (int& r : s->spriteReady) r = -1;
+    for (int& r : s->spriteUnitsReady) r = -1;
     s->sh = Shadow{};
 }
 

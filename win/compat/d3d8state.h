@@ -54,3 +54,22 @@ void CompatDrawForget(IDirect3DDevice8* device);
 void CompatDrawTexturesChanging();
 // Drops the queue and frees the drawing code's OpenGL objects; before the context goes.
 void CompatDrawRelease(IDirect3DDevice8* device);
+
+// Texture layers (d3d8texarray.cpp): textures of one size, internal format and level count
+// share an array texture of immutable storage, each texture's object a 2D view of its layer.
+// At device creation, its context current: finds whether the driver makes views of layers.
+void CompatTextureArraysStart();
+// Whether textures made now become layers (the driver has views and they are not turned off).
+bool CompatTextureArraysOn();
+// Before the device's context goes: the arrays are forgotten (they go with it), and layers
+// taken on it are never given back.
+void CompatTextureArraysStop();
+// Gives the new texture `t` (size, levels and format set, no object yet) a free layer of its
+// class's array and a view of it as its object (glName_, glArray_, glLayer_); false, nothing
+// made, where layers are off, unavailable or refused. `bpp`: bytes a pixel. An array that is
+// full is replaced by a larger one first: the draws queued are drawn, and the other textures
+// of the class get new objects (their contents kept).
+bool CompatTextureLayerTake(IDirect3DTexture8* t, GLenum internal, UINT bpp);
+// After the texture's view is deleted: its layer is free again (the array goes when none is
+// in use).
+void CompatTextureLayerGive(IDirect3DTexture8* t);

@@ -109,6 +109,7 @@ size_t LevelBytes(const IDirect3DTexture8* t, UINT level) {
 struct GlPixels {
     GLenum fmt = GL_BGRA, type = GL_UNSIGNED_BYTE;
     GLint internal = GL_RGBA8;
+    bool sized = true;  // `internal` names a sized format (the ones array layers take)
 };
 GlPixels PixelsOf(D3DFORMAT f) {
     GlPixels p;
@@ -116,7 +117,12 @@ GlPixels PixelsOf(D3DFORMAT f) {
         case D3DFMT_X8R8G8B8: p.internal = GL_RGB8; break;
         case D3DFMT_A1R5G5B5: p.type = GL_UNSIGNED_SHORT_1_5_5_5_REV; p.internal = GL_RGB5_A1; break;
         case D3DFMT_X1R5G5B5: p.type = GL_UNSIGNED_SHORT_1_5_5_5_REV; p.internal = GL_RGB5; break;
-        case D3DFMT_R5G6B5: p.fmt = GL_RGB; p.type = GL_UNSIGNED_SHORT_5_6_5; p.internal = GL_RGB; break;
+        case D3DFMT_R5G6B5:
+            p.fmt = GL_RGB;
+            p.type = GL_UNSIGNED_SHORT_5_6_5;
+            p.internal = GL_RGB;
+            p.sized = false;
+            break;
         case D3DFMT_A4R4G4B4: p.type = GL_UNSIGNED_SHORT_4_4_4_4_REV; p.internal = GL_RGBA4; break;
         default: break;
     }
@@ -141,8 +147,13 @@ void UploadBits(IDirect3DTexture8* t, UINT level, const uint8_t* pixels) {
     WithTextureBound(t, [&] {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glTexImage2D(GL_TEXTURE_2D, GLint(level), p.internal, GLsizei(LevelW(t, level)), GLsizei(LevelH(t, level)),
-                     0, p.fmt, p.type, pixels);
+        // A view of an array layer has its storage already.
+        if (t->glArray_)
+            glTexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, 0, GLsizei(LevelW(t, level)), GLsizei(LevelH(t, level)),
+                            p.fmt, p.type, pixels);
+        else
+            glTexImage2D(GL_TEXTURE_2D, GLint(level), p.internal, GLsizei(LevelW(t, level)),
+                         GLsizei(LevelH(t, level)), 0, p.fmt, p.type, pixels);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(t->levels_ - 1));
     });
 }
@@ -314,9 +325,12 @@ HRESULT IDirect3DDevice8::CreateTexture(UINT width, UINT height, UINT levels, DW
     t->bits_.resize(levels);
     t->locked_.assign(levels, false);
     if (HasGl(this)) {
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        t->glName_ = name;
+        const GlPixels p = PixelsOf(format);
+        if (!p.sized || !CompatTextureLayerTake(t, GLenum(p.internal), BytesPerPixel(format))) {
+            GLuint name = 0;
+            glGenTextures(1, &name);
+            t->glName_ = name;
+        }
         const std::vector<uint8_t> zeros(LevelBytes(t, 0), 0);
         for (UINT l = 0; l < levels; ++l) UploadBits(t, l, zeros.data());
     } else {
@@ -373,6 +387,7 @@ ULONG IDirect3DTexture8::Release() {
         GLuint name = glName_;
         CompatDrawTexturesChanging();
         glDeleteTextures(1, &name);
+        CompatTextureLayerGive(this);
     }
     for (UINT l = 0; l < levels_; ++l) HoldLevel(this, l, 0);
     delete this;
