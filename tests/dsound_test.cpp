@@ -229,6 +229,83 @@ TEST_F(Mixer, UnlockedBuffersHoldOneCopyOfTheirSound) {
     EXPECT_EQ(out[4], 3);
 }
 
+// A looping sound's buffer holds [0, end) and its loop stretch [start, end) once more; kept once,
+// it plays, loops and reads back exactly as the whole copy does, and a write into the repeat
+// makes it a copy again.
+TEST_F(Mixer, ARepeatedStretchIsKeptOnceAndSoundsTheSame) {
+    std::vector<int16_t> s;
+    for (int i = 0; i < 100; ++i) s.push_back(int16_t(i * 37 - 1800));
+    s.insert(s.end(), s.begin() + 40, s.begin() + 100);  // 160 frames: the stretch from 40 again
+    auto* whole = Make(s, 1);
+    auto* kept = Make(s, 1);
+    const size_t before = compat::SoundBytesHeld();
+    ASSERT_TRUE(compat::SoundBufferKeepRepeatOnce(kept, 80, 200));
+    EXPECT_EQ(compat::SoundBytesHeld(), before - 120) << "the repeated 60 frames are held once";
+    EXPECT_FALSE(compat::SoundBufferKeepRepeatOnce(kept, 80, 200)) << "a buffer keeps one repeat";
+
+    auto heard = [&](IDirectSoundBuffer8* b, DWORD flags, int frames) {
+        b->Play(0, 0, flags);
+        auto out = Mix(frames);
+        b->Stop();
+        b->SetCurrentPosition(0);
+        return out;
+    };
+    EXPECT_EQ(heard(kept, 0, 200), heard(whole, 0, 200)) << "once to the end";
+    EXPECT_EQ(heard(kept, DSBPLAY_LOOPING, 500), heard(whole, DSBPLAY_LOOPING, 500)) << "looping over the wrap";
+    kept->SetCurrentPosition(2 * 150);
+    whole->SetCurrentPosition(2 * 150);
+    EXPECT_EQ(heard(kept, 0, 20), heard(whole, 0, 20)) << "from a cursor inside the repeat";
+
+    auto locked = [&](IDirectSoundBuffer8* b, DWORD offset, DWORD bytes) {
+        void *p1, *p2;
+        DWORD n1, n2;
+        std::vector<uint8_t> got;
+        EXPECT_EQ(b->Lock(offset, bytes, &p1, &n1, &p2, &n2, 0), DS_OK);
+        got.assign(static_cast<uint8_t*>(p1), static_cast<uint8_t*>(p1) + n1);
+        if (p2) got.insert(got.end(), static_cast<uint8_t*>(p2), static_cast<uint8_t*>(p2) + n2);
+        b->Unlock(p1, n1, p2, n2);
+        return got;
+    };
+    const DWORD ranges[][2] = {{0, 320}, {150, 100}, {250, 140}, {300, 20}};  // whole, across, wrapping, tail
+    for (const auto& r : ranges) EXPECT_EQ(locked(kept, r[0], r[1]), locked(whole, r[0], r[1])) << r[0];
+    EXPECT_EQ(compat::SoundBytesHeld(), before) << "the locks wrote the repeat back as a copy";
+
+    // A write into the repeated part plays as written; the loop stretch it repeated does not change.
+    void *p1, *p2;
+    DWORD n1, n2;
+    auto* again = Make(s, 1);
+    ASSERT_TRUE(compat::SoundBufferKeepRepeatOnce(again, 80, 200));
+    ASSERT_EQ(again->Lock(2 * 120, 4, &p1, &n1, &p2, &n2, 0), DS_OK);
+    const int16_t w[2] = {7, 7};
+    std::memcpy(p1, w, 4);
+    ASSERT_EQ(again->Unlock(p1, n1, p2, n2), DS_OK);
+    const auto out = heard(again, 0, 160);
+    std::vector<int16_t> expect = s;
+    expect[120] = expect[121] = 7;
+    for (int i = 0; i < 160; ++i) ASSERT_EQ(out[2 * size_t(i)], expect[size_t(i)]) << i;
+}
+
+TEST_F(Mixer, ARepeatThatIsNotOneIsRefused) {
+    std::vector<int16_t> s(100, 5);
+    s[70] = 6;  // frames 60..99 are not 20..59
+    const struct {
+        DWORD from, at;
+        const char* why;
+    } cases[] = {{40, 120, "the bytes differ"},         {41, 161, "not whole frames"},
+                 {100, 120, "overlaps its own copy"},    {0, 0, "nothing repeats"},
+                 {0, 200, "at the end of the buffer"},  {120, 100, "from after at"}};
+    for (const auto& c : cases) {
+        auto* b = Make(s, 1);
+        const size_t held = compat::SoundBytesHeld();
+        EXPECT_FALSE(compat::SoundBufferKeepRepeatOnce(b, c.from, c.at)) << c.why;
+        EXPECT_EQ(compat::SoundBytesHeld(), held) << c.why;
+    }
+    auto* playing = Make(std::vector<int16_t>(100, 5), 1);
+    playing->Play(0, 0, 0);
+    EXPECT_FALSE(compat::SoundBufferKeepRepeatOnce(playing, 40, 120)) << "a playing buffer";
+    EXPECT_FALSE(compat::SoundBufferKeepRepeatOnce(nullptr, 40, 120));
+}
+
 TEST_F(Mixer, ReverbAddsATailOnlyToFlaggedBuffers) {
     std::vector<int16_t> click(22050, 0);
     for (int i = 0; i < 200; ++i) click[size_t(i)] = 20000;
@@ -257,6 +334,42 @@ TEST_F(Mixer, ReverbAddsATailOnlyToFlaggedBuffers) {
     };
     EXPECT_EQ(energyAfterClick(dry), 0.0);
     EXPECT_GT(energyAfterClick(wet), 1e6) << "the reverberated click rings on";
+}
+
+// A reverberating buffer runs through delay lines of its own while it plays, silent at each
+// start: two at once do not share them, and lines a stopped buffer left ringing start silent
+// for the next.
+TEST_F(Mixer, ReverbLinesAreEachPlayingBuffersOwnAndStartSilent) {
+    std::vector<int16_t> click(8000, 0), blip(8000, 0);
+    for (int i = 0; i < 200; ++i) click[size_t(i)] = 20000;
+    for (int i = 300; i < 340; ++i) blip[size_t(i)] = -15000;
+    DSEFFECTDESC fx{sizeof(DSEFFECTDESC), 0, GUID_DSFX_WAVES_REVERB, 0, 0};
+    auto wet = [&](const std::vector<int16_t>& s) {
+        auto* b = Make(s, 1, DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLFX);
+        EXPECT_EQ(b->SetFX(1, &fx, nullptr), DS_OK);
+        return b;
+    };
+    auto* a = wet(click);
+    auto* b = wet(blip);
+    auto alone = [&](IDirectSoundBuffer8* x) {
+        x->Play(0, 0, 0);
+        auto out = Mix(6000);
+        x->Stop();
+        x->SetCurrentPosition(0);
+        return out;
+    };
+    const auto first = alone(a);
+    const auto onlyB = alone(b);
+    a->Play(0, 0, 0);
+    b->Play(0, 0, 0);
+    const auto both = Mix(6000);
+    a->Stop();
+    b->Stop();
+    a->SetCurrentPosition(0);
+    b->SetCurrentPosition(0);
+    for (size_t i = 0; i < both.size(); ++i) ASSERT_NEAR(both[i], first[i] + onlyB[i], 1) << i;
+    EXPECT_EQ(alone(b), onlyB) << "b's lines start silent after a and b rang together";
+    EXPECT_EQ(alone(a), first);
 }
 
 TEST_F(Mixer, BuffersAddUpAndClip) {

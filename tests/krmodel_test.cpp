@@ -151,6 +151,10 @@ TEST_F(KrModel, TreeBecomesNodeObjectsAndSubModels) {
     EXPECT_EQ(ma->refer, mb->refer);
     EXPECT_EQ(ma->refer->count, 2);
     EXPECT_EQ(ma->root, mb->root);  // one native copy of the file
+    // The file image went once the first model had built the native form: the second model
+    // (checked below like the first) was built from the native form alone.
+    EXPECT_EQ(ma->refer->data, nullptr);
+    EXPECT_NE(ma->refer->native, nullptr);
     for (KRMODEL* m : {ma, mb}) {
         EXPECT_EQ(m->nodes[0].obj, m == ma ? a : b);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(m->nodes[i].obj->id, uint32_t(i));

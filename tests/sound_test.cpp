@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,9 +47,10 @@ int RowOf(uint32_t id) { return SoundRowFind(id, 0, SOUND_ROW_COUNT); }
 
 // The samples of a bank entry, read from the bank file the data builder made.
 Samples BankSamples(const char* bank, const char* name) {
-    FILE* f = std::fopen((std::string("media/") + bank).c_str(), "rb");
-    std::vector<uint8_t> b;
-    if (f) {
+    static std::map<std::string, std::vector<uint8_t>> banks;  // each bank file read once
+    auto [it, fresh] = banks.try_emplace(bank);
+    std::vector<uint8_t>& b = it->second;
+    if (FILE* f = fresh ? std::fopen((std::string("media/") + bank).c_str(), "rb") : nullptr) {
         int c;
         while ((c = std::fgetc(f)) != EOF) b.push_back(uint8_t(c));
         std::fclose(f);
@@ -132,6 +134,16 @@ TEST_F(Sound, BankLoadFillsEverySlotWithItsOwnSound) {
     // A loop slot holds [0, end) and [start, end) once more.
     EXPECT_EQ(SoundSlotObject(RowOf(0x203))->bufferBytes, 45632u * 2);
     EXPECT_NE(BankSamples("se.bin", "a01"), BankSamples("se.bin", "a02"));
+    // In memory each slot is its samples once: a loop slot's repeated stretch is not a second copy.
+    size_t expect = 0;
+    for (int r = 0; r < SOUND_ROW_COUNT; ++r) {
+        const bool effects = r < SoundFirstVoiceRow() || std::strcmp(kSoundTable[r].name, "exp") == 0;
+        size_t bytes = BankSamples(effects ? "se.bin" : "voice.bin", kSoundTable[r].name).size() * 2;
+        for (const SoundLoopRow* l = kSoundLoopTable; l->id; ++l)
+            if (l->id == kSoundTable[r].id) bytes = size_t(l->end) * 2;
+        expect += bytes;
+    }
+    EXPECT_EQ(compat::SoundBytesHeld(), expect);
 }
 
 TEST_F(Sound, EffectsAndVoicesPlayAtTheirVolumes) {

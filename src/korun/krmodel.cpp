@@ -75,11 +75,13 @@ void* ModelChannel(int kind) {
     return kind == KRMO_CHANNEL_KEYCURSOR ? reinterpret_cast<void*>(KeyCursor) : nullptr;
 }
 
-// The native form of a shared file, read on first use and kept with the entry.
+// The native form of a shared file, read on first use and kept with the entry. The file image
+// goes once the native form is built: the native form holds all of it that is ever read.
 NJMODELFILE* NativeOf(KRREFER* r) {
     if (!r) return nullptr;
     if (!r->native && r->data && r->size > 0) {
         r->native = njCnkModelFileRead(static_cast<const uint8_t*>(r->data), uint32_t(r->size));
+        if (r->native) krMemFreePtr(&r->data);
     }
     return static_cast<NJMODELFILE*>(r->native);
 }

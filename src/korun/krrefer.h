@@ -12,7 +12,8 @@ struct KRREFER {
     int32_t count;   // references
     int32_t size;    // data bytes (the unpacked size of a compressed entry); 0 when not loaded
     int32_t zero;
-    void* data;      // handle-heap block held through this field (compaction rewrites it)
+    void* data;      // handle-heap block held through this field (compaction rewrites it);
+                     // freed (null) once its user has built the native form from it
     void* native;    // an immovable block its user built from the data once (the native form
                      // of a model file), freed with the entry; null until then
 };

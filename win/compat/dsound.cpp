@@ -22,10 +22,25 @@ float GainOf(LONG hundredthsDb) {
 }
 
 // ---- the waves reverb: four damped comb filters in parallel, two all-pass filters after ----
-struct Reverb {
+// The delay lines a playing buffer's reverb runs through. A buffer holds a set only while it
+// plays (every play starts from silent lines, and a stopped buffer makes no tail), taken from
+// the mixer's spare sets and handed back when it stops, so the sets alive are as many as
+// reverberating buffers ever played at once.
+struct ReverbLines {
     static constexpr int kCombLen[4] = {557, 593, 641, 677};
     static constexpr int kPassLen[2] = {113, 277};
     std::vector<float> comb[4], pass[2];
+    ReverbLines* next = nullptr;  // in the spare list
+    ReverbLines() {
+        for (int i = 0; i < 4; ++i) comb[i].resize(size_t(kCombLen[i]));
+        for (int i = 0; i < 2; ++i) pass[i].resize(size_t(kPassLen[i]));
+    }
+};
+
+struct Reverb {
+    static constexpr const int* kCombLen = ReverbLines::kCombLen;
+    static constexpr const int* kPassLen = ReverbLines::kPassLen;
+    ReverbLines* lines = nullptr;  // while the buffer plays
     int combAt[4] = {}, passAt[2] = {};
     float combLow[4] = {};
     float feedback[4] = {};
@@ -39,11 +54,27 @@ struct Reverb {
         for (int i = 0; i < 4; ++i) feedback[i] = float(std::pow(10.0, -3.0 * kCombLen[i] / (t * compat::kSoundRate)));
         damp = float(std::clamp(1.0 - std::clamp(double(p.fHighFreqRTRatio), 0.001, 0.999), 0.0, 0.9));
     }
-    // Silences the delay lines, making them the first time: a buffer without the effect never
-    // holds them (most buffers have none).
-    void Clear() {
-        for (int i = 0; i < 4; ++i) comb[i].assign(size_t(kCombLen[i]), 0.0f), combLow[i] = 0.0f;
-        for (int i = 0; i < 2; ++i) pass[i].assign(size_t(kPassLen[i]), 0.0f);
+    // Takes a set of lines from spare (or makes one) and silences it (mixer lock held).
+    void Start(ReverbLines*& spare) {
+        if (!lines) {
+            if (spare) {
+                lines = spare;
+                spare = spare->next;
+            } else {
+                lines = new ReverbLines;
+            }
+        }
+        for (int i = 0; i < 4; ++i) std::fill(lines->comb[i].begin(), lines->comb[i].end(), 0.0f), combLow[i] = 0.0f;
+        for (int i = 0; i < 2; ++i) std::fill(lines->pass[i].begin(), lines->pass[i].end(), 0.0f);
+        for (int& at : combAt) at = 0;
+        for (int& at : passAt) at = 0;
+    }
+    // Hands the lines back to spare (mixer lock held); nothing when it holds none.
+    void Stop(ReverbLines*& spare) {
+        if (!lines) return;
+        lines->next = spare;
+        spare = lines;
+        lines = nullptr;
     }
     // One frame: the dry signal (scaled by the input gain) plus the reverberated mono sum.
     void Process(float& l, float& r) {
@@ -52,7 +83,7 @@ struct Reverb {
         const float in = (l + r) * 0.5f;
         float sum = 0.0f;
         for (int i = 0; i < 4; ++i) {
-            float& cell = comb[i][size_t(combAt[i])];
+            float& cell = lines->comb[i][size_t(combAt[i])];
             const float out = cell;
             combLow[i] = out * (1.0f - damp) + combLow[i] * damp;
             cell = in + combLow[i] * feedback[i];
@@ -61,7 +92,7 @@ struct Reverb {
         }
         sum *= 0.25f;
         for (int i = 0; i < 2; ++i) {
-            float& cell = pass[i][size_t(passAt[i])];
+            float& cell = lines->pass[i][size_t(passAt[i])];
             const float delayed = cell;
             const float out = delayed - 0.5f * sum;
             cell = sum + 0.5f * delayed;
@@ -80,8 +111,15 @@ struct MixerState {
     std::mutex lock;
     std::vector<Buffer*> buffers;
     std::vector<float> acc;
+    ReverbLines* spareLines = nullptr;  // reverb lines no playing buffer holds
     SDL_AudioDeviceID device = 0;
     int soundObjects = 0;
+    ~MixerState() {
+        while (ReverbLines* l = spareLines) {
+            spareLines = l->next;
+            delete l;
+        }
+    }
 };
 MixerState& Mixer() {
     static MixerState m;
@@ -111,8 +149,12 @@ struct Buffer final : IDirectSoundBuffer8 {
     std::atomic<ULONG> refs{1};
     DWORD flags = 0;
     WAVEFORMATEX format{};
-    std::vector<uint8_t> data;
+    std::vector<uint8_t> data;  // the samples; with a repeat only [0, repeatAt) of them
+    DWORD size = 0;             // bytes of the buffer
     uint32_t frames = 0;
+    // When repeatAt is not 0, bytes [repeatAt, size) are bytes [repeatFrom, repeatFrom + size -
+    // repeatAt), which lie wholly before repeatAt, and are kept only there (whole frames).
+    DWORD repeatAt = 0, repeatFrom = 0;
     // Mixer state (under the mixer lock).
     uint64_t pos = 0;  // play position in frames, 32.32 fixed point
     bool playing = false, looping = false;
@@ -156,8 +198,26 @@ struct Buffer final : IDirectSoundBuffer8 {
         for (const auto& n : notify)
             if (n.dwOffset == DSBPN_OFFSETSTOP) SetEvent(n.hEventNotify);
     }
+    // The byte at offset of the buffer.
+    const uint8_t* At(DWORD offset) const {
+        return data.data() + (repeatAt && offset >= repeatAt ? offset - (repeatAt - repeatFrom) : offset);
+    }
+    // Copies n bytes from offset (offset + n <= size) out of the buffer.
+    void Read(DWORD offset, uint8_t* out, DWORD n) const {
+        const DWORD plain = repeatAt ? std::min(n, offset < repeatAt ? repeatAt - offset : 0) : n;
+        std::memcpy(out, data.data() + offset, plain);
+        if (n > plain) std::memcpy(out + plain, At(offset + plain), n - plain);
+    }
+    // Makes the repeated bytes a copy of their own again (before a write).
+    void RepeatUndo() {
+        if (!repeatAt) return;
+        std::vector<uint8_t> whole(size);
+        Read(0, whole.data(), size);
+        data.swap(whole);
+        repeatAt = repeatFrom = 0;
+    }
     void Sample(uint32_t frame, float& l, float& r) const {
-        const uint8_t* p = data.data() + size_t(frame) * format.nBlockAlign;
+        const uint8_t* p = At(frame * format.nBlockAlign);
         if (format.wBitsPerSample == 16) {
             l = float(int16_t(uint16_t(p[0] | p[1] << 8)));
             r = format.nChannels == 2 ? float(int16_t(uint16_t(p[2] | p[3] << 8))) : l;
@@ -204,6 +264,7 @@ struct Buffer final : IDirectSoundBuffer8 {
                     SignalAtStart();
                 } else {
                     playing = false;
+                    reverb.Stop(Mixer().spareLines);
                     pos = 0;
                     SignalStop();
                 }
@@ -233,6 +294,7 @@ struct Buffer final : IDirectSoundBuffer8 {
                 auto& m = Mixer();
                 std::lock_guard<std::mutex> g(m.lock);
                 m.buffers.erase(std::remove(m.buffers.begin(), m.buffers.end(), this), m.buffers.end());
+                reverb.Stop(m.spareLines);
             }
             delete this;
         }
@@ -316,7 +378,7 @@ struct Buffer final : IDirectSoundBuffer8 {
     }
     HRESULT Play(DWORD, DWORD, DWORD playFlags) override {
         std::lock_guard<std::mutex> g(Mixer().lock);
-        if (!playing && hasReverb) reverb.Clear();
+        if (!playing && hasReverb) reverb.Start(Mixer().spareLines);
         playing = true;
         looping = (playFlags & DSBPLAY_LOOPING) != 0;
         return DS_OK;
@@ -325,11 +387,11 @@ struct Buffer final : IDirectSoundBuffer8 {
         std::lock_guard<std::mutex> g(Mixer().lock);
         if (playing) SignalStop();
         playing = false;
+        reverb.Stop(Mixer().spareLines);
         return DS_OK;
     }
     HRESULT Lock(DWORD offset, DWORD bytes, void** p1, DWORD* n1, void** p2, DWORD* n2, DWORD lockFlags) override {
         if (!p1 || !n1) return DSERR_INVALIDPARAM;
-        const DWORD size = DWORD(data.size());
         if (lockFlags & DSBLOCK_FROMWRITECURSOR) GetCurrentPosition(nullptr, &offset);
         if (lockFlags & DSBLOCK_ENTIREBUFFER) bytes = size;
         if (offset >= size || bytes == 0 || bytes > size) return DSERR_INVALIDPARAM;
@@ -338,8 +400,8 @@ struct Buffer final : IDirectSoundBuffer8 {
         stageOffset = offset;
         {
             std::lock_guard<std::mutex> g(Mixer().lock);
-            std::memcpy(stage.data(), data.data() + offset, first);
-            if (bytes > first) std::memcpy(stage.data() + first, data.data(), bytes - first);
+            Read(offset, stage.data(), first);
+            if (bytes > first) Read(0, stage.data() + first, bytes - first);
         }
         *p1 = stage.data();
         *n1 = first;
@@ -350,8 +412,8 @@ struct Buffer final : IDirectSoundBuffer8 {
     }
     HRESULT Unlock(void* p1, DWORD n1, void*, DWORD n2) override {
         if (p1 != stage.data() || size_t(n1) + n2 > stage.size()) return DSERR_INVALIDPARAM;
-        const DWORD size = DWORD(data.size());
         std::lock_guard<std::mutex> g(Mixer().lock);
+        RepeatUndo();
         const DWORD first = std::min<DWORD>(n1, size - stageOffset);
         std::memcpy(data.data() + stageOffset, stage.data(), first);
         if (n2) std::memcpy(data.data(), stage.data() + first, n2);
@@ -380,7 +442,6 @@ struct Buffer final : IDirectSoundBuffer8 {
             }
         hasReverb = true;
         reverb.Set(reverbParams);
-        reverb.Clear();
         if (results)
             for (DWORD k = 0; k < count; ++k) results[k] = DSFXR_LOCSOFTWARE;
         return DS_OK;
@@ -401,7 +462,7 @@ HRESULT Buffer::NotifyIface::SetNotificationPositions(DWORD count, const DSBPOSI
     if (count && !positions) return DSERR_INVALIDPARAM;
     std::lock_guard<std::mutex> g(Mixer().lock);
     if (owner->playing) return DSERR_INVALIDCALL;
-    const DWORD size = DWORD(owner->data.size());
+    const DWORD size = owner->size;
     for (DWORD i = 0; i < count; ++i)
         if ((positions[i].dwOffset != DSBPN_OFFSETSTOP && positions[i].dwOffset >= size) || !positions[i].hEventNotify)
             return DSERR_INVALIDPARAM;
@@ -522,6 +583,7 @@ struct SoundObject final : IDirectSound8 {
         b->format = *f;
         b->format.cbSize = 0;
         b->frames = desc->dwBufferBytes / f->nBlockAlign;
+        b->size = desc->dwBufferBytes;
         b->data.assign(desc->dwBufferBytes, f->wBitsPerSample == 8 ? 0x80 : 0);
         b->UpdateGains();
         {
@@ -612,6 +674,21 @@ int SoundBufferCount() {
     std::lock_guard<std::mutex> g(m.lock);
     return int(m.buffers.size());
 }
+bool SoundBufferKeepRepeatOnce(IDirectSoundBuffer8* buffer, DWORD from, DWORD at) {
+    auto* b = dynamic_cast<Buffer*>(buffer);
+    if (!b) return false;
+    std::lock_guard<std::mutex> g(Mixer().lock);
+    const DWORD ba = b->format.nBlockAlign;
+    if (b->playing || b->repeatAt || at == 0 || at >= b->size || from >= at || at % ba || from % ba || b->size % ba ||
+        b->size - at > at - from || std::memcmp(b->data.data() + from, b->data.data() + at, b->size - at) != 0)
+        return false;
+    b->repeatAt = at;
+    b->repeatFrom = from;
+    b->data.resize(at);
+    b->data.shrink_to_fit();
+    return true;
+}
+
 size_t SoundBytesHeld() {
     auto& m = Mixer();
     std::lock_guard<std::mutex> g(m.lock);

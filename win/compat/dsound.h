@@ -160,6 +160,12 @@ void SoundSetManualMix(bool on);
 void SoundSetNoDevice(bool on);
 // Number of secondary buffers alive (tests check that shutdown releases them).
 int SoundBufferCount();
+// Bytes [at, end) of a secondary buffer repeat its bytes from `from` on (a looping sound played
+// up to its end and its loop stretch once more): the buffer keeps them once, reading the same
+// samples there, until a later write. False, nothing changed, when the bytes differ, an offset
+// or the buffer's size is not whole frames, the repeat would overlap its copy, or the buffer
+// already keeps a repeat. Only for buffers not being played.
+bool SoundBufferKeepRepeatOnce(IDirectSoundBuffer8* buffer, DWORD from, DWORD at);
 // Bytes of sample memory the secondary buffers hold, their lock staging included: once every
 // lock is unlocked, one copy of each buffer's sound.
 size_t SoundBytesHeld();

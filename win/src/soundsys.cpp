@@ -550,6 +550,7 @@ int SoundSlotCreate(int row, const uint8_t* image, uint32_t size, int32_t loopSt
     r->format = fmt;
     so->reader = r;
     std::vector<uint8_t> block;
+    DWORD repeatFrom = 0, repeatAt = 0;  // the loop block's second [start, end)
     if (!loop) {
         r->mem = body;
         r->dataSize = frames * fmt.nBlockAlign;
@@ -566,6 +567,8 @@ int SoundSlotCreate(int row, const uint8_t* image, uint32_t size, int32_t loopSt
         block.insert(block.end(), body + startBytes, body + endBytes);
         r->mem = block.data();
         r->dataSize = uint32_t(block.size());
+        repeatFrom = DWORD(startBytes);
+        repeatAt = DWORD(endBytes);
         if (!MakeBuffer(so, fmt, r->dataSize, flags | DSBCAPS_CTRLPOSITIONNOTIFY | DSBCAPS_GETCURRENTPOSITION2)) {
             delete so;
             return -3;
@@ -581,6 +584,8 @@ int SoundSlotCreate(int row, const uint8_t* image, uint32_t size, int32_t loopSt
         ++gLoopCount;
     }
     SoundObjectFill(so, so->buffers[0], false);
+    // The repeated stretch is the same samples as the loop stretch: the buffer keeps them once.
+    if (repeatAt) compat::SoundBufferKeepRepeatOnce(so->buffers[0], repeatFrom, repeatAt);
     // The slot keeps no samples of its own: the image and the loop block go after the fill.
     WaveFileClose(r);
     delete r;
