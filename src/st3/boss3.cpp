@@ -93,6 +93,9 @@ const TwinConst kTwin[2] = {
 const int kGlowIds[5] = {24, 25, 26, 27, 28};
 const float kGlowPhase[5] = {0.0f, 0.2f, 0.4f, 0.6f, 0.8f};
 
+// Each twin's motions converted at the stage's load (St3TwinKeysPrepare), or null.
+KRMOTION_KEYS* gTwinKeys[2] = {nullptr, nullptr};
+
 void ClipTablesFill() {
     for (int i = 0; i < 14; ++i) gClipA[i] = {st3data::kTwinAClips[i].start, st3data::kTwinAClips[i].end};
     for (int i = 0; i < 10; ++i) gClipB[i] = {st3data::kTwinBClips[i].start, st3data::kTwinBClips[i].end};
@@ -200,7 +203,7 @@ void TwinInit(TekiRecord* twin, int which) {
     twin->model = m;
     if (m) {
         krModelDrawModeSet(m, 3);
-        if (krMotionLoadByIDList(m, c.motions, c.motionCount)) {
+        if (krMotionKeysLoadByIDList(m, c.motions, c.motionCount, gTwinKeys[which])) {
             krMotionSpeedSet(m, 2.0f);
             MotionClipAttach(m, c.clips);
         }
@@ -835,6 +838,18 @@ int32_t St3TwinThreshold(int32_t total, int phase) {
     case 2: return total / 10 * 2;
     case 3: return total / 50;
     default: return 0;
+    }
+}
+
+void St3TwinKeysPrepare() {
+    St3TwinKeysFree();
+    for (int i = 0; i < 2; ++i) gTwinKeys[i] = krMotionKeysPrepare(kTwin[i].model, kTwin[i].motions, kTwin[i].motionCount);
+}
+
+void St3TwinKeysFree() {
+    for (KRMOTION_KEYS*& k : gTwinKeys) {
+        krMotionKeysFree(k);
+        k = nullptr;
     }
 }
 

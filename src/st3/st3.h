@@ -26,3 +26,9 @@ TekiRecord* PuzzleBossCreate();
 // ---- the twin end boss: creates the controller and both twins; St3TwinPhase = 0 and
 // St3BossDone = 0. Called once by the task at position 2750 ----
 void St3TwinBossCreate();
+// The twins' motions converted at the stage's load (krMotionKeysPrepare), so that making the
+// pair in play reads and converts no motion file: St3TwinBossCreate uses them while they are
+// kept and makes the same motions without them. Kept from St3TwinKeysPrepare to St3TwinKeysFree
+// (both may be called again; a prepare frees what was kept).
+void St3TwinKeysPrepare();
+void St3TwinKeysFree();
