@@ -894,6 +894,7 @@ void St3TwinBossCreate() {
         t->event(t, TEKI_MSG_INIT);
         St3TwinW[i] = St3TwinWorkOf(t);
     }
+    St3TwinKeysFree();  // made once a stage: the fight has the memory back
     St3TwinGauge[0] = c->total * 20 / 100;
     St3TwinGauge[1] = c->total * 20 / 100;
     St3TwinGauge[2] = c->total * 30 / 100;

@@ -28,7 +28,8 @@ TekiRecord* PuzzleBossCreate();
 void St3TwinBossCreate();
 // The twins' motions converted at the stage's load (krMotionKeysPrepare), so that making the
 // pair in play reads and converts no motion file: St3TwinBossCreate uses them while they are
-// kept and makes the same motions without them. Kept from St3TwinKeysPrepare to St3TwinKeysFree
-// (both may be called again; a prepare frees what was kept).
+// kept (and frees them once the pair is made) and makes the same motions without them. Kept
+// from St3TwinKeysPrepare to St3TwinKeysFree (both may be called again; a prepare frees what
+// was kept).
 void St3TwinKeysPrepare();
 void St3TwinKeysFree();
