@@ -137,7 +137,7 @@ TEST_F(St3BossTest, TwinModelsHoldTheNodesTheCodeAddressesAndTheirPartsMove) {
 }
 
 TEST_F(St3BossTest, TheTwinsMotionsConvertedAtTheLoadAreTheLoadsAndNeedNoFile) {
-    // The boss made without and with the motions converted at the stage's load.
+    // The boss made without and with the motions converted in the frames before it.
     auto twins = [] {
         St3TwinBossCreate();
         std::vector<std::vector<uint8_t>> nodes[2];
@@ -150,7 +150,8 @@ TEST_F(St3BossTest, TheTwinsMotionsConvertedAtTheLoadAreTheLoadsAndNeedNoFile) {
     ASSERT_FALSE(loaded[1].empty());
     TearDown();
     SetUp();
-    St3TwinKeysPrepare();
+    St3TwinKeysPrepareNext();
+    St3TwinKeysPrepareNext();
     EXPECT_TRUE(twins() == loaded);
     St3TwinKeysFree();
 

@@ -93,8 +93,10 @@ const TwinConst kTwin[2] = {
 const int kGlowIds[5] = {24, 25, 26, 27, 28};
 const float kGlowPhase[5] = {0.0f, 0.2f, 0.4f, 0.6f, 0.8f};
 
-// Each twin's motions converted at the stage's load (St3TwinKeysPrepare), or null.
+// Each twin's motions converted ahead of the pair (St3TwinKeysPrepareNext), or null; how many
+// twins have had their turn.
 KRMOTION_KEYS* gTwinKeys[2] = {nullptr, nullptr};
+int gTwinKeysTried = 0;
 
 void ClipTablesFill() {
     for (int i = 0; i < 14; ++i) gClipA[i] = {st3data::kTwinAClips[i].start, st3data::kTwinAClips[i].end};
@@ -841,9 +843,10 @@ int32_t St3TwinThreshold(int32_t total, int phase) {
     }
 }
 
-void St3TwinKeysPrepare() {
-    St3TwinKeysFree();
-    for (int i = 0; i < 2; ++i) gTwinKeys[i] = krMotionKeysPrepare(kTwin[i].model, kTwin[i].motions, kTwin[i].motionCount);
+void St3TwinKeysPrepareNext() {
+    if (gTwinKeysTried >= 2) return;
+    const TwinConst& c = kTwin[gTwinKeysTried];
+    gTwinKeys[gTwinKeysTried++] = krMotionKeysPrepare(c.model, c.motions, c.motionCount);
 }
 
 void St3TwinKeysFree() {
@@ -851,6 +854,7 @@ void St3TwinKeysFree() {
         krMotionKeysFree(k);
         k = nullptr;
     }
+    gTwinKeysTried = 0;
 }
 
 void St3TwinBossCreate() {
@@ -894,7 +898,11 @@ void St3TwinBossCreate() {
         t->event(t, TEKI_MSG_INIT);
         St3TwinW[i] = St3TwinWorkOf(t);
     }
-    St3TwinKeysFree();  // made once a stage: the fight has the memory back
+    // Made once a stage: the fight has the memory back (and the keys are not made again).
+    for (KRMOTION_KEYS*& k : gTwinKeys) {
+        krMotionKeysFree(k);
+        k = nullptr;
+    }
     St3TwinGauge[0] = c->total * 20 / 100;
     St3TwinGauge[1] = c->total * 20 / 100;
     St3TwinGauge[2] = c->total * 30 / 100;

@@ -89,8 +89,15 @@ void SectionTwoWaves() {
     StageWavesDrain(St3FrameWait);
 }
 
+// The frames before the twins come: the waves are over, so each converts one twin's motions
+// until both are kept.
+void TwinsAwaited() {
+    St3TwinKeysPrepareNext();
+    St3FrameWait();
+}
+
 void SectionTwoBoss() {
-    StageWaitUntil(St3FrameWait, 2750);
+    StageWaitUntil(TwinsAwaited, 2750);
     bgModelFreeUnused();
     St3BossDone = 0;
     St3TwinPhase = -1;
@@ -171,7 +178,6 @@ void St3Load() {
     bgInit();
     StageResourceInit();
     StageTexturesTake(gHeldTextures, kHeldTextures, 7);
-    St3TwinKeysPrepare();
     MotionClipReset();
     St3BgSetup();
     ZakoModelLoad();
