@@ -12,6 +12,7 @@
 #include "src/korun/krinit.h"
 #include "src/korun/krmodel.h"
 #include "tests/kartest.h"
+#include "tests/motion_bytes.h"
 #include "tools/mkmedia/kmnwrite.h"
 #include "tools/mkmedia/njmwrite.h"
 #include "tools/mkmedia/njwrite.h"
@@ -464,6 +465,72 @@ TEST_F(KrMotion, ChunkMotionListsJoinWithOneFrameBetweenFiles) {
     EXPECT_EQ(krMotionLoadByIDList(m, notChunk, 2), 0);
     EXPECT_GT(krAssertCount, asserts);
     EXPECT_EQ(krMotionOf(n1), before);
+}
+
+TEST_F(KrMotion, PreparedChunkMotionsAreTheLoadsByteForByteAndReadNoFile) {
+    // Scale lists that begin at frame 1 (one key holds the node's scale), at frame 4 (two) and
+    // at frame 0 (none); quaternions that flip sign and are not unit; a second file.
+    std::vector<njm::NodeKeys> a(3), b(3);
+    a[0].lists = {{njm::kScl, {K(1, 2, 2, 2), K(9, 3, 3, 3)}}};
+    a[1].lists = {{njm::kPos, {K(0, 0), K(9, 9, 1, 2)}}, {njm::kScl, {K(4, 2, 1, 2)}}};
+    a[2].lists = {{njm::kScl, {K(0, 1, 1, 1)}},
+                  {njm::kQuat, {K(0, 0, 0, 0, 1), K(5, 0, 0, 0.6f, -0.8f), K(9, 0.1f, 0.2f, 0.3f, 0.4f)}}};
+    b[1].lists = {{njm::kQuat, {K(0, 0.5f, 0.5f, 0.5f, 0.5f), K(7, -0.5f, 0.5f, -0.5f, 0.5f)}}};
+    const int slot = Archive({{"three.nj", 0x5020, ThreeNodes()},
+                              {"a.njm", 0x5071, njm::File(10, njm::kPos | njm::kScl | njm::kQuat, a)},
+                              {"b.njm", 0x5072, njm::File(8, njm::kQuat, b)}});
+    const uint32_t ids[] = {0x5071, 0x5072};
+    // Models whose nodes hold scales of their own, which the held keys must carry.
+    auto model = [] {
+        KROBJECT* m = krModelCreate(krObjectCreate());
+        krModelSetByID(0x5020, m);
+        auto* md = static_cast<KRMODEL*>(m->typeData);
+        for (int i = 0; i < md->nodeCount; ++i)
+            for (int k = 0; k < 3; ++k) md->nodes[i].obj->scale[k] = 0.5f + float(i) + 0.25f * float(k);
+        return m;
+    };
+    KROBJECT* loaded = model();
+    ASSERT_EQ(krMotionLoadByIDList(loaded, ids, 2), 1);
+    const auto reference = motion_bytes::OfModel(loaded);
+    ASSERT_EQ(reference.size(), 3u);
+
+    KRMOTION_KEYS* keys = krMotionKeysPrepare(0x5020, ids, 2);
+    KRMOTION_KEYS* firstOnly = krMotionKeysPrepare(0x5020, ids, 1);
+    ASSERT_NE(keys, nullptr);
+    ASSERT_NE(firstOnly, nullptr);
+    // Keys made from other files, or none, leave it to the load: the same motions either way.
+    struct Case {
+        const char* what;
+        const KRMOTION_KEYS* keys;
+    };
+    const unsigned asserts = krAssertCount;
+    for (const Case& c : {Case{"prepared", keys}, Case{"other files", firstOnly}, Case{"no keys", nullptr}}) {
+        KROBJECT* m = model();
+        ASSERT_EQ(krMotionKeysLoadByIDList(m, ids, 2, c.keys), 1) << c.what;
+        EXPECT_TRUE(motion_bytes::OfModel(m) == reference) << c.what;
+    }
+    // An object that is not a model has one node: the keys of three do not fit it.
+    KROBJECT* plainLoaded = krObjectCreate();
+    KROBJECT* plain = krObjectCreate();
+    ASSERT_EQ(krMotionLoadByIDList(plainLoaded, ids, 2), 1);
+    ASSERT_EQ(krMotionKeysLoadByIDList(plain, ids, 2, keys), 1);
+    EXPECT_TRUE(motion_bytes::Of(plain) == motion_bytes::Of(plainLoaded));
+    EXPECT_EQ(krAssertCount, asserts);
+
+    // With the files gone the load fails, the prepared keys still give the whole motion.
+    KROBJECT* late = model();
+    KROBJECT* lateLoaded = model();
+    krFileArchiveFree(slot);
+    EXPECT_EQ(krMotionKeysLoadByIDList(late, ids, 2, keys), 1);
+    EXPECT_TRUE(motion_bytes::OfModel(late) == reference);
+    EXPECT_EQ(krMotionLoadByIDList(lateLoaded, ids, 2), 0);
+    krMotionKeysFree(keys);
+    krMotionKeysFree(firstOnly);
+    // Nothing to prepare from: no model file, a missing motion file.
+    Archive({{"three.nj", 0x5020, ThreeNodes()}, {"a.njm", 0x5071, njm::File(10, njm::kPos | njm::kScl | njm::kQuat, a)}});
+    const uint32_t missing[] = {0x5071, 0x5072};
+    EXPECT_EQ(krMotionKeysPrepare(0x5999, ids, 1), nullptr);
+    EXPECT_EQ(krMotionKeysPrepare(0x5020, missing, 2), nullptr);
 }
 
 TEST_F(KrMotion, DamagedChunkMotionsAreRefused) {

@@ -442,6 +442,14 @@ TEST_F(ResultScreens, TheStageResultsRunToTheirEndGiveTheBonusAndFillThePlayResu
     GamePlayersMode = 0;
     GameMode = GAMEMODE_NORMAL;
     StageResultResourcesLoad();
+    // The stage's load took every picture the screen shows: the screen makes none in play.
+    auto textures = [] {
+        int n = 0;
+        for (const KRTEXTURE* t = krTextureList; t; t = t->next) ++n;
+        return n;
+    };
+    const int held = textures();
+    int madeInPlay = -1;
     gFrames = 0;
     // Frame 200: the gauge on its way up (a first play of the section: its target is 256);
     // frame 240: the rows. Each picture is read when it is drawn.
@@ -451,6 +459,7 @@ TEST_F(ResultScreens, TheStageResultsRunToTheirEndGiveTheBonusAndFillThePlayResu
     auto dark = [](const uint8_t* c) { return c[0] < 48 && c[1] < 48 && c[2] < 48; };
     gShotFn = [&](int frame) {
         if (frame == 200) {
+            madeInPlay = textures() - held;
             Draw();
             SavePicture("stageresult_gauge.png");
             // The pointer's yellow core on the bar's middle row, at the bar's end.
@@ -483,6 +492,7 @@ TEST_F(ResultScreens, TheStageResultsRunToTheirEndGiveTheBonusAndFillThePlayResu
     EXPECT_GT(pointerRim, 6);
     EXPECT_GT(rightEnd, 20);
     EXPECT_EQ(beyond, 0) << "nothing lit past the bar but the frame";
+    EXPECT_EQ(madeInPlay, 0);
     EXPECT_GE(gFrames, 120);
     EXPECT_LE(gFrames, 560);
     EXPECT_FALSE(StageResultShowing());

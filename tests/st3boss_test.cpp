@@ -30,6 +30,7 @@
 #include "src/st3/st3data.h"
 #include "src/st3/st3eff.h"
 #include "tests/enemy_fixture.h"
+#include "tests/motion_bytes.h"
 #include "win/api/render.h"
 
 namespace {
@@ -40,7 +41,11 @@ class St3BossTest : public EnemyWorld {
 protected:
     void SetUp() override {
         EnemyWorld::SetUp();
-        for (const char* kar : {KAR_ST3_RS, KAR_TAMA_RS, KAR_TAMA_VO, KAR_GAME_RS}) ASSERT_GE(krFileArchiveLoad(kar), 0) << kar;
+        for (const char* kar : {KAR_ST3_RS, KAR_TAMA_RS, KAR_TAMA_VO, KAR_GAME_RS}) {
+            const int slot = krFileArchiveLoad(kar);
+            ASSERT_GE(slot, 0) << kar;
+            if (kar == KAR_ST3_RS) st3Slot = slot;
+        }
         GameOverFlag = 1;
         EffectObject = nullptr;
         ParticleObject = nullptr;
@@ -97,6 +102,7 @@ protected:
         ASSERT_EQ(St3TwinPhase, 5);
     }
     uint64_t baseline = 0;
+    int st3Slot = -1;
 };
 
 TEST_F(St3BossTest, TwinModelsHoldTheNodesTheCodeAddressesAndTheirPartsMove) {
@@ -128,6 +134,53 @@ TEST_F(St3BossTest, TwinModelsHoldTheNodesTheCodeAddressesAndTheirPartsMove) {
         krObjectDestroy(m);
     }
     EXPECT_NE(wingY[0], wingY[1]) << "the twins are different shapes";
+}
+
+TEST_F(St3BossTest, TheTwinsMotionsConvertedAtTheLoadAreTheLoadsAndNeedNoFile) {
+    // The boss made without and with the motions converted in the frames before it.
+    auto twins = [] {
+        St3TwinBossCreate();
+        std::vector<std::vector<uint8_t>> nodes[2];
+        for (int t = 0; t < 2; ++t)
+            if (St3TwinRec[t]) nodes[t] = motion_bytes::OfModel(St3TwinRec[t]->model);
+        return std::vector{nodes[0], nodes[1]};
+    };
+    const auto loaded = twins();
+    ASSERT_FALSE(loaded[0].empty());
+    ASSERT_FALSE(loaded[1].empty());
+    TearDown();
+    SetUp();
+    St3TwinKeysPrepareNext();
+    St3TwinKeysPrepareNext();
+    EXPECT_TRUE(twins() == loaded);
+    St3TwinKeysFree();
+
+    // Without the stage's archive the kept keys still give the whole motions.
+    const uint32_t models[2] = {st3data::kTwinAModel, st3data::kTwinBModel};
+    const uint32_t* lists[2] = {st3data::kTwinAMotionIds, st3data::kTwinBMotionIds};
+    const int counts[2] = {st3data::kTwinAMotions, st3data::kTwinBMotions};
+    std::vector<std::vector<uint8_t>> reference[2];
+    KRMOTION_KEYS* keys[2];
+    KROBJECT* late[2];
+    for (int t = 0; t < 2; ++t) {
+        KROBJECT* m = CoordModelCreate(models[t], -1.53f);
+        ASSERT_EQ(krMotionLoadByIDList(m, lists[t], counts[t]), 1) << t;
+        reference[t] = motion_bytes::OfModel(m);
+        krObjectDestroy(m);
+        keys[t] = krMotionKeysPrepare(models[t], lists[t], counts[t]);
+        ASSERT_NE(keys[t], nullptr) << t;
+        late[t] = CoordModelCreate(models[t], -1.53f);
+    }
+    krFileArchiveFree(st3Slot);
+    const unsigned asserts = krAssertCount;
+    for (int t = 0; t < 2; ++t) {
+        EXPECT_EQ(krMotionKeysLoadByIDList(late[t], lists[t], counts[t], keys[t]), 1) << t;
+        EXPECT_TRUE(motion_bytes::OfModel(late[t]) == reference[t]) << t;
+        krMotionKeysFree(keys[t]);
+        krObjectDestroy(late[t]);
+    }
+    EXPECT_EQ(krAssertCount, asserts);
+    ASSERT_GE(krFileArchiveLoad(KAR_ST3_RS), 0);
 }
 
 TEST_F(St3BossTest, HitPointsGaugeAndThresholdsFollowTheDifficulty) {

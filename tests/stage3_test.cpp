@@ -69,7 +69,18 @@ void TwinStandIn() {
 // The stand-in player never runs out of lives (it has no invulnerability of its own): the wave
 // drain and the puzzle's time limit wait for a player in play, as they do in the game.
 bool gKeepAlive = true;
+// The textures made after the stage's first second: records that join the list between steps.
+std::vector<const KRTEXTURE*> gTexturesSeen;
+int gBossSteps = 0, gTexturesMadeInPlay = 0;
 void BossesStep() {
+    ++gBossSteps;
+    std::vector<const KRTEXTURE*> now;
+    for (const KRTEXTURE* t = krTextureList; t; t = t->next) {
+        now.push_back(t);
+        if (gBossSteps > 60 && std::find(gTexturesSeen.begin(), gTexturesSeen.end(), t) == gTexturesSeen.end())
+            ++gTexturesMadeInPlay;
+    }
+    gTexturesSeen = std::move(now);
     if (gKeepAlive) JikiSlot[0].life = 3;
     if (gMidLeft > 0 && --gMidLeft == 0) St3BossDone = 1;
     if (St3TwinPhase == 0 && gTwinAt > 0 && --gTwinAt == 0) St3TwinPhase = 2;
@@ -101,6 +112,8 @@ protected:
         gTwinMade = true;
         gBonusSeen = 0;
         gKeepAlive = true;
+        gTexturesSeen.clear();
+        gBossSteps = gTexturesMadeInPlay = 0;
         ProcessingLoadBonus = 0;
         StandInClock::Reset();
     }
@@ -271,6 +284,8 @@ TEST_F(Stage3, TheRealPuzzleTimesOutInsideTheStageAndLeavesNothingBehind) {
     EXPECT_EQ(gGameCounts.enemies, 0);
     EXPECT_EQ(gGameCounts.effects, 0);
     EXPECT_EQ(ProcessingLoadBonus, 0);
+    // The puzzle's grid and banner pictures were made at the stage's load, not in play.
+    EXPECT_EQ(gTexturesMadeInPlay, 0);
     Settle();
     EXPECT_EQ(GameResourceCountsNow(), before);
 }

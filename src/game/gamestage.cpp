@@ -165,6 +165,7 @@ void GameStageStart() {
     ScorePopupFreeAll();
     ScorePopupTexturesTake();
     HudCaptionTextureTake();
+    TekiHunterPictureTake();
     GameCaptionShown = 0;
     GameBossTimerRun = 0;
     GameBossEndDone = 0;
@@ -206,6 +207,7 @@ void GameStageEnd() {
     HudFree();
     StageCaptionFree();
     HudCaptionTextureDrop();
+    TekiHunterPictureDrop();
     StageResultResourcesFree();
     if (!SoundOff()) StreamStop(0);
     GameSleep(1);

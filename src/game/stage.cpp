@@ -39,19 +39,27 @@ void GameRecordProgressUpdate() {
 
 StageResources StageShared = {};
 
+void StageTexturesTake(KRTEXTURE** held, const uint32_t* ids, int n) {
+    for (int i = 0; i < n; ++i) held[i] = krTextureGetByID(ids[i]);
+}
+
+void StageTexturesGive(KRTEXTURE** held, int n) {
+    for (int i = 0; i < n; ++i) {
+        krTextureRelease(held[i]);
+        held[i] = nullptr;
+    }
+}
+
 void StageResourceTake(StageResources* r, const uint32_t* ids, int n) {
     *r = {};
-    for (int i = 0; i < n && i < 5; ++i) r->textures[i] = krTextureGetByID(ids[i]);
+    StageTexturesTake(r->textures, ids, n < 5 ? n : 5);
     r->fieldModel = CoordModelCreate(0x54004, -1.53f);
     if (r->fieldModel) krObjectVisibleSet(r->fieldModel, 0);
     EffectTextureSetLoad();
 }
 
 void StageResourceGive(StageResources* r) {
-    for (KRTEXTURE*& t : r->textures) {
-        krTextureRelease(t);
-        t = nullptr;
-    }
+    StageTexturesGive(r->textures, 5);
     if (r->fieldModel && !krObjectIsDestroy(r->fieldModel)) krObjectDestroy(r->fieldModel);
     r->fieldModel = nullptr;
     EffectTextureSetRelease();

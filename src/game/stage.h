@@ -38,6 +38,11 @@ void StageResourceRelease();
 // The common part of both (stage 1 adds its two textures through extra): takes ids[0..n-1].
 void StageResourceTake(StageResources* r, const uint32_t* ids, int n);
 void StageResourceGive(StageResources* r);
+// Textures a stage holds from its load to its unload, so that what its bosses and effects make
+// in play finds its picture already made: takes one use of each of ids[0..n-1] into held
+// (null for what failed to load), and gives each back (null entries are skipped) and clears it.
+void StageTexturesTake(KRTEXTURE** held, const uint32_t* ids, int n);
+void StageTexturesGive(KRTEXTURE** held, int n);
 
 // The background calls the stage tasks make. By default the background system's calls (the
 // master's position as a 16.16 frame, bgFrameSet, bgUpdate); a test may stand a clock of its

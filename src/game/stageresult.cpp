@@ -13,6 +13,7 @@
 #include "src/game/jiki.h"
 #include "src/game/scenehelp.h"
 #include "src/game/scorerec.h"
+#include "src/game/stage.h"
 #include "src/korun/krpad.h"
 #include "src/korun/krscene.h"
 #include "src/korun/krsprite.h"
@@ -60,7 +61,9 @@ struct Screen {
     EffectRecord* draw;
 };
 Screen gScreen = {};
-KRTEXTURE* gTextures[4] = {nullptr, nullptr, nullptr, nullptr};
+// The four pictures and the menu font, held through the stage so that a section's end makes no
+// texture (a decode and upload in the middle of play).
+KRTEXTURE* gTextures[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
 
 uint32_t Buttons() {
     uint32_t b = 0;
@@ -346,11 +349,10 @@ void PlayResultRunReset() {
 }
 
 void StageResultResourcesLoad() {
-    const uint32_t ids[4] = {STAGE_RESULT_LABELS, STAGE_RESULT_GRADES_A, STAGE_RESULT_GRADES_B, STAGE_RESULT_GAUGE};
-    for (int i = 0; i < 4; ++i) {
-        if (gTextures[i]) krTextureRelease(gTextures[i]);
-        gTextures[i] = krTextureGetByID(ids[i]);
-    }
+    const uint32_t ids[5] = {STAGE_RESULT_LABELS, STAGE_RESULT_GRADES_A, STAGE_RESULT_GRADES_B, STAGE_RESULT_GAUGE,
+                             kMenuFont};
+    StageTexturesGive(gTextures, 5);
+    StageTexturesTake(gTextures, ids, 5);
 }
 
 void StageResultResourcesFree() {
@@ -358,10 +360,7 @@ void StageResultResourcesFree() {
         TearDown();
         GameSleep(4);
     }
-    for (KRTEXTURE*& t : gTextures) {
-        if (t) krTextureRelease(t);
-        t = nullptr;
-    }
+    StageTexturesGive(gTextures, 5);
 }
 
 int StageResultFrames() { return gScreen.up ? gScreen.frames : 0; }

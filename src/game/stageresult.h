@@ -2,7 +2,7 @@
 // section, the play result of the game in progress, and the per-game flags the evaluation keeps.
 //
 // StageResultRun owns every sprite, text and effect record it makes and frees them all before it
-// returns; its four pictures are taken with the stage's common resources
+// returns; its four pictures and its font are taken with the stage's common resources
 // (StageResultResourcesLoad at the stage start) and dropped at the stage end.
 #pragma once
 #include <cstdint>
@@ -22,8 +22,8 @@ extern int PlayResultJoinedLate;
 // The last tally (kept after the screen for tests and the replay header).
 extern SectionTally StageResultTally;
 
-// Takes the screen's four textures (the labels, the two grade pictures, the gauge's parts); the
-// stage start.
+// Takes the screen's five textures (the labels, the two grade pictures, the gauge's parts, the
+// menu font); the stage start.
 void StageResultResourcesLoad();
 // Drops them; a screen still up is torn down first and four frames pass (the calling task sleeps).
 void StageResultResourcesFree();

@@ -20,6 +20,18 @@ void PolarMoveStep(PolarMove* m) {
     m->y += GameSineTable[i & 511] * m->speed / 256;
 }
 
+namespace {
+KRTEXTURE* gHunterPicture = nullptr;
+}  // namespace
+
+void TekiHunterPictureTake() {
+    if (!gHunterPicture) gHunterPicture = krTextureGetByID(FileId(HUNTER_PICTURE));
+}
+void TekiHunterPictureDrop() {
+    krTextureRelease(gHunterPicture);
+    gHunterPicture = nullptr;
+}
+
 void TekiHunterWave(int n) {
     for (int i = 0; i < 2 * n + 2; ++i) TekiHunterSpawn(512 + 32 * i, HUNTER_TURN_RATE);
 }

@@ -24,6 +24,10 @@ struct HunterWork {
 constexpr uint32_t HUNTER_PICTURE = 0x800E0019, HUNTER_ANIMATION = 0xE0408;  // 0x800E000D is the stage caption's
 constexpr int HUNTER_TURN_RATE = 728;
 
+// The hunters' picture, held from the stage's start to its end (GameStageStart, GameStageEnd)
+// so that a wave makes no texture in play; a second take keeps the one use it has.
+void TekiHunterPictureTake();
+void TekiHunterPictureDrop();
 // 2n + 2 hunters with speeds 512, 544, ... and turn rate 728.
 void TekiHunterWave(int n);
 TekiRecord* TekiHunterSpawn(int speed, int turnRate);

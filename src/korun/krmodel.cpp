@@ -86,6 +86,22 @@ NJMODELFILE* NativeOf(KRREFER* r) {
     return static_cast<NJMODELFILE*>(r->native);
 }
 
+// The nodes of a file's tree in depth-first order (a node, then its children, then its next
+// sibling), which numbers a model's nodes, and the number of each one's parent (-1 for none).
+void NodeOrder(NJS_CNK_OBJECT* root, std::vector<NJS_CNK_OBJECT*>* order, std::vector<int>* parent) {
+    struct Item { NJS_CNK_OBJECT* n; int parent; };
+    std::vector<Item> stack{{root, -1}};
+    while (!stack.empty()) {
+        Item it = stack.back();
+        stack.pop_back();
+        const int idx = int(order->size());
+        order->push_back(it.n);
+        parent->push_back(it.parent);
+        if (it.n->sibling) stack.push_back({it.n->sibling, it.parent});
+        if (it.n->child) stack.push_back({it.n->child, idx});
+    }
+}
+
 uint32_t Checksum(const LightSet& s) {
     uint32_t w[sizeof(LightSet) / 4];
     std::memcpy(w, &s, sizeof w);
@@ -211,20 +227,9 @@ void krModelSetData(KRREFER* refer, KROBJECT* obj, int noNodeModels) {
     m->root = root;
     if (!root) return;
 
-    // Depth-first numbering: a node, then its children, then its next sibling.
     std::vector<NJS_CNK_OBJECT*> order;
     std::vector<int> parent;
-    struct Item { NJS_CNK_OBJECT* n; int parent; };
-    std::vector<Item> stack{{root, -1}};
-    while (!stack.empty()) {
-        Item it = stack.back();
-        stack.pop_back();
-        const int idx = int(order.size());
-        order.push_back(it.n);
-        parent.push_back(it.parent);
-        if (it.n->sibling) stack.push_back({it.n->sibling, it.parent});
-        if (it.n->child) stack.push_back({it.n->child, idx});
-    }
+    NodeOrder(root, &order, &parent);
     const int count = int(order.size());
     auto* table = static_cast<KRMODEL_NODE*>(kr_mem_alloc(krMemHeap, nullptr, sizeof(KRMODEL_NODE) * size_t(count), 0));
     KRASSERT(table != nullptr);
@@ -299,6 +304,19 @@ void krModelSetData(KRREFER* refer, KROBJECT* obj, int noNodeModels) {
             sub->texlist = m->texlist;
         }
     }
+}
+
+int krModelNodeCountByID(uint32_t id) {
+    KRREFER* r = krReferGet(id & 0x7FFFFFFFu);
+    int count = 0;
+    if (NJMODELFILE* f = NativeOf(r); f && f->root) {
+        std::vector<NJS_CNK_OBJECT*> order;
+        std::vector<int> parent;
+        NodeOrder(f->root, &order, &parent);
+        count = int(order.size());
+    }
+    if (r && r->count > 0) --r->count;
+    return count;
 }
 
 void krModelSetByID(uint32_t id, KROBJECT* obj) {

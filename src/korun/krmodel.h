@@ -61,6 +61,10 @@ KROBJECT* krModelCreate(KROBJECT* obj);
 void krModelSetData(KRREFER* refer, KROBJECT* obj, int noNodeModels);
 // Builds the model of file id (bit 31: no node models) and names the object "MODEL %x".
 void krModelSetByID(uint32_t id, KROBJECT* obj);
+// The number of nodes a model of this file id gets (krModelSetByID, when every node object can
+// be had); 0 when the file cannot be read. Takes no use of the file: its data is freed with the
+// other unused shared files unless a model holds it.
+int krModelNodeCountByID(uint32_t id);
 
 // Setters for the model and every model object of its ring.
 void krModelLightSet(int slot, KROBJECT* obj, KROBJECT* light);

@@ -637,6 +637,10 @@ struct Builder {
     int kinds[kBuildChannels];
     uint16_t keys[kBuildWords];
     KRQUATERNION lastQuat;
+    // The hold keys a scale channel put before its first key: the word of the first one's
+    // frame and how many (0 .. 2), each 8 words with the scale's three floats from word 2.
+    int holdAt;
+    int holdKeys;
 } sBuild;
 
 bool Open(int kind, int words) {
@@ -670,6 +674,8 @@ void krMotionBuilderReset() {
     sBuild.kind = -1;
     sBuild.highest = 0;
     sBuild.write = 0;
+    sBuild.holdAt = 0;
+    sBuild.holdKeys = 0;
 }
 
 void krMotionKeyPositionAdd(int frame, float x, float y, float z) {
@@ -681,17 +687,21 @@ void krMotionKeyPositionAdd(int frame, float x, float y, float z) {
     WF(z);
 }
 
-void krMotionKeyScaleAdd(KROBJECT* obj, int frame, float x, float y, float z) {
+namespace {
+// A scale key; `hold` (the object's scale, or null for none) is held from frame 0 until a
+// channel's first key that comes later.
+void ScaleKeyAdd(const float* hold, int frame, float x, float y, float z) {
     if (!Open(21, 24)) return;
-    if (FirstOfChannel() && frame > 0 && obj) {
-        // Hold the object's scale until the first key.
+    if (FirstOfChannel() && frame > 0 && hold) {
+        sBuild.holdAt = sBuild.write;
+        sBuild.holdKeys = frame > 1 ? 2 : 1;
         Frame(0);
         W16(0);
-        for (int i = 0; i < 3; ++i) WF(obj->scale[i]);
+        for (int i = 0; i < 3; ++i) WF(hold[i]);
         if (frame > 1) {
             Frame(frame - 1);
             W16(0);
-            for (int i = 0; i < 3; ++i) WF(obj->scale[i]);
+            for (int i = 0; i < 3; ++i) WF(hold[i]);
         }
     }
     Frame(frame);
@@ -699,6 +709,11 @@ void krMotionKeyScaleAdd(KROBJECT* obj, int frame, float x, float y, float z) {
     WF(x);
     WF(y);
     WF(z);
+}
+}  // namespace
+
+void krMotionKeyScaleAdd(KROBJECT* obj, int frame, float x, float y, float z) {
+    ScaleKeyAdd(obj ? obj->scale : nullptr, frame, x, y, z);
 }
 
 void krMotionKeyQuatAdd(const KRQUATERNION* q, int frame) {
@@ -926,96 +941,229 @@ void krLookQuat(const KRVECTOR* direction, KRQUATERNION* out, int roll) {
     krQuatNormalize(&q, out);
 }
 
+namespace {
+// Count chunk motions checked for a model of n nodes, with each file's frame offset and the
+// run's end frame (krMotionFromChunkMotions); false (soft assertion) when a file is refused or
+// the run passes frame 32767.
+struct ChunkRun {
+    std::vector<ChunkMotion> m;
+    std::vector<int32_t> offset;
+    int count = 0;
+    uint16_t endFrame = 0;
+    bool Read(const KRCHUNK* files, int n, int files_) {
+        count = files_;
+        const uint32_t used = count == 1 ? (NJD_MTYPE_POS | NJD_MTYPE_TARGET | NJD_MTYPE_ROLL | NJD_MTYPE_SCL |
+                                            NJD_MTYPE_VEC | NJD_MTYPE_ANGLE | NJD_MTYPE_QUAT)
+                                         : (NJD_MTYPE_POS | NJD_MTYPE_SCL | NJD_MTYPE_QUAT);
+        m.assign(size_t(count), ChunkMotion{});
+        offset.assign(size_t(count), 0);
+        int64_t at = 0;
+        for (int k = 0; k < count; ++k) {
+            const bool ok = m[size_t(k)].Read(&files[k], n, used);
+            KRASSERT(ok);
+            if (!ok) return false;
+            offset[size_t(k)] = int32_t(at);
+            at += int64_t(m[size_t(k)].frames()) + 1;
+        }
+        const int64_t last = offset[size_t(count - 1)] + int64_t(m[size_t(count - 1)].frames()) - 1;
+        KRASSERT(last <= kFrameMax);
+        if (last > kFrameMax) return false;
+        endFrame = uint16_t(last < 0 ? 0 : last);
+        return true;
+    }
+};
+
+// Node i's keys of the run, written into the builder (reset first); `scale` is the node's,
+// held before a scale list that starts after frame 0. Reads nothing of the node but that.
+void NodeKeysBuild(const ChunkRun& run, int i, const float* scale) {
+    const std::vector<ChunkMotion>& m = run.m;
+    const int count = run.count;
+    krMotionBuilderReset();
+    auto each = [&](uint32_t flag, auto fn) {
+        for (int k = 0; k < count; ++k) {
+            KeyList l;
+            m[size_t(k)].List(i, flag, &l);
+            for (uint32_t j = 0; j < l.count; ++j) fn(k, l, j, l.Frame(j) + run.offset[size_t(k)]);
+        }
+    };
+    each(NJD_MTYPE_POS, [&](int, const KeyList& l, uint32_t j, int f) {
+        krMotionKeyPositionAdd(f, Fk(l.Key(j), 0), Fk(l.Key(j), 1), Fk(l.Key(j), 2));
+    });
+    const ChunkMotion& one = m[0];
+    KeyList roll;
+    if (count == 1) one.List(i, NJD_MTYPE_ROLL, &roll);
+    if (count == 1 && (one.flags() & 0xC1) == 0xC1) {
+        KeyList pos;
+        one.List(i, NJD_MTYPE_POS, &pos);
+        each(NJD_MTYPE_TARGET, [&](int, const KeyList& l, uint32_t j, int f) {
+            float p[3], r;
+            Sample(pos, f, false, p);
+            Sample(roll, f, true, &r);
+            const KRVECTOR dir{Fk(l.Key(j), 0) - p[0], Fk(l.Key(j), 1) - p[1], Fk(l.Key(j), 2) - p[2]};
+            KRQUATERNION q;
+            krLookQuat(&dir, &q, int(r));
+            krMotionKeyQuatAdd(&q, f);
+        });
+    }
+    // One scale channel a node: its hold keys are the only ones (sBuild.holdAt).
+    each(NJD_MTYPE_SCL, [&](int, const KeyList& l, uint32_t j, int f) {
+        ScaleKeyAdd(scale, f, Fk(l.Key(j), 0), Fk(l.Key(j), 1), Fk(l.Key(j), 2));
+    });
+    if (count == 1 && (one.flags() & 0x88) == 0x88)
+        each(NJD_MTYPE_VEC, [&](int, const KeyList& l, uint32_t j, int f) {
+            float r;
+            Sample(roll, f, true, &r);
+            const KRVECTOR dir{Fk(l.Key(j), 0), Fk(l.Key(j), 1), Fk(l.Key(j), 2)};
+            KRQUATERNION q;
+            krLookQuat(&dir, &q, int(r));
+            krMotionKeyQuatAdd(&q, f);
+        });
+    if (count == 1)
+        each(NJD_MTYPE_ANGLE, [&](int, const KeyList& l, uint32_t j, int f) {
+            krMotionKeyCameraAdd(f, int(int16_t(krLeS32(l.Key(j) + 4))));
+        });
+    each(NJD_MTYPE_QUAT, [&](int, const KeyList& l, uint32_t j, int f) {
+        const KRQUATERNION q{Fk(l.Key(j), 0), Fk(l.Key(j), 1), Fk(l.Key(j), 2), Fk(l.Key(j), 3)};
+        krMotionKeyQuatAdd(&q, f);
+    });
+}
+
+// The builder's keys become node i's motion: the run's end frame, and as start pose the rest
+// pose of its node (the model object's root node is its placement: its own pose).
+void NodeMotionFinish(const KRMODEL_NODE& node, int i, uint16_t endFrame) {
+    KROBJECT* o = node.obj;
+    if (!krMotionBuild(o)) return;
+    KRMOTION* mo = krMotionOf(o);
+    mo->header->endFrame = endFrame;
+    const NJS_CNK_OBJECT* rest = node.node;
+    if (rest && i > 0) {
+        for (int k = 0; k < 3; ++k) mo->start[k] = rest->pos[k];
+        mo->start[4] = rest->quat[0];
+        mo->start[5] = rest->quat[1];
+        mo->start[6] = rest->quat[2];
+        mo->start[7] = rest->qw;
+    } else {
+        SavePose(o, mo->start);
+    }
+    mo->start[3] = 0.0f;
+}
+
+// Reads count chunk-motion files by file id (each the data of its first chunk, "NMDM" or
+// "NCAM") into blocks of the handle heap, which the caller frees; false (soft assertion) when
+// an id has no entry or a file is no chunk motion.
+bool ChunkFilesRead(const uint32_t* ids, int count, std::vector<void*>* blocks, std::vector<KRCHUNK>* chunks) {
+    for (int k = 0; k < count; ++k) {
+        const int fh = krFileOpenByID(ids[k]);
+        if (fh == -1) return false;
+        const int32_t size = krFileSizeGet(fh);
+        void* b = size > 0 ? kr_mem_alloc(krMemHeap, nullptr, size_t(size), 0) : nullptr;
+        if (b) {
+            krMemSetName(b, "Motion File");
+            blocks->push_back(b);
+            krFileRead(fh, b, size);
+        }
+        krFileClose(fh);
+        uint32_t tag = 0, at = 0;
+        KRCHUNK c{};
+        const bool ok = b && krChunkNext(&tag, static_cast<const uint8_t*>(b), uint32_t(size), &at, &c, 0) != 0 &&
+                        (tag == NJ_TAG_NMDM || tag == NJ_TAG_NCAM);
+        KRASSERT(ok);
+        if (!ok) return false;
+        chunks->push_back(c);
+    }
+    return true;
+}
+}  // namespace
+
 int krMotionFromChunkMotions(const KRCHUNK* files, KROBJECT* model, int count) {
     const bool ok0 = model && files && count >= 1 && count <= kChunkFilesMax;
     KRASSERT(ok0);
     if (!ok0) return 0;
     std::vector<KRMODEL_NODE> nodes;
     const int n = NodesOf(model, &nodes);
-    const uint32_t used = count == 1 ? (NJD_MTYPE_POS | NJD_MTYPE_TARGET | NJD_MTYPE_ROLL | NJD_MTYPE_SCL |
-                                        NJD_MTYPE_VEC | NJD_MTYPE_ANGLE | NJD_MTYPE_QUAT)
-                                     : (NJD_MTYPE_POS | NJD_MTYPE_SCL | NJD_MTYPE_QUAT);
-    std::vector<ChunkMotion> m(static_cast<size_t>(count));
-    std::vector<int32_t> offset(static_cast<size_t>(count));
-    int64_t at = 0;
-    for (int k = 0; k < count; ++k) {
-        const bool ok = m[size_t(k)].Read(&files[k], n, used);
-        KRASSERT(ok);
-        if (!ok) return 0;
-        offset[size_t(k)] = int32_t(at);
-        at += int64_t(m[size_t(k)].frames()) + 1;
-    }
-    const int64_t last = offset[size_t(count - 1)] + int64_t(m[size_t(count - 1)].frames()) - 1;
-    KRASSERT(last <= kFrameMax);
-    if (last > kFrameMax) return 0;
-    const uint16_t endFrame = uint16_t(last < 0 ? 0 : last);
-
+    ChunkRun run;
+    if (!run.Read(files, n, count)) return 0;
     for (int i = 0; i < n; ++i) {
         KROBJECT* o = nodes[size_t(i)].obj;
         if (!o) continue;
         krMotionRelease(o);
+        NodeKeysBuild(run, i, o->scale);
+        NodeMotionFinish(nodes[size_t(i)], i, run.endFrame);
+    }
+    return 1;
+}
+
+// ---- chunk motions converted ahead of time ----
+struct KRMOTION_KEYS {
+    struct Node {
+        int channels, highest;
+        int start[kBuildChannels], kinds[kBuildChannels];
+        int holdAt, holdKeys;
+        std::vector<uint16_t> words;
+    };
+    std::vector<uint32_t> files;  // the file ids, in order
+    int nodes;
+    uint16_t endFrame;
+    std::vector<Node> node;
+};
+
+KRMOTION_KEYS* krMotionKeysPrepare(uint32_t modelId, const uint32_t* ids, int count) {
+    if (!ids || count < 1 || count > kChunkFilesMax) return nullptr;
+    const int n = krModelNodeCountByID(modelId);
+    if (n < 1) return nullptr;
+    std::vector<void*> blocks;
+    std::vector<KRCHUNK> chunks;
+    KRMOTION_KEYS* keys = nullptr;
+    ChunkRun run;
+    if (ChunkFilesRead(ids, count, &blocks, &chunks) && run.Read(chunks.data(), n, count)) {
+        keys = new KRMOTION_KEYS{std::vector<uint32_t>(ids, ids + count), n, run.endFrame,
+                                 std::vector<KRMOTION_KEYS::Node>(size_t(n))};
+        // The hold keys are written with a stand-in scale; krMotionKeysApply puts the node's own.
+        const float stand[3] = {0.0f, 0.0f, 0.0f};
+        for (int i = 0; i < n; ++i) {
+            NodeKeysBuild(run, i, stand);
+            KRMOTION_KEYS::Node& d = keys->node[size_t(i)];
+            d.channels = sBuild.channels;
+            d.highest = sBuild.highest;
+            std::memcpy(d.start, sBuild.start, sizeof d.start);
+            std::memcpy(d.kinds, sBuild.kinds, sizeof d.kinds);
+            d.holdAt = sBuild.holdAt;
+            d.holdKeys = sBuild.holdKeys;
+            d.words.assign(sBuild.keys, sBuild.keys + sBuild.write);
+        }
         krMotionBuilderReset();
-        auto each = [&](uint32_t flag, auto fn) {
-            for (int k = 0; k < count; ++k) {
-                KeyList l;
-                m[size_t(k)].List(i, flag, &l);
-                for (uint32_t j = 0; j < l.count; ++j) fn(k, l, j, l.Frame(j) + offset[size_t(k)]);
-            }
-        };
-        each(NJD_MTYPE_POS, [&](int, const KeyList& l, uint32_t j, int f) {
-            krMotionKeyPositionAdd(f, Fk(l.Key(j), 0), Fk(l.Key(j), 1), Fk(l.Key(j), 2));
-        });
-        const ChunkMotion& one = m[0];
-        KeyList roll;
-        if (count == 1) one.List(i, NJD_MTYPE_ROLL, &roll);
-        if (count == 1 && (one.flags() & 0xC1) == 0xC1) {
-            KeyList pos;
-            one.List(i, NJD_MTYPE_POS, &pos);
-            each(NJD_MTYPE_TARGET, [&](int, const KeyList& l, uint32_t j, int f) {
-                float p[3], r;
-                Sample(pos, f, false, p);
-                Sample(roll, f, true, &r);
-                const KRVECTOR dir{Fk(l.Key(j), 0) - p[0], Fk(l.Key(j), 1) - p[1], Fk(l.Key(j), 2) - p[2]};
-                KRQUATERNION q;
-                krLookQuat(&dir, &q, int(r));
-                krMotionKeyQuatAdd(&q, f);
-            });
+    }
+    for (void* b : blocks) krMemFree(b);
+    return keys;
+}
+
+void krMotionKeysFree(KRMOTION_KEYS* keys) { delete keys; }
+
+int krMotionKeysLoadByIDList(KROBJECT* model, const uint32_t* ids, int count, const KRMOTION_KEYS* keys) {
+    bool match = model && ids && keys && count == int(keys->files.size());
+    for (int k = 0; match && k < count; ++k) match = model->motionBase + ids[k] == keys->files[size_t(k)];
+    std::vector<KRMODEL_NODE> nodes;
+    if (match) match = NodesOf(model, &nodes) == keys->nodes;
+    if (!match) return krMotionLoadByIDList(model, ids, count);
+    for (int i = 0; i < keys->nodes; ++i) {
+        KROBJECT* o = nodes[size_t(i)].obj;
+        if (!o) continue;
+        krMotionRelease(o);
+        // The builder as NodeKeysBuild left it for this node, its hold keys holding o's scale.
+        const KRMOTION_KEYS::Node& d = keys->node[size_t(i)];
+        krMotionBuilderReset();
+        sBuild.channels = d.channels;
+        sBuild.highest = d.highest;
+        std::memcpy(sBuild.start, d.start, sizeof d.start);
+        std::memcpy(sBuild.kinds, d.kinds, sizeof d.kinds);
+        sBuild.write = int(d.words.size());
+        std::memcpy(sBuild.keys, d.words.data(), d.words.size() * sizeof(uint16_t));
+        for (int h = 0; h < d.holdKeys; ++h) {
+            sBuild.write = d.holdAt + 8 * h + 2;
+            for (int k = 0; k < 3; ++k) WF(o->scale[k]);
         }
-        each(NJD_MTYPE_SCL, [&](int, const KeyList& l, uint32_t j, int f) {
-            krMotionKeyScaleAdd(o, f, Fk(l.Key(j), 0), Fk(l.Key(j), 1), Fk(l.Key(j), 2));
-        });
-        if (count == 1 && (one.flags() & 0x88) == 0x88)
-            each(NJD_MTYPE_VEC, [&](int, const KeyList& l, uint32_t j, int f) {
-                float r;
-                Sample(roll, f, true, &r);
-                const KRVECTOR dir{Fk(l.Key(j), 0), Fk(l.Key(j), 1), Fk(l.Key(j), 2)};
-                KRQUATERNION q;
-                krLookQuat(&dir, &q, int(r));
-                krMotionKeyQuatAdd(&q, f);
-            });
-        if (count == 1)
-            each(NJD_MTYPE_ANGLE, [&](int, const KeyList& l, uint32_t j, int f) {
-                krMotionKeyCameraAdd(f, int(int16_t(krLeS32(l.Key(j) + 4))));
-            });
-        each(NJD_MTYPE_QUAT, [&](int, const KeyList& l, uint32_t j, int f) {
-            const KRQUATERNION q{Fk(l.Key(j), 0), Fk(l.Key(j), 1), Fk(l.Key(j), 2), Fk(l.Key(j), 3)};
-            krMotionKeyQuatAdd(&q, f);
-        });
-        if (!krMotionBuild(o)) continue;
-        KRMOTION* mo = krMotionOf(o);
-        mo->header->endFrame = endFrame;
-        // The rest pose: the node's own (the model object's root node is its placement).
-        const NJS_CNK_OBJECT* rest = nodes[size_t(i)].node;
-        if (rest && i > 0) {
-            for (int k = 0; k < 3; ++k) mo->start[k] = rest->pos[k];
-            mo->start[4] = rest->quat[0];
-            mo->start[5] = rest->quat[1];
-            mo->start[6] = rest->quat[2];
-            mo->start[7] = rest->qw;
-        } else {
-            SavePose(o, mo->start);
-        }
-        mo->start[3] = 0.0f;
+        sBuild.write = int(d.words.size());
+        NodeMotionFinish(nodes[size_t(i)], i, keys->endFrame);
     }
     return 1;
 }
@@ -1024,30 +1172,11 @@ int krMotionLoadByIDList(KROBJECT* model, const uint32_t* ids, int count) {
     const bool ok0 = model && ids && count >= 1 && count <= kChunkFilesMax;
     KRASSERT(ok0);
     if (!ok0) return 0;
+    std::vector<uint32_t> files(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) files[size_t(k)] = model->motionBase + ids[k];
     std::vector<void*> blocks;
     std::vector<KRCHUNK> chunks;
-    bool ok = true;
-    for (int k = 0; k < count && ok; ++k) {
-        const int fh = krFileOpenByID(model->motionBase + ids[k]);
-        if (fh == -1) {
-            ok = false;
-            break;
-        }
-        const int32_t size = krFileSizeGet(fh);
-        void* b = size > 0 ? kr_mem_alloc(krMemHeap, nullptr, size_t(size), 0) : nullptr;
-        if (b) {
-            krMemSetName(b, "Motion File");
-            blocks.push_back(b);
-            krFileRead(fh, b, size);
-        }
-        krFileClose(fh);
-        uint32_t tag = 0, at = 0;
-        KRCHUNK c{};
-        ok = b && krChunkNext(&tag, static_cast<const uint8_t*>(b), uint32_t(size), &at, &c, 0) != 0 &&
-             (tag == NJ_TAG_NMDM || tag == NJ_TAG_NCAM);
-        KRASSERT(ok);
-        chunks.push_back(c);
-    }
+    bool ok = ChunkFilesRead(files.data(), count, &blocks, &chunks);
     if (ok) ok = krMotionFromChunkMotions(chunks.data(), model, count) != 0;
     for (void* b : blocks) krMemFree(b);
     return ok ? 1 : 0;

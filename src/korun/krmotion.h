@@ -104,6 +104,19 @@ int krMotionLoadByID(uint32_t id, KROBJECT* obj);
 // together onto the model's nodes (krMotionFromChunkMotions). 1 done; 0 when an id has no
 // entry or a file is refused, the nodes' motions then left as they were.
 int krMotionLoadByIDList(KROBJECT* model, const uint32_t* ids, int count);
+// The conversion of krMotionLoadByIDList done ahead of time, for a model that is made later in
+// play: the keys of every node of a model of file modelId (krModelNodeCountByID) from count
+// chunk-motion files (file ids, the model's motion base added), made by the same code from the
+// same data. Owned by the caller (krMotionKeysFree). Null when the model or a file cannot be
+// read (the later load then reports it).
+struct KRMOTION_KEYS;
+KRMOTION_KEYS* krMotionKeysPrepare(uint32_t modelId, const uint32_t* ids, int count);
+void krMotionKeysFree(KRMOTION_KEYS* keys);
+// krMotionLoadByIDList with prepared keys: when they were made from these files (the model's
+// motion base + ids) for a model of as many nodes, every node gets the motion the load would
+// give it, byte for byte (a node's scale held before a later first scale key is the node's own
+// at this call), without reading or converting anything; otherwise (keys null) the load itself.
+int krMotionKeysLoadByIDList(KROBJECT* model, const uint32_t* ids, int count, const KRMOTION_KEYS* keys);
 // Builds the motion of every node object of the model (one node for an object that is not a
 // model) from count chunk motions ("NMDM" / "NCAM" chunks as krChunkNext found them), each
 // node's motion replacing its previous one and holding the node's rest pose as its start pose.

@@ -93,6 +93,11 @@ const TwinConst kTwin[2] = {
 const int kGlowIds[5] = {24, 25, 26, 27, 28};
 const float kGlowPhase[5] = {0.0f, 0.2f, 0.4f, 0.6f, 0.8f};
 
+// Each twin's motions converted ahead of the pair (St3TwinKeysPrepareNext), or null; how many
+// twins have had their turn.
+KRMOTION_KEYS* gTwinKeys[2] = {nullptr, nullptr};
+int gTwinKeysTried = 0;
+
 void ClipTablesFill() {
     for (int i = 0; i < 14; ++i) gClipA[i] = {st3data::kTwinAClips[i].start, st3data::kTwinAClips[i].end};
     for (int i = 0; i < 10; ++i) gClipB[i] = {st3data::kTwinBClips[i].start, st3data::kTwinBClips[i].end};
@@ -200,7 +205,7 @@ void TwinInit(TekiRecord* twin, int which) {
     twin->model = m;
     if (m) {
         krModelDrawModeSet(m, 3);
-        if (krMotionLoadByIDList(m, c.motions, c.motionCount)) {
+        if (krMotionKeysLoadByIDList(m, c.motions, c.motionCount, gTwinKeys[which])) {
             krMotionSpeedSet(m, 2.0f);
             MotionClipAttach(m, c.clips);
         }
@@ -838,6 +843,20 @@ int32_t St3TwinThreshold(int32_t total, int phase) {
     }
 }
 
+void St3TwinKeysPrepareNext() {
+    if (gTwinKeysTried >= 2) return;
+    const TwinConst& c = kTwin[gTwinKeysTried];
+    gTwinKeys[gTwinKeysTried++] = krMotionKeysPrepare(c.model, c.motions, c.motionCount);
+}
+
+void St3TwinKeysFree() {
+    for (KRMOTION_KEYS*& k : gTwinKeys) {
+        krMotionKeysFree(k);
+        k = nullptr;
+    }
+    gTwinKeysTried = 0;
+}
+
 void St3TwinBossCreate() {
     ClipTablesFill();
     St3TwinPhase = 0;
@@ -878,6 +897,11 @@ void St3TwinBossCreate() {
         St3TwinRec[i] = t;
         t->event(t, TEKI_MSG_INIT);
         St3TwinW[i] = St3TwinWorkOf(t);
+    }
+    // Made once a stage: the fight has the memory back (and the keys are not made again).
+    for (KRMOTION_KEYS*& k : gTwinKeys) {
+        krMotionKeysFree(k);
+        k = nullptr;
     }
     St3TwinGauge[0] = c->total * 20 / 100;
     St3TwinGauge[1] = c->total * 20 / 100;

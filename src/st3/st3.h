@@ -26,3 +26,10 @@ TekiRecord* PuzzleBossCreate();
 // ---- the twin end boss: creates the controller and both twins; St3TwinPhase = 0 and
 // St3BossDone = 0. Called once by the task at position 2750 ----
 void St3TwinBossCreate();
+// The twins' motions converted ahead of the pair (krMotionKeysPrepare), so that making it in
+// play reads and converts no motion file. Each call converts the next twin's, one a call (the
+// task calls it in the quiet frames before the pair comes: one twin a step), until both have
+// had their turn. St3TwinBossCreate uses what is kept, frees it once the pair is made, and makes
+// the same motions without it. St3TwinKeysFree (the unload) frees what is kept and starts over.
+void St3TwinKeysPrepareNext();
+void St3TwinKeysFree();

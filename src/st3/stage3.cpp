@@ -11,6 +11,8 @@
 #include "src/game/start.h"
 #include "src/korun/krfile.h"
 #include "src/korun/krtask.h"
+#include "src/st3/puzzle.h"
+#include "src/st3/st3eff.h"
 #include "src/st3/st3bg.h"
 #include "src/st3/st3bgtab.h"
 #include "src/game/stageresult.h"
@@ -87,8 +89,15 @@ void SectionTwoWaves() {
     StageWavesDrain(St3FrameWait);
 }
 
+// The frames before the twins come: the waves are over, so each converts one twin's motions
+// until both are kept.
+void TwinsAwaited() {
+    St3TwinKeysPrepareNext();
+    St3FrameWait();
+}
+
 void SectionTwoBoss() {
-    StageWaitUntil(St3FrameWait, 2750);
+    StageWaitUntil(TwinsAwaited, 2750);
     bgModelFreeUnused();
     St3BossDone = 0;
     St3TwinPhase = -1;
@@ -123,9 +132,17 @@ int St3Body() {
     return 0;
 }
 
+// The pictures the bosses and their effects make in play (the puzzle's grid and banner, the
+// twins' charge, light and thunder), held from the load to the unload.
+constexpr uint32_t kHeldTextures[7] = {PUZZLE_TEX_COLUMN, PUZZLE_TEX_HELD, PUZZLE_TEX_ROW, PUZZLE_TEX_BANNER,
+                                       ST3_TEX_CHARGE,    ST3_TEX_LIGHT,   ST3_TEX_THUNDER};
+KRTEXTURE* gHeldTextures[7] = {};
+
 void St3Unload() {
     ZakoRemoveAllGRPPROC();
     ZakoModelFree();
+    StageTexturesGive(gHeldTextures, 7);
+    St3TwinKeysFree();
     StageResourceRelease();
     GameStageEnd();
     if (St3ArchiveSlot >= 0) krFileArchiveFree(St3ArchiveSlot);
@@ -160,6 +177,7 @@ void St3Load() {
     GameStageStart();
     bgInit();
     StageResourceInit();
+    StageTexturesTake(gHeldTextures, kHeldTextures, 7);
     MotionClipReset();
     St3BgSetup();
     ZakoModelLoad();
