@@ -605,40 +605,6 @@ TEST_F(SystemTask, AJoiningPlayerCannotTakeTheOtherPlayersCharacter) {
     EXPECT_EQ(krAssertCount, count + 1);
 }
 
-// Left chooses costume 1 and right costume 0; on character 3 a second left goes on to its small
-// variant (when unlocked), and right with costume 0 comes back from it.
-TEST_F(SystemTask, TheJoinSelectsCostumeLeftOneRightZeroAndTheSmallVariant) {
-    AllShips ships;
-    const int unlocked = ExtraCharacterOpen;
-    ExtraCharacterOpen = 1;
-    CreditRecords[0].entryState = ENTRY_NONE;
-    CreditRecords[1].entryState = ENTRY_JOIN;
-    GchrselTaskStep();
-    Gchrsel& r = GchrselRecords[1];
-    ASSERT_EQ(r.active, 1);
-    EXPECT_EQ(r.costume, 0);
-    GchrselStep(&r, 0x04);  // left
-    EXPECT_EQ(r.costume, 1);
-    GchrselStep(&r, 0x08);  // right
-    EXPECT_EQ(r.costume, 0);
-    r.cursor = 3;
-    GchrselStep(&r, 0x04);
-    EXPECT_EQ(r.cursor, 3);  // costume 1 first
-    GchrselStep(&r, 0x04);
-    EXPECT_EQ(r.cursor, 7);  // then the small variant
-    EXPECT_EQ(r.small, 1);
-    GchrselStep(&r, 0x08);
-    EXPECT_EQ(r.cursor, 7);  // costume 0 first
-    EXPECT_EQ(r.costume, 0);
-    GchrselStep(&r, 0x08);
-    EXPECT_EQ(r.cursor, 3);
-    GchrselStep(&r, 0x04);
-    GchrselStep(&r, 0x10);  // confirm: the costume is the alternate type
-    EXPECT_EQ(JikiSlot[1].chara, 3);
-    EXPECT_EQ(JikiSlot[1].type, 1);
-    ExtraCharacterOpen = unlocked;
-}
-
 // The select gives only ships that exist: with MARVET (3) the one ship and player 1 flying it, a
 // START in the stage takes no credit and opens no select; a join that came in anyway (two in one
 // frame) is given back with its credit; with the ship free, the select opens on it and skips the

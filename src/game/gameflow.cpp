@@ -771,10 +771,10 @@ void GchrselClose() {
 
 void GchrselStep(Gchrsel* r, uint32_t b) {
     int c = kChrList[r->cursor];
-    if (b & 0x04) {  // left: costume 1, and on to the small variant from character 3
+    if (b & 0x08) {
         if (c == 3 && r->costume == 1 && ExtraCharacterOpen) r->cursor = 7;
         r->costume = 1;
-    } else if (b & 0x08) {  // right: costume 0, and back from the small variant
+    } else if (b & 0x04) {
         if (c == 7 && r->costume == 0) r->cursor = 3;
         r->costume = 0;
     }
