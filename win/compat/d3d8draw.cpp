@@ -235,10 +235,11 @@ struct CompatDrawState {
     Stream streams[kStreams];
     int stream = 0;
     size_t streamHead = 0;
-    // The sprite programs (see SpriteProgramIndex): -1 not built yet, 0 refused by the driver
-    // (sprites stay on the fixed-function path), 1 built. Each keeps the alpha-test reference
-    // it was given last (NaN: none yet).
-    int spriteReady = -1;
+    // The sprite programs (see SpriteProgramIndex), 0 where not built yet: the two of an
+    // alpha-test function are built when a sprite first asks for it (SpriteProgramReady).
+    // Refused: the driver refused one (sprites stay on the fixed-function path from then on).
+    // Each keeps the alpha-test reference it was given last (NaN: none yet).
+    bool spriteRefused = false;
     GLuint spritePrograms[kSpritePrograms] = {};
     GLint spriteRefAt[kSpritePrograms] = {};
     float spriteRef[kSpritePrograms] = {};
@@ -828,11 +829,19 @@ void SpriteProgramsRelease(CompatDrawState* s) {
     }
 }
 
-// Builds the sprite programs once per device; false (and none kept) where the driver refuses
-// one of them.
-bool SpriteProgramReady(CompatDrawState* s) {
-    if (s->spriteReady >= 0) return s->spriteReady == 1;
-    s->spriteReady = 0;
+// The alpha-test function a draw of the snapshot `g` asks of the sprite program.
+GLenum SpriteAlphaFunc(const DrawnStates& rs) {
+    return rs[D3DRS_ALPHATESTENABLE] ? GlCmp(rs[D3DRS_ALPHAFUNC]) : GLenum(GL_ALWAYS);
+}
+
+// Builds the two sprite programs of the alpha-test function `func` (a group's texture is known
+// only at the flush), once per device and only for a function some sprite uses: each program
+// holds about a megabyte in the driver, and a renderer uses few of the eight functions. False
+// where the driver refuses one of them (then none is built again).
+bool SpriteProgramReady(CompatDrawState* s, GLenum func) {
+    if (s->spriteRefused) return false;
+    const int plain = SpriteProgramIndex(false, func), textured = SpriteProgramIndex(true, func);
+    if (s->spritePrograms[plain] && s->spritePrograms[textured]) return true;
     // GL_NEVER + 0..7: never, less, equal, less or equal, greater, not equal, greater or
     // equal, always.
     static const char* const kPass[8] = {"#define PASS false\n",         "#define PASS (f.a < uRef)\n",
@@ -842,35 +851,35 @@ bool SpriteProgramReady(CompatDrawState* s) {
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     bool ok = true;
-    for (int textured = 0; textured < 2 && ok; ++textured)
-        for (int k = 0; k < 8 && ok; ++k) {
-            const char* const text[4] = {"#version 120\n", textured ? "#define TEXTURED 1\n" : "#define TEXTURED 0\n",
-                                         kPass[k], kSpriteFragment};
-            GLuint fs = CompileShader(GL_FRAGMENT_SHADER, text, 4);
-            ok = fs != 0;
-            if (!ok) break;
-            GLuint p = glCreateProgram();
-            glAttachShader(p, fs);
-            glLinkProgram(p);
-            glDeleteShader(fs);
-            GLint linked = 0;
-            glGetProgramiv(p, GL_LINK_STATUS, &linked);
-            const int i = SpriteProgramIndex(textured != 0, GLenum(GL_NEVER + k));
-            s->spritePrograms[i] = p;
-            ok = linked != 0;
-            if (!ok) break;
-            s->spriteRefAt[i] = glGetUniformLocation(p, "uRef");
-            s->spriteRef[i] = NAN;
-            glUseProgram(p);
-            glUniform1i(glGetUniformLocation(p, "uTex"), 0);
-        }
+    for (int i : {plain, textured}) {
+        const char* const text[4] = {"#version 120\n", i == textured ? "#define TEXTURED 1\n" : "#define TEXTURED 0\n",
+                                     kPass[func - GL_NEVER], kSpriteFragment};
+        GLuint fs = CompileShader(GL_FRAGMENT_SHADER, text, 4);
+        ok = fs != 0;
+        if (!ok) break;
+        GLuint p = glCreateProgram();
+        glAttachShader(p, fs);
+        glLinkProgram(p);
+        glDeleteShader(fs);
+        GLint linked = 0;
+        glGetProgramiv(p, GL_LINK_STATUS, &linked);
+        s->spritePrograms[i] = p;
+        ok = linked != 0;
+        if (!ok) break;
+        s->spriteRefAt[i] = glGetUniformLocation(p, "uRef");
+        s->spriteRef[i] = NAN;
+        glUseProgram(p);
+        glUniform1i(glGetUniformLocation(p, "uTex"), 0);
+    }
     glUseProgram(GLuint(current));
     if (!ok) {
-        SpriteProgramsRelease(s);
-        return false;
+        for (int i : {plain, textured}) {
+            if (s->spritePrograms[i]) glDeleteProgram(s->spritePrograms[i]);
+            s->spritePrograms[i] = 0;
+        }
+        s->spriteRefused = true;
     }
-    s->spriteReady = 1;
-    return true;
+    return ok;
 }
 
 bool TexArg(DWORD a) { return a == D3DTA_TEXTURE; }
@@ -963,7 +972,7 @@ uint32_t Snapshot(CompatDrawState* s, const CompatDeviceState* ds, bool sprite) 
     if (!sprite) {
     } else if (sSpritePath &&
                SpriteOf(g, &key, &s->currentTex, &s->currentTexLevels, &s->currentWord, &s->currentZWrite) &&
-               SpriteProgramReady(s)) {
+               SpriteProgramReady(s, SpriteAlphaFunc(key.rs))) {
         std::memcpy(&g, &key, sizeof g);
     } else {
         s->currentTex = s->currentTexLevels = s->currentWord = 0;
@@ -1232,8 +1241,7 @@ void MarkDepthFree(CompatDrawState* s, UINT width, UINT height) {
 // The group's sprite program with the alpha test's reference, and the group's texture.
 void ApplySprite(Shadow& sh, CompatDrawState* s, const GlState& st, const Group& G) {
     const DrawnStates& rs = st.rs;
-    const GLenum f = rs[D3DRS_ALPHATESTENABLE] ? GlCmp(rs[D3DRS_ALPHAFUNC]) : GL_ALWAYS;
-    const int i = SpriteProgramIndex(G.tex != 0, f);
+    const int i = SpriteProgramIndex(G.tex != 0, SpriteAlphaFunc(rs));
     if (Differs(sh.program, 1 + i)) glUseProgram(s->spritePrograms[i]);
     if (G.tex) BindTextureObject(sh, G.tex, G.texLevels, st.tss);
     const float ref = float(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f;
@@ -1577,7 +1585,7 @@ void CompatDrawRelease(IDirect3DDevice8* device) {
     s->streamHead = 0;
     if (gl) SpriteProgramsRelease(s);
     for (GLuint& p : s->spritePrograms) p = 0;
-    s->spriteReady = -1;
+    s->spriteRefused = false;
     s->sh = Shadow{};
 }
 
@@ -1748,6 +1756,11 @@ void SetDrawMerging(bool on) {
     sMerge = on;
 }
 uint64_t GlDrawCount() { return sGlDraws; }
+int SpriteProgramCount(IDirect3DDevice8* device) {
+    if (!device || !device->draw_.p) return 0;
+    const CompatDrawState* s = device->draw_.p;
+    return int(std::count_if(std::begin(s->spritePrograms), std::end(s->spritePrograms), [](GLuint p) { return p != 0; }));
+}
 void DrawCaptureNextFrame() { sCaptureNext = true; }
 bool DrawCapturedFrameQueue() {
     if (!sCaptured || !sCaptured->device || !sCaptured->device->draw_.p) return false;
