@@ -680,6 +680,34 @@ TEST_F(RenderGlTest, PremultipliedSpritesKeepTheFixedFunctionPictureWithinRoundi
     TextureRelease(tex);
 }
 
+namespace {
+// Alpha-test scenes: white quads blended "source alpha over", tested against the reference
+// 0x80, in three slots side by side across the middle of the frame.
+void BeginAlphaTestScene(IDirect3DDevice8* dev) {
+    BeginColourScene(dev);
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    dev->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    dev->SetRenderState(D3DRS_ALPHAREF, 0x80);
+}
+HRESULT DrawAlphaTestQuad(IDirect3DDevice8* dev, int slot, DWORD alpha) {
+    struct V {
+        float x, y, z;
+        DWORD colour;
+    };
+    const float x0 = -0.9f + 0.6f * float(slot), x1 = x0 + 0.5f;
+    const DWORD c = alpha << 24 | 0xFFFFFFu;
+    const V quad[4] = {{x0, 0.5f, 0.5f, c}, {x1, 0.5f, 0.5f, c}, {x0, -0.5f, 0.5f, c}, {x1, -0.5f, 0.5f, c}};
+    return dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V));
+}
+// The red of a slot's centre in a picture read back.
+uint8_t AlphaTestSlotRed(const std::vector<uint8_t>& pixels, int slot) {
+    const int px = int((-0.65f + 0.6f * float(slot) + 1.0f) * 320.0f);
+    return pixels[(size_t(240) * 640 + size_t(px)) * 4];
+}
+}  // namespace
+
 // The sprite program runs every alpha-test function against the reference as the fixed-function
 // path does: quads of alpha below, at and above the reference, each function in turn, drawn
 // or not as the table says, on both paths.
@@ -692,39 +720,49 @@ TEST_F(RenderGlTest, TheSpriteAlphaTestKeepsEveryFunction) {
                         {D3DCMP_EQUAL, false, true, false},    {D3DCMP_LESSEQUAL, true, true, false},
                         {D3DCMP_GREATER, false, false, true},  {D3DCMP_NOTEQUAL, true, false, true},
                         {D3DCMP_GREATEREQUAL, false, true, true}, {D3DCMP_ALWAYS, true, true, true}};
-    struct V {
-        float x, y, z;
-        DWORD colour;
-    };
     const DWORD alphas[3] = {0x40, 0x80, 0xC0};
     for (bool spritePath : {true, false}) {
         compat::SetSpritePath(spritePath);
         for (const Row& r : rows) {
             SCOPED_TRACE(testing::Message() << "function " << r.func << (spritePath ? " sprite path" : " fixed"));
-            BeginColourScene(dev);
-            dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-            dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-            dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-            dev->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
-            dev->SetRenderState(D3DRS_ALPHAREF, 0x80);
+            BeginAlphaTestScene(dev);
             dev->SetRenderState(D3DRS_ALPHAFUNC, r.func);
-            for (int k = 0; k < 3; ++k) {
-                const float x0 = -0.9f + 0.6f * float(k), x1 = x0 + 0.5f;
-                const DWORD c = alphas[k] << 24 | 0xFFFFFFu;
-                const V quad[4] = {{x0, 0.5f, 0.5f, c}, {x1, 0.5f, 0.5f, c}, {x0, -0.5f, 0.5f, c}, {x1, -0.5f, 0.5f, c}};
-                ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V)), D3D_OK);
-            }
+            for (int k = 0; k < 3; ++k) ASSERT_EQ(DrawAlphaTestQuad(dev, k, alphas[k]), D3D_OK);
             dev->EndScene();
             pixels.assign(640 * 480 * 4, 0);
             ASSERT_TRUE(compat::ReadBackBuffer(pixels.data(), 640, 480));
             const bool want[3] = {r.below, r.at, r.above};
-            for (int k = 0; k < 3; ++k) {
-                const int px = int((-0.65f + 0.6f * float(k) + 1.0f) * 320.0f);
-                const uint8_t red = pixels[(size_t(240) * 640 + size_t(px)) * 4];
-                EXPECT_NEAR(red, want[k] ? alphas[k] : 0, 1) << "quad of alpha " << alphas[k];
-            }
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(AlphaTestSlotRed(pixels, k), want[k] ? alphas[k] : 0, 1) << "quad of alpha " << alphas[k];
         }
     }
+}
+
+// Sprite programs are built for the alpha-test functions sprites are drawn with, at the first
+// such draw, also in the middle of a frame's queue: one frame draws three quads, each under a
+// function met there first, and each quad is shown or not as its own function says; only those
+// functions' programs are made.
+TEST_F(RenderGlTest, SpriteProgramsAreBuiltForTheAlphaTestFunctionsDrawn) {
+    struct Quad {
+        D3DCMPFUNC func;
+        DWORD alpha;
+        bool shown;
+    };
+    const Quad quads[3] = {{D3DCMP_GREATER, 0x40, false}, {D3DCMP_EQUAL, 0x80, true}, {D3DCMP_LESS, 0xC0, false}};
+    compat::SetSpritePath(true);
+    EXPECT_EQ(compat::SpriteProgramCount(dev), 0);
+    BeginAlphaTestScene(dev);
+    for (int k = 0; k < 3; ++k) {
+        dev->SetRenderState(D3DRS_ALPHAFUNC, quads[k].func);
+        ASSERT_EQ(DrawAlphaTestQuad(dev, k, quads[k].alpha), D3D_OK);
+    }
+    dev->EndScene();
+    pixels.assign(640 * 480 * 4, 0);
+    ASSERT_TRUE(compat::ReadBackBuffer(pixels.data(), 640, 480));
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(AlphaTestSlotRed(pixels, k), quads[k].shown ? quads[k].alpha : 0, 1) << "quad " << k;
+    EXPECT_EQ(compat::SpriteProgramCount(dev), 9)
+        << "three programs for each function drawn: untextured, of an array texture and of several";
 }
 
 // The back buffer (X8R8G8B8) has no alpha, so the picture read back is opaque whatever the

@@ -38,5 +38,9 @@ bool DisplayFound();
 // True when running without a display was asked for: $VARNOSK_HEADLESS set (and not "0"), or
 // $SDL_VIDEODRIVER=offscreen. The headless runner asks by calling SetHeadless itself.
 bool HeadlessAsked();
+// Hands the memory freed since the last call back to the system (the renderer's settings keep
+// it with the process from frame to frame), once the renderer has finished the frames handed
+// to it. For a moment when a frame's wait does not matter: after a frame that loaded from disk.
+void ReleaseFreedMemory();
 
 }  // namespace compat

@@ -1,5 +1,7 @@
 #include "win/compat/d3d8.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -484,4 +486,11 @@ void SetLogicOnly(FrameWanted drawn) {
 }
 bool LogicOnly() { return gLogicOnly; }
 bool FrameDrawn() { return !gDevice || gDevice->state_->drawing; }
+// The renderer's threads are idle while the heap is trimmed: the frames in flight are finished
+// first (glFinish), so the trim never runs beside the rasterizer's own allocations.
+void ReleaseFreedMemory() {
+    if (SDL_GL_GetCurrentContext()) glFinish();
+    malloc_trim(0);
+}
+
 }  // namespace compat

@@ -311,6 +311,9 @@ bool FrameDrawn();
 void SetDrawMerging(bool on);
 // OpenGL draw submissions made so far by live devices (a multi-draw counts once).
 uint64_t GlDrawCount();
+// The sprite programs the live device holds: the two of each alpha-test function its sprites
+// have been drawn with, built at the first such draw.
+int SpriteProgramCount(IDirect3DDevice8* device);
 // On: unlit, unfogged sprites blended over or added go through one premultiplied blend state
 // and one program, so that they join across blends and textured or not (colours within one
 // step of the fixed-function blend), the default; off: every draw on the fixed-function path

@@ -249,11 +249,12 @@ struct CompatDrawState {
     Stream streams[kStreams];
     int stream = 0;
     size_t streamHead = 0;
-    // The sprite programs (see SpriteProgramIndex), by kind: -1 not built yet, 0 refused by
-    // the driver (sprites of the kind stay on the fixed-function path), 1 built. Each keeps
-    // the alpha-test reference it was given last (NaN: none yet).
-    int spriteReady[3] = {-1, -1, -1};
-    int spriteUnitsReady[8] = {-1, -1, -1, -1, -1, -1, -1, -1};  // kind 3, by alpha-test function
+    // The sprite programs (see SpriteProgramIndex), by kind and alpha-test function: -1 not
+    // built yet (each is built when a sprite first needs it: each holds about a megabyte in the
+    // driver, and a renderer uses few of the eight functions), 0 refused by the driver (sprites
+    // needing it stay on the fixed-function path), 1 built. Each keeps the alpha-test
+    // reference it was given last (NaN: none yet).
+    int spriteReady[4][8] = {{-1, -1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1, -1}};
     GLuint spritePrograms[kSpritePrograms] = {};
     GLint spriteRefAt[kSpritePrograms] = {};
     float spriteRef[kSpritePrograms] = {};
@@ -916,59 +917,47 @@ bool SpriteProgramBuild(CompatDrawState* s, int textured, int k) {
     return true;
 }
 
-// Builds the sprite programs of one kind (0: untextured, 1: of a texture, 2: of an array
-// texture; see SpriteProgramIndex) once per device, when a draw first needs them; false (and
-// none of the kind kept) where the driver refuses one of them.
-bool SpriteProgramReady(CompatDrawState* s, int textured) {
-    if (s->spriteReady[textured] >= 0) return s->spriteReady[textured] == 1;
-    s->spriteReady[textured] = 0;
-    for (int k = 0; k < 8; ++k)
-        if (!SpriteProgramBuild(s, textured, k)) {
-            SpriteProgramsRelease(s, textured);
-            return false;
-        }
-    s->spriteReady[textured] = 1;
-    if (textured == 2) {
-        // The program of several arrays indexes its samplers by a value the same over each
-        // triangle. The software rasterizer shades one triangle's fragments at a time, so
-        // there the index is the same over every invocation, as indexing samplers asks; a
-        // driver that may shade fragments of several triangles together gets one array a group.
-        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        sSpriteUnits = renderer && std::strstr(renderer, "llvmpipe") ? kSpriteUnits : 1;
-    }
-    return true;
-}
-
 // The alpha-test function a sprite program runs for render states `rs`.
 GLenum SpriteAlphaFunc(const DrawnStates& rs) {
     return rs[D3DRS_ALPHATESTENABLE] ? GlCmp(rs[D3DRS_ALPHAFUNC]) : GL_ALWAYS;
 }
 
-// Whether the program of several arrays (kind 3) with alpha-test function `func` is built,
-// building it now if it has not been tried: each is built when a group first needs it (a
-// stage uses few of them; each costs the driver's compiler memory).
-bool SpriteUnitsProgramReady(CompatDrawState* s, GLenum func) {
-    const int k = int(func - GL_NEVER);
-    if (s->spriteUnitsReady[k] < 0) s->spriteUnitsReady[k] = SpriteProgramBuild(s, 3, k) ? 1 : 0;
-    return s->spriteUnitsReady[k] == 1;
+// Whether the sprite program of kind `textured` (0: untextured, 1: of a texture, 2: of an
+// array texture, 3: of several; see SpriteProgramIndex) and alpha-test function `func` is
+// built, building it now if it has not been tried.
+bool SpriteProgramReady(CompatDrawState* s, int textured, GLenum func) {
+    int& ready = s->spriteReady[textured][func - GL_NEVER];
+    if (ready < 0) {
+        ready = SpriteProgramBuild(s, textured, int(func - GL_NEVER)) ? 1 : 0;
+        if (ready && textured == 2) {
+            // The program of several arrays indexes its samplers by a value the same over
+            // each triangle. The software rasterizer shades one triangle's fragments at a
+            // time, so there the index is the same over every invocation, as indexing
+            // samplers asks; a driver that may shade fragments of several triangles together
+            // gets one array a group.
+            const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+            sSpriteUnits = renderer && std::strstr(renderer, "llvmpipe") ? kSpriteUnits : 1;
+        }
+    }
+    return ready == 1;
 }
 
-// Whether the programs a sprite draw needs are built (a group's untextured start and the
-// draw's own kind). The untextured ones and those of the textures the device makes are built
-// together at the first sprite, with the program of several arrays of its alpha test (the
-// renderer keeps one; built later, in play, their compiler's memory would stay resident
-// above the heap the stage has grown). A layer of an array texture whose programs
-// the driver refuses is sampled through the texture's own object instead: the same texels.
+// Whether the programs a sprite draw of the snapshot `g` needs are built (a group's
+// untextured start and the draw's own kind, of its alpha-test function). The untextured one,
+// the one of the textures the device makes and the one of several arrays are built together
+// at the first sprite of a function. A layer of an array texture whose programs the driver
+// refuses is sampled through the texture's own object instead: the same texels.
 bool SpriteProgramsFor(CompatDrawState* s, const GlState& g) {
-    if (!SpriteProgramReady(s, 0)) return false;
-    SpriteProgramReady(s, CompatTextureArraysOn() ? 2 : 1);
-    if (CompatTextureArraysOn() && sSpriteUnits > 1) SpriteUnitsProgramReady(s, SpriteAlphaFunc(g.rs));
-    if (s->currentLayered && !SpriteProgramReady(s, 2)) {
+    const GLenum f = SpriteAlphaFunc(g.rs);
+    if (!SpriteProgramReady(s, 0, f)) return false;
+    SpriteProgramReady(s, CompatTextureArraysOn() ? 2 : 1, f);
+    if (CompatTextureArraysOn() && sSpriteUnits > 1) SpriteProgramReady(s, 3, f);
+    if (s->currentLayered && !SpriteProgramReady(s, 2, f)) {
         s->currentTex = g.texName;
         s->currentLayered = false;
         s->currentWord = (s->currentWord & 0xFFFF0000u) | (s->currentWord & 7u);
     }
-    return !s->currentTex || SpriteProgramReady(s, s->currentLayered ? 2 : 1);
+    return !s->currentTex || SpriteProgramReady(s, s->currentLayered ? 2 : 1, f);
 }
 
 bool TexArg(DWORD a) { return a == D3DTA_TEXTURE; }
@@ -1255,7 +1244,7 @@ int UnitIn(CompatDrawState* s, const Group& G, const Queued& d) {
         if (G.units[u] == d.tex) return u;
     if (G.unitCount >= sSpriteUnits) return -1;
     if (G.unitCount == 1) {
-        if (!SpriteUnitsProgramReady(s, SpriteAlphaFunc(s->states[G.state].s.rs))) return -1;
+        if (!SpriteProgramReady(s, 3, SpriteAlphaFunc(s->states[G.state].s.rs))) return -1;
     }
     return G.unitCount;
 }
@@ -1716,8 +1705,8 @@ void CompatDrawRelease(IDirect3DDevice8* device) {
     s->streamHead = 0;
     if (gl) SpriteProgramsRelease(s, -1);
     for (GLuint& p : s->spritePrograms) p = 0;
-    for (int& r : s->spriteReady) r = -1;
-    for (int& r : s->spriteUnitsReady) r = -1;
+    for (auto& kind : s->spriteReady)
+        for (int& r : kind) r = -1;
     s->sh = Shadow{};
 }
 
@@ -1888,6 +1877,11 @@ void SetDrawMerging(bool on) {
     sMerge = on;
 }
 uint64_t GlDrawCount() { return sGlDraws; }
+int SpriteProgramCount(IDirect3DDevice8* device) {
+    if (!device || !device->draw_.p) return 0;
+    const CompatDrawState* s = device->draw_.p;
+    return int(std::count_if(std::begin(s->spritePrograms), std::end(s->spritePrograms), [](GLuint p) { return p != 0; }));
+}
 void DrawCaptureNextFrame() { sCaptureNext = true; }
 bool DrawCapturedFrameQueue() {
     if (!sCaptured || !sCaptured->device || !sCaptured->device->draw_.p) return false;

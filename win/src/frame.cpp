@@ -308,6 +308,7 @@ HRESULT AppRenderFrame(D3DApp* app) {
     // step builds no records and draws nothing, as every step before it, while the game
     // still sees its draw step.
     const bool drawn = compat::FrameDrawn();
+    const uint32_t diskAtStart = gDiskReadBytes;
     for (int i = 0; i < steps; ++i) {
         gDrawStep = i == steps - 1;
         if (gPreStepHook) gPreStepHook();
@@ -333,8 +334,12 @@ HRESULT AppRenderFrame(D3DApp* app) {
     if (gQuitCode != 0) return gQuitCode;
     SoundUpdateFades();
     frameTime = FrameTimeForSpeed(frameTime);
+    // A frame that loaded has left the load's buffers freed behind it: their memory goes back
+    // to the system once the frame is out (the frame is slow already and not paced).
+    const bool loaded = gDiskReadBytes != diskAtStart;
     if (gVsyncMode != 2 && !gPacingOff) PaceFrame(frameTime, gAdaptiveMode);
     dev->Present(nullptr, nullptr, nullptr, nullptr);
+    if (loaded) compat::ReleaseFreedMemory();
     if (!gFirstPresented) {
         gFirstPresented = true;
         if (gTimerPeriod == 0.0) TimerStart();
