@@ -1157,7 +1157,7 @@ int krMotionKeysLoadByIDList(KROBJECT* model, const uint32_t* ids, int count, co
         std::memcpy(sBuild.start, d.start, sizeof d.start);
         std::memcpy(sBuild.kinds, d.kinds, sizeof d.kinds);
         sBuild.write = int(d.words.size());
-        std::memcpy(sBuild.keys, d.words.data(), d.words.size() * sizeof(uint16_t));
+        if (!d.words.empty()) std::memcpy(sBuild.keys, d.words.data(), d.words.size() * sizeof(uint16_t));
         for (int h = 0; h < d.holdKeys; ++h) {
             sBuild.write = d.holdAt + 8 * h + 2;
             for (int k = 0; k < 3; ++k) WF(o->scale[k]);
