@@ -182,6 +182,7 @@ TEST_F(KrMotion, DamagedMotionSetsAreRefused) {
         {"channel block past the entry", with(10 + 10, 0xF0)},
         {"more channels than the entry holds", with(10 + 8, 60)},
         {"initialiser value past the entry", with(good.size() - 13, 200)},
+        {"a block starting inside a channel's head", with(10 + 12, uint8_t(good[10 + 10] + 1))},
     };
     for (const Case& k : cases) {
         KROBJECT* o = Moving(10, false, 0x5021);

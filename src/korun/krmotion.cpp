@@ -394,6 +394,11 @@ int LoadSet(KROBJECT* obj, const uint8_t* img, uint32_t size) {
             const uint32_t off = krLeU16(p + 10 + 2 * k);
             ok = off >= 10u + 2u * (n + mi) && off + 2u <= en.size;
             if (ok && k >= n) ok = off + 2u + p[off + 1] <= en.size;
+            // A channel's keys run to the next block: none may start inside its two-byte head.
+            for (uint32_t j = 0; ok && k < n && j < n + mi; ++j) {
+                const uint32_t o2 = krLeU16(p + 10 + 2 * j);
+                ok = !(o2 > off && o2 < off + 2u);
+            }
         }
         KRASSERT(ok);
         if (!ok) return -1;
