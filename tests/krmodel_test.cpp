@@ -230,6 +230,12 @@ TEST_F(KrModel, DamagedFilesAreRefused) {
         {"a child that is its own ancestor", tree([&](nj::Chunk& c) { put(c, 56 + 44, 56); })},
         {"a node past the data", tree([&](nj::Chunk& c) { put(c, 48, uint32_t(c.data.size()) - 8); })},
         {"vertex slots past the buffer", tree([&](nj::Chunk& c) { put(c, 4 * 56 + 48 + 4, 4090u | 8u << 16); })},
+        {"a material shorter than its colours",
+         [] {
+             nj::Model m = AddBox(1);
+             m.plist[0] = uint16_t(23 | kAdd << 8);  // diffuse, ambient and specular in room for one
+             return nj::File({nj::ModelTree(ThreeLevels(), {m})});
+         }()},
         {"a pointer list entry past the data",
          [] {
              nj::Chunk c = nj::ModelTree(ThreeLevels(), {AddBox(1)});

@@ -223,6 +223,9 @@ private:
                 words = 2u + krLeU16(At(off + 2));
             }
             if (!Fits(off, words * 2)) return false;
+            // A material holds a colour (two words) for each of its bits: diffuse, ambient, specular.
+            if (type >= 17 && type <= 23 && words < 2u + 2u * uint32_t(__builtin_popcount(unsigned(type - 16))))
+                return false;
             if (type == 66 || type == 69) {
                 if (words < 4 || 4u + 12u * krLeU16(At(off + 6)) != words) return false;
                 if (out->size() % 2) out->push_back(0);
