@@ -765,6 +765,116 @@ TEST_F(RenderGlTest, SpriteProgramsAreBuiltForTheAlphaTestFunctionsDrawn) {
         << "three programs for each function drawn: untextured, of an array texture and of several";
 }
 
+// Sprites drawn depth-tested over a depth buffer cleared short of the far plane, with the
+// drawing leaving out the depth tests it can tell pass and the writes no pixel needs, keep the
+// picture of every draw on its own, tested. First, sprites that write no depth any later draw
+// needs: one behind the clear, one partly behind an opaque quad drawn before it, a strip that
+// joins sprites of two depths with triangles of no area between them, and sprites nearer than
+// all before them. Then sprites out of depth order: one at the depth of the one before it
+// ("less or equal" passes), one behind where they meet and "less" at an equal depth; last, a
+// strip whose second sprite lies behind its first.
+TEST_F(RenderGlTest, SpritesWhoseDepthTestsPassKeepThePictureOfTestedDraws) {
+    struct V {
+        float x, y, z;
+        DWORD colour;
+    };
+    // A quad from pixel (x, y), w x h, at window depth `depth` (the untransformed z).
+    auto quad = [](std::vector<V>& out, float x, float y, float w, float h, float depth, DWORD c) {
+        const float x0 = x / 320.0f - 1.0f, x1 = (x + w) / 320.0f - 1.0f;
+        const float y0 = 1.0f - y / 240.0f, y1 = 1.0f - (y + h) / 240.0f, z = depth;
+        if (!out.empty()) {  // joined to the strip before it by triangles of no area
+            const V last = out.back();
+            out.push_back(last);
+            out.push_back({x0, y0, z, c});
+        }
+        for (V v : {V{x0, y0, z, c}, V{x1, y0, z, c}, V{x0, y1, z, c}, V{x1, y1, z, c}}) out.push_back(v);
+    };
+    struct Draw {
+        D3DCMPFUNC func;
+        bool opaque;  // not blended, so not a sprite
+        std::vector<V> strip;
+    };
+    std::vector<Draw> draws;
+    auto one = [&](D3DCMPFUNC func, float x, float y, float w, float h, float depth, DWORD c, bool opaque = false) {
+        draws.push_back({func, opaque, {}});
+        quad(draws.back().strip, x, y, w, h, depth, c);
+    };
+    auto nearer = [&] {  // nearer than everything before, in depth order
+        for (int i = 0; i < 12; ++i)
+            one(D3DCMP_LESSEQUAL, 30.0f + 45.0f * float(i), 300.0f + 10.0f * float(i % 3), 60, 60,
+                0.3f - 0.02f * float(i), 0x80000000u | (0x151515u * DWORD(i + 1)));
+    };
+    auto scene = [&] {
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF202020u, 0.8f, 0);
+        dev->BeginScene();
+        dev->SetTexture(0, nullptr);
+        dev->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+        dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        dev->SetRenderState(D3DRS_ZENABLE, TRUE);
+        dev->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+        for (const Draw& d : draws) {
+            dev->SetRenderState(D3DRS_ALPHABLENDENABLE, d.opaque ? FALSE : TRUE);
+            dev->SetRenderState(D3DRS_ZFUNC, d.func);
+            ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, UINT(d.strip.size() - 2), d.strip.data(), sizeof(V)),
+                      D3D_OK);
+        }
+        dev->EndScene();
+        pixels.assign(640 * 480 * 4, 0);
+        ASSERT_TRUE(compat::ReadBackBuffer(pixels.data(), 640, 480));
+    };
+    // The picture joined, against every draw on its own; probes of the joined one.
+    auto check = [&](const std::function<void(const std::function<const uint8_t*(int, int)>&)>& probes) {
+        compat::SetSpritePath(true);
+        scene();
+        const std::vector<uint8_t> joined = pixels;
+        compat::SetDrawMerging(false);
+        scene();
+        compat::SetDrawMerging(true);
+        size_t differ = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4) differ += std::memcmp(&joined[i], &pixels[i], 3) != 0;
+        EXPECT_EQ(differ, 0u) << "pixels that differ between joined draws and tested draws";
+        probes([&](int x, int y) { return &joined[(size_t(y) * 640 + size_t(x)) * 4]; });
+    };
+
+    one(D3DCMP_LESSEQUAL, 300, 100, 200, 200, 0.5f, 0xFF3060A0u, true);
+    one(D3DCMP_LESSEQUAL, 20, 20, 200, 150, 0.9f, 0xC0FF0000u);    // behind the clear
+    one(D3DCMP_LESSEQUAL, 250, 200, 200, 120, 0.6f, 0x80FF00FFu);  // behind the opaque quad where they meet
+    draws.push_back({D3DCMP_LESSEQUAL, false, {}});
+    quad(draws.back().strip, 40, 200, 150, 100, 0.45f, 0x9000FFFFu);
+    quad(draws.back().strip, 120, 250, 150, 100, 0.4f, 0x90FFFFFFu);
+    nearer();
+    check([](const auto& at) {
+        EXPECT_EQ(at(30, 30)[0], 0x20) << "the sprite behind the clear";
+        EXPECT_EQ(at(30, 30)[1], 0x20) << "the sprite behind the clear";
+        EXPECT_EQ(std::memcmp(at(350, 250), at(490, 110), 3), 0) << "the sprite behind the opaque quad";
+    });
+
+    draws.clear();
+    one(D3DCMP_LESSEQUAL, 60, 60, 240, 200, 0.6f, 0x8000FF00u);
+    one(D3DCMP_LESSEQUAL, 100, 100, 120, 120, 0.6f, 0x800000FFu);  // at the same depth: drawn
+    one(D3DCMP_LESSEQUAL, 250, 200, 200, 120, 0.7f, 0x80FF00FFu);  // behind the first where they meet
+    one(D3DCMP_LESSEQUAL, 20, 400, 100, 60, 0.6f, 0x8000FF00u);
+    one(D3DCMP_LESS, 60, 420, 100, 50, 0.6f, 0x80FFFF00u);  // "less" at the same depth: not drawn
+    nearer();
+    check([](const auto& at) {
+        EXPECT_GT(at(150, 150)[2], at(70, 70)[2]) << "the same-depth sprite over the first";
+        EXPECT_EQ(std::memcmp(at(280, 230), at(70, 70), 3), 0) << "the sprite behind where they meet";
+        EXPECT_EQ(std::memcmp(at(100, 440), at(30, 410), 3), 0) << "the \"less\" sprite at an equal depth";
+    });
+
+    draws.clear();
+    draws.push_back({D3DCMP_LESSEQUAL, false, {}});
+    quad(draws.back().strip, 480, 380, 60, 60, 0.3f, 0x90FFFF00u);
+    quad(draws.back().strip, 500, 400, 60, 60, 0.35f, 0x9000FFFFu);
+    nearer();
+    check([](const auto& at) {
+        EXPECT_EQ(std::memcmp(at(530, 430), at(490, 390), 3), 0) << "the strip's sprite behind its first";
+    });
+}
+
 // The back buffer (X8R8G8B8) has no alpha, so the picture read back is opaque whatever the
 // blends left in the framebuffer's alpha: translucent quads blended "source alpha over"
 // (which scales the destination's alpha too) and at the additive blend read back with alpha

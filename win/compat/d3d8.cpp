@@ -398,7 +398,7 @@ HRESULT IDirect3DDevice8::Clear(DWORD, const void*, DWORD flags, D3DCOLOR color,
         bits |= GL_STENCIL_BUFFER_BIT;
     }
     glClear(bits);
-    if (flags & D3DCLEAR_ZBUFFER) CompatDrawDepthCleared(this);
+    if (flags & D3DCLEAR_ZBUFFER) CompatDrawDepthCleared(this, z);
     return D3D_OK;
 }
 

@@ -115,9 +115,11 @@ struct Queued {
     uint8_t unit;      // the texture unit its group binds the array to (set at the flush)
     uint32_t spriteWord;  // sprite states: the per-vertex word (see SpriteOf; the unit added at the flush)
     bool zwrite;          // sprite states: whether the draw asked for depth writes
-    bool depthFree;       // sprite states: its depth writes change no pixel (see DepthFree)
+    bool depthFree;       // sprite states: its depth writes change no pixel (see MarkDepthFree)
+    bool depthPass;       // sprite states: its depth test passes at every pixel (see MarkDepthPassing)
     float box[4];         // window-space bounds (see Bounds)
     float zmin, zmax;     // window depth of its vertices (0, +inf when unknown)
+    bool flat;            // every fragment lies at the depth of one of its vertices (see Flat)
     size_t data;  // byte offset in the staging vertices
     size_t fog;   // float offset in the staging fog coordinates (fogged states)
     int next;     // next draw of the same group, -1
@@ -127,11 +129,23 @@ struct Queued {
 constexpr int kCellsX = 32, kCellsY = 24, kCellWords = kCellsX * kCellsY / 64;
 // A sprite group samples up to this many array textures, each bound to a unit of its own.
 constexpr int kSpriteUnits = 4;
+// The program of several arrays has one more sampler, at the unit after them: a white texel,
+// sampled nearest, which its untextured draws read (see ApplySprite).
+constexpr int kWhiteUnit = kSpriteUnits;
 // The units a group binds on this driver (see SpriteProgramReady): kSpriteUnits on the
 // software rasterizer, else 1.
 int sSpriteUnits = 1;
 struct Cells {
     uint64_t w[kCellWords];
+};
+// The cells x0..x1, y0..y1 (inclusive) of the grid.
+struct CellRect {
+    int x0, y0, x1, y1;
+};
+// A depth written over cells (see MarkDepthPassing).
+struct DepthWrite {
+    CellRect r;
+    float z;
 };
 struct Group {
     uint32_t state;
@@ -140,10 +154,13 @@ struct Group {
     GLuint tex;  // sprite states: the texture its textured draws share, or units[0] (0: none yet)
     UINT texLevels;
     bool layered;  // its textured draws sample the arrays in `units`
+    bool untextured;  // it has draws without a texture
+    bool white;       // sprite states: drawn with the program of several arrays, its untextured draws at kWhiteUnit
     int unitCount;
     GLuint units[kSpriteUnits];
     UINT unitLevels[kSpriteUnits];
     int zwrite;  // sprite states: depth writes of its draws (-1: any, none asked either way)
+    bool depthOff;  // sprite states: every draw of it is depth-free and passes its depth test
     float box[4];  // window-space x0, y0, x1, y1 of every draw in it
     uint64_t cells[kCellWords];  // the grid cells its draws' bounds touch
     int head, tail;
@@ -196,6 +213,7 @@ struct Shadow {
     size_t arrays = ~size_t(0);
     int normalArray = -1, colourArray = -1, texArray = -1, fogArray = -1, spriteArray = -1;
     int program = -1;  // 1 + the sprite program's index in use, 0: fixed function
+    bool whiteBound = false;  // the white texel is bound at kWhiteUnit
 };
 // The sprite programs: for groups without a texture, of a texture, of an array texture and
 // of several, each with one alpha test.
@@ -256,6 +274,7 @@ struct CompatDrawState {
     // reference it was given last (NaN: none yet).
     int spriteReady[4][8] = {{-1, -1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1, -1}};
     GLuint spritePrograms[kSpritePrograms] = {};
+    GLuint white = 0;  // the white texel of kWhiteUnit (an array texture of one 1 x 1 layer)
     GLint spriteRefAt[kSpritePrograms] = {};
     float spriteRef[kSpritePrograms] = {};
     // Of the state in force, when it is a sprite state: its texture and per-vertex word.
@@ -266,6 +285,11 @@ struct CompatDrawState {
     bool currentZWrite = false;
     // A depth clear came before the draws queued now (cleared at the flush that ends a frame).
     bool depthCleared = false;
+    // The draws queued now are the first since a depth clear to `clearZ` (cleared at any flush
+    // that draws).
+    bool depthFresh = false;
+    float clearZ = 1.0f;
+    std::vector<DepthWrite> depthWrites;  // MarkDepthPassing's writes not yet on its grid
     Shadow sh;
 };
 
@@ -681,8 +705,9 @@ void ApplyTexture(Shadow& sh, const GlState& s) {
 }
 
 // `sprite`: the sprite program runs the alpha test itself, and the group says whether its
-// draws write depth (`spriteDepth`).
-void ApplyRaster(Shadow& sh, const GlState& st, bool sprite, bool spriteDepth) {
+// draws write depth (`spriteDepth`) and whether they are drawn untested (`depthOff`: every
+// test would pass and no write is needed; see MarkDepthPassing).
+void ApplyRaster(Shadow& sh, const GlState& st, bool sprite, bool spriteDepth, bool depthOff) {
     const DrawnStates& rs = st.rs;
     Cap(sh.normalize, GL_NORMALIZE, rs[D3DRS_NORMALIZENORMALS] != 0);
     bool blend = rs[D3DRS_ALPHABLENDENABLE] != 0;
@@ -706,7 +731,7 @@ void ApplyRaster(Shadow& sh, const GlState& st, bool sprite, bool spriteDepth) {
         sh.alphaRef = ref;
         if (a || b) glAlphaFunc(f, ref);
     }
-    bool depth = rs[D3DRS_ZENABLE] != 0;
+    bool depth = rs[D3DRS_ZENABLE] != 0 && !depthOff;
     Cap(sh.depthTest, GL_DEPTH_TEST, depth);
     if (depth) {
         GLenum f = GlCmp(rs[D3DRS_ZFUNC]);
@@ -810,29 +835,46 @@ bool sSpritePath = true;  // chosen by compat::SetSpritePath (the fixed-function
 
 // Follows the version line ("#version 120"; for arrays "#version 400 compatibility", which
 // indexes samplers by a value the same over a draw) and the variant's TEXTURED (0: none, 1: a
-// texture, 2: array textures in UNITS units; one unit samples unit 0 without indexing, which
-// the software rasterizer does faster) and PASS (the alpha test's condition on f.a; not
-// defined for "always").
+// texture, 2: array textures in UNITS units, with the white texel after them where there are
+// several; one unit samples unit 0 without indexing, which the software rasterizer does
+// faster), PASS (the alpha test's condition on f.a; not defined for "always") and FLATWORD
+// (the word comes decoded from the vertex stage, kSpriteVertex).
 const char* const kSpriteFragment = R"(
-#if TEXTURED == 2
-uniform sampler2DArray uTex[UNITS];
+#if TEXTURED == 2 && UNITS > 1
+uniform sampler2DArray uTex[UNITS + 1];  // the last: the white texel (kWhiteUnit)
+#elif TEXTURED == 2
+uniform sampler2DArray uTex[1];
 #else
 uniform sampler2D uTex;
 #endif
 uniform float uRef;
+#ifdef FLATWORD
+flat in vec4 vWord;  // layer, colour scale, textured (0, 1), alpha kept (1; an added draw 0)
+flat in int vUnit;
+#endif
 void main() {
     vec4 c = gl_Color;
+#ifdef FLATWORD
+    float layer = vWord.x, scale = vWord.y;
+    int unit = vUnit;
+#else
     vec2 w = floor(gl_TexCoord[1].xy + 0.5);  // scale + 8 x layer; added + 2 x textured + 4 x unit
     float layer = floor(w.x * 0.125);
     float scale = w.x - 8.0 * layer;
-    float unit = floor(w.y * 0.25);
-    float kind = w.y - 4.0 * unit;  // added + 2 x textured
+    float unitf = floor(w.y * 0.25);
+    float kind = w.y - 4.0 * unitf;  // added + 2 x textured
+    int unit = int(unitf);
+#endif
 #if TEXTURED
+#ifdef FLATWORD
+    float textured = vWord.z;
+#else
     float textured = step(1.5, kind);
+#endif
 #if TEXTURED == 2
 #if UNITS > 1
     // The unit is the same for every fragment of a triangle.
-    vec4 t = mix(vec4(1.0), texture(uTex[int(unit)], vec3(gl_TexCoord[0].xy, layer)), textured);
+    vec4 t = mix(vec4(1.0), texture(uTex[unit], vec3(gl_TexCoord[0].xy, layer)), textured);
 #else
     vec4 t = mix(vec4(1.0), texture(uTex[0], vec3(gl_TexCoord[0].xy, layer)), textured);
 #endif
@@ -847,7 +889,31 @@ void main() {
 #ifdef PASS
     if (!(PASS)) discard;
 #endif
+#ifdef FLATWORD
+    gl_FragColor = vec4(f.rgb * f.a, f.a * vWord.w);
+#else
     gl_FragColor = vec4(f.rgb * f.a, (kind - 2.0 * textured) > 0.5 ? 0.0 : f.a);  // added: alpha 0
+#endif
+}
+)";
+// The vertex stage of the sprite programs: the fixed-function transformation (ftransform gives
+// the very positions the fixed-function path does), the colour and texture coordinates passed
+// on, and the per-vertex word (the second set of texture coordinates, two shorts) decoded for
+// the fragment stage, flat: the same over a draw.
+const char* const kSpriteVertex = R"(
+flat out vec4 vWord;
+flat out int vUnit;
+void main() {
+    gl_Position = ftransform();
+    gl_FrontColor = gl_Color;
+    gl_TexCoord[0] = gl_MultiTexCoord0;
+    vec2 w = gl_MultiTexCoord1.xy;  // scale + 8 x layer; added + 2 x textured + 4 x unit
+    float layer = floor(w.x * 0.125);
+    float unit = floor(w.y * 0.25);
+    float kind = w.y - 4.0 * unit;
+    float textured = step(1.5, kind);
+    vWord = vec4(layer, w.x - 8.0 * layer, textured, 1.0 - (kind - 2.0 * textured));
+    vUnit = int(unit);
 }
 )";
 // The sprite program for a group: untextured (0), of a texture (1), of an array texture (2)
@@ -874,6 +940,44 @@ void SpriteProgramsRelease(CompatDrawState* s, int textured) {
         if (s->spritePrograms[i]) glDeleteProgram(s->spritePrograms[i]);
         s->spritePrograms[i] = 0;
     }
+    if (textured < 0 && s->white) {
+        glDeleteTextures(1, &s->white);
+        s->white = 0;
+        s->sh.whiteBound = false;
+    }
+}
+
+// Links a sprite program of the fragment stage with the variant's defines: with the vertex
+// stage `vertex` (the word decoded once a vertex, handed on flat), or with none (fixed-function
+// vertices, the word decoded in every fragment) under the version line `version`. 0 where the
+// driver refuses either stage or the link.
+GLuint SpriteProgramLink(const char* vertex, const char* textured, const char* pass, const char* version = nullptr) {
+    static const char* const kFlatVersion = "#version 400 compatibility\n#define FLATWORD\n";
+    const char* const text[4] = {vertex ? kFlatVersion : version, textured, pass, kSpriteFragment};
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, text, 4);
+    if (!fs) return 0;
+    GLuint vs = 0;
+    if (vertex) {
+        const char* const vtext[2] = {kFlatVersion, vertex};
+        vs = CompileShader(GL_VERTEX_SHADER, vtext, 2);
+        if (!vs) {
+            glDeleteShader(fs);
+            return 0;
+        }
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, fs);
+    if (vs) glAttachShader(p, vs);
+    glLinkProgram(p);
+    glDeleteShader(fs);
+    if (vs) glDeleteShader(vs);
+    GLint linked = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
 }
 
 // Builds one sprite program (see SpriteProgramIndex) of alpha-test function GL_NEVER + `k`;
@@ -891,20 +995,10 @@ bool SpriteProgramBuild(CompatDrawState* s, int textured, int k) {
     static_assert(kSpriteUnits == 4, "UNITS above");
     static const char* const kVersion[4] = {"#version 120\n", "#version 120\n", "#version 400 compatibility\n",
                                             "#version 400 compatibility\n"};
-    static const GLint kUnits[kSpriteUnits] = {0, 1, 2, 3};
-    const char* const text[4] = {kVersion[textured], kTextured[textured], kPass[k], kSpriteFragment};
-    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, text, 4);
-    if (!fs) return false;
-    GLuint p = glCreateProgram();
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        glDeleteProgram(p);
-        return false;
-    }
+    static const GLint kUnits[kSpriteUnits + 1] = {0, 1, 2, 3, kWhiteUnit};
+    GLuint p = SpriteProgramLink(kSpriteVertex, kTextured[textured], kPass[k]);
+    if (!p) p = SpriteProgramLink(nullptr, kTextured[textured], kPass[k], kVersion[textured]);
+    if (!p) return false;
     const int i = SpriteProgramIndex(textured, GLenum(GL_NEVER + k));
     s->spritePrograms[i] = p;
     s->spriteRefAt[i] = glGetUniformLocation(p, "uRef");
@@ -912,7 +1006,7 @@ bool SpriteProgramBuild(CompatDrawState* s, int textured, int k) {
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     glUseProgram(p);
-    glUniform1iv(glGetUniformLocation(p, "uTex"), textured == 3 ? kSpriteUnits : 1, kUnits);
+    glUniform1iv(glGetUniformLocation(p, "uTex"), textured == 3 ? kSpriteUnits + 1 : 1, kUnits);
     glUseProgram(GLuint(current));
     return true;
 }
@@ -1153,11 +1247,49 @@ void Bounds(const StateEntry& e, const uint8_t* data, UINT n, UINT stride, UINT 
 
 bool Meet(const float* a, const float* b) { return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]; }
 
+// Whether the queued draw `q` (its bounds taken) draws as one at a single depth would: each
+// fragment lies exactly at the window depth of one of its vertices, so that depth tests
+// against it can be decided by comparing vertex depths without allowing for rounding, and no
+// part of it lies behind a part drawn before it, so that its own depth writes decide none of
+// its own tests. It lies at one depth, or it is a filled triangle strip or list each of whose
+// triangles does, at the depth of the one before it or nearer (the renderer joins sprites of
+// several depths, back to front, into one strip with triangles of no area between them, which
+// draw nothing; such a triangle has two vertices at one position). Depths are compared as
+// Bounds computes them (clip-space depth over w).
+bool Flat(const StateEntry& e, const Queued& q, const uint8_t* data, UINT posOff) {
+    if (!(q.zmax < INFINITY)) return false;
+    if (q.zmin == q.zmax) return true;
+    const bool list = q.mode == GL_TRIANGLES;
+    if ((!list && q.mode != GL_TRIANGLE_STRIP) || e.s.rs[D3DRS_FILLMODE] != D3DFILL_SOLID || q.count < 3) return false;
+    const D3DMATRIX& m = e.mvp;
+    struct V {
+        uint32_t bits[3];
+        float z;
+    };
+    auto at = [&](UINT i) {
+        V v;
+        float p[3];
+        std::memcpy(p, data + size_t(i) * q.stride + posOff, 12);
+        std::memcpy(v.bits, p, 12);
+        const float cz = p[0] * m.m[0][2] + p[1] * m.m[1][2] + p[2] * m.m[2][2] + m.m[3][2];
+        const float cw = p[0] * m.m[0][3] + p[1] * m.m[1][3] + p[2] * m.m[2][3] + m.m[3][3];
+        v.z = cz / cw;
+        return v;
+    };
+    auto same = [](const V& a, const V& b) { return std::memcmp(a.bits, b.bits, 12) == 0; };
+    const UINT step = list ? 3 : 1;
+    float before = INFINITY;
+    for (UINT i = 0; i + 2 < q.count; i += step) {
+        const V a = at(i), b = at(i + 1), c = at(i + 2);
+        if (same(a, b) || same(b, c) || same(a, c)) continue;
+        if (!(a.z == b.z && b.z == c.z && a.z <= before)) return false;
+        before = a.z;
+    }
+    return true;
+}
+
 // The rectangle of cells [x0, x1] x [y0, y1] of the back buffer (width x height) that a
 // window-space box touches; false for a box wholly outside it, where nothing is drawn.
-struct CellRect {
-    int x0, y0, x1, y1;
-};
 bool CellRectOf(const float box[4], UINT width, UINT height, CellRect* r) {
     float cw = float((width + kCellsX - 1) / kCellsX), ch = float((height + kCellsY - 1) / kCellsY);
     if (!(cw > 0 && ch > 0)) return false;
@@ -1251,7 +1383,10 @@ int UnitIn(CompatDrawState* s, const Group& G, const Queued& d) {
 // Gives a group the draw's texture (at `unit`, from UnitIn, where it has textures already).
 void TakeTexture(Group& G, Queued& d, int unit) {
     d.unit = 0;
-    if (!d.tex) return;
+    if (!d.tex) {
+        G.untextured = true;
+        return;
+    }
     if (!G.tex) {
         G.tex = d.tex;
         G.texLevels = d.texLevels;
@@ -1278,6 +1413,7 @@ void Place(CompatDrawState* s, int q, const float box[4], const Cells& cells) {
             const bool depthFits = d.depthFree || G.zwrite < 0 || G.zwrite == int(d.zwrite);
             if (G.state == d.state && G.mode == d.mode && G.stride == d.stride && unit >= 0 && depthFits) {
                 TakeTexture(G, d, unit);
+                G.depthOff = G.depthOff && d.depthFree && d.depthPass;
                 if (!d.depthFree) G.zwrite = int(d.zwrite);
                 s->queue[size_t(G.tail)].next = q;
                 G.tail = q;
@@ -1299,6 +1435,7 @@ void Place(CompatDrawState* s, int q, const float box[4], const Cells& cells) {
     G.stride = d.stride;
     TakeTexture(G, d, 0);
     G.zwrite = d.depthFree ? -1 : int(d.zwrite);
+    G.depthOff = d.depthFree && d.depthPass;
     std::memcpy(G.box, box, sizeof G.box);
     std::memcpy(G.cells, cells.w, sizeof G.cells);
     G.head = G.tail = q;
@@ -1341,7 +1478,7 @@ void MarkDepthFree(CompatDrawState* s, UINT width, UINT height) {
                 for (; x <= r.x1; ++x) m[0] = row[x] > m[0] ? row[x] : m[0];
             }
             const float farthest = std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
-            d.depthFree = !tested || (func == D3DCMP_LESSEQUAL && d.zmin == d.zmax &&
+            d.depthFree = !tested || (func == D3DCMP_LESSEQUAL && d.flat &&
                                       (farthest == d.zmin || farthest <= d.zmin - kDepthSlack));
         }
         if (inside && tested && func != D3DCMP_ALWAYS) {
@@ -1352,12 +1489,104 @@ void MarkDepthFree(CompatDrawState* s, UINT width, UINT height) {
     }
 }
 
+// Marks the sprite draws whose depth test passes at every pixel they cover. Called with
+// MarkDepthFree where the queue's draws are the first since a depth clear: each cell of the
+// grid keeps the nearest depth any earlier draw may have written over it (the clear's depth
+// to begin with), a draw that is not flat one step of the rasterizer's rounding nearer. A
+// draw tested "less or equal" passes where it lies at that depth or farther nowhere: flat
+// at or nearer than it, or (not flat) nearer by a step; "less", nearer by a step; "always"
+// always. A draw that also writes no depth that matters (depth-free) then needs no depth
+// test: its group, when all its draws are such, is drawn without one, which on the software
+// rasterizer spares a depth read and write a fragment. The picture stays the same; only the
+// depth buffer at the end of the frame differs, as with MarkDepthFree.
+void MarkDepthPassing(CompatDrawState* s, UINT width, UINT height) {
+    // The grid is brought up to date only when a draw is not settled by the nearest depth
+    // written anywhere so far: in a frame drawn back to front, never. Until then the writes
+    // wait in a list.
+    float nearest[kCellsY][kCellsX];
+    std::fill_n(&nearest[0][0], kCellsX * kCellsY, s->clearZ);
+    float anywhere = s->clearZ;
+    std::vector<DepthWrite>& waiting = s->depthWrites;
+    waiting.clear();
+    for (Queued& d : s->queue) {
+        const GlState& st = s->states[d.state].s;
+        const bool tested = st.rs[D3DRS_ZENABLE] != 0;
+        const DWORD func = st.rs[D3DRS_ZFUNC];
+        const bool flat = d.flat;
+        CellRect r;
+        const bool inside = CellRectOf(d.box, width, height, &r);
+        const bool sprite = IsSprite(st);
+        auto passes = [&](float m) {
+            return func == D3DCMP_ALWAYS ||
+                   (func == D3DCMP_LESSEQUAL && (flat ? d.zmax <= m : d.zmax <= m - kDepthSlack)) ||
+                   (func == D3DCMP_LESS && d.zmax <= m - kDepthSlack);
+        };
+        if (sprite && !tested) {
+            d.depthPass = true;
+        } else if (sprite && inside) {
+            d.depthPass = passes(anywhere);
+            if (!d.depthPass) {
+                for (const DepthWrite& w : waiting)
+                    for (int y = w.r.y0; y <= w.r.y1; ++y)
+                        for (int x = w.r.x0; x <= w.r.x1; ++x)
+                            nearest[y][x] = w.z < nearest[y][x] ? w.z : nearest[y][x];
+                waiting.clear();
+                float m = INFINITY;
+                for (int y = r.y0; y <= r.y1; ++y)
+                    for (int x = r.x0; x <= r.x1; ++x) m = nearest[y][x] < m ? nearest[y][x] : m;
+                d.depthPass = passes(m);
+            }
+        }
+        // What may write depth: a sprite that asked to, or that is depth-free (it may join a
+        // group that writes); any other draw as its state says.
+        const bool writes = tested && (sprite ? d.zwrite || d.depthFree : st.rs[D3DRS_ZWRITEENABLE] != 0);
+        if (writes && inside) {
+            const float z = flat ? d.zmin : d.zmin - kDepthSlack;
+            waiting.push_back({r, z});
+            anywhere = z < anywhere ? z : anywhere;
+        }
+    }
+}
+
+// Binds the white texel at kWhiteUnit, making it first.
+void BindWhite(Shadow& sh, CompatDrawState* s) {
+    if (sh.whiteBound) return;
+    glActiveTexture(GLenum(GL_TEXTURE0 + kWhiteUnit));
+    if (!s->white) {
+        glGenTextures(1, &s->white);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, s->white);
+        static const uint8_t kTexel[4] = {255, 255, 255, 255};
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, 1, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, kTexel);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    } else {
+        glBindTexture(GL_TEXTURE_2D_ARRAY, s->white);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    sh.whiteBound = true;
+}
+
+// Whether a sprite group is drawn with the program of several arrays and its untextured draws
+// read the white texel: a group of array textures that has untextured draws, where that
+// program is built. Its textured fragments sample as in the program of one array; its
+// untextured ones read one texel, nearest, where they sampled the group's first array
+// (filtered, and thrown away): on the software rasterizer, a large part of what a fragment
+// costs.
+bool WhiteFor(const CompatDrawState* s, const Group& G) {
+    return G.layered && G.untextured && sSpriteUnits > 1 &&
+           s->spriteReady[3][SpriteAlphaFunc(s->states[G.state].s.rs) - GL_NEVER] == 1;
+}
+
 // The group's sprite program with the alpha test's reference, and the group's texture.
 void ApplySprite(Shadow& sh, CompatDrawState* s, const GlState& st, const Group& G) {
     const DrawnStates& rs = st.rs;
     const GLenum f = SpriteAlphaFunc(rs);
-    const int i = SpriteProgramIndex(!G.tex ? 0 : !G.layered ? 1 : G.unitCount > 1 ? 3 : 2, f);
+    const int i = SpriteProgramIndex(!G.tex ? 0 : !G.layered ? 1 : G.unitCount > 1 || G.white ? 3 : 2, f);
     if (Differs(sh.program, 1 + i)) glUseProgram(s->spritePrograms[i]);
+    if (G.white) BindWhite(sh, s);
     if (G.layered)
         for (int u = 0; u < G.unitCount; ++u) BindTextureObject(sh, u, G.units[u], G.unitLevels[u], st.tss);
     else if (G.tex)
@@ -1391,7 +1620,10 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s, bool frameEnd = false) {
         delete sCaptured;
         sCaptured = new CapturedFrame{dev, s->states, s->queue, s->staging, s->fogStaging};
     }
+    const bool fresh = s->depthFresh;
+    s->depthFresh = false;
     if (depthFree) MarkDepthFree(s, ds->width, ds->height);
+    if (depthFree && fresh) MarkDepthPassing(s, ds->width, ds->height);
     s->groups.clear();
     for (size_t i = 0; i < s->queue.size(); ++i)
         Place(s, int(i), s->queue[i].box, CellsOf(s->queue[i].box, ds->width, ds->height));
@@ -1409,6 +1641,7 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s, bool frameEnd = false) {
         }
         G.region = r;
         G.first = regions[r].vertices;
+        G.white = IsSprite(e.s) && WhiteFor(s, G);
         regions[r].vertices += G.vertices;
         regions[r].fog |= e.fogOn;
         regions[r].sprite |= IsSprite(e.s);
@@ -1493,7 +1726,8 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s, bool frameEnd = false) {
                 fog += d.count;
             }
             if (word) {
-                std::fill_n(word, d.count, d.spriteWord | uint32_t(d.unit) << 18);
+                const uint32_t unit = !d.tex && G.white ? uint32_t(kWhiteUnit) : d.unit;
+                std::fill_n(word, d.count, d.spriteWord | unit << 18);
                 word += d.count;
             }
         }
@@ -1520,7 +1754,7 @@ void Flush(IDirect3DDevice8* dev, CompatDrawState* s, bool frameEnd = false) {
             if (Differs(sh.program, 0)) glUseProgram(0);
             ApplyTexture(sh, e.s);
         }
-        ApplyRaster(sh, e.s, sprite, G.zwrite == 1);
+        ApplyRaster(sh, e.s, sprite, G.zwrite == 1, G.depthOff);
         ApplyFog(sh, e);
         const Region& R = regions[G.region];
         const Layout l = LayoutOf(R.fvf);
@@ -1650,12 +1884,13 @@ void Queue(IDirect3DDevice8* dev, CompatDrawState* s, D3DPRIMITIVETYPE type, UIN
         }
     }
     q.zwrite = sprite && s->currentZWrite;
-    q.depthFree = false;
+    q.depthFree = q.depthPass = false;
     q.box[0] = q.box[1] = -INFINITY;
     q.box[2] = q.box[3] = INFINITY;
     q.zmin = 0.0f;
     q.zmax = INFINITY;
     if (positions) Bounds(e, data, n, stride, l.pos, q.box, &q.zmin, &q.zmax);
+    q.flat = positions && Flat(e, q, data, l.pos);
     s->queue.push_back(q);
     sPending = dev;
     if (s->staging.size() > kMaxStaging || s->queue.size() >= kMaxDraws) Flush(dev, s);
@@ -1670,8 +1905,11 @@ void CompatDrawFlushFrame(IDirect3DDevice8* device) {
     if (!device || !device->draw_.p) return;
     Flush(device, device->draw_.p, true);
 }
-void CompatDrawDepthCleared(IDirect3DDevice8* device) {
-    if (device) Draw(device)->depthCleared = true;
+void CompatDrawDepthCleared(IDirect3DDevice8* device, float z) {
+    if (!device) return;
+    CompatDrawState* s = Draw(device);
+    s->depthCleared = s->depthFresh = true;
+    s->clearZ = z > 1.0f ? 1.0f : z >= 0.0f ? z : 0.0f;  // as OpenGL clamps it (NaN: the nearest)
 }
 void CompatDrawFlushPending() {
     if (sPending) CompatDrawFlush(sPending);

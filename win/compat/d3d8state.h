@@ -43,7 +43,7 @@ void CompatDrawFlush(IDirect3DDevice8* device);
 // drawn before the next clear, so the drawing may leave out depth writes no pixel depends on.
 void CompatDrawFlushFrame(IDirect3DDevice8* device);
 // Told of every depth clear: the draws queued after it start from a cleared depth buffer.
-void CompatDrawDepthCleared(IDirect3DDevice8* device);
+void CompatDrawDepthCleared(IDirect3DDevice8* device, float z);
 // The same for whichever device has draws queued.
 void CompatDrawFlushPending();
 // Makes the drawing code forget what it last sent to OpenGL; called after other code
