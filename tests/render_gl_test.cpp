@@ -72,8 +72,8 @@ void TexQuad(float x, float y, float w, float h, float z, uint32_t colour, bool 
 
 // A cleared frame begun for untextured, unlit coloured vertices in clip space (the identity
 // transforms), depth and culling off.
-void BeginColourScene(IDirect3DDevice8* dev) {
-    dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+void BeginColourScene(IDirect3DDevice8* dev, D3DCOLOR clear = 0xFF000000u, float clearZ = 1.0f) {
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clear, clearZ, 0);
     dev->BeginScene();
     dev->SetTexture(0, nullptr);
     dev->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
@@ -805,12 +805,7 @@ TEST_F(RenderGlTest, SpritesWhoseDepthTestsPassKeepThePictureOfTestedDraws) {
                 0.3f - 0.02f * float(i), 0x80000000u | (0x151515u * DWORD(i + 1)));
     };
     auto scene = [&] {
-        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF202020u, 0.8f, 0);
-        dev->BeginScene();
-        dev->SetTexture(0, nullptr);
-        dev->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
-        dev->SetRenderState(D3DRS_LIGHTING, FALSE);
-        dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        BeginColourScene(dev, 0xFF202020u, 0.8f);
         dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
         dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
         dev->SetRenderState(D3DRS_ZENABLE, TRUE);
