@@ -1277,13 +1277,23 @@ bool Flat(const StateEntry& e, const Queued& q, const uint8_t* data, UINT posOff
         return v;
     };
     auto same = [](const V& a, const V& b) { return std::memcmp(a.bits, b.bits, 12) == 0; };
-    const UINT step = list ? 3 : 1;
+    // Triangle (a, b, c) ends at vertex i; a strip's next one shares b and c, so each vertex is
+    // transformed once.
     float before = INFINITY;
-    for (UINT i = 0; i + 2 < q.count; i += step) {
-        const V a = at(i), b = at(i + 1), c = at(i + 2);
-        if (same(a, b) || same(b, c) || same(a, c)) continue;
-        if (!(a.z == b.z && b.z == c.z && a.z <= before)) return false;
-        before = a.z;
+    V a = at(0), b = at(1);
+    for (UINT i = 2; i < q.count; i += list ? 3 : 1) {
+        const V c = at(i);
+        if (!same(a, b) && !same(b, c) && !same(a, c)) {
+            if (!(a.z == b.z && b.z == c.z && a.z <= before)) return false;
+            before = a.z;
+        }
+        if (!list) {
+            a = b;
+            b = c;
+        } else if (i + 3 < q.count) {
+            a = at(i + 1);
+            b = at(i + 2);
+        }
     }
     return true;
 }
